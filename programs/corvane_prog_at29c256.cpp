@@ -1,0 +1,6 @@
+#include "app/edition.h"
+#include "gui/program_main.h"
+
+int main(int argc, char** argv) {
+  return corvane::gui::RunProgram(argc, argv, corvane::app::At29c256Edition());
+}

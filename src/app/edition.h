@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/dump.h"
+#include "devices/catalogue.h"
+
+namespace corvane::app {
+
+enum class ProtocolFamily {
+  Programmer,  // KRT520 command frames
+  BootLoader,  // P89C61X2 boot-loader records
+};
+
+// What differs between the three programs, as data. Behaviour that only one edition has lives
+// in variants/ and isp/ and is chosen by these fields.
+struct Edition {
+  std::string programName;  // the executable
+  // The program's title: message-box captions and the settings' application name.
+  std::string title;
+  std::string caption;  // the main window's caption
+  ProtocolFamily family = ProtocolFamily::Programmer;
+  devices::DeviceTable (*buildDeviceTable)() = nullptr;
+  const std::vector<std::string>* makers = nullptr;
+  int headerWaitMs = 3000;
+  data::DumpLayout dumpLayout = data::DumpLayout::HeadAndTail;
+  bool onLineTestAtStartup = true;
+};
+
+const Edition& ProgrammerEdition();   // corvane_prog
+const Edition& At29c256Edition();     // corvane_prog_at29c256
+const Edition& P89c61x2Edition();     // corvane_prog_p89c61x2
+
+}  // namespace corvane::app

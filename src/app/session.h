@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/edition.h"
+#include "data/data_buff.h"
+#include "devices/catalogue.h"
+#include "devices/current_device.h"
+#include "link/comm_port.h"
+#include "platform/beeper.h"
+#include "platform/main_view.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+#include "platform/timing.h"
+#include "protocol/device_protocol.h"
+
+namespace corvane::app {
+
+// What the system information line is built from.
+struct SystemInformation {
+  std::string SysInfoFileName;
+  std::string SysInfoDeviceType;
+  std::string SysInfoManufacture;
+  std::string SysInfoDeviceName;
+  bool AdapterNeeded = false;  // nothing sets it
+};
+
+// The automatic sequence's steps and lock level: all on and level 3 at every start, never saved.
+struct AutoExecOptions {
+  bool AutoReadSignature = true;
+  bool AutoEraseChip = true;
+  bool AutoCheckBlank = true;
+  bool AutoProgram = true;
+  bool AutoVerify = true;
+  bool AutoLockBits = true;
+  std::uint8_t AutoLockLevel = 3;
+};
+
+// The machine as the core sees it; each program run hands real or fake ones in.
+struct Machine {
+  platform::MainView& view;
+  platform::SerialPort& port;
+  platform::Timing timing;
+  platform::SettingsStore& settings;
+  platform::Beeper& beeper;
+};
+
+// All program state of one run: created once, passed by reference, never global.
+class Session {
+ public:
+  Session(const Edition& edition, Machine machine);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const Edition& edition;
+  Machine machine;
+  devices::DeviceTable deviceTable;
+  devices::CurrentDevice device;
+  data::DataBuff buffer;
+  SystemInformation sysInfo;
+  AutoExecOptions autoExec;
+  link::CommPort commPort;
+  // The edition's protocol family over commPort; set by the link and protocol layers.
+  std::unique_ptr<protocol::DeviceProtocol> protocol;
+
+  // True while a command runs; a second command is refused until it ends.
+  bool commandRunning = false;
+
+  platform::MainView& view() { return machine.view; }
+};
+
+}  // namespace corvane::app

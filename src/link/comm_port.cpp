@@ -1,0 +1,57 @@
+#include "link/comm_port.h"
+
+#include <iostream>
+#include <utility>
+
+namespace corvane::link {
+
+CommPort::CommPort(platform::SerialPort& port, platform::MainView& view, std::string programTitle,
+                   PathForPort pathForPort, Log log)
+    : port_(port),
+      view_(view),
+      programTitle_(std::move(programTitle)),
+      pathForPort_(std::move(pathForPort)),
+      log_(std::move(log)) {
+  if (!log_) log_ = [](const std::string& line) { std::cerr << line << '\n'; };
+}
+
+bool CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
+  const bool wasOpen = port_.IsOpen();
+  if (wasOpen) port_.Close();
+
+  const std::string path = pathForPort_(portNumber);
+  const platform::OpenResult result = port_.Open(path, platform::LineSettings{speed});
+  if (result.ok()) return true;
+
+  switch (result.failure) {
+    case platform::OpenFailure::Missing:
+      view_.ShowMessage({kMissingPortText, programTitle_});
+      break;
+    case platform::OpenFailure::Busy:
+      view_.ShowMessage({kBusyPortText, programTitle_});
+      break;
+    default:
+      log_("Com" + std::to_string(portNumber) + " (" + path + "): " + result.reason);
+      break;
+  }
+  if (wasOpen) port_.Open(pathForPort_(currentCommPort_), platform::LineSettings{kLineSpeed});
+  return false;
+}
+
+bool CommPort::InitCommPort(std::uint8_t portNumber) {
+  const bool opened = OpenCommPort(kLineSpeed, portNumber);
+  if (opened) {
+    currentCommPort_ = portNumber;
+    view_.SetPortLabel("Com" + std::to_string(portNumber));
+    sysInfoPortNo_ = portNumber;
+  }
+  commPortReady_ = opened;
+  return opened;
+}
+
+void CommPort::Close() {
+  port_.Close();
+  commPortReady_ = false;
+}
+
+}  // namespace corvane::link

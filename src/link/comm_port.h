@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/main_view.h"
+#include "platform/serial_port.h"
+
+namespace corvane::link {
+
+inline constexpr int kLineSpeed = 115200;
+inline constexpr const char* kPortNotReadyText = "串口未初始化,通讯失败!";
+inline constexpr const char* kMissingPortText =
+    "无效的串口号，本机硬件不存在此串口\r\n请打开Windows的控制面板，检查机器配置的串口状况";
+inline constexpr const char* kBusyPortText = "该串口已以被占用，请选择其它串口";
+
+// The serial port as both link families open it: by the user's port number, reopening the
+// previous port when a new one fails. Owns CommPortReady, CurrentCommPort and SysInfoPortNo.
+class CommPort {
+ public:
+  using PathForPort = std::function<std::string(int portNumber)>;
+  using Log = std::function<void(const std::string& line)>;
+
+  CommPort(platform::SerialPort& port, platform::MainView& view, std::string programTitle,
+           PathForPort pathForPort, Log log = {});
+
+  // Opens `portNumber` at `speed`; reports a missing or busy port in a box, anything else in
+  // the log. On failure the port that was open before is open again.
+  bool OpenCommPort(int speed, std::uint8_t portNumber);
+  // OpenCommPort at 115200; on success the port becomes current and is shown in the port label.
+  bool InitCommPort(std::uint8_t portNumber);
+  // Closes the port; CommPortReady becomes false.
+  void Close();
+
+  bool CommPortReady() const { return commPortReady_; }
+  std::uint8_t CurrentCommPort() const { return currentCommPort_; }
+  std::uint8_t SysInfoPortNo() const { return sysInfoPortNo_; }
+  void SetSysInfoPortNo(std::uint8_t portNumber) { sysInfoPortNo_ = portNumber; }
+  std::string PathOf(int portNumber) const { return pathForPort_(portNumber); }
+
+  platform::SerialPort& port() { return port_; }
+  platform::MainView& view() { return view_; }
+  const std::string& programTitle() const { return programTitle_; }
+
+ private:
+  platform::SerialPort& port_;
+  platform::MainView& view_;
+  std::string programTitle_;
+  PathForPort pathForPort_;
+  Log log_;
+  bool commPortReady_ = false;
+  std::uint8_t currentCommPort_ = 0;
+  std::uint8_t sysInfoPortNo_ = 0;
+};
+
+}  // namespace corvane::link

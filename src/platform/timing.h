@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+namespace corvane::platform {
+
+// Milliseconds since an arbitrary start; only differences mean anything.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::int64_t NowMs() const = 0;
+};
+
+// A one-shot timer whose tick only sets a flag that the waits poll (TmrComReceive).
+class ReplyTimer {
+ public:
+  virtual ~ReplyTimer() = default;
+  // Restarts the timer and clears the flag.
+  virtual void Start(int intervalMs) = 0;
+  virtual void Stop() = 0;
+  virtual bool TimedOut() const = 0;
+  virtual void ClearTimedOut() = 0;
+};
+
+// Processes pending window events. The real pump blocks until at least one event arrives
+// (bytes on the port, a timer tick, user input), so a polling wait costs no CPU.
+class EventPump {
+ public:
+  virtual ~EventPump() = default;
+  virtual void Pump() = 0;
+  // Makes sure a Pump() in progress or to come returns by `atMs` (Clock time), so that a
+  // source without events of its own (the in-process emulator) can deliver on time.
+  virtual void WakeAt(std::int64_t atMs) = 0;
+};
+
+// The three together, as every wait needs them.
+struct Timing {
+  Clock& clock;
+  ReplyTimer& timer;
+  EventPump& pump;
+};
+
+// Waits `ms` milliseconds while pumping events (DelayMs).
+void DelayMs(const Timing& timing, int ms);
+
+}  // namespace corvane::platform

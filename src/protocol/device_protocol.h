@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace corvane::protocol {
+
+// The device procedures both protocol families offer under the same names: the programmer's
+// command frames and the P89C61X2 boot loader's records. Each reports its own failures where it
+// finds them and returns a success flag.
+class DeviceProtocol {
+ public:
+  virtual ~DeviceProtocol() = default;
+
+  virtual bool OnLineTest() = 0;
+  // On success `signature` is "1E 21 FF"; on failure it is left as the procedure says.
+  virtual bool ReadDeviceSignature(std::string& signature) = 0;
+  virtual bool EraseChip() = 0;
+  // True when the device is blank over the range.
+  virtual bool CheckBlank(std::int32_t start, std::int32_t count) = 0;
+  virtual bool WriteLockBits(std::uint8_t level) = 0;
+  // Block transfers between the device and DataBuff 0 to count-1.
+  virtual bool ReadProgramCode(std::int32_t count) = 0;
+  virtual bool WriteProgramCode(std::int32_t count) = 0;
+  virtual bool VerifyProgramCode(std::int32_t count) = 0;
+};
+
+}  // namespace corvane::protocol
