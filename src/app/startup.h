@@ -16,9 +16,10 @@ inline constexpr const char* kComPortKey = "ComPortSetting";
 std::string FormatSettingNumber(long value);
 long ParseSettingNumber(const std::string& text);
 
-// Start-up after the window is shown: saved device and port, on-line test, device set-up.
-// `opened` runs between opening the port and the on-line test (the window shows itself there).
-void StartUp(Session& session, Dialogs& dialogs);
+// Start-up, before the window is shown: the saved device index and port, the port opened.
+void StartUpBeforeShow(Session& session);
+// Start-up with the window visible: on-line test (and its dialog), device set-up, defaults.
+void StartUpAfterShow(Session& session, Dialogs& dialogs);
 // Saves the device index and the port last opened.
 void ShutDown(Session& session);
 
