@@ -7,22 +7,22 @@ class Dialogs;
 
 // Every command a menu item, tool button or batch word can start.
 enum class Command {
-  OpenFile,         // 装入文件 / 打开
-  SaveFile,         // 保存文件 / 保存 (no action)
-  Edit,             // 编辑
-  FillBuffer,       // 填充缓冲区
-  Find,             // 查找 (no action)
-  SelectDevice,     // 选择器件 / 选器件
-  ReadSignature,    // 读特征字 / 特征字
-  AutoExec,         // 自动操作 / 自动
-  Run,              // 运行操作
-  Program,          // 编程
-  Read,             // 读入 / 读出
-  Verify,           // 校验
-  Lock,             // 加密
-  Erase,            // 擦除
-  CheckBlank,       // 查空
-  SetCommPort,      // 设置通讯端口 (AT29C256: 设置)
+  OpenFile,       // 装入文件 / 打开
+  SaveFile,       // 保存文件 / 保存 (no action)
+  Edit,           // 编辑
+  FillBuffer,     // 填充缓冲区
+  Find,           // 查找 (no action)
+  SelectDevice,   // 选择器件 / 选器件
+  ReadSignature,  // 读特征字 / 特征字
+  AutoExec,       // 自动操作 / 自动
+  Run,            // 运行操作
+  Program,        // 编程
+  Read,           // 读入 / 读出
+  Verify,         // 校验
+  Lock,           // 加密
+  Erase,          // 擦除
+  CheckBlank,     // 查空
+  SetCommPort,    // 设置通讯端口 (AT29C256: 设置)
   SetAutoExecOption,
   SetLockLevel,     // P89C61X2
   OnLineTest,       // 联机测试

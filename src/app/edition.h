@@ -28,8 +28,8 @@ struct Edition {
   bool onLineTestAtStartup = true;
 };
 
-const Edition& ProgrammerEdition();   // corvane_prog
-const Edition& At29c256Edition();     // corvane_prog_at29c256
-const Edition& P89c61x2Edition();     // corvane_prog_p89c61x2
+const Edition& ProgrammerEdition();  // corvane_prog
+const Edition& At29c256Edition();    // corvane_prog_at29c256
+const Edition& P89c61x2Edition();    // corvane_prog_p89c61x2
 
 }  // namespace corvane::app

@@ -8,10 +8,9 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
     : edition(editionOfRun),
       machine(machineOfRun),
       deviceTable(editionOfRun.buildDeviceTable()),
-      commPort(machineOfRun.port, machineOfRun.view, editionOfRun.title,
-               [this](int portNumber) {
-                 return platform::PortDevicePath(portNumber, machine.settings, edition.title);
-               }) {}
+      commPort(machineOfRun.port, machineOfRun.view, editionOfRun.title, [this](int portNumber) {
+        return platform::PortDevicePath(portNumber, machine.settings, edition.title);
+      }) {}
 
 Session::~Session() = default;
 

@@ -55,7 +55,8 @@ std::string HeadAndTailDump(const DataBuff& buffer, std::int32_t capacity,
 
   const std::int32_t headEnd = shortened ? kHeadBytes : capacity / kBytesPerLine * kBytesPerLine;
   const std::int32_t tailStart =
-      !shortened ? capacity : (capacity - kHeadBytes < kTailBytes ? kHeadBytes : capacity - kTailBytes);
+      !shortened ? capacity
+                 : (capacity - kHeadBytes < kTailBytes ? kHeadBytes : capacity - kTailBytes);
 
   std::string text;
   text.reserve(static_cast<std::size_t>(headEnd / kBytesPerLine + 3 +
@@ -133,9 +134,12 @@ std::string DisplayDataBuff(const DataBuff& buffer, std::int32_t capacity, DumpL
   // Capacities come from the catalogue; clamp anyway so that no layout reads past the buffer.
   capacity = std::clamp<std::int32_t>(capacity, 0, static_cast<std::int32_t>(DataBuff::kCells - 1));
   switch (layout) {
-    case DumpLayout::HeadAndTail: return HeadAndTailDump(buffer, capacity, view);
-    case DumpLayout::WordAddressHead: return WordAddressDump(buffer, capacity, view);
-    case DumpLayout::Full: return FullDump(buffer, capacity, view);
+    case DumpLayout::HeadAndTail:
+      return HeadAndTailDump(buffer, capacity, view);
+    case DumpLayout::WordAddressHead:
+      return WordAddressDump(buffer, capacity, view);
+    case DumpLayout::Full:
+      return FullDump(buffer, capacity, view);
   }
   return {};
 }

@@ -6,8 +6,8 @@ namespace {
 
 DeviceRecord Row(std::int32_t index, const char* name, std::uint8_t type, std::uint8_t maker,
                  std::int16_t number, std::int32_t capacity, const char* signature) {
-  return DeviceRecord{index, type, maker, ProgrammerMakers()[maker], number,
-                      capacity, name, signature};
+  return DeviceRecord{index,  type,     maker, ProgrammerMakers()[maker],
+                      number, capacity, name,  signature};
 }
 
 }  // namespace
@@ -57,19 +57,27 @@ DeviceTable BuildP89C61X2DeviceTable() {
 
 std::optional<std::string> DeviceClassText(std::uint8_t deviceTypeId) {
   switch (deviceTypeId) {
-    case 0: return "单片机";
-    case 1: return "存储器";
-    case 2: return "可编程逻辑器件";
-    default: return std::nullopt;
+    case 0:
+      return "单片机";
+    case 1:
+      return "存储器";
+    case 2:
+      return "可编程逻辑器件";
+    default:
+      return std::nullopt;
   }
 }
 
 std::string PaddedDeviceClassText(std::uint8_t deviceTypeId) {
   switch (deviceTypeId) {
-    case 0: return "单片机         ";
-    case 1: return "存储器         ";
-    case 2: return "可编程逻辑器件 ";
-    default: return {};
+    case 0:
+      return "单片机         ";
+    case 1:
+      return "存储器         ";
+    case 2:
+      return "可编程逻辑器件 ";
+    default:
+      return {};
   }
 }
 

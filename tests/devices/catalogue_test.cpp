@@ -57,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{7, "ST27C4001", 524288, "20 41 9C", 0x63},
                     RowCase{8, "AM29F040B", 524288, "01 A4 00", 0x70},
                     RowCase{10, "W29C020", 262144, "DA 45 00", 0x51},
-                    RowCase{11, "AT24C02", 256, "24 C0 02", 0x40},   // code 128 adds nothing
-                    RowCase{12, "AT93C46", 128, "93 C0 46", 0x40},   // code 192 adds nothing
+                    RowCase{11, "AT24C02", 256, "24 C0 02", 0x40},  // code 128 adds nothing
+                    RowCase{12, "AT93C46", 128, "93 C0 46", 0x40},  // code 192 adds nothing
                     RowCase{14, "AT89C55WD", 20480, "1E 55 06", 0x03},
                     RowCase{19, "NMC27C64Q", 8192, "8F C2 9B", 0x40},  // maker 4 counts as 0
                     RowCase{21, "AM28F020", 131072, "01 2A 00", 0x72},
@@ -87,17 +87,17 @@ TEST_P(DeviceGroups, ListInRowOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, DeviceGroups,
-    testing::Values(
-        GroupCase{0, 0,
-                  {"AT89C2051", "AT89C52", "AT89S51", "AT89C55WD", "AT89C51", "AT89S52",
-                   "AT89C4051"}},
-        GroupCase{0, 1, {"W78E52B"}},
-        GroupCase{1, 0, {"AT29C256", "AT28C256", "AT28C64", "AT24C02", "AT93C46"}},
-        GroupCase{1, 1, {"W29C020", "W27E512", "W29C040"}},
-        GroupCase{1, 2, {"ST27C256", "ST27C512", "ST27C128B", "ST27C4001"}},
-        GroupCase{1, 3, {"AM29F040B", "AM28F256", "AM28F020"}},
-        GroupCase{1, 4, {"NMC27C64Q"}}, GroupCase{0, 2, {}}, GroupCase{0, 4, {}},
-        GroupCase{2, 0, {}}, GroupCase{2, 4, {}}));
+    testing::Values(GroupCase{0,
+                              0,
+                              {"AT89C2051", "AT89C52", "AT89S51", "AT89C55WD", "AT89C51", "AT89S52",
+                               "AT89C4051"}},
+                    GroupCase{0, 1, {"W78E52B"}},
+                    GroupCase{1, 0, {"AT29C256", "AT28C256", "AT28C64", "AT24C02", "AT93C46"}},
+                    GroupCase{1, 1, {"W29C020", "W27E512", "W29C040"}},
+                    GroupCase{1, 2, {"ST27C256", "ST27C512", "ST27C128B", "ST27C4001"}},
+                    GroupCase{1, 3, {"AM29F040B", "AM28F256", "AM28F020"}},
+                    GroupCase{1, 4, {"NMC27C64Q"}}, GroupCase{0, 2, {}}, GroupCase{0, 4, {}},
+                    GroupCase{2, 0, {}}, GroupCase{2, 4, {}}));
 
 TEST(DeviceTable, EveryRowBelongsToExactlyOneListedGroup) {
   const DeviceTable table = BuildDeviceTable();

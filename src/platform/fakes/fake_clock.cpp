@@ -17,7 +17,9 @@ void FakeClock::Pump() {
   }
 }
 
-void FakeClock::WakeAt(std::int64_t atMs) { Schedule(atMs, [] {}); }
+void FakeClock::WakeAt(std::int64_t atMs) {
+  Schedule(atMs, [] {});
+}
 
 FakeClock::EventId FakeClock::Schedule(std::int64_t atMs, std::function<void()> action) {
   const EventId id = nextId_++;

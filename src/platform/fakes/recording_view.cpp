@@ -4,30 +4,42 @@ namespace corvane::platform::fakes {
 
 const char* ToString(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::None: return "none";
-    case MessageIcon::Information: return "information";
-    case MessageIcon::Warning: return "warning";
-    case MessageIcon::Error: return "error";
-    case MessageIcon::Question: return "question";
+    case MessageIcon::None:
+      return "none";
+    case MessageIcon::Information:
+      return "information";
+    case MessageIcon::Warning:
+      return "warning";
+    case MessageIcon::Error:
+      return "error";
+    case MessageIcon::Question:
+      return "question";
   }
   return "?";
 }
 
 const char* ToString(MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::Ok: return "ok";
-    case MessageButtons::YesNo: return "yesno";
-    case MessageButtons::YesNoCancel: return "yesnocancel";
-    case MessageButtons::AbortRetryIgnore: return "abortretryignore";
+    case MessageButtons::Ok:
+      return "ok";
+    case MessageButtons::YesNo:
+      return "yesno";
+    case MessageButtons::YesNoCancel:
+      return "yesnocancel";
+    case MessageButtons::AbortRetryIgnore:
+      return "abortretryignore";
   }
   return "?";
 }
 
 const char* ToString(DeviceLabelColour colour) {
   switch (colour) {
-    case DeviceLabelColour::Default: return "default";
-    case DeviceLabelColour::Yellow: return "yellow";
-    case DeviceLabelColour::Blue: return "blue";
+    case DeviceLabelColour::Default:
+      return "default";
+    case DeviceLabelColour::Yellow:
+      return "yellow";
+    case DeviceLabelColour::Blue:
+      return "blue";
   }
   return "?";
 }
@@ -48,10 +60,13 @@ MessageAnswer RecordingView::ShowMessage(const MessageRequest& request) {
     return answer;
   }
   switch (request.buttons) {
-    case MessageButtons::Ok: return MessageAnswer::Ok;
+    case MessageButtons::Ok:
+      return MessageAnswer::Ok;
     case MessageButtons::YesNo:
-    case MessageButtons::YesNoCancel: return MessageAnswer::Yes;
-    case MessageButtons::AbortRetryIgnore: return MessageAnswer::Abort;
+    case MessageButtons::YesNoCancel:
+      return MessageAnswer::Yes;
+    case MessageButtons::AbortRetryIgnore:
+      return MessageAnswer::Abort;
   }
   return MessageAnswer::Ok;
 }

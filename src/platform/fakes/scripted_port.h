@@ -32,7 +32,7 @@ class ScriptedPort : public SerialPort {
   std::function<void(const std::vector<std::uint8_t>&)> onWrite;
   std::deque<std::uint8_t> incoming;
   std::vector<std::vector<std::uint8_t>> writes;
-  std::vector<std::string> opened;  // every path opened successfully, in order
+  std::vector<std::string> opened;      // every path opened successfully, in order
   std::vector<std::string> lineEvents;  // "dtr on", "rts off", ...
   std::string path;
   LineSettings settings;
