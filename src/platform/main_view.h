@@ -6,8 +6,8 @@
 namespace corvane::platform {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
-enum class MessageButtons { Ok, YesNo, YesNoCancel, AbortRetryIgnore };
-enum class MessageAnswer { Ok, Yes, No, Cancel, Abort, Retry, Ignore };
+enum class MessageButtons { Ok, YesNo, YesNoCancel, AbortRetryIgnore, CancelTryAgainContinue };
+enum class MessageAnswer { Ok, Yes, No, Cancel, Abort, Retry, Ignore, TryAgain, Continue };
 
 struct MessageRequest {
   std::string text;

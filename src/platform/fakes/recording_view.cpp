@@ -28,6 +28,8 @@ const char* ToString(MessageButtons buttons) {
       return "yesnocancel";
     case MessageButtons::AbortRetryIgnore:
       return "abortretryignore";
+    case MessageButtons::CancelTryAgainContinue:
+      return "canceltryagaincontinue";
   }
   return "?";
 }
@@ -67,6 +69,8 @@ MessageAnswer RecordingView::ShowMessage(const MessageRequest& request) {
       return MessageAnswer::Yes;
     case MessageButtons::AbortRetryIgnore:
       return MessageAnswer::Abort;
+    case MessageButtons::CancelTryAgainContinue:
+      return MessageAnswer::Cancel;
   }
   return MessageAnswer::Ok;
 }
