@@ -24,6 +24,7 @@ inline constexpr std::uint8_t kErrProgram = 6;         // a byte did not take it
 inline constexpr std::uint8_t kErrLocked = 7;          // programming refused by the lock bits
 inline constexpr std::uint8_t kErrLockLevel = 8;       // lock level not 1 to 3
 inline constexpr std::uint8_t kErrNothingToResend = 9;  // resend request before any reply
+inline constexpr std::uint8_t kErrFrameLength = 10;     // command data of the wrong length
 
 // What the emulated programmer does, with faults to show on purpose. Everything off by default
 // gives a well-behaved programmer with instant replies.
@@ -115,13 +116,15 @@ class Krt520Emulator : public Peer {
 
   void ParseFrames();
   void HandleFrame(const std::vector<std::uint8_t>& frame, std::int64_t endNs);
-  std::vector<std::uint8_t> Execute(const std::vector<std::uint8_t>& frame, bool failOnPurpose,
-                                    std::int64_t& busyFrames);
+  std::vector<std::uint8_t> Execute(const std::vector<std::uint8_t>& frame);
+  std::vector<std::uint8_t> Reply(std::size_t length, bool ok, std::uint8_t byte3,
+                                  std::span<const std::uint8_t> data = {});
   bool FaultApplies(const ReplyOrigin& origin);
-  void Send(std::vector<std::uint8_t> reply, const ReplyOrigin& origin, std::int64_t startNs,
-            std::int64_t extraBusyFrames);
+  void Send(std::vector<std::uint8_t> reply, bool faulty, std::int64_t startNs,
+            int naturalBusyFrames);
   void Queue(std::span<const std::uint8_t> bytes, std::int64_t startNs);
   Chip& ChipOf(const ChipKey& key);
+  Chip* ChipOfIndex(std::int32_t deviceIndex);
   Chip* Selected();
   std::uint8_t ReplyDeviceCode();
 
@@ -134,6 +137,7 @@ class Krt520Emulator : public Peer {
   std::deque<Outgoing> outgoing_;
   std::vector<std::vector<std::uint8_t>> frames_;
   std::size_t discarded_ = 0;
+  Chip noChip_;
   std::optional<std::vector<std::uint8_t>> lastReply_;
   ReplyOrigin lastOrigin_;
   int faultHits_ = 0;

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "devices/current_device.h"
+#include "link/comm_port.h"
+#include "platform/main_view.h"
+#include "platform/timing.h"
+
+namespace corvane::link {
+
+inline constexpr std::size_t kFrameCells = 149;
+inline constexpr int kProgrammerHeaderWaitMs = 3000;
+inline constexpr int kAt29c256HeaderWaitMs = 10000;
+inline constexpr int kBodyWaitMs = 5000;
+inline constexpr int kResendRequests = 3;
+
+inline constexpr const char* kAttentionTitle = "请注意";
+inline constexpr const char* kCheckTitle = "请检查";
+inline constexpr const char* kHeaderTimeoutText = "发送命令到设备后，返回帧头信息出现超时错误";
+inline constexpr const char* kBodyTimeoutText = "发送命令到设备后，返回数据体信息出现超时错误";
+inline constexpr const char* kBadHeadText = "对接收到的数据进行合法性检查，发现数据帧头错误";
+inline constexpr const char* kDeviceCodeText =
+    "数据包中当前编程器件的特征编码不一致，请重新执行操作";
+inline constexpr const char* kBadChecksumText = "对接收到的数据进行合法性检查，发现数据校验错误";
+
+// The busy spinner's characters, shown in turn for successive busy frames.
+inline constexpr std::array<const char*, 4> kSpinnerCharacters{"|", "/", "-", "\\"};
+
+// One command frame out, one checked reply frame back, with the programmer's busy frames,
+// resend requests and timeouts. Waits poll the port while pumping events; the reply timer's
+// flag ends them. There is one pair of buffers: exchanges must not overlap.
+class SerialLink {
+ public:
+  SerialLink(CommPort& commPort, platform::Timing timing, platform::MainView& view,
+             const devices::CurrentDevice& device, int headerWaitMs);
+
+  // Writes SendFrame cells 0 to SendLength-1 in one write.
+  bool SendCommand();
+  // Discards whatever the port holds.
+  void ClearReceiveBuffer();
+  // A complete reply of n bytes (6 to 149) that passed CheckReplyFrame is in ReplyBuff.
+  bool ReceiveReply(std::uint8_t n);
+  // A complete reply other than a busy frame has arrived; busy frames turn the spinner.
+  bool WaitForReply(std::uint8_t n);
+  // A busy frame or a complete reply of n bytes has arrived within the waits.
+  bool ReadReceivedBytes(std::uint8_t n);
+  bool CheckReplyFrame();
+
+  std::uint8_t SumSendFrame(std::uint8_t k) const;
+  std::uint8_t SumReplyFrame(std::uint8_t k) const;
+  // "4F 4B 41 00 00 DB ": each received byte and a blank.
+  std::string ReplyFrameToHex() const;
+
+  // Copies a built frame into SendFrame and sets SendLength.
+  void LoadSendFrame(std::span<const std::uint8_t> frame);
+  bool ReplyTimedOut() const { return timing_.timer.TimedOut(); }
+  int HeaderWaitMs() const { return headerWaitMs_; }
+  CommPort& commPort() { return commPort_; }
+
+  std::array<std::uint8_t, kFrameCells> SendFrame{};
+  std::uint8_t SendLength = 0;
+  std::array<std::uint8_t, kFrameCells> ReplyBuff{};
+  std::uint8_t ReceivedCount = 0;
+  // Never reset: the spinner carries on from one exchange to the next.
+  std::uint8_t SpinnerIndex = 0;
+
+ private:
+  // Pumps until the port holds `count` bytes or the timer fires; the count last seen.
+  std::size_t WaitForBytes(std::size_t count, int waitMs);
+  void ReportPortNotReady();
+
+  CommPort& commPort_;
+  platform::Timing timing_;
+  platform::MainView& view_;
+  const devices::CurrentDevice& device_;
+  int headerWaitMs_;
+};
+
+}  // namespace corvane::link

@@ -1,0 +1,218 @@
+#include "protocol/frame_protocol.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "data/dump.h"
+#include "data/hex_text.h"
+#include "link/frame.h"
+#include "protocol/frames.h"
+
+namespace corvane::protocol {
+
+FrameProtocol::FrameProtocol(link::CommPort& commPort, platform::Timing timing,
+                             platform::MainView& view, devices::CurrentDevice& device,
+                             data::DataBuff& buffer, std::string programTitle, int headerWaitMs)
+    : link_(commPort, timing, view, device, headerWaitMs),
+      view_(view),
+      device_(device),
+      buffer_(buffer),
+      programTitle_(std::move(programTitle)) {}
+
+bool FrameProtocol::Exchange(const std::vector<std::uint8_t>& frame, std::uint8_t replyLength) {
+  link_.ClearReceiveBuffer();
+  // The clear has told the user that the port is not ready; once is enough.
+  if (!link_.commPort().CommPortReady()) return false;
+  link_.LoadSendFrame(frame);
+  link_.SendCommand();
+  return link_.ReceiveReply(replyLength);
+}
+
+bool FrameProtocol::ReplyIsError() const {
+  return link::IsError(link_.ReplyBuff[0], link_.ReplyBuff[1]);
+}
+
+std::string FrameProtocol::ErrorNumber() const {
+  return std::to_string(link_.ReplyBuff[3]);
+}
+
+void FrameProtocol::ShowError(const std::string& text, const char* title) {
+  view_.ShowMessage({text, title, platform::MessageIcon::Error});
+}
+
+void FrameProtocol::ShowOutcome(const std::string& text) {
+  view_.ShowMessage({text, programTitle_});
+}
+
+bool FrameProtocol::OnLineTest() {
+  view_.SetOperationLine(kOnLineStartText);
+  if (!Exchange(OnLineTestFrame(), kShortReplyLength)) return false;
+  if (ReplyIsError()) {
+    ShowError(kOnLineErrorText + ErrorNumber(), link::kAttentionTitle);
+    return false;
+  }
+  view_.SetOperationLine(link_.ReplyFrameToHex());
+  return true;
+}
+
+bool FrameProtocol::SelectDevice() {
+  const auto frame =
+      SelectDeviceFrame(device_.CurDeviceTypeID, device_.CurManufactureID, device_.CurDeviceNumber);
+  if (!Exchange(frame, kShortReplyLength)) return false;
+  if (ReplyIsError()) {
+    ShowError(kSelectErrorText + ErrorNumber(), link::kCheckTitle);
+    return false;
+  }
+  if (link_.ReplyBuff[2] != device_.DeviceCode) {
+    ShowOutcome(kSelectMismatchText);
+    return false;
+  }
+  device_.DeviceSelected = true;
+  return true;
+}
+
+bool FrameProtocol::ReadDeviceSignature(std::string& signature) {
+  // The programmer must know the device before it can read it; a failed select has been
+  // reported and the read below will fail on its own if the programmer refuses.
+  if (!device_.DeviceSelected) SelectDevice();
+  if (!Exchange(ReadSignatureFrame(), kSignatureReplyLength)) return false;
+  if (ReplyIsError()) {
+    ShowError(kSignatureErrorText + ErrorNumber(), link::kCheckTitle);
+    return false;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) text.push_back(' ');
+    data::AppendByteHex(text, link_.ReplyBuff[link::kReplyDataOffset + i]);
+  }
+  signature = std::move(text);
+  return true;
+}
+
+bool FrameProtocol::EraseChip() {
+  if (!Exchange(EraseFrame(), kShortReplyLength)) return false;
+  if (ReplyIsError()) {
+    ShowError(kEraseErrorText + ErrorNumber(), link::kCheckTitle);
+    return false;
+  }
+  return true;
+}
+
+bool FrameProtocol::CheckBlank(std::int32_t start, std::int32_t count) {
+  if (!Exchange(BlankCheckFrame(start, count), kShortReplyLength)) return false;
+  if (ReplyIsError()) {
+    ShowError(kBlankCheckErrorText + ErrorNumber(), link::kCheckTitle);
+    return false;
+  }
+  if (link_.ReplyBuff[3] == 0) {
+    ShowOutcome(kNotBlankText);
+    return false;
+  }
+  return true;
+}
+
+bool FrameProtocol::WriteLockBits(std::uint8_t level) {
+  if (!Exchange(LockBitsFrame(level), kShortReplyLength)) return false;
+  if (ReplyIsError()) {
+    ShowError(kLockErrorText + ErrorNumber(), link::kCheckTitle);
+    return false;
+  }
+  return true;
+}
+
+std::int32_t FrameProtocol::BlockCount(std::int32_t count) const {
+  // Capacities come from the catalogue; never let a larger count run past the buffer.
+  const auto fits = static_cast<std::int32_t>(buffer_.size() / kBlockSize);
+  return std::clamp(count / kBlockSize, 0, fits);
+}
+
+namespace {
+
+// The progress display of one transfer: shown at start, hidden again on every way out.
+class TransferProgress {
+ public:
+  TransferProgress(platform::MainView& view, std::int32_t count)
+      : view_(view), step_(data::ProgressStep(count)) {
+    view_.ProgressStart(count);
+  }
+  ~TransferProgress() { view_.ProgressFinish(true); }
+  TransferProgress(const TransferProgress&) = delete;
+  TransferProgress& operator=(const TransferProgress&) = delete;
+
+  void Update(std::int32_t done) { view_.ProgressStep(done, done / step_); }
+
+ private:
+  platform::MainView& view_;
+  int step_;
+};
+
+}  // namespace
+
+bool FrameProtocol::ReadProgramCode(std::int32_t count) {
+  TransferProgress progress(view_, count);
+  const std::int32_t blocks = BlockCount(count);
+  std::int32_t i = 0;
+  for (std::int32_t j = 0; j < blocks; ++j) {
+    if (!Exchange(ReadBlockFrame(i), kReadBlockReplyLength)) return false;
+    if (ReplyIsError()) {
+      ShowError(kReadErrorText + ErrorNumber(), link::kCheckTitle);
+      return false;
+    }
+    std::copy_n(link_.ReplyBuff.begin() + link::kReplyDataOffset, kBlockSize, buffer_.data() + i);
+    i += kBlockSize;
+    progress.Update(i);
+  }
+  return true;
+}
+
+bool FrameProtocol::WriteProgramCode(std::int32_t count) {
+  TransferProgress progress(view_, count);
+  const std::int32_t blocks = BlockCount(count);
+  std::int32_t i = 0;
+  for (std::int32_t j = 0; j < blocks; ++j) {
+    const std::int32_t address = i;
+    const std::span<const std::uint8_t, kBlockSize> block(buffer_.data() + address, kBlockSize);
+    i += kBlockSize;
+    if (!Exchange(ProgramBlockFrame(address, block), kShortReplyLength)) return false;
+    if (ReplyIsError()) {
+      ShowError(kWriteErrorText + ErrorNumber() + "\r\n" + kWriteErrorAddressText +
+                    std::to_string(address),
+                link::kCheckTitle);
+      return false;
+    }
+    progress.Update(i);
+  }
+  return true;
+}
+
+bool FrameProtocol::VerifyProgramCode(std::int32_t count) {
+  TransferProgress progress(view_, count);
+  const std::int32_t blocks = BlockCount(count);
+  std::int32_t i = 0;
+  for (std::int32_t j = 0; j < blocks; ++j) {
+    if (!Exchange(ReadBlockFrame(i), kReadBlockReplyLength)) return false;
+    if (ReplyIsError()) {
+      ShowError(kReadErrorText + ErrorNumber(), link::kCheckTitle);
+      return false;
+    }
+    for (std::int32_t k = 0; k < kBlockSize; ++k, ++i) {
+      if (link_.ReplyBuff[link::kReplyDataOffset + k] != buffer_[i]) {
+        ShowOutcome(kVerifyMismatchText + std::to_string(i) + "\r\n" + kVerifyLockedHintText);
+        return false;
+      }
+    }
+    progress.Update(i);
+  }
+  return true;
+}
+
+std::unique_ptr<FrameProtocol> MakeFrameProtocol(link::CommPort& commPort, platform::Timing timing,
+                                                 platform::MainView& view,
+                                                 devices::CurrentDevice& device,
+                                                 data::DataBuff& buffer, std::string programTitle,
+                                                 int headerWaitMs) {
+  return std::make_unique<FrameProtocol>(commPort, timing, view, device, buffer,
+                                         std::move(programTitle), headerWaitMs);
+}
+
+}  // namespace corvane::protocol

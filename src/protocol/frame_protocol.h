@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/data_buff.h"
+#include "devices/current_device.h"
+#include "link/comm_port.h"
+#include "link/serial_link.h"
+#include "platform/main_view.h"
+#include "platform/timing.h"
+#include "protocol/device_protocol.h"
+
+namespace corvane::protocol {
+
+inline constexpr const char* kOnLineStartText = "开始进行联机操作，请稍候......";
+inline constexpr const char* kOnLineErrorText = "执行当前命令时出现错误，错误号为：";
+inline constexpr const char* kSelectErrorText = "选择编程器件时发生错误，错误号为：";
+inline constexpr const char* kSelectMismatchText =
+    "选择器件操作返回的器件标识编码与当前选择的器件不符";
+inline constexpr const char* kSignatureErrorText = "读特征字操作发生错误，错误号为：";
+inline constexpr const char* kEraseErrorText = "擦除操作发生错误，错误号为：";
+inline constexpr const char* kBlankCheckErrorText = "查空操作发生错误，错误号为：";
+inline constexpr const char* kNotBlankText = "器件非空";
+inline constexpr const char* kLockErrorText = "加密操作发生错误，错误号为：";
+inline constexpr const char* kReadErrorText = "读编程数据操作发生错误，错误号为：";
+inline constexpr const char* kWriteErrorText = "写编程数据操作发生错误，错误号为：";
+inline constexpr const char* kWriteErrorAddressText = "出错地址为:";
+inline constexpr const char* kVerifyMismatchText = "校验出错,Addr is ";
+inline constexpr const char* kVerifyLockedHintText = "请检查器件是否已加密。";
+
+// The KRT520's device commands over the frame link: one exchange per command, one per 128-byte
+// block for the transfers. Each reports the programmer's errors itself; the link reports its own.
+class FrameProtocol : public DeviceProtocol {
+ public:
+  FrameProtocol(link::CommPort& commPort, platform::Timing timing, platform::MainView& view,
+                devices::CurrentDevice& device, data::DataBuff& buffer, std::string programTitle,
+                int headerWaitMs);
+
+  bool OnLineTest() override;
+  // Tells the programmer which device is current; DeviceSelected once it echoes DeviceCode.
+  bool SelectDevice();
+  bool ReadDeviceSignature(std::string& signature) override;
+  bool EraseChip() override;
+  bool CheckBlank(std::int32_t start, std::int32_t count) override;
+  bool WriteLockBits(std::uint8_t level) override;
+  bool ReadProgramCode(std::int32_t count) override;
+  bool WriteProgramCode(std::int32_t count) override;
+  bool VerifyProgramCode(std::int32_t count) override;
+
+  link::SerialLink& link() { return link_; }
+
+ private:
+  // Clear, send `frame`, receive `replyLength` bytes. False when the link failed.
+  bool Exchange(const std::vector<std::uint8_t>& frame, std::uint8_t replyLength);
+  bool ReplyIsError() const;
+  std::string ErrorNumber() const;
+  void ShowError(const std::string& text, const char* title);
+  void ShowOutcome(const std::string& text);
+  // How many whole blocks of `count` bytes fit the transfer and the buffer.
+  std::int32_t BlockCount(std::int32_t count) const;
+
+  link::SerialLink link_;
+  platform::MainView& view_;
+  devices::CurrentDevice& device_;
+  data::DataBuff& buffer_;
+  std::string programTitle_;
+};
+
+// The protocol the two programmer editions hand to the session.
+std::unique_ptr<FrameProtocol> MakeFrameProtocol(link::CommPort& commPort, platform::Timing timing,
+                                                 platform::MainView& view,
+                                                 devices::CurrentDevice& device,
+                                                 data::DataBuff& buffer, std::string programTitle,
+                                                 int headerWaitMs);
+
+}  // namespace corvane::protocol
