@@ -32,6 +32,8 @@ const Edition& At29c256Edition() {
       .headerWaitMs = 10000,
       .dumpLayout = data::DumpLayout::WordAddressHead,
       .onLineTestAtStartup = true,
+      .startupNotice = StartupNotice::Notice,
+      .autoSequence = AutoSequence::Fixed,
   };
   return edition;
 }
@@ -47,6 +49,7 @@ const Edition& P89c61x2Edition() {
       .headerWaitMs = 6000,
       .dumpLayout = data::DumpLayout::Full,
       .onLineTestAtStartup = false,
+      .autoSequence = AutoSequence::ConfigurableWithReset,
   };
   return edition;
 }

@@ -13,6 +13,19 @@ enum class ProtocolFamily {
   BootLoader,  // P89C61X2 boot-loader records
 };
 
+// What start-up shows when the on-line test fails.
+enum class StartupNotice {
+  CheckDialog,  // retry or configure the port
+  Notice,       // a red notice with a single "确定"
+};
+
+// Which automatic sequence the program runs.
+enum class AutoSequence {
+  Configurable,           // the options' steps; the first failure ends it
+  ConfigurableWithReset,  // the same, then the chip is reset into its user program
+  Fixed,                  // every step always; a failure does not stop later steps
+};
+
 // What differs between the three programs, as data. Behaviour that only one edition has lives
 // in variants/ and isp/ and is chosen by these fields.
 struct Edition {
@@ -26,6 +39,8 @@ struct Edition {
   int headerWaitMs = 3000;
   data::DumpLayout dumpLayout = data::DumpLayout::HeadAndTail;
   bool onLineTestAtStartup = true;
+  StartupNotice startupNotice = StartupNotice::CheckDialog;
+  AutoSequence autoSequence = AutoSequence::Configurable;
 };
 
 const Edition& ProgrammerEdition();  // corvane_prog

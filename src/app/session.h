@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,16 @@ class Session {
   link::CommPort commPort;
   // The edition's protocol family over commPort; set by the link and protocol layers.
   std::unique_ptr<protocol::DeviceProtocol> protocol;
+
+  // Boot-loader program only: resets the chip into its user program.
+  std::function<bool()> resetMachine;
+  // Boot-loader program only: forgets the boot-loader handshake (BootLoaderSynced).
+  std::function<void()> forgetBootLoaderSync;
+  // corvane_prog_at29c256: the repeat count as typed into TxtVerifyTimesInput.
+  std::string verifyTimesText = "10";
+
+  // The device label's caption: "AT89SXX" until a device is set up.
+  std::string deviceLabel = "AT89SXX";
 
   // True while a command runs; a second command is refused until it ends.
   bool commandRunning = false;

@@ -20,7 +20,10 @@ bool CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
   if (wasOpen) port_.Close();
 
   const std::string path = pathForPort_(portNumber);
-  const platform::OpenResult result = port_.Open(path, platform::LineSettings{speed});
+  // Port 0 is "none chosen yet" (a first run): it fails quietly, like any other failure.
+  const platform::OpenResult result = portNumber == 0
+                                          ? platform::OpenResult{platform::OpenFailure::Other, {}}
+                                          : port_.Open(path, platform::LineSettings{speed});
   if (result.ok()) return true;
 
   switch (result.failure) {
@@ -31,7 +34,8 @@ bool CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
       view_.ShowMessage({kBusyPortText, programTitle_});
       break;
     default:
-      log_("Com" + std::to_string(portNumber) + " (" + path + "): " + result.reason);
+      if (!result.reason.empty())
+        log_("Com" + std::to_string(portNumber) + " (" + path + "): " + result.reason);
       break;
   }
   if (wasOpen) port_.Open(pathForPort_(currentCommPort_), platform::LineSettings{kLineSpeed});

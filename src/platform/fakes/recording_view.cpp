@@ -160,6 +160,7 @@ void RecordingView::Clear() {
   operationLines.clear();
   messages.clear();
   spinnerTexts.clear();
+  dumpSets = 0;
 }
 
 }  // namespace corvane::platform::fakes

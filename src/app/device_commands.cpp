@@ -1,0 +1,259 @@
+#include "app/device_commands.h"
+
+#include <string>
+
+#include "app/session.h"
+#include "data/dump.h"
+#include "variants/at29c256_commands.h"
+
+namespace corvane::app {
+
+namespace {
+
+using platform::DeviceLabelColour;
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+constexpr const char* kQuestionTitle = "请选择";
+constexpr const char* kMismatchQuestion = "读取到的设备特征字与编程器件不符，是否退出？";
+constexpr const char* kSignaturePrefix = "读取到的设备特征字为:";
+
+platform::MainView& View(Session& session) {
+  return session.view();
+}
+
+void Say(Session& session, const std::string& text) {
+  View(session).SetOperationLine(text);
+}
+
+bool AskToQuit(Session& session, const char* question) {
+  return View(session).ShowMessage({question, kQuestionTitle, MessageIcon::Question,
+                                    MessageButtons::YesNo}) == MessageAnswer::Yes;
+}
+
+void MarkSignatureMatched(Session& session) {
+  session.device.SignatureChecked = true;
+  View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Blue);
+}
+
+// A failed read leaves the text empty, which then compares like any other text.
+std::string ReadSignatureText(Session& session) {
+  std::string signature;
+  session.protocol->ReadDeviceSignature(signature);
+  return signature;
+}
+
+void ResetAfterProgramming(Session& session) {
+  if (session.resetMachine) session.resetMachine();
+  // The chip now runs its user program: the next command must hand-shake again.
+  ForgetDeviceSync(session);
+  session.device.SignatureChecked = false;
+  View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Yellow);
+}
+
+void WriteLockLevels(Session& session) {
+  for (int level = 1; level <= 3; ++level) {
+    const std::string n = std::to_string(level);
+    Say(session, "开始写加密位" + n);
+    const bool ok = session.protocol->WriteLockBits(static_cast<std::uint8_t>(level));
+    Say(session, ok ? "写加密位" + n + "操作成功。" : "写加密位" + n + "操作失败!");
+  }
+}
+
+struct LockStepTexts {
+  const char* start;
+  const char* success;
+  const char* failure;
+};
+
+constexpr LockStepTexts kAutoLockTexts[] = {
+    {"进行 1 级加密操作", "1 级加密操作成功.", "1 级加密位操作失败!"},
+    {"进行 2 级加密操作", "2 级加密操作成功", "2 级加密操作失败!"},
+    {"进行 3 级加密", "3 级加密操作成功。", "3 级加密操作失败!"},
+};
+
+// The configurable sequence; false when a step ended it.
+bool RunConfigurableSequence(Session& session) {
+  const AutoExecOptions& options = session.autoExec;
+  protocol::DeviceProtocol& protocol = *session.protocol;
+  const bool bootLoader = session.edition.autoSequence == AutoSequence::ConfigurableWithReset;
+  const std::int32_t capacity = session.device.DeviceCapacity;
+
+  Say(session, "开始执行自动编程操作......");
+  if (options.AutoReadSignature) {
+    Say(session, "开始读取设备特征字......");
+    const std::string signature = ReadSignatureText(session);
+    if (signature != session.device.ExpectedSignature) {
+      if (AskToQuit(session, "特征字与编程器件不符，是否退出？")) return false;
+    } else if (bootLoader) {
+      MarkSignatureMatched(session);
+    }
+    Say(session, kSignaturePrefix + signature);
+  }
+  if (options.AutoEraseChip) {
+    Say(session, "开始进行芯片擦除操作......");
+    if (!protocol.EraseChip()) {
+      Say(session, "芯片擦除操作失败!");
+      return false;
+    }
+    Say(session, "芯片擦除操作成功。");
+  }
+  if (options.AutoCheckBlank) {
+    Say(session, "开始查空操作");
+    if (!protocol.CheckBlank(0, capacity)) {
+      Say(session, "器件非空!");
+      return false;
+    }
+    Say(session, "器件为空");
+  }
+  if (options.AutoProgram) {
+    Say(session,
+        data::DataBuffHeadText("开始进行编程操作...编程缓冲区的起始6单元为:", session.buffer));
+    if (!protocol.WriteProgramCode(capacity)) {
+      Say(session, "编程操作失败!");
+      return false;
+    }
+    Say(session, "编程操作成功.");
+  }
+  if (options.AutoVerify) {
+    Say(session, "开始进行编程数据的校验操作......");
+    if (!protocol.VerifyProgramCode(capacity)) {
+      Say(session, "校验失败!");
+      return false;
+    }
+    Say(session, "校验通过。");
+  }
+  if (options.AutoLockBits && options.AutoLockLevel >= 1 && options.AutoLockLevel <= 3) {
+    const LockStepTexts& texts = kAutoLockTexts[options.AutoLockLevel - 1];
+    Say(session, texts.start);
+    const bool locked = protocol.WriteLockBits(options.AutoLockLevel);
+    Say(session, locked ? texts.success : texts.failure);
+    if (!locked && bootLoader) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ForgetDeviceSync(Session& session) {
+  session.device.DeviceSelected = false;
+  if (session.forgetBootLoaderSync) session.forgetBootLoaderSync();
+}
+
+bool SignatureCheck(Session& session) {
+  if (session.device.SignatureChecked) return true;
+  if (ReadSignatureText(session) == session.device.ExpectedSignature) {
+    MarkSignatureMatched(session);
+    return true;
+  }
+  return !AskToQuit(session, kMismatchQuestion);
+}
+
+void ReadSignatureCommand(Session& session) {
+  Say(session, "开始读取设备特征字...");
+  std::string signature;
+  if (!session.protocol->ReadDeviceSignature(signature)) return;
+  Say(session, kSignaturePrefix + signature);
+  if (signature != session.device.ExpectedSignature) {
+    session.machine.beeper.Beep(1000, 10);
+    View(session).ShowMessage({"读取到的设备特征字与所选编程器件不符", "请注意",
+                               MessageIcon::Question, MessageButtons::CancelTryAgainContinue});
+    return;
+  }
+  MarkSignatureMatched(session);
+}
+
+void EraseCommand(Session& session) {
+  Say(session, "开始擦除芯片");
+  if (!SignatureCheck(session)) return;
+  Say(session, session.protocol->EraseChip() ? "擦除操作成功。" : "擦除操作失败!");
+}
+
+void CheckBlankCommand(Session& session) {
+  Say(session, "开始查空操作");
+  if (!SignatureCheck(session)) return;
+  session.protocol->CheckBlank(0, session.device.DeviceCapacity);  // reports "not blank" itself
+  Say(session, "完成查空操作");
+}
+
+void ProgramCommand(Session& session) {
+  Say(session,
+      data::DataBuffHeadText("开始进行编程操作...编程数据缓冲区的起始6单元为:", session.buffer));
+  const bool confirmedBefore = session.device.SignatureChecked;
+  if (!SignatureCheck(session)) return;
+  const bool programmed = session.protocol->WriteProgramCode(session.device.DeviceCapacity);
+  // The boot loader hands the chip back to its program only when nothing was asked this time.
+  if (programmed && confirmedBefore && session.edition.family == ProtocolFamily::BootLoader) {
+    ResetAfterProgramming(session);
+  }
+  Say(session, programmed ? "编程操作成功。" : "编程操作失败!");
+}
+
+void VerifyCommand(Session& session) {
+  Say(session, "开始进行编程数据的校验操作......");
+  if (!SignatureCheck(session)) return;
+  Say(session, session.protocol->VerifyProgramCode(session.device.DeviceCapacity) ? "校验通过。"
+                                                                                  : "校验失败!");
+}
+
+void ReadCommand(Session& session) {
+  Say(session, "开始执行读取芯片数据操作");
+  if (!SignatureCheck(session)) return;
+  if (!session.protocol->ReadProgramCode(session.device.DeviceCapacity)) {
+    Say(session, "读取芯片数据操作失败!");
+    return;
+  }
+  Say(session, data::DataBuffHeadText("读取数据操作成功,读取到的数据区前6单元为:", session.buffer));
+  View(session).SetDumpText(data::DisplayDataBuff(session.buffer, session.device.DeviceCapacity,
+                                                  session.edition.dumpLayout, View(session)));
+}
+
+void LockCommand(Session& session) {
+  if (!session.device.SignatureChecked) {
+    if (ReadSignatureText(session) == session.device.ExpectedSignature) {
+      MarkSignatureMatched(session);
+    } else {
+      if (!AskToQuit(session, kMismatchQuestion)) Say(session, "加密操作终止");
+      return;  // a mismatch never leads to writing lock bits
+    }
+  }
+  WriteLockLevels(session);
+}
+
+void RunCommand(Session& session) {
+  Say(session, "执行编程的相关功能......");
+}
+
+void AutoExecCommand(Session& session) {
+  switch (session.edition.autoSequence) {
+    case AutoSequence::Configurable:
+      RunConfigurableSequence(session);
+      return;
+    case AutoSequence::ConfigurableWithReset:
+      if (RunConfigurableSequence(session)) ResetMachineCommand(session);
+      return;
+    case AutoSequence::Fixed:
+      variants::FixedAutoSequence(session);
+      return;
+  }
+}
+
+void OnLineTestCommand(Session& session) {
+  Say(session, "正在测试联机操作");
+  Say(session, session.protocol->OnLineTest() ? "联机测试成功" : "联机测试失败");
+}
+
+void ResetMachineCommand(Session& session) {
+  Say(session, "正在进行复位机器操作");
+  if (!session.resetMachine || !session.resetMachine()) {
+    Say(session, "复位机器失败");
+    return;
+  }
+  Say(session, "复位机器成功");
+  ForgetDeviceSync(session);
+  session.device.SignatureChecked = false;
+  View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Yellow);
+}
+
+}  // namespace corvane::app

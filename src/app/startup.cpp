@@ -1,0 +1,79 @@
+#include "app/startup.h"
+
+#include <cctype>
+#include <limits>
+
+#include "app/device_setup.h"
+#include "app/dialogs.h"
+#include "app/session.h"
+
+namespace corvane::app {
+
+std::string FormatSettingNumber(long value) {
+  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+}
+
+long ParseSettingNumber(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  long value = 0;
+  bool any = false;
+  constexpr long kLimit = std::numeric_limits<long>::max() / 10 - 10;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    any = true;
+    if (value < kLimit) value = value * 10 + (text[i] - '0');  // saturate: out of range anyway
+    ++i;
+  }
+  if (!any) return 0;
+  return negative ? -value : value;
+}
+
+namespace {
+
+long ReadSetting(Session& session, const char* key) {
+  const auto text = session.machine.settings.Get(session.edition.title, kSettingsSection, key);
+  return text ? ParseSettingNumber(*text) : 0;
+}
+
+}  // namespace
+
+void StartUpBeforeShow(Session& session) {
+  // An index outside the 16-bit range names no device; set-up reports it.
+  const long deviceIndex = ReadSetting(session, kDeviceIdKey);
+  session.device.SelectedDeviceIndex =
+      deviceIndex >= std::numeric_limits<std::int16_t>::min() &&
+              deviceIndex <= std::numeric_limits<std::int16_t>::max()
+          ? static_cast<std::int16_t>(deviceIndex)
+          : std::numeric_limits<std::int16_t>::max();
+  // A port outside 0 to 255 is no port at all.
+  const long port = ReadSetting(session, kComPortKey);
+  session.commPort.InitCommPort(port >= 0 && port <= 255 ? static_cast<std::uint8_t>(port) : 0);
+}
+
+void StartUpAfterShow(Session& session, Dialogs& dialogs) {
+  if (session.edition.onLineTestAtStartup && session.protocol && !session.protocol->OnLineTest()) {
+    if (session.edition.startupNotice == StartupNotice::Notice) {
+      dialogs.ShowOnLineNotice(session);
+    } else {
+      dialogs.ShowOnLineCheck(session);
+    }
+  }
+  InitSysForNewDevice(session);
+  RefreshPGMSysInfo(session);
+  session.autoExec = AutoExecOptions{};
+}
+
+void ShutDown(Session& session) {
+  platform::SettingsStore& settings = session.machine.settings;
+  settings.Set(session.edition.title, kSettingsSection, kDeviceIdKey,
+               FormatSettingNumber(session.device.SelectedDeviceIndex));
+  settings.Set(session.edition.title, kSettingsSection, kComPortKey,
+               FormatSettingNumber(session.commPort.CurrentCommPort()));
+}
+
+}  // namespace corvane::app

@@ -1,0 +1,72 @@
+#include "variants/at29c256_commands.h"
+
+#include <string>
+
+#include "app/device_commands.h"
+#include "app/session.h"
+#include "data/dump.h"
+
+namespace corvane::variants {
+
+namespace {
+
+void Say(app::Session& session, const std::string& text) {
+  session.view().SetOperationLine(text);
+}
+
+}  // namespace
+
+void FixedAutoSequence(app::Session& session) {
+  protocol::DeviceProtocol& protocol = *session.protocol;
+  const std::int32_t capacity = session.device.DeviceCapacity;
+
+  Say(session, "开始执行自动编程操作......");
+  Say(session, "开始读取设备特征字......");
+  std::string signature;
+  protocol.ReadDeviceSignature(signature);
+  if (signature != session.device.ExpectedSignature &&
+      session.view().ShowMessage(
+          {"特征字与编程器件不符，是否退出？", "请选择", platform::MessageIcon::Question,
+           platform::MessageButtons::YesNo}) == platform::MessageAnswer::Yes) {
+    return;
+  }
+  Say(session, "读取到的设备特征字为:" + signature);
+
+  Say(session, "开始进行芯片擦除操作......");
+  Say(session, protocol.EraseChip() ? "芯片擦除操作成功。" : "芯片擦除操作失败!");
+
+  Say(session,
+      data::DataBuffHeadText("开始进行编程操作...编程缓冲区的起始6单元为:", session.buffer));
+  Say(session, protocol.WriteProgramCode(capacity) ? "编程操作成功." : "编程操作失败!");
+
+  Say(session, "开始进行编程数据的校验操作......");
+  Say(session, protocol.VerifyProgramCode(capacity) ? "校验通过。" : "校验失败!");
+
+  struct LockTexts {
+    const char* success;
+    const char* failure;
+  };
+  constexpr LockTexts kLockTexts[] = {{"写加密位1操作成功.", "写加密位1操作失败!"},
+                                      {"写加密位2操作成功", "写加密位2操作失败!"},
+                                      {"写加密位3操作成功。", "写加密位3操作失败!"}};
+  for (int level = 1; level <= 3; ++level) {
+    Say(session, "开始写加密位" + std::to_string(level));
+    const bool locked = protocol.WriteLockBits(static_cast<std::uint8_t>(level));
+    Say(session, locked ? kLockTexts[level - 1].success : kLockTexts[level - 1].failure);
+  }
+}
+
+void VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count) {
+  platform::MainView& view = session.view();
+  if (!count) {
+    view.ShowMessage({kBadVerifyCountText, session.edition.title, platform::MessageIcon::Warning});
+    return;
+  }
+  for (int pass = 0; pass <= *count; ++pass) {
+    view.SetSpinner(std::to_string(pass));  // the spinner shares this label
+    app::VerifyCommand(session);
+  }
+  view.HideSpinner();
+}
+
+}  // namespace corvane::variants

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace corvane::app {
+class Session;
+}
+
+namespace corvane::variants {
+
+// corvane_prog_at29c256's automatic sequence: every step, in order; a failed step does not stop
+// the later ones.
+void FixedAutoSequence(app::Session& session);
+
+inline constexpr const char* kBadVerifyCountText = "校验次数必须是0到255之间的数字，请重新输入";
+
+// Runs the verify command count + 1 times, showing the pass number first. With no count (not a
+// number, or outside 0 to 255) no pass runs and the user is told why.
+void VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count);
+
+}  // namespace corvane::variants

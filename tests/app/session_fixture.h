@@ -1,0 +1,99 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/edition.h"
+#include "app/session.h"
+#include "platform/fakes/counting_beeper.h"
+#include "platform/fakes/fake_clock.h"
+#include "platform/fakes/memory_settings.h"
+#include "platform/fakes/recording_view.h"
+#include "platform/fakes/scripted_port.h"
+#include "protocol/device_protocol.h"
+
+namespace corvane::app::testing {
+
+// A device protocol whose outcomes a test sets, recording each call ("erase", "lock 2", ...).
+class FakeProtocol : public protocol::DeviceProtocol {
+ public:
+  bool OnLineTest() override { return Record("online", onLine); }
+  bool ReadDeviceSignature(std::string& text) override {
+    if (signatureOk) text = signature;
+    return Record("signature", signatureOk);
+  }
+  bool EraseChip() override { return Record("erase", erase); }
+  bool CheckBlank(std::int32_t start, std::int32_t count) override {
+    return Record("blank " + std::to_string(start) + " " + std::to_string(count), blank);
+  }
+  bool WriteLockBits(std::uint8_t level) override {
+    return Record("lock " + std::to_string(level), lock[level]);
+  }
+  bool ReadProgramCode(std::int32_t count) override {
+    return Record("read " + std::to_string(count), read);
+  }
+  bool WriteProgramCode(std::int32_t count) override {
+    return Record("program " + std::to_string(count), program);
+  }
+  bool VerifyProgramCode(std::int32_t count) override {
+    return Record("verify " + std::to_string(count), verify);
+  }
+
+  std::string signature = "1E 21 FF";
+  bool signatureOk = true;
+  bool onLine = true;
+  bool erase = true;
+  bool blank = true;
+  bool program = true;
+  bool verify = true;
+  bool read = true;
+  std::map<int, bool> lock{{1, true}, {2, true}, {3, true}};
+  std::vector<std::string> calls;
+
+ private:
+  bool Record(const std::string& call, bool result) {
+    calls.push_back(call);
+    return result;
+  }
+};
+
+// Counts which dialogs the core opened.
+class RecordingDialogs : public Dialogs {
+ public:
+  void ShowOnLineCheck(Session&) override { opened.push_back("online-check"); }
+  void ShowOnLineNotice(Session&) override { opened.push_back("online-notice"); }
+  void ShowPortOptions(Session&) override { opened.push_back("port-options"); }
+  void ShowSelectDevice(Session& session) override {
+    opened.push_back("select-device");
+    if (selectIndex) session.device.SelectedDeviceIndex = *selectIndex;
+  }
+  void ShowAutoExecOptions(Session&) override { opened.push_back("auto-options"); }
+  void ShowLockLevel(Session&) override { opened.push_back("lock-level"); }
+  void ShowAbout(Session&) override { opened.push_back("about"); }
+
+  std::optional<std::int16_t> selectIndex;
+  std::vector<std::string> opened;
+};
+
+// A whole session on fakes, with the device of `deviceIndex` set up.
+struct SessionFixture {
+  explicit SessionFixture(const Edition& edition = ProgrammerEdition())
+      : session(edition, Machine{view, port, timing.timing(), settings, beeper}) {
+    auto fake = std::make_unique<FakeProtocol>();
+    protocol = fake.get();
+    session.protocol = std::move(fake);
+  }
+
+  platform::fakes::RecordingView view;
+  platform::fakes::ScriptedPort port;
+  platform::fakes::FakeTiming timing;
+  platform::fakes::MemorySettings settings;
+  platform::fakes::CountingBeeper beeper;
+  Session session;
+  FakeProtocol* protocol;
+};
+
+}  // namespace corvane::app::testing

@@ -1,0 +1,182 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "app/device_setup.h"
+#include "session_fixture.h"
+
+namespace corvane::app {
+namespace {
+
+using platform::DeviceLabelColour;
+using testing::RecordingDialogs;
+using testing::SessionFixture;
+
+constexpr const char* kTitle = "Corvane仿真编程器KRT520";
+
+TEST(SettingNumbers, WriteABlankBeforeNonNegativeNumbers) {
+  EXPECT_EQ(FormatSettingNumber(13), " 13");
+  EXPECT_EQ(FormatSettingNumber(0), " 0");
+  EXPECT_EQ(FormatSettingNumber(-5), "-5");
+}
+
+TEST(SettingNumbers, ReadTheLeadingNumber) {
+  struct Case {
+    const char* text;
+    long value;
+  };
+  const Case cases[] = {{" 13", 13}, {"3", 3},  {"  7abc", 7},
+                        {"abc", 0},  {"", 0},   {" ", 0},
+                        {"-2", -2},  {"+4", 4}, {"99999999999999999999", 0}};
+  for (const Case& c : cases) {
+    const long value = ParseSettingNumber(c.text);
+    if (std::string(c.text).size() > 15) {
+      EXPECT_GT(value, 32767) << "a huge number stays out of range";
+    } else {
+      EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+    }
+  }
+}
+
+class StartUp : public ::testing::Test, public SessionFixture {
+ protected:
+  void Store(const char* key, const char* value) { settings.Set(kTitle, "SysInfo", key, value); }
+  std::optional<std::string> Stored(const char* key) {
+    return settings.Get(kTitle, "SysInfo", key);
+  }
+  void RunStartUp() {
+    StartUpBeforeShow(session);
+    StartUpAfterShow(session, dialogs);
+  }
+  RecordingDialogs dialogs;
+};
+
+TEST_F(StartUp, FirstRunSelectsDeviceZeroAndShowsTheCheckDialog) {
+  protocol->onLine = false;
+  RunStartUp();
+  EXPECT_EQ(session.device.SelectedDeviceIndex, 0);
+  EXPECT_EQ(session.device.DeviceCapacity, 2048);
+  EXPECT_FALSE(session.commPort.CommPortReady());
+  EXPECT_TRUE(port.opened.empty()) << "port 0 is never opened";
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(dialogs.opened, std::vector<std::string>{"online-check"});
+  EXPECT_EQ(view.deviceLabel, "AT89C2051");
+  EXPECT_EQ(view.deviceColour, DeviceLabelColour::Yellow);
+}
+
+TEST_F(StartUp, StoredValuesRoundTrip) {
+  Store("DeviceID", " 13");
+  Store("ComPortSetting", " 3");
+  RunStartUp();
+  EXPECT_EQ(session.device.SelectedDeviceIndex, 13);
+  EXPECT_EQ(view.deviceLabel, "AT89S51");
+  EXPECT_EQ(port.opened, std::vector<std::string>{"/dev/ttyS2"});
+  EXPECT_EQ(view.portLabel, "Com3");
+  EXPECT_TRUE(dialogs.opened.empty());
+  settings.values.clear();
+  ShutDown(session);
+  EXPECT_EQ(Stored("DeviceID"), " 13");
+  EXPECT_EQ(Stored("ComPortSetting"), " 3");
+}
+
+TEST_F(StartUp, GarbageReadsAsZero) {
+  Store("DeviceID", "abc");
+  RunStartUp();
+  EXPECT_EQ(session.device.SelectedDeviceIndex, 0);
+  EXPECT_EQ(view.deviceLabel, "AT89C2051");
+}
+
+TEST_F(StartUp, UnknownDeviceIsReportedAndWrittenBackUnchanged) {
+  Store("DeviceID", " 40");
+  RunStartUp();
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, "未知的器件类型.系统出错");
+  EXPECT_EQ(view.messages[0].title, kTitle);
+  EXPECT_EQ(session.device.DeviceCapacity, 0);
+  ShutDown(session);
+  EXPECT_EQ(Stored("DeviceID"), " 40");
+}
+
+TEST_F(StartUp, OutOfRangePortIsNoPort) {
+  Store("ComPortSetting", " 300");
+  RunStartUp();
+  EXPECT_TRUE(port.opened.empty());
+  ShutDown(session);
+  EXPECT_EQ(Stored("ComPortSetting"), " 0");
+}
+
+TEST_F(StartUp, PortThatFailsKeepsThePreviousCurrentPort) {
+  Store("ComPortSetting", " 2");
+  port.failures["/dev/ttyS1"] = platform::OpenFailure::Busy;
+  RunStartUp();
+  EXPECT_EQ(view.messages.at(0).text, "该串口已以被占用，请选择其它串口");
+  ShutDown(session);
+  EXPECT_EQ(Stored("ComPortSetting"), " 0");
+}
+
+TEST_F(StartUp, AutomaticOptionsAreBackAtTheirDefaults) {
+  session.autoExec = AutoExecOptions{false, false, false, false, false, false, 1};
+  RunStartUp();
+  const AutoExecOptions defaults;
+  EXPECT_TRUE(session.autoExec.AutoEraseChip);
+  EXPECT_EQ(session.autoExec.AutoLockLevel, defaults.AutoLockLevel);
+}
+
+TEST(StartUpEditions, At29c256ShowsItsNoticeAndP89c61x2TestsNothing) {
+  SessionFixture at29(At29c256Edition());
+  at29.protocol->onLine = false;
+  RecordingDialogs dialogs;
+  StartUpBeforeShow(at29.session);
+  StartUpAfterShow(at29.session, dialogs);
+  EXPECT_EQ(dialogs.opened, std::vector<std::string>{"online-notice"});
+
+  SessionFixture p89(P89c61x2Edition());
+  RecordingDialogs p89Dialogs;
+  StartUpBeforeShow(p89.session);
+  StartUpAfterShow(p89.session, p89Dialogs);
+  EXPECT_TRUE(p89.protocol->calls.empty());
+  EXPECT_TRUE(p89Dialogs.opened.empty());
+  EXPECT_EQ(p89.view.messages.at(0).text, "未知的器件类型.系统出错");
+  EXPECT_EQ(p89.view.dumpText, "");
+}
+
+class DeviceSetUp : public ::testing::Test, public SessionFixture {};
+
+TEST_F(DeviceSetUp, FillsTheCurrentDeviceAndClearsBothFlags) {
+  struct Case {
+    std::int16_t index;
+    std::int32_t capacity;
+    std::uint8_t code;
+  };
+  for (const Case& c : {Case{23, 524288, 0x52}, Case{12, 128, 0x40}, Case{5, 65536, 0x61}}) {
+    session.device.SignatureChecked = true;
+    session.device.DeviceSelected = true;
+    session.device.SelectedDeviceIndex = c.index;
+    InitSysForNewDevice(session);
+    EXPECT_EQ(session.device.DeviceCapacity, c.capacity);
+    EXPECT_EQ(session.device.DeviceCode, c.code);
+    EXPECT_FALSE(session.device.SignatureChecked);
+    EXPECT_FALSE(session.device.DeviceSelected);
+  }
+}
+
+TEST_F(DeviceSetUp, WritesTheSystemInformationLine) {
+  session.device.SelectedDeviceIndex = 13;
+  session.commPort.SetSysInfoPortNo(1);
+  InitSysForNewDevice(session);
+  EXPECT_EQ(view.sysInformation, "\r\n器件类别：单片机" + std::string(10, ' ') +
+                                     "制造厂商：Atmel  器件名称：AT89S51\r\n通讯端口号：Com1" +
+                                     std::string(9, ' ') + "是否需适配器：否");
+  EXPECT_EQ(view.operationLine, "打开编程数据文件，起始6单元内容为:00 00 00 00 00 00");
+  EXPECT_EQ(view.dumpSets, 1);
+}
+
+TEST_F(DeviceSetUp, KeepsTheBufferWhenTheDeviceShrinks) {
+  session.buffer[5000] = 0xA5;
+  session.device.SelectedDeviceIndex = 12;
+  InitSysForNewDevice(session);
+  EXPECT_EQ(session.buffer[5000], 0xA5);
+}
+
+}  // namespace
+}  // namespace corvane::app
