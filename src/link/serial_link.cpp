@@ -41,11 +41,13 @@ void SerialLink::ClearReceiveBuffer() {
 std::size_t SerialLink::WaitForBytes(std::size_t count, int waitMs) {
   timing_.timer.ClearTimedOut();
   timing_.timer.Start(waitMs);
-  std::size_t available = 0;
-  do {
+  // Look before the first pump: a reply that came whole with its header raises no new event,
+  // and a blocking pump would sit out the whole wait for it.
+  std::size_t available = commPort_.port().BytesAvailable();
+  while (available < count && !timing_.timer.TimedOut()) {
     timing_.pump.Pump();
     available = commPort_.port().BytesAvailable();
-  } while (available < count && !timing_.timer.TimedOut());
+  }
   return available;
 }
 
