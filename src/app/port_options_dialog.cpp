@@ -1,0 +1,84 @@
+#include "app/port_options_dialog.h"
+
+#include "app/device_setup.h"
+#include "app/dialogs.h"
+#include "app/session.h"
+
+namespace corvane::app {
+
+namespace {
+bool InRange(int portNumber) {
+  return portNumber >= 1 && portNumber <= kPortOptionCount;
+}
+}  // namespace
+
+std::string PortOptionCaption(int portNumber) {
+  std::string caption = "Com" + std::to_string(portNumber);
+  if (portNumber == 1) caption += "　";
+  return caption;
+}
+
+PortOptionsDialog::PortOptionsDialog(Session& session) : session_(session) {}
+
+void PortOptionsDialog::Load() {
+  enabled_.fill(false);
+  FindPorts();
+  const int current = session_.commPort.CurrentCommPort();
+  selectedPort_ = InRange(current) ? current : 0;
+}
+
+void PortOptionsDialog::FindPorts() {
+  platform::SerialPort& port = session_.commPort.port();
+  const platform::LineSettings settings{link::kLineSpeed};
+
+  const bool wasOpen = port.IsOpen();
+  const int previousPort = session_.commPort.CurrentCommPort();
+  if (wasOpen) port.Close();
+
+  for (int p = 1; p <= kPortOptionCount; ++p) {
+    const bool opened = port.Open(DevicePathOf(p), settings).ok();
+    if (opened) port.Close();
+    available_[p] = opened;
+  }
+
+  // A port that cannot be taken back leaves the link not ready, so the next exchange says
+  // "串口未初始化" instead of writing into a closed port.
+  if (wasOpen && !port.Open(DevicePathOf(previousPort), settings).ok()) session_.commPort.Close();
+
+  for (int p = 1; p <= kPortOptionCount; ++p) {
+    if (available_[p]) enabled_[p] = true;
+  }
+}
+
+bool PortOptionsDialog::PortAvailable(int portNumber) const {
+  return InRange(portNumber) && available_[portNumber];
+}
+
+bool PortOptionsDialog::OptionEnabled(int portNumber) const {
+  return InRange(portNumber) && enabled_[portNumber];
+}
+
+void PortOptionsDialog::SelectPort(int portNumber) {
+  selectedPort_ = InRange(portNumber) ? portNumber : 0;
+}
+
+bool PortOptionsDialog::Confirm() {
+  if (selectedPort_ == 0) return true;
+  const auto port = static_cast<std::uint8_t>(selectedPort_);
+  if (!session_.commPort.InitCommPort(port)) return false;
+  session_.commPort.SetSysInfoPortNo(port);
+  RefreshPGMSysInfo(session_);
+  return true;
+}
+
+std::string PortOptionsDialog::DevicePathOf(int portNumber) const {
+  return session_.commPort.PathOf(portNumber);
+}
+
+void RunPortSetting(Session& session, Dialogs& dialogs) {
+  session.view().SetOperationLine(kSearchingPortsText);
+  dialogs.ShowPortOptions(session);
+  session.view().SetOperationLine(kPortSetupDoneText);
+}
+
+}  // namespace corvane::app

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace corvane::app {
+
+class Session;
+class Dialogs;
+
+inline constexpr int kPortOptionCount = 8;  // OptionCom1 to OptionCom8
+
+inline constexpr const char* kPortOptionsCaption = "选项";
+inline constexpr const char* kPortTabCaption = "设置串口";
+inline constexpr const char* kPortTabKey = "Group1";
+inline constexpr const char* kPortTabToolTip = "设置编程器使用的串行端口号";
+inline constexpr const char* kSelectPortFrameCaption = "选择串口（RS232口）";
+inline constexpr const char* kSearchingPortsText = "正在查找串行通讯口，请稍候......";
+inline constexpr const char* kPortSetupDoneText = "设置操作完成";
+
+// The caption of OptionComN; Com1's ends in an ideographic space.
+std::string PortOptionCaption(int portNumber);
+
+// FrmOption without its widgets: the probe of ports 1 to 8, the preselection and the confirm.
+class PortOptionsDialog {
+ public:
+  explicit PortOptionsDialog(Session& session);
+
+  // The dialog's load: every port button disabled, FindPorts, then the current port selected
+  // (even when the probe left its button disabled).
+  void Load();
+  // Tries to open ports 1 to 8 with the program's own port object, the port it had open taking
+  // part, and reopens that port afterwards. Never reports anything to the user.
+  void FindPorts();
+
+  bool PortAvailable(int portNumber) const;
+  bool OptionEnabled(int portNumber) const;
+  // 0 when no port button is selected.
+  int SelectedPort() const { return selectedPort_; }
+  void SelectPort(int portNumber);
+
+  // "确定" and "应用": opens the selected port. Returns whether the dialog closes; it stays open
+  // when the port fails to open (the link has said why).
+  bool Confirm();
+
+  // The device behind a port number, for the buttons' tool tips.
+  std::string DevicePathOf(int portNumber) const;
+
+ private:
+  Session& session_;
+  std::array<bool, kPortOptionCount + 1> available_{};
+  std::array<bool, kPortOptionCount + 1> enabled_{};
+  int selectedPort_ = 0;
+};
+
+// The port-setting command: the searching message, the dialog, then "设置操作完成" whatever
+// the user did there. The on-line check dialog's "配置系统" is the same.
+void RunPortSetting(Session& session, Dialogs& dialogs);
+
+}  // namespace corvane::app
