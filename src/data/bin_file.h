@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "data/data_buff.h"
+
+namespace corvane::data {
+
+// Loads a raw image: file byte k goes to cell k for k below the capacity; a longer file is cut
+// there without a word, a shorter one leaves the rest of the device at 0xFF. Only what fits is
+// read. False when the file cannot be opened or read; the buffer is then untouched, unless the
+// disk failed part-way through the read.
+bool ReadBinFile(const std::string& path, DataBuff& buffer, std::int32_t capacity);
+
+// False when the file cannot be created or written.
+bool WriteBinFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace corvane::data

@@ -1,0 +1,266 @@
+#include "data/hex_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "data/hex_text.h"
+#include "data/program_file.h"
+
+namespace corvane::data {
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+// The longest record is 1 + 2 + 4 + 2 + 2 × 255 + 2 = 521 characters; room for trailing blanks.
+constexpr std::size_t kMaxLineChars = 1024;
+constexpr std::size_t kDataStart = 9;
+constexpr std::size_t kBytesPerRecord = 16;
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+HexRecordError ReadByteAt(std::string_view line, std::size_t position, std::uint8_t& value) {
+  if (position + 2 > line.size()) return HexRecordError::TooShort;
+  const int high = HexDigitValue(line[position]);
+  const int low = HexDigitValue(line[position + 1]);
+  if (high < 0 || low < 0) return HexRecordError::NotHexDigit;
+  value = static_cast<std::uint8_t>(high * 16 + low);
+  return HexRecordError::None;
+}
+
+bool CountFitsType(std::uint8_t count, std::uint8_t type) {
+  switch (static_cast<HexRecordType>(type)) {
+    case HexRecordType::Data:
+      return true;
+    case HexRecordType::EndOfFile:
+      return count == 0;
+    case HexRecordType::ExtendedSegmentAddress:
+    case HexRecordType::ExtendedLinearAddress:
+      return count == 2;
+    case HexRecordType::StartSegmentAddress:
+    case HexRecordType::StartLinearAddress:
+      return count == 4;
+  }
+  return false;
+}
+
+// Splits a stream into lines ended by LF, CR LF or CR, in fixed memory whatever the line
+// lengths: a line keeps its first kMaxLineChars characters and notes whether anything but
+// blanks followed.
+class LineReader {
+ public:
+  explicit LineReader(std::istream& in) : in_(in), chunk_(kChunkBytes) {
+    line_.reserve(kMaxLineChars);
+  }
+
+  // False at the end of the stream.
+  bool Next() {
+    line_.clear();
+    overlong_ = false;
+    bool any = false;
+    while (true) {
+      if (position_ == end_ && !Fill()) {
+        if (!any) return false;
+        ++number_;
+        return true;
+      }
+      const char c = chunk_[position_++];
+      if (afterCr_) {
+        afterCr_ = false;
+        if (c == '\n') continue;
+      }
+      if (c == '\n' || c == '\r') {
+        afterCr_ = c == '\r';
+        ++number_;
+        return true;
+      }
+      any = true;
+      if (line_.size() < kMaxLineChars) {
+        line_.push_back(c);
+      } else if (c != ' ' && c != '\t') {
+        overlong_ = true;
+      }
+    }
+  }
+
+  std::string_view line() const { return line_; }
+  bool overlong() const { return overlong_; }
+  std::size_t number() const { return number_; }
+  bool failed() const { return in_.bad(); }
+
+ private:
+  bool Fill() {
+    if (!in_.good()) return false;
+    in_.read(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+    position_ = 0;
+    end_ = static_cast<std::size_t>(in_.gcount());
+    return end_ > 0;
+  }
+
+  std::istream& in_;
+  std::vector<char> chunk_;
+  std::size_t position_ = 0;
+  std::size_t end_ = 0;
+  std::string line_;
+  bool overlong_ = false;
+  bool afterCr_ = false;
+  std::size_t number_ = 0;
+};
+
+// One reading of the text; stores into `buffer` only when it is given.
+HexReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) {
+  LineReader reader(in);
+  HexRecord record;
+  std::uint64_t base = 0;
+  while (reader.Next()) {
+    const std::string_view line = reader.line();
+    if (line.empty() || line.front() != ':') continue;
+    HexReadResult result;
+    result.lineNumber = reader.number();
+    result.error = ParseHexRecord(line, record);
+    if (result.error == HexRecordError::None && reader.overlong()) {
+      result.error = HexRecordError::TrailingText;
+    }
+    if (result.error != HexRecordError::None) {
+      result.outcome = HexReadOutcome::BadRecord;
+      return result;
+    }
+    if (record.count == 0 || record.type == static_cast<std::uint8_t>(HexRecordType::EndOfFile)) {
+      result.outcome = HexReadOutcome::EndRecord;
+      return result;
+    }
+    const std::uint64_t value = record.data[0] * 256u + record.data[1];
+    switch (static_cast<HexRecordType>(record.type)) {
+      case HexRecordType::Data:
+        for (std::size_t k = 0; k < record.count; ++k) {
+          const std::uint64_t address = base + record.offset + k;
+          if (address >= capacity) {
+            result.outcome = HexReadOutcome::AddressBeyondDevice;
+            result.address = address;
+            return result;
+          }
+          if (buffer != nullptr) (*buffer)[address] = record.data[k];
+        }
+        break;
+      case HexRecordType::ExtendedSegmentAddress:
+        base = value << 4;
+        break;
+      case HexRecordType::ExtendedLinearAddress:
+        base = value << 16;
+        break;
+      default:
+        break;  // start addresses say where to run, not what to load
+    }
+  }
+  HexReadResult result;
+  result.outcome = reader.failed() ? HexReadOutcome::Unreadable : HexReadOutcome::EndOfText;
+  return result;
+}
+
+void WriteRecord(std::ostream& out, std::uint8_t type, std::uint16_t offset,
+                 std::span<const std::uint8_t> data) {
+  std::string line;
+  line.reserve(kDataStart + 2 * data.size() + 4);
+  line.push_back(':');
+  std::uint8_t sum = 0;
+  auto append = [&](std::uint8_t value) {
+    AppendByteHex(line, value);
+    sum = static_cast<std::uint8_t>(sum + value);
+  };
+  append(static_cast<std::uint8_t>(data.size()));
+  append(static_cast<std::uint8_t>(offset >> 8));
+  append(static_cast<std::uint8_t>(offset & 0xFF));
+  append(type);
+  for (std::uint8_t value : data) append(value);
+  AppendByteHex(line, static_cast<std::uint8_t>(0x100 - sum));
+  line.append("\r\n");
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
+}
+
+}  // namespace
+
+HexRecordError ParseHexRecord(std::string_view line, HexRecord& record) {
+  if (line.empty() || line.front() != ':') return HexRecordError::NotHexDigit;
+  std::uint8_t header[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    const HexRecordError error = ReadByteAt(line, 1 + 2 * i, header[i]);
+    if (error != HexRecordError::None) return error;
+  }
+  record.count = header[0];
+  record.offset = static_cast<std::uint16_t>(header[1] * 256 + header[2]);
+  record.type = header[3];
+  std::uint8_t sum = static_cast<std::uint8_t>(header[0] + header[1] + header[2] + header[3]);
+  for (std::size_t k = 0; k < record.count; ++k) {
+    const HexRecordError error = ReadByteAt(line, kDataStart + 2 * k, record.data[k]);
+    if (error != HexRecordError::None) return error;
+    sum = static_cast<std::uint8_t>(sum + record.data[k]);
+  }
+  const std::size_t checksumAt = kDataStart + 2 * record.count;
+  std::uint8_t checksum = 0;
+  const HexRecordError error = ReadByteAt(line, checksumAt, checksum);
+  if (error != HexRecordError::None) return error;
+  const std::string_view rest = line.substr(checksumAt + 2);
+  if (rest.find_first_not_of(" \t") != std::string_view::npos) return HexRecordError::TrailingText;
+  if (static_cast<std::uint8_t>(sum + checksum) != 0) return HexRecordError::BadChecksum;
+  if (record.type > static_cast<std::uint8_t>(HexRecordType::StartLinearAddress)) {
+    return HexRecordError::UnknownType;
+  }
+  if (!CountFitsType(record.count, record.type)) return HexRecordError::CountDoesNotFit;
+  return HexRecordError::None;
+}
+
+HexReadResult ReadHex(std::istream& in, DataBuff& buffer, std::int32_t capacity) {
+  const std::uint64_t cells =
+      static_cast<std::uint64_t>(std::clamp<std::int64_t>(capacity, 0, DataBuff::kCells));
+  const std::istream::pos_type start = in.tellg();
+  HexReadResult result = Scan(in, cells, nullptr);
+  if (result.outcome == HexReadOutcome::BadRecord || result.outcome == HexReadOutcome::Unreadable) {
+    return result;
+  }
+  in.clear();
+  in.seekg(start);
+  if (start == std::istream::pos_type(-1) || !in) {
+    return HexReadResult{.outcome = HexReadOutcome::Unreadable};
+  }
+  std::fill(buffer.data(), buffer.data() + cells, std::uint8_t{0xFF});
+  return Scan(in, cells, &buffer);
+}
+
+HexReadResult ReadHexFile(const std::string& path, DataBuff& buffer, std::int32_t capacity) {
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
+  if (!in.is_open()) return HexReadResult{.outcome = HexReadOutcome::Unreadable};
+  return ReadHex(in, buffer, capacity);
+}
+
+void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
+  std::size_t page = 0;
+  for (std::size_t address = 0; address < bytes.size(); address += kBytesPerRecord) {
+    if (address >> 16 != page) {
+      page = address >> 16;
+      const std::uint8_t value[2] = {static_cast<std::uint8_t>(page >> 8),
+                                     static_cast<std::uint8_t>(page & 0xFF)};
+      WriteRecord(out, static_cast<std::uint8_t>(HexRecordType::ExtendedLinearAddress), 0, value);
+    }
+    const std::size_t count = std::min(kBytesPerRecord, bytes.size() - address);
+    WriteRecord(out, static_cast<std::uint8_t>(HexRecordType::Data),
+                static_cast<std::uint16_t>(address & 0xFFFF), bytes.subspan(address, count));
+  }
+  WriteRecord(out, static_cast<std::uint8_t>(HexRecordType::EndOfFile), 0, {});
+}
+
+bool WriteHexFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
+  if (!out.is_open()) return false;
+  WriteHex(out, bytes);
+  out.close();
+  return !out.fail();
+}
+
+}  // namespace corvane::data

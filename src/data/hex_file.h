@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "data/data_buff.h"
+
+namespace corvane::data {
+
+// One Intel HEX record: a text line that starts with ':'. Positions count characters of the
+// line, its line end removed; every field is hexadecimal digits in either letter case.
+//
+//   index    chars  content
+//   0        1      ':'
+//   1        2      byte count N
+//   3        4      address offset, high byte first
+//   7        2      record type (HexRecordType)
+//   9        2N     data bytes
+//   9 + 2N   2      checksum: all bytes before it plus the checksum sum to 0 modulo 256
+//   11 + 2N         blanks or tabs only, up to the line end
+//
+// A data byte k lands at base + offset + k, where base is 0 until an extended address record
+// sets it (segment: value × 16; linear: value × 65536).
+enum class HexRecordType : std::uint8_t {
+  Data = 0x00,
+  EndOfFile = 0x01,
+  ExtendedSegmentAddress = 0x02,  // N = 2
+  StartSegmentAddress = 0x03,     // N = 4, an execution address: nothing to load
+  ExtendedLinearAddress = 0x04,   // N = 2
+  StartLinearAddress = 0x05,      // N = 4, an execution address: nothing to load
+};
+
+enum class HexRecordError {
+  None,
+  NotHexDigit,     // a field holds a character other than 0-9, A-F, a-f
+  TooShort,        // the line ends before the checksum
+  TrailingText,    // characters other than blanks after the checksum
+  BadChecksum,     // the bytes do not sum to 0
+  UnknownType,     // a record type above 05
+  CountDoesNotFit  // a count the record type does not allow
+};
+
+struct HexRecord {
+  std::uint8_t count = 0;
+  std::uint16_t offset = 0;
+  std::uint8_t type = 0;
+  std::array<std::uint8_t, 255> data{};  // the first `count` bytes are the record's
+};
+
+// Reads one record line (starting with ':', without its line end) into `record`.
+HexRecordError ParseHexRecord(std::string_view line, HexRecord& record);
+
+enum class HexReadOutcome {
+  EndRecord,            // a record of count 0 or type 01 ended the reading
+  EndOfText,            // the file ended without an end record
+  AddressBeyondDevice,  // a data byte addressed at or beyond the capacity stopped the reading
+  BadRecord,            // a malformed record: nothing was loaded
+  Unreadable,           // the file could not be opened or read: nothing was loaded
+};
+
+struct HexReadResult {
+  HexReadOutcome outcome = HexReadOutcome::EndOfText;
+  std::size_t lineNumber = 0;  // of the bad record or of the record that went beyond the device
+  HexRecordError error = HexRecordError::None;
+  std::uint64_t address = 0;  // the first address at or beyond the device
+};
+
+// Loads HEX text into cells 0 to capacity - 1: all of them become 0xFF, then the records are
+// stored in file order until the end record, the end of the text or the first byte beyond the
+// capacity (bytes stored before it stay). Lines not starting with ':' are skipped; lines end in
+// LF, CR LF or CR. The text is read twice, so a malformed record anywhere before the point
+// where reading stops leaves the buffer untouched; `in` must be seekable.
+HexReadResult ReadHex(std::istream& in, DataBuff& buffer, std::int32_t capacity);
+HexReadResult ReadHexFile(const std::string& path, DataBuff& buffer, std::int32_t capacity);
+
+// Writes `bytes` from address 0 as data records of 16 bytes, an extended linear address record
+// before the first record of every 64 KiB page above the first, and the end record; CR LF.
+void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes);
+// False when the file cannot be created or written.
+bool WriteHexFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace corvane::data
