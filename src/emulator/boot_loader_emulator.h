@@ -89,9 +89,10 @@ class BootLoaderEmulator : public Peer {
 
   void TakeCharacter(char c, std::int64_t nowMs);
   void TakeRecord(const std::string& record, std::int64_t nowMs);
-  std::string Answer(const std::string& record, std::int64_t& extraDelayMs);
-  // Queues a record's reply, with the faults applied.
-  void Reply(std::string text, std::int64_t nowMs, bool isRecord);
+  // What follows the echo of a record, without the closing CR LF.
+  std::string Answer(const std::string& record, std::int64_t& extraDelayMs, bool& waitForGoOn);
+  // Queues a record's reply with the faults applied.
+  void Reply(std::string text, std::int64_t atMs);
   void Queue(const std::string& text, std::int64_t startMs);
 
   BootLoaderOptions options_;
@@ -106,7 +107,7 @@ class BootLoaderEmulator : public Peer {
   std::vector<std::string> records_;
   int recordsAnswered_ = 0;
   std::deque<Pending> out_;
-  std::int64_t lineFreeUs_ = 0;  // when the last queued character has left, paced
+  std::int64_t lineFreeUnits_ = 0;  // when the last queued character has left, paced
 };
 
 }  // namespace corvane::emulator

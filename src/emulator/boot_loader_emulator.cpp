@@ -1,0 +1,271 @@
+#include "emulator/boot_loader_emulator.h"
+
+#include <algorithm>
+
+namespace corvane::emulator {
+
+namespace {
+
+// Time on the paced line in 1/1152000 s: a millisecond is 1152 of them and one character, ten
+// bits at 115200 bit/s, is 100.
+constexpr std::int64_t kUnitsPerMs = 1152;
+constexpr std::int64_t kUnitsPerCharacter = 100;
+
+constexpr std::uint8_t kEraseFunction = 0x07;
+constexpr std::uint8_t kStatusFunction = 0x04;
+constexpr std::uint8_t kLockFunction = 0x05;
+constexpr std::uint8_t kDisplay = 0x00;
+constexpr std::uint8_t kBlankCheck = 0x01;
+// Lock levels 2 and 3 keep the code from being read back.
+constexpr std::uint8_t kReadProtectingLocks = 0b110;
+
+constexpr char kSignature[3][3] = {"15", "C2", "F0"};
+constexpr const char* kLineEnd = "\r\n";
+constexpr char kRejected = 'X';  // a record it cannot take
+constexpr char kFailed = 'R';    // a record it took but could not carry out
+constexpr char kWrongBaudAnswer = '~';
+
+// Upper-case digits only, as the records are written; -1 otherwise.
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int ByteAt(const std::string& text, std::size_t offset) {
+  if (offset + 2 > text.size()) return -1;
+  const int high = DigitValue(text[offset]);
+  const int low = DigitValue(text[offset + 1]);
+  return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+void AppendHex(std::string& out, unsigned value, int digits) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+    out.push_back(kDigits[(value >> shift) & 15]);
+}
+
+// The bytes of a record after the colon, checksum included; empty when malformed.
+std::vector<std::uint8_t> RecordBytes(const std::string& record) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t offset = 1; offset < record.size(); offset += 2) {
+    const int value = ByteAt(record, offset);
+    if (value < 0) return {};
+    bytes.push_back(static_cast<std::uint8_t>(value));
+  }
+  unsigned sum = 0;
+  for (std::uint8_t b : bytes) sum += b;
+  if (bytes.size() < 5 || sum % 256 != 0) return {};
+  return bytes;
+}
+
+}  // namespace
+
+BootLoaderEmulator::BootLoaderEmulator(BootLoaderOptions options) : options_(options) {
+  flash_.fill(0xFF);
+  if (options_.syncWithoutLines) state_ = State::Autobaud;
+}
+
+void BootLoaderEmulator::SetDtr(bool on, std::int64_t) {
+  if (options_.syncWithoutLines) return;
+  dtr_ = on;
+}
+
+void BootLoaderEmulator::SetRts(bool on, std::int64_t) {
+  if (options_.syncWithoutLines) return;
+  if (on) {
+    state_ = State::InReset;
+    record_.clear();
+    holding_ = false;
+    out_.clear();
+  } else if (state_ == State::InReset) {
+    state_ = dtr_ ? State::Autobaud : State::UserProgram;
+  }
+}
+
+void BootLoaderEmulator::Receive(std::span<const std::uint8_t> bytes, std::int64_t nowMs) {
+  if (faults.silent) return;
+  for (std::uint8_t byte : bytes) TakeCharacter(static_cast<char>(byte), nowMs);
+}
+
+void BootLoaderEmulator::TakeCharacter(char c, std::int64_t nowMs) {
+  const std::int64_t replyAt = nowMs + faults.replyDelayMs;
+  switch (state_) {
+    case State::UserProgram:
+    case State::InReset:
+      return;
+    case State::Autobaud:
+      // The first "U" sets the baud rate; at a rate it cannot match it answers garbage.
+      if (c != 'U') return;
+      if (faults.wrongBaudRate) {
+        Queue(std::string(1, kWrongBaudAnswer), replyAt);
+        return;
+      }
+      state_ = State::Command;
+      Queue(faults.noise + "U", replyAt);
+      return;
+    case State::Command:
+      break;
+  }
+
+  if (!record_.empty()) {
+    record_.push_back(c);
+    if (record_.size() < 3) return;
+    const int count = ByteAt(record_, 1);
+    if (count < 0) {
+      std::string broken;
+      broken.swap(record_);
+      records_.push_back(broken);
+      Reply(broken + kRejected + kLineEnd, nowMs);
+      return;
+    }
+    if (record_.size() == 11 + 2 * static_cast<std::size_t>(count)) {
+      std::string complete;
+      complete.swap(record_);
+      TakeRecord(complete, nowMs);
+    }
+    return;
+  }
+  if (c == ':') {
+    record_ = ":";
+    holding_ = false;
+    return;
+  }
+  if (c == 'U' && holding_) {
+    holding_ = false;
+    Reply(heldReply_, nowMs);
+    return;
+  }
+  Queue(std::string(1, c), replyAt);
+}
+
+void BootLoaderEmulator::TakeRecord(const std::string& record, std::int64_t nowMs) {
+  records_.push_back(record);
+  if (faults.silentAfterRecords >= 0 && recordsAnswered_ >= faults.silentAfterRecords) return;
+  ++recordsAnswered_;
+
+  std::int64_t extraDelayMs = 0;
+  bool waitForGoOn = false;
+  std::string result;
+  if (faults.refusal != '\0') {
+    result = std::string(1, faults.refusal);
+  } else {
+    result = Answer(record, extraDelayMs, waitForGoOn);
+  }
+  std::string text = record + result + kLineEnd;
+  if (waitForGoOn) {
+    heldReply_ = std::move(text);
+    holding_ = true;
+    return;
+  }
+  Reply(std::move(text), nowMs + extraDelayMs);
+}
+
+std::string BootLoaderEmulator::Answer(const std::string& record, std::int64_t& extraDelayMs,
+                                       bool& waitForGoOn) {
+  const std::vector<std::uint8_t> bytes = RecordBytes(record);
+  if (bytes.empty()) return std::string(1, kRejected);
+  const std::size_t count = bytes[0];
+  const unsigned address = bytes[1] * 256u + bytes[2];
+  const std::uint8_t type = bytes[3];
+  const std::uint8_t* payload = bytes.data() + 4;
+
+  switch (type) {
+    case 0x00: {  // program data
+      bool taken = true;
+      for (std::size_t k = 0; k < count; ++k) {
+        std::uint8_t& cell = flash_[(address + k) & 0xFFFFu];
+        cell &= payload[k];  // flash only clears bits; an erase sets them
+        if (cell != payload[k]) taken = false;
+      }
+      return taken ? "." : std::string(1, kFailed);
+    }
+    case 0x03:  // write function
+      if (count == 1 && payload[0] == kEraseFunction) {
+        flash_.fill(0xFF);
+        lockBits_ = 0;
+        statusByte_ = 0xFF;
+        extraDelayMs = options_.eraseMs;
+        return ".";
+      }
+      if (count == 2 && payload[0] == kStatusFunction && payload[1] == 0x00) {
+        statusByte_ = 0x00;
+        return ".";
+      }
+      if (count == 2 && payload[0] == kLockFunction && payload[1] <= 2) {
+        lockBits_ |= static_cast<std::uint8_t>(1u << payload[1]);
+        return ".";
+      }
+      break;
+    case 0x04: {  // display or blank check, answered once the "U" comes
+      if (count != 5 || (payload[4] != kDisplay && payload[4] != kBlankCheck)) break;
+      const unsigned start = payload[0] * 256u + payload[1];
+      const unsigned end = payload[2] * 256u + payload[3];
+      const unsigned length = ((end - start) & 0xFFFFu) + 1;
+      waitForGoOn = true;
+      if (payload[4] == kBlankCheck) {
+        for (unsigned k = 0; k < length; ++k) {
+          if (flash_[(start + k) & 0xFFFFu] != 0xFF) return std::string(1, kFailed);
+        }
+        return ".";
+      }
+      // Lines of up to sixteen bytes: CR LF, the address, "=", two digits a byte.
+      const bool hidden = (lockBits_ & kReadProtectingLocks) != 0;
+      std::string shown;
+      for (unsigned k = 0; k < length; ++k) {
+        const unsigned at = (start + k) & 0xFFFFu;
+        if (k % 16 == 0) {
+          shown += kLineEnd;
+          AppendHex(shown, at, 4);
+          shown += '=';
+        }
+        AppendHex(shown, hidden ? 0u : flash_[at], 2);
+      }
+      return shown;
+    }
+    case 0x05:  // read function
+      if (count == 2 && payload[0] == 0x00 && payload[1] <= 2) {
+        return std::string(kSignature[payload[1]]) + ".";
+      }
+      break;
+    default:
+      break;
+  }
+  return std::string(1, kRejected);
+}
+
+void BootLoaderEmulator::Reply(std::string text, std::int64_t atMs) {
+  text.insert(0, faults.noise);
+  const std::size_t cut = static_cast<std::size_t>(std::max(faults.shortReplyBy, 0));
+  text.resize(text.size() > cut ? text.size() - cut : 0);
+  Queue(text, atMs + faults.replyDelayMs);
+}
+
+void BootLoaderEmulator::Queue(const std::string& text, std::int64_t startMs) {
+  for (char c : text) {
+    std::int64_t dueMs = startMs;
+    if (options_.paced) {
+      lineFreeUnits_ = std::max(lineFreeUnits_, startMs * kUnitsPerMs) + kUnitsPerCharacter;
+      dueMs = (lineFreeUnits_ + kUnitsPerMs - 1) / kUnitsPerMs;
+    }
+    // Characters leave in the order they were queued.
+    if (!out_.empty()) dueMs = std::max(dueMs, out_.back().dueMs);
+    out_.push_back({dueMs, static_cast<std::uint8_t>(c)});
+  }
+}
+
+std::vector<std::uint8_t> BootLoaderEmulator::TakeDue(std::int64_t nowMs) {
+  std::vector<std::uint8_t> due;
+  while (!out_.empty() && out_.front().dueMs <= nowMs) {
+    due.push_back(out_.front().byte);
+    out_.pop_front();
+  }
+  return due;
+}
+
+std::optional<std::int64_t> BootLoaderEmulator::NextDueMs() const {
+  if (out_.empty()) return std::nullopt;
+  return out_.front().dueMs;
+}
+
+}  // namespace corvane::emulator

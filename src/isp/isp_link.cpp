@@ -1,0 +1,139 @@
+#include "isp/isp_link.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "isp/isp_records.h"
+
+namespace corvane::isp {
+
+IspLink::IspLink(link::CommPort& commPort, platform::Timing timing, platform::MainView& view,
+                 std::string programTitle)
+    : commPort_(commPort), timing_(timing), view_(view), programTitle_(std::move(programTitle)) {}
+
+void IspLink::ShowError(const char* text) {
+  view_.ShowMessage({text, kCheckTitle, platform::MessageIcon::Error});
+}
+
+bool IspLink::ClosePort() {
+  if (!commPort_.CommPortReady()) {
+    view_.SetOperationLine(link::kPortNotReadyText);
+    return false;
+  }
+  commPort_.Close();
+  return true;
+}
+
+bool IspLink::SendCommand() {
+  if (!commPort_.CommPortReady()) {
+    view_.SetOperationLine(link::kPortNotReadyText);
+    return false;
+  }
+  const std::vector<std::uint8_t> bytes(commandText_.begin(), commandText_.end());
+  return commPort_.port().Write(bytes);
+}
+
+void IspLink::ClearReceiveBuffer() {
+  if (!commPort_.CommPortReady()) {
+    view_.SetOperationLine(link::kPortNotReadyText);
+    return;
+  }
+  platform::SerialPort& port = commPort_.port();
+  while (const std::size_t held = port.BytesAvailable()) {
+    if (port.Read(held).empty()) break;
+  }
+}
+
+bool IspLink::WaitForReply(int n) {
+  platform::SerialPort& port = commPort_.port();
+  const std::size_t wanted = n < 0 ? 0 : static_cast<std::size_t>(n);
+  timing_.timer.Start(kReplyWaitMs);
+  // Look before pumping: a reply already held must not wait for the next event.
+  std::size_t held = port.BytesAvailable();
+  while (held < wanted && !timing_.timer.TimedOut()) {
+    timing_.pump.Pump();
+    held = port.BytesAvailable();
+  }
+
+  if (timing_.timer.TimedOut()) {
+    ShowError(kReplyTimeoutText);
+    return false;
+  }
+  timing_.timer.Stop();
+  const std::vector<std::uint8_t> bytes = port.Read(port.BytesAvailable());
+  replyText_.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool IspLink::ReceiveReply(int n) {
+  if (!commPort_.CommPortReady()) {
+    view_.SetOperationLine(link::kPortNotReadyText);
+    return false;
+  }
+  if (WaitForReply(n)) return true;
+  view_.ShowMessage({kNoReplyText, programTitle_});
+  return false;
+}
+
+bool IspLink::Handshake() {
+  // A port without modem lines (a pseudo-terminal, some adapters) refuses them; the boot loader
+  // may then already be listening, so the handshake goes on.
+  platform::SerialPort& port = commPort_.port();
+  port.SetDtr(true);
+  port.SetRts(true);
+  platform::DelayMs(timing_, kResetPulseMs);
+  port.SetRts(false);
+
+  ClearReceiveBuffer();
+  for (int k = 0; k < kHandshakeCharacters; ++k) {
+    SetCommandText(kGoOn);
+    SendCommand();
+    platform::DelayMs(timing_, kHandshakeSpacingMs);
+  }
+  if (!ReceiveReply(kHandshakeCharacters)) return false;
+
+  if (replyText_.size() >= 2 && replyText_.ends_with("UU")) {
+    bootLoaderSynced_ = true;
+    return true;
+  }
+  ShowError(kWrongBaudText);
+  return false;
+}
+
+bool IspLink::OnLineTest() {
+  view_.SetOperationLine(kOnLineStartText);
+  if (!Handshake()) return false;
+  view_.ShowMessage({kOnLineSuccessText, programTitle_});
+  return true;
+}
+
+bool IspLink::ReconnectAndSync() {
+  if (commPort_.CommPortReady()) ClosePort();
+  if (!commPort_.InitCommPort(commPort_.CurrentCommPort())) {
+    view_.SetOperationLine(kReopenFailedText);
+    return false;
+  }
+  return Handshake();
+}
+
+bool IspLink::ResetMachine() {
+  if (!commPort_.CommPortReady()) {
+    view_.SetOperationLine(link::kPortNotReadyText);
+    return false;
+  }
+  ClosePort();
+  if (!commPort_.InitCommPort(commPort_.CurrentCommPort())) {
+    view_.SetOperationLine(kResetReopenFailedText);
+    return false;
+  }
+  platform::SerialPort& port = commPort_.port();
+  port.SetDtr(false);
+  platform::DelayMs(timing_, kUserResetDtrSettleMs);
+  port.SetRts(true);
+  platform::DelayMs(timing_, kUserResetPulseMs);
+  port.SetRts(false);
+  return true;
+}
+
+}  // namespace corvane::isp

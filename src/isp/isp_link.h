@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+
+#include "link/comm_port.h"
+#include "platform/main_view.h"
+#include "platform/timing.h"
+
+namespace corvane::isp {
+
+inline constexpr int kReplyWaitMs = 6000;
+inline constexpr int kResetPulseMs = 500;
+inline constexpr int kHandshakeCharacters = 6;
+inline constexpr int kHandshakeSpacingMs = 1;
+inline constexpr int kUserResetDtrSettleMs = 10;
+inline constexpr int kUserResetPulseMs = 100;
+
+inline constexpr const char* kReplyTimeoutText = "发送命令到设备后，返回帧头信息出现超时错误";
+inline constexpr const char* kNoReplyText = "发送指令到设备后，无应答或应答数据长度不够";
+inline constexpr const char* kWrongBaudText = "以当前波率无法完成通讯！";
+inline constexpr const char* kOnLineStartText = "开始进行联机操作，请稍候......";
+inline constexpr const char* kOnLineSuccessText = "联机通讯成功";
+inline constexpr const char* kReopenFailedText = "打开当前串口操作失败!";
+inline constexpr const char* kResetReopenFailedText = "串口初始化失败,通讯失败!";
+inline constexpr const char* kCheckTitle = "请检查";
+
+// The boot-loader link: command text out, reply characters in, the modem lines that reset the
+// chip into its boot loader or its user program, and the "U" autobaud handshake. The port itself
+// (opening by number, CommPortReady, CurrentCommPort) is the shared CommPort.
+class IspLink {
+ public:
+  IspLink(link::CommPort& commPort, platform::Timing timing, platform::MainView& view,
+          std::string programTitle);
+
+  // Closes the port; fails, with the operation line, when it is not open.
+  bool ClosePort();
+  // Writes CommandText exactly as it stands.
+  bool SendCommand();
+  // Drops every character the port holds; ReplyText is kept.
+  void ClearReceiveBuffer();
+  // At least `n` characters within 6000 ms of the start, then all of them into ReplyText.
+  bool WaitForReply(int n);
+  // WaitForReply with the port check and the no-answer box.
+  bool ReceiveReply(int n);
+
+  // The handshake on the port as it is, with a box on success.
+  bool OnLineTest();
+  // Reopens the current port and handshakes, silent on success.
+  bool ReconnectAndSync();
+  // Reopens the current port and resets the chip into its user program.
+  bool ResetMachine();
+
+  const std::string& CommandText() const { return commandText_; }
+  void SetCommandText(std::string text) { commandText_ = std::move(text); }
+  // Every character the port held when the last successful wait ended.
+  const std::string& ReplyText() const { return replyText_; }
+  // Set by a successful handshake only.
+  bool BootLoaderSynced() const { return bootLoaderSynced_; }
+  void ClearBootLoaderSynced() { bootLoaderSynced_ = false; }
+
+  link::CommPort& commPort() { return commPort_; }
+  const platform::Timing& timing() const { return timing_; }
+
+ private:
+  bool Handshake();
+  void ShowError(const char* text);
+
+  link::CommPort& commPort_;
+  platform::Timing timing_;
+  platform::MainView& view_;
+  std::string programTitle_;
+  std::string commandText_;
+  std::string replyText_;
+  bool bootLoaderSynced_ = false;
+};
+
+}  // namespace corvane::isp

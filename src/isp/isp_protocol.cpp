@@ -1,0 +1,206 @@
+#include "isp/isp_protocol.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
+
+#include "data/dump.h"
+#include "isp/isp_records.h"
+
+namespace corvane::isp {
+
+namespace {
+
+// Transfers never reach past the buffer, whatever count a caller passes.
+std::int32_t ClampedCount(std::int32_t count) {
+  return std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(data::DataBuff::kCells));
+}
+
+}  // namespace
+
+IspProtocol::IspProtocol(link::CommPort& commPort, platform::Timing timing,
+                         platform::MainView& view, data::DataBuff& buffer, std::string programTitle)
+    : link_(commPort, timing, view, programTitle),
+      timing_(timing),
+      view_(view),
+      buffer_(buffer),
+      programTitle_(std::move(programTitle)) {}
+
+void IspProtocol::ShowError(const char* text) {
+  view_.ShowMessage({text, kCheckTitle, platform::MessageIcon::Error});
+}
+
+void IspProtocol::ShowPlain(const std::string& text) {
+  view_.ShowMessage({text, programTitle_});
+}
+
+void IspProtocol::Send(const std::string& record, bool goOn) {
+  link_.SetCommandText(record);
+  link_.SendCommand();
+  if (!goOn) return;
+  platform::DelayMs(timing_, kGoOnDelayMs);
+  link_.SetCommandText(kGoOn);
+  link_.SendCommand();
+}
+
+bool IspProtocol::OnLineTest() {
+  return link_.OnLineTest();
+}
+
+bool IspProtocol::EraseChip() {
+  link_.ClearReceiveBuffer();
+  Send(kEraseRecord, false);
+  // The chip answers only once the erase is done.
+  platform::DelayMs(timing_, kErasePauseMs);
+  if (link_.ReceiveReply(kEraseReplyLength) && Acknowledged(link_.ReplyText())) return true;
+  ShowError(kEraseFailedText);
+  return false;
+}
+
+bool IspProtocol::ReadDeviceSignature(std::string& signature) {
+  signature.clear();
+  // A failed handshake shows its own boxes; the reads below then time out and say so.
+  if (!link_.BootLoaderSynced()) link_.ReconnectAndSync();
+  for (std::size_t k = 0; k < kSignatureRecords.size(); ++k) {
+    link_.ClearReceiveBuffer();
+    Send(kSignatureRecords[k], false);
+    if (!link_.ReceiveReply(kSignatureReplyLength)) {
+      ShowError(kSignatureFailedText);
+      return false;
+    }
+    if (k > 0) signature += ' ';
+    signature += SignatureDigits(link_.ReplyText());
+  }
+  return true;
+}
+
+bool IspProtocol::WriteStatusByte() {
+  link_.ClearReceiveBuffer();
+  Send(kStatusByteRecord, false);
+  if (!link_.ReceiveReply(kWriteFunctionReplyLength)) {
+    ShowError(kStatusNoReplyText);
+    return false;
+  }
+  if (Acknowledged(link_.ReplyText())) return true;
+  ShowError(kStatusRefusedText);
+  return false;
+}
+
+bool IspProtocol::WriteLockBits(std::uint8_t level) {
+  if (level == 0) return true;
+  if (level > kLockRecords.size()) {
+    ShowError(kLockRefusedText);
+    return false;
+  }
+  link_.SetCommandText(kLockRecords[level - 1]);
+  link_.ClearReceiveBuffer();
+  link_.SendCommand();
+  if (!link_.ReceiveReply(kWriteFunctionReplyLength)) {
+    ShowError(kLockNoReplyText);
+    return false;
+  }
+  if (Acknowledged(link_.ReplyText())) return true;
+  ShowError(kLockRefusedText);
+  return false;
+}
+
+bool IspProtocol::CheckBlank(std::int32_t, std::int32_t) {
+  link_.ClearReceiveBuffer();
+  Send(kBlankCheckRecord, true);
+  platform::DelayMs(timing_, kBlankCheckPauseMs);
+  if (!link_.ReceiveReply(kBlankCheckReplyLength)) {
+    ShowPlain(kBlankTimeoutText);
+    return false;
+  }
+  if (Acknowledged(link_.ReplyText())) return true;
+  ShowPlain(kNotBlankText);
+  return false;
+}
+
+bool IspProtocol::TransferDisplayed(std::int32_t count, Compare compare) {
+  count = ClampedCount(count);
+  const std::int32_t blocks = count / kBlockBytes;
+  const int step = data::ProgressStep(count);
+  view_.ProgressStart(count);
+
+  bool ok = true;
+  bool mismatch = false;
+  std::int32_t i = 0;
+  for (std::int32_t block = 0; block < blocks && ok; ++block) {
+    link_.ClearReceiveBuffer();
+    Send(DisplayRequest(i), true);
+    if (!link_.ReceiveReply(kDisplayReplyLength)) {
+      ok = false;
+      break;
+    }
+    const auto bytes = DisplayedBytes(link_.ReplyText());
+    if (!bytes) {
+      // Stored as they stand the characters would corrupt the buffer or fake a mismatch.
+      ShowError(kGarbledDataText);
+      ok = false;
+      break;
+    }
+    for (std::uint8_t value : *bytes) {
+      if (compare == Compare::Store) {
+        buffer_[static_cast<std::size_t>(i)] = value;
+      } else if (buffer_[static_cast<std::size_t>(i)] != value) {
+        ShowPlain(kVerifyMismatchText + std::to_string(i) + "\r\n" + kVerifyLockedHintText);
+        mismatch = true;
+        ok = false;
+        break;
+      }
+      ++i;
+    }
+    if (ok) view_.ProgressStep(i, i / step);
+  }
+  view_.ProgressFinish(!mismatch);
+  return ok;
+}
+
+bool IspProtocol::ReadProgramCode(std::int32_t count) {
+  return TransferDisplayed(count, Compare::Store);
+}
+
+bool IspProtocol::VerifyProgramCode(std::int32_t count) {
+  return TransferDisplayed(count, Compare::Verify);
+}
+
+bool IspProtocol::WriteProgramCode(std::int32_t count) {
+  count = ClampedCount(count);
+  const std::int32_t blocks = count / kBlockBytes;
+  const int step = data::ProgressStep(count);
+  view_.ProgressStart(count);
+
+  bool ok = true;
+  std::int32_t i = 0;
+  for (std::int32_t block = 0; block < blocks; ++block) {
+    link_.ClearReceiveBuffer();
+    const std::span<const std::uint8_t, kBlockBytes> bytes(
+        buffer_.data() + static_cast<std::size_t>(i), kBlockBytes);
+    const std::string record = DataRecord(i, bytes);
+    i += kBlockBytes;
+    Send(record, false);
+    if (!link_.ReceiveReply(kDataRecordReplyLength)) {
+      ok = false;
+      break;
+    }
+    if (!Acknowledged(link_.ReplyText())) {
+      ShowError(kProgramRefusedText);
+      ok = false;
+      break;
+    }
+    view_.ProgressStep(i, i / step);
+  }
+  view_.ProgressFinish(true);
+  WriteStatusByte();
+  return ok;
+}
+
+std::unique_ptr<IspProtocol> MakeIspProtocol(link::CommPort& commPort, platform::Timing timing,
+                                             platform::MainView& view, data::DataBuff& buffer,
+                                             std::string programTitle) {
+  return std::make_unique<IspProtocol>(commPort, timing, view, buffer, std::move(programTitle));
+}
+
+}  // namespace corvane::isp

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/data_buff.h"
+#include "isp/isp_link.h"
+#include "link/comm_port.h"
+#include "platform/main_view.h"
+#include "platform/timing.h"
+#include "protocol/device_protocol.h"
+
+namespace corvane::isp {
+
+inline constexpr int kErasePauseMs = 15000;
+inline constexpr int kBlankCheckPauseMs = 1000;
+inline constexpr int kGoOnDelayMs = 1;
+
+inline constexpr const char* kEraseFailedText = "擦除操作发生错误!";
+inline constexpr const char* kSignatureFailedText = "读特征字操作发生错误";
+inline constexpr const char* kStatusRefusedText = "设置状态字发生错误!";
+inline constexpr const char* kStatusNoReplyText = "设置状态字操作发生错误!";
+inline constexpr const char* kLockRefusedText = "加密操作发生错误!";
+inline constexpr const char* kLockNoReplyText = "加密操作发生错误，无应答或应答数据长度不符";
+inline constexpr const char* kBlankTimeoutText = "读超时！";
+inline constexpr const char* kNotBlankText = "器件非空";
+inline constexpr const char* kProgramRefusedText = "写编程数据操作发生错误";
+inline constexpr const char* kVerifyMismatchText = "校验出错,Addr is ";
+inline constexpr const char* kVerifyLockedHintText = "请检查器件是否已加密。";
+// A display reply whose data characters are not all hexadecimal digits.
+inline constexpr const char* kGarbledDataText = "读出的数据中含有非十六进制字符";
+
+// The device procedures of the P89C61X2 program over its boot loader.
+class IspProtocol : public protocol::DeviceProtocol {
+ public:
+  IspProtocol(link::CommPort& commPort, platform::Timing timing, platform::MainView& view,
+              data::DataBuff& buffer, std::string programTitle);
+
+  bool OnLineTest() override;
+  // Handshakes first unless the boot loader is synced; `signature` keeps what was read.
+  bool ReadDeviceSignature(std::string& signature) override;
+  bool EraseChip() override;
+  // Always the whole chip, 0000-FFFF; the arguments are not used.
+  bool CheckBlank(std::int32_t start, std::int32_t count) override;
+  // Level 0 sends nothing.
+  bool WriteLockBits(std::uint8_t level) override;
+  bool ReadProgramCode(std::int32_t count) override;
+  // Writes the status byte after the blocks, whatever their outcome.
+  bool WriteProgramCode(std::int32_t count) override;
+  bool VerifyProgramCode(std::int32_t count) override;
+
+  // True when acknowledged; the outcome is also shown to the user.
+  bool WriteStatusByte();
+  bool ReconnectAndSync() { return link_.ReconnectAndSync(); }
+  bool ResetMachine() { return link_.ResetMachine(); }
+  bool BootLoaderSynced() const { return link_.BootLoaderSynced(); }
+  void ClearBootLoaderSynced() { link_.ClearBootLoaderSynced(); }
+
+  IspLink& link() { return link_; }
+
+ private:
+  enum class Compare { Store, Verify };
+
+  // Sends `record`; with `goOn` also the "U" that releases its answer.
+  void Send(const std::string& record, bool goOn);
+  // Read and verify share every step but what is done with each byte.
+  bool TransferDisplayed(std::int32_t count, Compare compare);
+  void ShowError(const char* text);
+  void ShowPlain(const std::string& text);
+
+  IspLink link_;
+  platform::Timing timing_;
+  platform::MainView& view_;
+  data::DataBuff& buffer_;
+  std::string programTitle_;
+};
+
+std::unique_ptr<IspProtocol> MakeIspProtocol(link::CommPort& commPort, platform::Timing timing,
+                                             platform::MainView& view, data::DataBuff& buffer,
+                                             std::string programTitle);
+
+}  // namespace corvane::isp
