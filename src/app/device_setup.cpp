@@ -1,5 +1,6 @@
 #include "app/device_setup.h"
 
+#include "app/device_commands.h"
 #include "app/session.h"
 #include "data/dump.h"
 
@@ -33,7 +34,7 @@ void InitSysForNewDevice(Session& session) {
   view.SetOperationLine(data::DataBuffHeadText(kSetUpHeadPrefix, session.buffer));
   view.SetDumpText(data::DisplayDataBuff(session.buffer, device.DeviceCapacity,
                                          session.edition.dumpLayout, view));
-  device.DeviceSelected = false;  // also BootLoaderSynced in the boot-loader program
+  ForgetDeviceSync(session);
   device.SignatureChecked = false;
   view.SetDeviceLabel(session.deviceLabel, platform::DeviceLabelColour::Yellow);
 }

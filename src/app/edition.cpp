@@ -34,6 +34,7 @@ const Edition& At29c256Edition() {
       .onLineTestAtStartup = true,
       .startupNotice = StartupNotice::Notice,
       .autoSequence = AutoSequence::Fixed,
+      .hexAddressText = "数据地址计数器有错，请检查HEX文件",
   };
   return edition;
 }

@@ -41,6 +41,8 @@ struct Edition {
   bool onLineTestAtStartup = true;
   StartupNotice startupNotice = StartupNotice::CheckDialog;
   AutoSequence autoSequence = AutoSequence::Configurable;
+  // The HEX reader's message for data addressed beyond the device.
+  const char* hexAddressText = "数据地址大于器件的最大地址范围，请检查HEX文件";
 };
 
 const Edition& ProgrammerEdition();  // corvane_prog

@@ -1,6 +1,8 @@
 #include "app/session.h"
 
+#include "isp/isp_protocol.h"
 #include "platform/port_map.h"
+#include "protocol/frame_protocol.h"
 
 namespace corvane::app {
 
@@ -10,7 +12,19 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
       deviceTable(editionOfRun.buildDeviceTable()),
       commPort(machineOfRun.port, machineOfRun.view, editionOfRun.title, [this](int portNumber) {
         return platform::PortDevicePath(portNumber, machine.settings, edition.title);
-      }) {}
+      }) {
+  if (edition.family == ProtocolFamily::Programmer) {
+    protocol = protocol::MakeFrameProtocol(commPort, machine.timing, machine.view, device, buffer,
+                                           edition.title, edition.headerWaitMs);
+    return;
+  }
+  auto bootLoader =
+      isp::MakeIspProtocol(commPort, machine.timing, machine.view, buffer, edition.title);
+  isp::IspProtocol* loader = bootLoader.get();
+  resetMachine = [loader] { return loader->ResetMachine(); };
+  forgetBootLoaderSync = [loader] { loader->ClearBootLoaderSynced(); };
+  protocol = std::move(bootLoader);
+}
 
 Session::~Session() = default;
 

@@ -85,7 +85,18 @@ struct SessionFixture {
     auto fake = std::make_unique<FakeProtocol>();
     protocol = fake.get();
     session.protocol = std::move(fake);
+    if (edition.family == ProtocolFamily::BootLoader) {
+      session.resetMachine = [this] { return Record("reset", resetOk); };
+      session.forgetBootLoaderSync = [this] { protocol->calls.push_back("forget-sync"); };
+    }
   }
+
+  bool Record(const std::string& call, bool result) {
+    protocol->calls.push_back(call);
+    return result;
+  }
+
+  bool resetOk = true;
 
   platform::fakes::RecordingView view;
   platform::fakes::ScriptedPort port;

@@ -134,7 +134,7 @@ TEST(StartUpEditions, At29c256ShowsItsNoticeAndP89c61x2TestsNothing) {
   RecordingDialogs p89Dialogs;
   StartUpBeforeShow(p89.session);
   StartUpAfterShow(p89.session, p89Dialogs);
-  EXPECT_TRUE(p89.protocol->calls.empty());
+  EXPECT_EQ(p89.protocol->calls, std::vector<std::string>{"forget-sync"});  // set-up only
   EXPECT_TRUE(p89Dialogs.opened.empty());
   EXPECT_EQ(p89.view.messages.at(0).text, "未知的器件类型.系统出错");
   EXPECT_EQ(p89.view.dumpText, "");

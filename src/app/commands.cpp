@@ -1,0 +1,92 @@
+#include "app/commands.h"
+
+#include "app/about_dialog.h"
+#include "app/device_commands.h"
+#include "app/device_setup.h"
+#include "app/dialogs.h"
+#include "app/file_commands.h"
+#include "app/port_options_dialog.h"
+#include "app/session.h"
+#include "data/fill_value.h"
+#include "variants/at29c256_commands.h"
+
+namespace corvane::app {
+
+namespace {
+
+void Dispatch(Session& session, Dialogs& dialogs, Command command) {
+  switch (command) {
+    case Command::OpenFile:
+      return OpenFileCommand(session, session.edition.hexAddressText);
+    case Command::SaveFile:
+      return SaveFileCommand(session);
+    case Command::Edit:
+      return EditCommand(session);
+    case Command::FillBuffer:
+      return FillBufferCommand(session);
+    case Command::Find:
+      return FindCommand(session);
+    case Command::SelectDevice: {
+      session.view().SetOperationLine("开始执行选择编程芯片操作");
+      const std::int16_t before = session.device.SelectedDeviceIndex;
+      dialogs.ShowSelectDevice(session);
+      if (session.device.SelectedDeviceIndex != before) InitSysForNewDevice(session);
+      return;
+    }
+    case Command::ReadSignature:
+      return ReadSignatureCommand(session);
+    case Command::AutoExec:
+      return AutoExecCommand(session);
+    case Command::Run:
+      return RunCommand(session);
+    case Command::Program:
+      return ProgramCommand(session);
+    case Command::Read:
+      return ReadCommand(session);
+    case Command::Verify:
+      return VerifyCommand(session);
+    case Command::Lock:
+      return LockCommand(session);
+    case Command::Erase:
+      return EraseCommand(session);
+    case Command::CheckBlank:
+      return CheckBlankCommand(session);
+    case Command::SetCommPort:
+      // corvane_prog_at29c256's "设置" opens the options without the messages around them.
+      if (session.edition.startupNotice == StartupNotice::Notice) {
+        dialogs.ShowPortOptions(session);
+      } else {
+        RunPortSetting(session, dialogs);
+      }
+      return;
+    case Command::SetAutoExecOption:
+      return dialogs.ShowAutoExecOptions(session);
+    case Command::SetLockLevel:
+      return dialogs.ShowLockLevel(session);
+    case Command::OnLineTest:
+      return OnLineTestCommand(session);
+    case Command::ResetMachine:
+      return ResetMachineCommand(session);
+    case Command::VerifyMuchTimes:
+      return variants::VerifyMuchTimes(session, data::ParseByteValue(session.verifyTimesText));
+    case Command::ContactUs:
+      session.view().ShowMessage(ContactNotice(session.edition, session.machine.settings));
+      return;
+    case Command::About:
+      return dialogs.ShowAbout(session);
+  }
+}
+
+}  // namespace
+
+bool Execute(Session& session, Dialogs& dialogs, Command command) {
+  // The waits pump events, so a click may arrive while a command runs; the link's buffers serve
+  // one exchange at a time.
+  if (session.commandRunning) return false;
+  session.commandRunning = true;
+  Dispatch(session, dialogs, command);
+  session.commandRunning = false;
+  return true;
+}
+
+}  // namespace corvane::app
