@@ -1,0 +1,143 @@
+#include "platform/qt/qt_serial_port.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace corvane::platform::qt {
+
+namespace {
+
+// Errors of open(2) that mean no hardware answers behind the node (a /dev/ttyS without a UART).
+bool MeansNoHardware(int error) {
+  return error == ENXIO || error == ENODEV || error == EIO;
+}
+
+OpenFailureFacts GatherFacts(const QSerialPort& port, const std::string& devicePath) {
+  OpenFailureFacts facts;
+  facts.error = port.error();
+  facts.devicePath = devicePath;
+  facts.systemReason = port.errorString().toStdString();
+  struct stat info {};
+  facts.exists = ::stat(devicePath.c_str(), &info) == 0;
+  facts.accessible = facts.exists && ::access(devicePath.c_str(), R_OK | W_OK) == 0;
+  if (facts.exists && facts.accessible && facts.error != QSerialPort::PermissionError) {
+    const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+      ::close(fd);
+    } else {
+      facts.probeErrno = errno;
+    }
+  }
+  return facts;
+}
+
+}  // namespace
+
+OpenResult ClassifyOpenFailure(const OpenFailureFacts& facts) {
+  const std::string& path = facts.devicePath;
+  if (facts.error == QSerialPort::DeviceNotFoundError || !facts.exists) {
+    return {OpenFailure::Missing, path + ": no such device"};
+  }
+  if (!facts.accessible) {
+    return {OpenFailure::Other,
+            path +
+                ": permission denied; the user needs read and write access to the device"
+#ifdef __linux__
+                " (membership of the dialout group)"
+#endif
+    };
+  }
+  if (facts.error == QSerialPort::PermissionError || facts.probeErrno == EBUSY) {
+    return {OpenFailure::Busy, path + ": in use by another program"};
+  }
+  if (MeansNoHardware(facts.probeErrno)) {
+    return {OpenFailure::Missing,
+            path + ": no hardware behind the device (" + std::strerror(facts.probeErrno) + ")"};
+  }
+  return {OpenFailure::Other, path + ": " + facts.systemReason};
+}
+
+QtSerialPort::QtSerialPort() {
+  QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
+                   [this](QSerialPort::SerialPortError error) { OnError(error); });
+}
+
+QtSerialPort::~QtSerialPort() {
+  Close();
+}
+
+OpenResult QtSerialPort::Open(const std::string& devicePath, const LineSettings& settings) {
+  Close();
+  lostDevice_ = false;
+  if (devicePath.empty()) return {OpenFailure::Missing, "no device path"};
+  port_.setPortName(QString::fromStdString(devicePath));
+  port_.setBaudRate(settings.baudRate);
+  port_.setDataBits(QSerialPort::Data8);
+  port_.setParity(QSerialPort::NoParity);
+  port_.setStopBits(QSerialPort::OneStop);
+  port_.setFlowControl(QSerialPort::NoFlowControl);
+  if (port_.open(QIODevice::ReadWrite)) return {};
+  const OpenResult result = ClassifyOpenFailure(GatherFacts(port_, devicePath));
+  port_.clearError();
+  lostDevice_ = false;
+  return result;
+}
+
+void QtSerialPort::Close() {
+  if (port_.isOpen()) port_.close();
+  port_.clearError();
+}
+
+bool QtSerialPort::IsOpen() const {
+  return port_.isOpen();
+}
+
+std::size_t QtSerialPort::BytesAvailable() {
+  if (!port_.isOpen()) return 0;
+  return static_cast<std::size_t>(port_.bytesAvailable());
+}
+
+std::vector<std::uint8_t> QtSerialPort::Read(std::size_t maxBytes) {
+  if (!port_.isOpen() || maxBytes == 0) return {};
+  const QByteArray data = port_.read(static_cast<qint64>(maxBytes));
+  return std::vector<std::uint8_t>(data.begin(), data.end());
+}
+
+bool QtSerialPort::Write(std::span<const std::uint8_t> bytes) {
+  if (!port_.isOpen()) return false;
+  const auto size = static_cast<qint64>(bytes.size());
+  const qint64 written = port_.write(reinterpret_cast<const char*>(bytes.data()), size);
+  // Hand the bytes to the driver now rather than at the next turn of the event loop.
+  port_.flush();
+  return written == size;
+}
+
+bool QtSerialPort::SetDtr(bool on) {
+  if (!port_.isOpen()) return false;
+  // A pseudo-terminal has no modem lines: the failure stays set until cleared, data still flows.
+  const bool done = port_.setDataTerminalReady(on);
+  if (!done) port_.clearError();
+  return done;
+}
+
+bool QtSerialPort::SetRts(bool on) {
+  if (!port_.isOpen()) return false;
+  const bool done = port_.setRequestToSend(on);
+  if (!done) port_.clearError();
+  return done;
+}
+
+void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
+  // A vanished device (adapter unplugged, pty master closed) reports a read error on every turn
+  // of the event loop while the port stays open: close it at the first one.
+  if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError) {
+    lostDevice_ = true;
+    if (port_.isOpen()) port_.close();
+  }
+}
+
+}  // namespace corvane::platform::qt

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QSerialPort>
+#include <string>
+
+#include "platform/serial_port.h"
+
+namespace corvane::platform::qt {
+
+// What is known about a failed open, gathered so that the failure can be named.
+struct OpenFailureFacts {
+  QSerialPort::SerialPortError error = QSerialPort::NoError;
+  std::string devicePath;
+  std::string systemReason;  // QSerialPort's errorString()
+  bool exists = true;        // the device node is there
+  bool accessible = true;    // this user may read and write it (access(2))
+  int probeErrno = 0;        // errno of a plain open(2) of the node; 0 when that worked
+};
+
+// Missing, Busy or Other with words the user can act on. QSerialPort reports a port that another
+// program holds (its lock file, or TIOCEXCL/EBUSY) and one this user may not open alike, as
+// PermissionError; the access rights tell them apart.
+OpenResult ClassifyOpenFailure(const OpenFailureFacts& facts);
+
+// The serial port over QSerialPort: 8N1, no flow control, raw bytes. Lives on the thread of the
+// event loop that Pump() runs, which delivers its bytes.
+class QtSerialPort : public SerialPort {
+ public:
+  QtSerialPort();
+  ~QtSerialPort() override;
+  QtSerialPort(const QtSerialPort&) = delete;
+  QtSerialPort& operator=(const QtSerialPort&) = delete;
+
+  OpenResult Open(const std::string& devicePath, const LineSettings& settings) override;
+  void Close() override;
+  bool IsOpen() const override;
+  std::size_t BytesAvailable() override;
+  std::vector<std::uint8_t> Read(std::size_t maxBytes) override;
+  bool Write(std::span<const std::uint8_t> bytes) override;
+  bool SetDtr(bool on) override;
+  bool SetRts(bool on) override;
+
+  // True when the port was closed because its device went away (read or resource error).
+  bool LostDevice() const { return lostDevice_; }
+
+ private:
+  void OnError(QSerialPort::SerialPortError error);
+
+  QSerialPort port_;
+  bool lostDevice_ = false;
+};
+
+}  // namespace corvane::platform::qt
