@@ -17,15 +17,20 @@ namespace {
 void Dispatch(Session& session, Dialogs& dialogs, Command command) {
   switch (command) {
     case Command::OpenFile:
-      return OpenFileCommand(session, session.edition.hexAddressText);
+      OpenFileCommand(session, session.edition.hexAddressText);
+      return;
     case Command::SaveFile:
-      return SaveFileCommand(session);
+      SaveFileCommand(session);
+      return;
     case Command::Edit:
-      return EditCommand(session);
+      EditCommand(session);
+      return;
     case Command::FillBuffer:
-      return FillBufferCommand(session);
+      FillBufferCommand(session);
+      return;
     case Command::Find:
-      return FindCommand(session);
+      FindCommand(session);
+      return;
     case Command::SelectDevice: {
       session.view().SetOperationLine("开始执行选择编程芯片操作");
       const std::int16_t before = session.device.SelectedDeviceIndex;
@@ -34,23 +39,32 @@ void Dispatch(Session& session, Dialogs& dialogs, Command command) {
       return;
     }
     case Command::ReadSignature:
-      return ReadSignatureCommand(session);
+      ReadSignatureCommand(session);
+      return;
     case Command::AutoExec:
-      return AutoExecCommand(session);
+      AutoExecCommand(session);
+      return;
     case Command::Run:
-      return RunCommand(session);
+      RunCommand(session);
+      return;
     case Command::Program:
-      return ProgramCommand(session);
+      ProgramCommand(session);
+      return;
     case Command::Read:
-      return ReadCommand(session);
+      ReadCommand(session);
+      return;
     case Command::Verify:
-      return VerifyCommand(session);
+      VerifyCommand(session);
+      return;
     case Command::Lock:
-      return LockCommand(session);
+      LockCommand(session);
+      return;
     case Command::Erase:
-      return EraseCommand(session);
+      EraseCommand(session);
+      return;
     case Command::CheckBlank:
-      return CheckBlankCommand(session);
+      CheckBlankCommand(session);
+      return;
     case Command::SetCommPort:
       // corvane_prog_at29c256's "设置" opens the options without the messages around them.
       if (session.edition.startupNotice == StartupNotice::Notice) {
@@ -64,11 +78,14 @@ void Dispatch(Session& session, Dialogs& dialogs, Command command) {
     case Command::SetLockLevel:
       return dialogs.ShowLockLevel(session);
     case Command::OnLineTest:
-      return OnLineTestCommand(session);
+      OnLineTestCommand(session);
+      return;
     case Command::ResetMachine:
-      return ResetMachineCommand(session);
+      ResetMachineCommand(session);
+      return;
     case Command::VerifyMuchTimes:
-      return variants::VerifyMuchTimes(session, data::ParseByteValue(session.verifyTimesText));
+      variants::VerifyMuchTimes(session, data::ParseByteValue(session.verifyTimesText));
+      return;
     case Command::ContactUs:
       session.view().ShowMessage(ContactNotice(session.edition, session.machine.settings));
       return;

@@ -52,13 +52,16 @@ void ResetAfterProgramming(Session& session) {
   View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Yellow);
 }
 
-void WriteLockLevels(Session& session) {
+bool WriteLockLevels(Session& session) {
+  bool allLocked = true;
   for (int level = 1; level <= 3; ++level) {
     const std::string n = std::to_string(level);
     Say(session, "开始写加密位" + n);
     const bool ok = session.protocol->WriteLockBits(static_cast<std::uint8_t>(level));
     Say(session, ok ? "写加密位" + n + "操作成功。" : "写加密位" + n + "操作失败!");
+    allLocked = allLocked && ok;
   }
+  return allLocked;
 }
 
 struct LockStepTexts {
@@ -129,7 +132,7 @@ bool RunConfigurableSequence(Session& session) {
     Say(session, texts.start);
     const bool locked = protocol.WriteLockBits(options.AutoLockLevel);
     Say(session, locked ? texts.success : texts.failure);
-    if (!locked && bootLoader) return false;
+    if (!locked) return false;  // the last step anyway, except before the boot loader's reset
   }
   return true;
 }
@@ -150,110 +153,119 @@ bool SignatureCheck(Session& session) {
   return !AskToQuit(session, kMismatchQuestion);
 }
 
-void ReadSignatureCommand(Session& session) {
+bool ReadSignatureCommand(Session& session) {
   Say(session, "开始读取设备特征字...");
   std::string signature;
-  if (!session.protocol->ReadDeviceSignature(signature)) return;
+  if (!session.protocol->ReadDeviceSignature(signature)) return false;
   Say(session, kSignaturePrefix + signature);
   if (signature != session.device.ExpectedSignature) {
     session.machine.beeper.Beep(1000, 10);
     View(session).ShowMessage({"读取到的设备特征字与所选编程器件不符", "请注意",
                                MessageIcon::Question, MessageButtons::CancelTryAgainContinue});
-    return;
+    return false;
   }
   MarkSignatureMatched(session);
+  return true;
 }
 
-void EraseCommand(Session& session) {
+bool EraseCommand(Session& session) {
   Say(session, "开始擦除芯片");
-  if (!SignatureCheck(session)) return;
-  Say(session, session.protocol->EraseChip() ? "擦除操作成功。" : "擦除操作失败!");
+  if (!SignatureCheck(session)) return false;
+  const bool erased = session.protocol->EraseChip();
+  Say(session, erased ? "擦除操作成功。" : "擦除操作失败!");
+  return erased;
 }
 
-void CheckBlankCommand(Session& session) {
+bool CheckBlankCommand(Session& session) {
   Say(session, "开始查空操作");
-  if (!SignatureCheck(session)) return;
-  session.protocol->CheckBlank(0, session.device.DeviceCapacity);  // reports "not blank" itself
+  if (!SignatureCheck(session)) return false;
+  // A device that is not blank is reported in the protocol's own box.
+  const bool blank = session.protocol->CheckBlank(0, session.device.DeviceCapacity);
   Say(session, "完成查空操作");
+  return blank;
 }
 
-void ProgramCommand(Session& session) {
+bool ProgramCommand(Session& session) {
   Say(session,
       data::DataBuffHeadText("开始进行编程操作...编程数据缓冲区的起始6单元为:", session.buffer));
   const bool confirmedBefore = session.device.SignatureChecked;
-  if (!SignatureCheck(session)) return;
+  if (!SignatureCheck(session)) return false;
   const bool programmed = session.protocol->WriteProgramCode(session.device.DeviceCapacity);
   // The boot loader hands the chip back to its program only when nothing was asked this time.
   if (programmed && confirmedBefore && session.edition.family == ProtocolFamily::BootLoader) {
     ResetAfterProgramming(session);
   }
   Say(session, programmed ? "编程操作成功。" : "编程操作失败!");
+  return programmed;
 }
 
-void VerifyCommand(Session& session) {
+bool VerifyCommand(Session& session) {
   Say(session, "开始进行编程数据的校验操作......");
-  if (!SignatureCheck(session)) return;
-  Say(session, session.protocol->VerifyProgramCode(session.device.DeviceCapacity) ? "校验通过。"
-                                                                                  : "校验失败!");
+  if (!SignatureCheck(session)) return false;
+  const bool verified = session.protocol->VerifyProgramCode(session.device.DeviceCapacity);
+  Say(session, verified ? "校验通过。" : "校验失败!");
+  return verified;
 }
 
-void ReadCommand(Session& session) {
+bool ReadCommand(Session& session) {
   Say(session, "开始执行读取芯片数据操作");
-  if (!SignatureCheck(session)) return;
+  if (!SignatureCheck(session)) return false;
   if (!session.protocol->ReadProgramCode(session.device.DeviceCapacity)) {
     Say(session, "读取芯片数据操作失败!");
-    return;
+    return false;
   }
   Say(session, data::DataBuffHeadText("读取数据操作成功,读取到的数据区前6单元为:", session.buffer));
   View(session).SetDumpText(data::DisplayDataBuff(session.buffer, session.device.DeviceCapacity,
                                                   session.edition.dumpLayout, View(session)));
+  return true;
 }
 
-void LockCommand(Session& session) {
+bool LockCommand(Session& session) {
   if (!session.device.SignatureChecked) {
-    if (ReadSignatureText(session) == session.device.ExpectedSignature) {
-      MarkSignatureMatched(session);
-    } else {
+    if (ReadSignatureText(session) != session.device.ExpectedSignature) {
       if (!AskToQuit(session, kMismatchQuestion)) Say(session, "加密操作终止");
-      return;  // a mismatch never leads to writing lock bits
+      return false;  // a mismatch never leads to writing lock bits
     }
+    MarkSignatureMatched(session);
   }
-  WriteLockLevels(session);
+  return WriteLockLevels(session);
 }
 
-void RunCommand(Session& session) {
+bool RunCommand(Session& session) {
   Say(session, "执行编程的相关功能......");
+  return true;
 }
 
-void AutoExecCommand(Session& session) {
+bool AutoExecCommand(Session& session) {
   switch (session.edition.autoSequence) {
     case AutoSequence::Configurable:
-      RunConfigurableSequence(session);
-      return;
+      return RunConfigurableSequence(session);
     case AutoSequence::ConfigurableWithReset:
-      if (RunConfigurableSequence(session)) ResetMachineCommand(session);
-      return;
+      return RunConfigurableSequence(session) && ResetMachineCommand(session);
     case AutoSequence::Fixed:
-      variants::FixedAutoSequence(session);
-      return;
+      return variants::FixedAutoSequence(session);
   }
+  return false;
 }
 
-void OnLineTestCommand(Session& session) {
+bool OnLineTestCommand(Session& session) {
   Say(session, "正在测试联机操作");
-  Say(session, session.protocol->OnLineTest() ? "联机测试成功" : "联机测试失败");
+  const bool onLine = session.protocol->OnLineTest();
+  Say(session, onLine ? "联机测试成功" : "联机测试失败");
+  return onLine;
 }
 
-void ResetMachineCommand(Session& session) {
+bool ResetMachineCommand(Session& session) {
   Say(session, "正在进行复位机器操作");
   if (!session.resetMachine || !session.resetMachine()) {
     Say(session, "复位机器失败");
-    return;
+    return false;
   }
   Say(session, "复位机器成功");
   ForgetDeviceSync(session);
   session.device.SignatureChecked = false;
   View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Yellow);
+  return true;
 }
 
 }  // namespace corvane::app

@@ -4,21 +4,23 @@ namespace corvane::app {
 
 class Session;
 
-// The device menu's single commands, each run to its end.
-void ReadSignatureCommand(Session& session);
-void EraseCommand(Session& session);
-void CheckBlankCommand(Session& session);
-void ProgramCommand(Session& session);
-void VerifyCommand(Session& session);
-void ReadCommand(Session& session);
-void LockCommand(Session& session);
-void RunCommand(Session& session);
+// The device menu's single commands, each run to its end. Each returns whether it did what it
+// was asked: a signature that matched, a blank device, every lock level written, a sequence
+// with no failed step.
+bool ReadSignatureCommand(Session& session);
+bool EraseCommand(Session& session);
+bool CheckBlankCommand(Session& session);
+bool ProgramCommand(Session& session);
+bool VerifyCommand(Session& session);
+bool ReadCommand(Session& session);
+bool LockCommand(Session& session);
+bool RunCommand(Session& session);
 // The automatic sequence of the program's edition.
-void AutoExecCommand(Session& session);
+bool AutoExecCommand(Session& session);
 // The on-line test from the menu.
-void OnLineTestCommand(Session& session);
+bool OnLineTestCommand(Session& session);
 // Boot-loader program: resets the chip into its user program.
-void ResetMachineCommand(Session& session);
+bool ResetMachineCommand(Session& session);
 
 // Checks that the device in the socket is the selected one, asking the user on a mismatch.
 // False when the command must end.

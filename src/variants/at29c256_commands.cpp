@@ -16,7 +16,7 @@ void Say(app::Session& session, const std::string& text) {
 
 }  // namespace
 
-void FixedAutoSequence(app::Session& session) {
+bool FixedAutoSequence(app::Session& session) {
   protocol::DeviceProtocol& protocol = *session.protocol;
   const std::int32_t capacity = session.device.DeviceCapacity;
 
@@ -28,19 +28,24 @@ void FixedAutoSequence(app::Session& session) {
       session.view().ShowMessage(
           {"特征字与编程器件不符，是否退出？", "请选择", platform::MessageIcon::Question,
            platform::MessageButtons::YesNo}) == platform::MessageAnswer::Yes) {
-    return;
+    return false;
   }
   Say(session, "读取到的设备特征字为:" + signature);
 
+  bool allDone = true;
+  auto step = [&](bool ok, const char* success, const char* failure) {
+    Say(session, ok ? success : failure);
+    allDone = allDone && ok;
+  };
   Say(session, "开始进行芯片擦除操作......");
-  Say(session, protocol.EraseChip() ? "芯片擦除操作成功。" : "芯片擦除操作失败!");
+  step(protocol.EraseChip(), "芯片擦除操作成功。", "芯片擦除操作失败!");
 
   Say(session,
       data::DataBuffHeadText("开始进行编程操作...编程缓冲区的起始6单元为:", session.buffer));
-  Say(session, protocol.WriteProgramCode(capacity) ? "编程操作成功." : "编程操作失败!");
+  step(protocol.WriteProgramCode(capacity), "编程操作成功.", "编程操作失败!");
 
   Say(session, "开始进行编程数据的校验操作......");
-  Say(session, protocol.VerifyProgramCode(capacity) ? "校验通过。" : "校验失败!");
+  step(protocol.VerifyProgramCode(capacity), "校验通过。", "校验失败!");
 
   struct LockTexts {
     const char* success;
@@ -51,22 +56,25 @@ void FixedAutoSequence(app::Session& session) {
                                       {"写加密位3操作成功。", "写加密位3操作失败!"}};
   for (int level = 1; level <= 3; ++level) {
     Say(session, "开始写加密位" + std::to_string(level));
-    const bool locked = protocol.WriteLockBits(static_cast<std::uint8_t>(level));
-    Say(session, locked ? kLockTexts[level - 1].success : kLockTexts[level - 1].failure);
+    step(protocol.WriteLockBits(static_cast<std::uint8_t>(level)), kLockTexts[level - 1].success,
+         kLockTexts[level - 1].failure);
   }
+  return allDone;
 }
 
-void VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count) {
+bool VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count) {
   platform::MainView& view = session.view();
   if (!count) {
     view.ShowMessage({kBadVerifyCountText, session.edition.title, platform::MessageIcon::Warning});
-    return;
+    return false;
   }
+  bool allVerified = true;
   for (int pass = 0; pass <= *count; ++pass) {
-    view.SetSpinner(std::to_string(pass));  // the spinner shares this label
-    app::VerifyCommand(session);
+    view.SetSpinner(std::to_string(pass));                     // the spinner shares this label
+    allVerified = app::VerifyCommand(session) && allVerified;  // a failed pass does not stop
   }
   view.HideSpinner();
+  return allVerified;
 }
 
 }  // namespace corvane::variants

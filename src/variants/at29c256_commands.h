@@ -10,13 +10,14 @@ class Session;
 namespace corvane::variants {
 
 // corvane_prog_at29c256's automatic sequence: every step, in order; a failed step does not stop
-// the later ones.
-void FixedAutoSequence(app::Session& session);
+// the later ones. True when every step succeeded.
+bool FixedAutoSequence(app::Session& session);
 
 inline constexpr const char* kBadVerifyCountText = "校验次数必须是0到255之间的数字，请重新输入";
 
 // Runs the verify command count + 1 times, showing the pass number first. With no count (not a
-// number, or outside 0 to 255) no pass runs and the user is told why.
-void VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count);
+// number, or outside 0 to 255) no pass runs and the user is told why. True when every pass
+// verified.
+bool VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count);
 
 }  // namespace corvane::variants

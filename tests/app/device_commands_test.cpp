@@ -54,7 +54,7 @@ TEST_F(DeviceCommands, MismatchAnsweredNoRunsTheCommandAndAsksAgainNextTime) {
 
 struct YesCase {
   const char* name;
-  void (*command)(Session&);
+  bool (*command)(Session&);
   const char* startText;
 };
 
@@ -63,7 +63,7 @@ class MismatchAnsweredYes : public DeviceCommands, public ::testing::WithParamIn
 TEST_P(MismatchAnsweredYes, SendsNothingAndLeavesTheStartMessage) {
   InsertWrongDevice();
   view.answers = {MessageAnswer::Yes};
-  GetParam().command(session);
+  EXPECT_FALSE(GetParam().command(session));
   EXPECT_EQ(protocol->calls, Calls{"signature"});
   EXPECT_EQ(view.operationLine, GetParam().startText);
 }
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DeviceCommands, EachCommandReportsItsOutcome) {
   struct Case {
-    void (*command)(Session&);
+    bool (*command)(Session&);
     bool testing::FakeProtocol::*outcome;
     const char* success;
     const char* failure;
@@ -97,7 +97,7 @@ TEST_F(DeviceCommands, EachCommandReportsItsOutcome) {
   for (const Case& c : cases) {
     for (bool ok : {true, false}) {
       protocol->*c.outcome = ok;
-      c.command(session);
+      EXPECT_EQ(c.command(session), ok) << c.success;
       EXPECT_EQ(view.operationLine, ok ? c.success : c.failure);
       protocol->*c.outcome = true;
     }
@@ -161,7 +161,7 @@ TEST_F(DeviceCommands, ReadSignatureFailureEndsSilently) {
 
 TEST_F(DeviceCommands, LockWritesAllThreeLevelsEvenAfterAFailure) {
   protocol->lock[1] = false;
-  LockCommand(session);
+  EXPECT_FALSE(LockCommand(session));
   EXPECT_EQ(protocol->calls, (Calls{"signature", "lock 1", "lock 2", "lock 3"}));
   EXPECT_EQ(view.operationLines,
             (Calls{"开始写加密位1", "写加密位1操作失败!", "开始写加密位2", "写加密位2操作成功。",
@@ -204,7 +204,7 @@ TEST_F(DeviceCommands, AutoWithEveryStepOffSendsNothing) {
 }
 
 TEST_F(DeviceCommands, AutoWithDefaultsLocksOnceAtLevelThree) {
-  AutoExecCommand(session);
+  EXPECT_TRUE(AutoExecCommand(session));
   EXPECT_EQ(protocol->calls,
             (Calls{"signature", "erase", "blank 0 2048", "program 2048", "verify 2048", "lock 3"}));
   EXPECT_EQ(view.operationLines,
@@ -231,7 +231,7 @@ TEST_F(DeviceCommands, AutoStopsAtTheFirstFailingStep) {
   for (const Case& c : cases) {
     protocol->calls.clear();
     protocol->*c.outcome = false;
-    AutoExecCommand(session);
+    EXPECT_FALSE(AutoExecCommand(session));
     protocol->*c.outcome = true;
     EXPECT_EQ(view.operationLine, c.lastLine);
     EXPECT_EQ(protocol->calls.size(), c.calls) << c.lastLine;
