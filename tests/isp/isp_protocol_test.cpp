@@ -382,6 +382,32 @@ TEST_F(IspProtocolTest, LockedChipReadsZerosAndVerifyPointsAtTheLock) {
                                                "\r\n请检查器件是否已加密。")}));
 }
 
+TEST(IspOnAPacedLine, EveryOperationWorksAt115200) {
+  FakeTiming time;
+  RecordingView view;
+  BootLoaderEmulator chip({.paced = true});
+  emulator::EmulatedPort port{chip, time.clock, time.clock};
+  link::CommPort commPort{port, view, kTitle, PortPath};
+  data::DataBuff buffer;
+  IspProtocol protocol{commPort, time.timing(), view, buffer, kTitle};
+  ASSERT_TRUE(commPort.InitCommPort(1));
+
+  std::string signature;
+  ASSERT_TRUE(protocol.ReadDeviceSignature(signature));
+  EXPECT_EQ(signature, "15 C2 F0");
+  ASSERT_TRUE(protocol.EraseChip());
+  ASSERT_TRUE(protocol.CheckBlank(0, kChip));
+  for (std::int32_t i = 0; i < 4096; ++i) buffer[i] = static_cast<std::uint8_t>(i * 13);
+  const std::int64_t start = time.clock.NowMs();
+  ASSERT_TRUE(protocol.WriteProgramCode(4096));
+  // 256 blocks of 43 characters out and 46 back: at least 4 ms each on the line.
+  EXPECT_GE(time.clock.NowMs() - start, 256 * 4);
+  ASSERT_TRUE(protocol.VerifyProgramCode(4096));
+  ASSERT_TRUE(protocol.WriteLockBits(1));
+  ASSERT_TRUE(protocol.ResetMachine());
+  EXPECT_TRUE(view.messages.empty());
+}
+
 TEST(MakeIspProtocol, BuildsAProtocolOverTheGivenPort) {
   FakeTiming time;
   RecordingView view;
