@@ -139,6 +139,10 @@ void Krt520Emulator::ParseFrames() {
 }
 
 bool Krt520Emulator::FaultApplies(const ReplyOrigin& origin) {
+  const bool anyFault = knobs.errorNumber || knobs.silent || knobs.shortBody > 0 ||
+                        knobs.badChecksum || knobs.wrongHead || knobs.wrongDeviceCode ||
+                        knobs.noiseBytes > 0 || knobs.busyFrames > 0 || knobs.replyDelayMs > 0;
+  if (!anyFault) return false;
   if (knobs.faultCommand && *knobs.faultCommand != origin.command) return false;
   if (knobs.faultBlock && (!origin.block || *knobs.faultBlock != *origin.block)) return false;
   if (knobs.faultCount >= 0 && faultHits_ >= knobs.faultCount) return false;
@@ -179,8 +183,9 @@ void Krt520Emulator::HandleFrame(const std::vector<std::uint8_t>& frame, std::in
       faulty && knobs.errorNumber ? Reply(replyLength, false, *knobs.errorNumber) : Execute(frame);
   lastReply_ = reply;
   lastOrigin_ = origin;
-  Send(std::move(reply), faulty, endNs,
-       command == protocol::kEraseCommand ? knobs.eraseBusyFrames : 0);
+  // Only an erase that goes ahead keeps the programmer busy.
+  const bool erasing = command == protocol::kEraseCommand && link::IsOk(reply[0], reply[1]);
+  Send(std::move(reply), faulty, endNs, erasing ? knobs.eraseBusyFrames : 0);
 }
 
 std::vector<std::uint8_t> Krt520Emulator::Reply(std::size_t length, bool ok, std::uint8_t byte3,

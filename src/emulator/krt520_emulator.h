@@ -32,7 +32,8 @@ struct Krt520Knobs {
   // Which replies the faults below hit: replies to this command code (any when unset) and, for
   // the block commands 0x20 and 0x30, to the block at this index (address / 128; any when
   // unset). A resent reply counts as a reply to its original command. Only the first
-  // `faultCount` matching replies are hit; a negative count hits every one.
+  // `faultCount` matching replies are hit; a negative count hits every one. Replies count only
+  // while some fault is set.
   std::optional<std::uint8_t> faultCommand;
   std::optional<std::int32_t> faultBlock;
   int faultCount = -1;
@@ -93,6 +94,7 @@ class Krt520Emulator : public Peer {
   std::size_t DiscardedBytes() const { return discarded_; }
   // How many replies the faults have hit so far (compared with knobs.faultCount).
   int FaultHits() const { return faultHits_; }
+  void ResetFaultHits() { faultHits_ = 0; }
 
  private:
   using ChipKey = std::tuple<std::uint8_t, std::uint8_t, std::int16_t>;

@@ -1,0 +1,299 @@
+#include "emulator/krt520_emulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "devices/catalogue.h"
+#include "link/frame.h"
+#include "protocol/frames.h"
+
+namespace corvane::emulator {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using namespace corvane::protocol;
+
+Bytes Sealed(Bytes reply) {
+  reply.back() = link::FrameSum(Bytes(reply.begin(), reply.end() - 1));
+  return reply;
+}
+
+// Talks to the emulator directly, frame by frame, at a chosen virtual time.
+class Krt520Test : public testing::Test {
+ protected:
+  Bytes Ask(const Bytes& frame, std::int64_t atMs = 0) {
+    emulator.Receive(frame, atMs);
+    return emulator.TakeDue(atMs + 100000);
+  }
+  void Select(std::int32_t index) {
+    const auto& row = table[static_cast<std::size_t>(index)];
+    const Bytes reply =
+        Ask(SelectDeviceFrame(row.DeviceTypeID, row.ManufactureID, row.DeviceNumber));
+    ASSERT_EQ(reply[0], 'O');
+  }
+
+  devices::DeviceTable table = devices::BuildDeviceTable();
+  Krt520Emulator emulator;
+};
+
+TEST_F(Krt520Test, OnLineTestBeforeAnySelectCarriesCodeZero) {
+  EXPECT_EQ(Ask(OnLineTestFrame()), Sealed({'O', 'K', 0, 0, 0, 0}));
+}
+
+class SelectEveryDevice : public Krt520Test, public testing::WithParamInterface<int> {};
+
+TEST_P(SelectEveryDevice, EchoesTheCodeAndReportsTheCatalogueSignature) {
+  const auto& row = table[static_cast<std::size_t>(GetParam())];
+  const std::uint8_t code = devices::DeviceCodeOf(row);
+  EXPECT_EQ(Ask(SelectDeviceFrame(row.DeviceTypeID, row.ManufactureID, row.DeviceNumber)),
+            Sealed({'O', 'K', code, 0, 0, 0}));
+  const Bytes signature = Ask(ReadSignatureFrame());
+  ASSERT_EQ(signature.size(), 9u);
+  char text[9];
+  std::snprintf(text, sizeof text, "%02X %02X %02X", signature[5], signature[6], signature[7]);
+  EXPECT_EQ(text, row.Signature);
+  EXPECT_EQ(signature[2], code);
+  EXPECT_GE(static_cast<std::int32_t>(emulator.Memory(row.DeviceIndex).size()), row.Capacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, SelectEveryDevice, testing::Range(0, 24));
+
+TEST_F(Krt520Test, DevicesTheSelectCannotTellApartShareOneChip) {
+  Select(3);                                // AT28C64
+  EXPECT_EQ(emulator.SelectedDevice(), 2);  // the AT28C256 row comes first
+  EXPECT_EQ(emulator.Memory(3).size(), 32768u);
+  emulator.Memory(3)[0] = 0x12;
+  EXPECT_EQ(emulator.Memory(2)[0], 0x12);
+}
+
+struct RefusalCase {
+  const char* name;
+  Bytes frame;
+  bool selectFirst;
+  std::uint8_t error;
+  std::size_t length;
+};
+
+class Refusals : public Krt520Test, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, AnswerErrorWithTheAnnouncedLength) {
+  if (GetParam().selectFirst) Select(11);  // AT24C02: 256 bytes
+  const Bytes reply = Ask(GetParam().frame);
+  ASSERT_EQ(reply.size(), GetParam().length);
+  EXPECT_EQ(reply[0], 'E');
+  EXPECT_EQ(reply[1], 'R');
+  EXPECT_EQ(reply[3], GetParam().error);
+  EXPECT_EQ(reply.back(), link::FrameSum(Bytes(reply.begin(), reply.end() - 1)));
+}
+
+Bytes WithBadChecksum(Bytes frame) {
+  ++frame.back();
+  return frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, Refusals,
+    testing::Values(
+        RefusalCase{"SignatureBeforeSelect", ReadSignatureFrame(), false, kErrNoDevice, 9},
+        RefusalCase{"ReadBeforeSelect", ReadBlockFrame(0), false, kErrNoDevice, 134},
+        RefusalCase{"EraseBeforeSelect", EraseFrame(), false, kErrNoDevice, 6},
+        RefusalCase{"UnknownDevice", SelectDeviceFrame(2, 0, 0), false, kErrUnknownDevice, 6},
+        RefusalCase{"BadChecksum", WithBadChecksum(ReadBlockFrame(0)), true, kErrChecksum, 134},
+        RefusalCase{"UnknownCommand", link::BuildCommandFrame(0x77, 0), true, kErrUnknownCommand,
+                    6},
+        RefusalCase{"BlankCheckPastTheEnd", BlankCheckFrame(128, 256), true, kErrAddress, 6},
+        RefusalCase{"ReadPastTheEnd", ReadBlockFrame(256), true, kErrAddress, 134},
+        RefusalCase{"LockLevelFour", LockBitsFrame(4), true, kErrLockLevel, 6},
+        RefusalCase{"ShortSelect", link::BuildCommandFrame(kSelectDeviceCommand, 0, Bytes{1, 0}),
+                    false, kErrFrameLength, 6},
+        RefusalCase{"ResendBeforeAnyReply", link::ResendRequestFrame(9), false, kErrNothingToResend,
+                    9}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(Krt520Test, FrameSplitAcrossWritesAfterNoiseIsUnderstood) {
+  const Bytes frame = OnLineTestFrame();
+  emulator.Receive(Bytes{0x00, 0x1B, 0x33}, 0);
+  emulator.Receive(Bytes(frame.begin(), frame.begin() + 3), 0);
+  EXPECT_EQ(emulator.NextDueMs(), std::nullopt);
+  emulator.Receive(Bytes(frame.begin() + 3, frame.end()), 5);
+  EXPECT_EQ(emulator.TakeDue(5).size(), 6u);
+  EXPECT_EQ(emulator.DiscardedBytes(), 3u);
+  EXPECT_EQ(emulator.ReceivedFrames(), (std::vector<Bytes>{frame}));
+}
+
+TEST_F(Krt520Test, BlankCheckLooksOnlyAtTheRange) {
+  Select(5);  // ST27C512
+  emulator.Memory(5)[1000] = 0x7F;
+  EXPECT_NE(Ask(BlankCheckFrame(0, 1000))[3], 0);
+  EXPECT_EQ(Ask(BlankCheckFrame(0, 1001))[3], 0);
+  EXPECT_NE(Ask(BlankCheckFrame(1001, 65536 - 1001))[3], 0);
+}
+
+TEST_F(Krt520Test, EpromBitsOnlyClearUntilErased) {
+  emulator.knobs.eraseBusyFrames = 0;
+  Select(5);  // ST27C512
+  std::array<std::uint8_t, kBlockSize> block;
+  block.fill(0x0F);
+  EXPECT_EQ(Ask(ProgramBlockFrame(128, block))[0], 'O');
+  block.fill(0xF0);
+  const Bytes refused = Ask(ProgramBlockFrame(128, block));
+  EXPECT_EQ(refused[0], 'E');
+  EXPECT_EQ(refused[3], kErrProgram);
+  EXPECT_EQ(emulator.Memory(5)[128], 0x00);
+  EXPECT_EQ(Ask(EraseFrame())[0], 'O');
+  EXPECT_EQ(Ask(ProgramBlockFrame(128, block))[0], 'O');
+  EXPECT_EQ(emulator.Memory(5)[200], 0xF0);
+}
+
+TEST_F(Krt520Test, EepromBytesTakeAnyValue) {
+  Select(11);  // AT24C02
+  std::array<std::uint8_t, kBlockSize> block;
+  block.fill(0x0F);
+  EXPECT_EQ(Ask(ProgramBlockFrame(0, block))[0], 'O');
+  block.fill(0xF0);
+  EXPECT_EQ(Ask(ProgramBlockFrame(0, block))[0], 'O');
+  const Bytes read = Ask(ReadBlockFrame(0));
+  EXPECT_EQ(read.size(), 134u);
+  EXPECT_EQ(read[5], 0xF0);
+  EXPECT_EQ(read[132], 0xF0);
+}
+
+TEST_F(Krt520Test, LockLevelsRefuseProgrammingThenScrambleReadsUntilErased) {
+  emulator.knobs.eraseBusyFrames = 0;
+  Select(0);  // AT89C2051
+  emulator.Memory(0)[0] = 0x12;
+  std::array<std::uint8_t, kBlockSize> block;
+  block.fill(0x00);
+
+  EXPECT_EQ(Ask(LockBitsFrame(1))[0], 'O');
+  EXPECT_EQ(Ask(ReadBlockFrame(0))[5], 0x12);
+  EXPECT_EQ(Ask(LockBitsFrame(2))[0], 'O');
+  EXPECT_EQ(Ask(ProgramBlockFrame(0, block))[3], kErrLocked);
+  EXPECT_EQ(Ask(ReadBlockFrame(0))[5], 0x12);
+  EXPECT_EQ(Ask(LockBitsFrame(3))[0], 'O');
+  EXPECT_EQ(emulator.LockLevel(0), 3);
+  EXPECT_EQ(Ask(ReadBlockFrame(0))[5], 0x12 ^ 0xFF);
+  EXPECT_EQ(Ask(LockBitsFrame(1))[0], 'O');
+  EXPECT_EQ(emulator.LockLevel(0), 3) << "a lower level does not undo a higher one";
+
+  EXPECT_EQ(Ask(EraseFrame())[0], 'O');
+  EXPECT_EQ(emulator.LockLevel(0), 0);
+  EXPECT_NE(Ask(BlankCheckFrame(0, 2048))[3], 0);
+}
+
+TEST_F(Krt520Test, ResendRepeatsTheLastReply) {
+  Select(5);
+  emulator.Memory(5)[3] = 0x33;
+  const Bytes first = Ask(ReadBlockFrame(0));
+  EXPECT_EQ(Ask(link::ResendRequestFrame(134)), first);
+  EXPECT_EQ(Ask(link::ResendRequestFrame(134)), first);
+}
+
+TEST_F(Krt520Test, EraseIsAnsweredAfterBusyFrames) {
+  Select(5);
+  emulator.Receive(EraseFrame(), 100);
+  const Bytes busy = Sealed({'W', 'T', 0x61, 0, 0, 0});
+  EXPECT_TRUE(emulator.TakeDue(1099).empty());
+  EXPECT_EQ(emulator.TakeDue(1100), busy);
+  EXPECT_EQ(emulator.NextDueMs(), 2100);
+  EXPECT_EQ(emulator.TakeDue(2100), busy);
+  EXPECT_EQ(emulator.TakeDue(3100), Sealed({'O', 'K', 0x61, 0, 0, 0}));
+}
+
+struct FaultCase {
+  const char* name;
+  Krt520Knobs knobs;
+  Bytes expected;  // the reply to an on-line test after selecting the ST27C512 (code 0x61)
+};
+
+Krt520Knobs Knobs(void (*set)(Krt520Knobs&)) {
+  Krt520Knobs knobs;
+  knobs.faultCommand = kOnLineTestCommand;
+  set(knobs);
+  return knobs;
+}
+
+class Faults : public Krt520Test, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(Faults, DisturbOnlyTheChosenReply) {
+  Select(5);
+  emulator.knobs = GetParam().knobs;
+  EXPECT_EQ(Ask(OnLineTestFrame()), GetParam().expected);
+  EXPECT_EQ(Ask(ReadSignatureFrame()), Sealed({'O', 'K', 0x61, 0, 0, 0x20, 0x8D, 0x9A, 0}));
+}
+
+const Bytes kGood = Sealed({'O', 'K', 0x61, 0, 0, 0});
+
+INSTANTIATE_TEST_SUITE_P(
+    Knobs, Faults,
+    testing::Values(FaultCase{"None", Knobs([](Krt520Knobs&) {}), kGood},
+                    FaultCase{"Error", Knobs([](Krt520Knobs& k) { k.errorNumber = 42; }),
+                              Sealed({'E', 'R', 0x61, 42, 0, 0})},
+                    FaultCase{"Silent", Knobs([](Krt520Knobs& k) { k.silent = true; }), {}},
+                    FaultCase{"ShortBody", Knobs([](Krt520Knobs& k) { k.shortBody = 2; }),
+                              Bytes(kGood.begin(), kGood.end() - 2)},
+                    FaultCase{"BadChecksum",
+                              Knobs([](Krt520Knobs& k) { k.badChecksum = true; }),
+                              {'O', 'K', 0x61, 0, 0, static_cast<std::uint8_t>(kGood.back() + 1)}},
+                    FaultCase{"WrongHead", Knobs([](Krt520Knobs& k) { k.wrongHead = true; }),
+                              Sealed({'N', 'G', 0x61, 0, 0, 0})},
+                    FaultCase{"WrongDeviceCode",
+                              Knobs([](Krt520Knobs& k) { k.wrongDeviceCode = true; }),
+                              Sealed({'O', 'K', 0x9E, 0, 0, 0})},
+                    FaultCase{"Noise", Knobs([](Krt520Knobs& k) { k.noiseBytes = 2; }),
+                              Bytes{kNoiseByte, kNoiseByte, 'O', 'K', 0x61, 0, 0, kGood.back()}},
+                    FaultCase{"Busy", Knobs([](Krt520Knobs& k) { k.busyFrames = 1; }),
+                              Bytes{'W', 'T', 0x61, 0, 0, Sealed({'W', 'T', 0x61, 0, 0, 0}).back(),
+                                    'O', 'K', 0x61, 0, 0, kGood.back()}}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+TEST_F(Krt520Test, ErrorOnAChosenBlockLeavesThatBlockUnprogrammed) {
+  Select(11);
+  emulator.knobs.faultCommand = kProgramBlockCommand;
+  emulator.knobs.faultBlock = 1;
+  emulator.knobs.errorNumber = 5;
+  std::array<std::uint8_t, kBlockSize> block;
+  block.fill(0x00);
+  EXPECT_EQ(Ask(ProgramBlockFrame(0, block))[0], 'O');
+  const Bytes refused = Ask(ProgramBlockFrame(128, block));
+  EXPECT_EQ(refused[0], 'E');
+  EXPECT_EQ(refused[3], 5);
+  EXPECT_EQ(emulator.Memory(11)[0], 0x00);
+  EXPECT_EQ(emulator.Memory(11)[128], 0xFF);
+  EXPECT_EQ(Ask(ReadBlockFrame(128))[0], 'O') << "reads of that block are not hit";
+}
+
+TEST_F(Krt520Test, FaultCountLimitsTheHitsAndResendsCount) {
+  Select(5);
+  emulator.knobs.faultCommand = kOnLineTestCommand;
+  emulator.knobs.silent = true;
+  emulator.knobs.faultCount = 2;
+  EXPECT_TRUE(Ask(OnLineTestFrame()).empty());
+  EXPECT_TRUE(Ask(link::ResendRequestFrame(6)).empty());
+  EXPECT_EQ(Ask(link::ResendRequestFrame(6)), kGood);
+  EXPECT_EQ(emulator.FaultHits(), 2);
+}
+
+TEST_F(Krt520Test, ReplyDelayPostponesTheReply) {
+  emulator.knobs.replyDelayMs = 2500;
+  emulator.Receive(OnLineTestFrame(), 10);
+  EXPECT_EQ(emulator.NextDueMs(), 2510);
+}
+
+TEST_F(Krt520Test, PacingDeliversBytesAsTheWireWould) {
+  emulator.knobs.paced = true;
+  Select(5);
+  const Bytes frame = ReadBlockFrame(0);
+  emulator.Receive(frame, 1000);
+  // 11 bytes in, then 134 bytes out, 86.8 microseconds each.
+  EXPECT_EQ(emulator.NextDueMs(), 1002);  // the reply's first byte is whole after 12 byte times
+  EXPECT_EQ(emulator.TakeDue(1005).size(), 46u);
+  EXPECT_EQ(emulator.TakeDue(1012).size(), 127u - 46u);
+  EXPECT_EQ(emulator.TakeDue(1013).size(), 134u - 127u);
+  EXPECT_EQ(emulator.NextDueMs(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace corvane::emulator
