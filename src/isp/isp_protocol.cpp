@@ -127,7 +127,7 @@ bool IspProtocol::TransferDisplayed(std::int32_t count, Compare compare) {
   bool ok = true;
   bool mismatch = false;
   std::int32_t i = 0;
-  for (std::int32_t block = 0; block < blocks && ok; ++block) {
+  for (std::int32_t block = 0; block < blocks && !mismatch; ++block) {
     link_.ClearReceiveBuffer();
     Send(DisplayRequest(i), true);
     if (!link_.ReceiveReply(kDisplayReplyLength)) {
@@ -152,7 +152,7 @@ bool IspProtocol::TransferDisplayed(std::int32_t count, Compare compare) {
       }
       ++i;
     }
-    if (ok) view_.ProgressStep(i, i / step);
+    if (!mismatch) view_.ProgressStep(i, i / step);
   }
   view_.ProgressFinish(!mismatch);
   return ok;
