@@ -1,6 +1,7 @@
 #include "data/hex_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -19,11 +20,18 @@ constexpr std::size_t kMaxLineChars = 1024;
 constexpr std::size_t kDataStart = 9;
 constexpr std::size_t kBytesPerRecord = 16;
 
+// Digit values by character code, -1 for anything that is not a hexadecimal digit.
+constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::int8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::int8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::int8_t>(c - 'a' + 10);
+  return values;
+}();
+
 int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+  return kHexDigitValues[static_cast<unsigned char>(c)];
 }
 
 HexRecordError ReadByteAt(std::string_view line, std::size_t position, std::uint8_t& value) {
@@ -71,21 +79,24 @@ class LineReader {
         ++number_;
         return true;
       }
-      const char c = chunk_[position_++];
       if (afterCr_) {
         afterCr_ = false;
-        if (c == '\n') continue;
+        if (chunk_[position_] == '\n') {
+          ++position_;
+          continue;
+        }
       }
-      if (c == '\n' || c == '\r') {
-        afterCr_ = c == '\r';
+      const char* begin = chunk_.data() + position_;
+      const char* stop = chunk_.data() + end_;
+      const char* lineEnd = FindLineEnd(begin, stop);
+      Keep(begin, lineEnd);
+      any = any || lineEnd != begin;
+      position_ = static_cast<std::size_t>(lineEnd - chunk_.data());
+      if (lineEnd != stop) {
+        afterCr_ = *lineEnd == '\r';
+        ++position_;
         ++number_;
         return true;
-      }
-      any = true;
-      if (line_.size() < kMaxLineChars) {
-        line_.push_back(c);
-      } else if (c != ' ' && c != '\t') {
-        overlong_ = true;
       }
     }
   }
@@ -96,6 +107,22 @@ class LineReader {
   bool failed() const { return in_.bad(); }
 
  private:
+  static const char* FindLineEnd(const char* begin, const char* stop) {
+    const void* lf = std::memchr(begin, '\n', static_cast<std::size_t>(stop - begin));
+    const char* end = lf != nullptr ? static_cast<const char*>(lf) : stop;
+    const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
+    return cr != nullptr ? static_cast<const char*>(cr) : end;
+  }
+
+  void Keep(const char* begin, const char* end) {
+    const auto length = static_cast<std::size_t>(end - begin);
+    const std::size_t kept = std::min(length, kMaxLineChars - line_.size());
+    line_.append(begin, kept);
+    if (std::any_of(begin + kept, end, [](char c) { return c != ' ' && c != '\t'; })) {
+      overlong_ = true;
+    }
+  }
+
   bool Fill() {
     if (!in_.good()) return false;
     in_.read(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace corvane::data {
@@ -13,6 +14,10 @@ struct ValueCase {
   bool number;                        // ParseNumber accepts it
   std::optional<std::uint8_t> value;  // ParseByteValue
 };
+
+void PrintTo(const ValueCase& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
 
 class FillValues : public ::testing::TestWithParam<ValueCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ struct RecordCase {
   int offset = 0;
   int type = 0;
 };
+
+void PrintTo(const RecordCase& c, std::ostream* os) {
+  *os << '"' << c.line << '"';
+}
 
 class HexRecordLines : public ::testing::TestWithParam<RecordCase> {};
 
@@ -200,6 +205,19 @@ std::vector<TextCase> TextCases() {
        HexReadOutcome::EndOfText,
        0,
        {{0, {0x11, 0x22, 0x33, 0x44}}}},
+      {"RecordAcrossTwoReads",
+       std::string(65530, 'x') + "\n" + first + "\n",
+       2048,
+       HexReadOutcome::EndOfText,
+       0,
+       {{0, {0x11, 0x22, 0x33, 0x44}}}},
+      {"CarriageReturnAndLineFeedInTwoReads",
+       std::string(65535, 'x') + "\r\n" + secondBadSum,
+       2048,
+       HexReadOutcome::BadRecord,
+       2,
+       {},
+       HexRecordError::BadChecksum},
       {"BadChecksumLoadsNothing",
        first + "\n" + secondBadSum + "\n",
        2048,
@@ -243,6 +261,10 @@ std::vector<TextCase> TextCases() {
        {},
        HexRecordError::BadChecksum},
   };
+}
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
 class HexTexts : public ::testing::TestWithParam<TextCase> {};
@@ -331,6 +353,10 @@ std::vector<FixtureCase> FixtureCases() {
       {"bad_checksum.hex", 2048, HexReadOutcome::BadRecord, 3, {}, HexRecordError::BadChecksum},
       {"non_hex.hex", 2048, HexReadOutcome::BadRecord, 2, {}, HexRecordError::NotHexDigit},
   };
+}
+
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+  *os << c.file << " for " << c.capacity;
 }
 
 class HexFixtures : public ::testing::TestWithParam<FixtureCase> {};

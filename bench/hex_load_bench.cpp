@@ -1,0 +1,87 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/bin_file.h"
+#include "data/data_buff.h"
+#include "data/hex_file.h"
+
+namespace {
+
+using namespace corvane;
+
+constexpr std::int32_t kCapacity = 524288;
+
+std::vector<std::uint8_t> ImageBytes() {
+  std::vector<std::uint8_t> bytes(kCapacity);
+  std::uint32_t state = 1;
+  for (auto& byte : bytes) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  return bytes;
+}
+
+// The image of a 512 KiB device written once as files in the build tree.
+struct ImageFiles {
+  ImageFiles() {
+    const std::filesystem::path dir = std::filesystem::path(CORVANE_BINARY_DIR) / "bench_data";
+    std::filesystem::create_directories(dir);
+    hexPath = (dir / "image_524288.hex").string();
+    binPath = (dir / "image_524288.bin").string();
+    const std::vector<std::uint8_t> bytes = ImageBytes();
+    data::WriteHexFile(hexPath, bytes);
+    data::WriteBinFile(binPath, bytes);
+  }
+  std::string hexPath;
+  std::string binPath;
+};
+
+const ImageFiles& Files() {
+  static const ImageFiles files;
+  return files;
+}
+
+// Goal: a HEX file describing 524288 bytes (about 1.4 MB of text) loads in under 50 ms.
+void BM_ReadHexFile(benchmark::State& state) {
+  const std::string& path = Files().hexPath;
+  auto buffer = std::make_unique<data::DataBuff>();
+  for (auto _ : state) {
+    const data::HexReadResult result = data::ReadHexFile(path, *buffer, kCapacity);
+    if (result.outcome != data::HexReadOutcome::EndRecord) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(buffer->data());
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ReadHexFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBinFile(benchmark::State& state) {
+  const std::string& path = Files().binPath;
+  auto buffer = std::make_unique<data::DataBuff>();
+  for (auto _ : state) {
+    if (!data::ReadBinFile(path, *buffer, kCapacity)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(buffer->data());
+  }
+  state.SetBytesProcessed(state.iterations() * kCapacity);
+}
+BENCHMARK(BM_ReadBinFile)->Unit(benchmark::kMillisecond);
+
+void BM_WriteHexFile(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = ImageBytes();
+  const std::string path =
+      (std::filesystem::path(CORVANE_BINARY_DIR) / "bench_data" / "written.hex").string();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  for (auto _ : state) {
+    if (!data::WriteHexFile(path, bytes)) state.SkipWithError("write failed");
+  }
+  state.SetBytesProcessed(state.iterations() * kCapacity);
+}
+BENCHMARK(BM_WriteHexFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+namespace corvane::app {
+
+class Session;
+
+// The HEX reader's message for data addressed at or beyond the device; corvane_prog_at29c256
+// shows the second.
+inline constexpr const char* kHexAddressBeyondDeviceText =
+    "数据地址大于器件的最大地址范围，请检查HEX文件";
+inline constexpr const char* kHexAddressCounterText = "数据地址计数器有错，请检查HEX文件";
+
+enum class LoadOutcome {
+  Loaded,
+  PartlyLoaded,  // HEX data beyond the device: what came before it is in the buffer
+  NotLoaded,     // the buffer is unchanged
+};
+
+// 装入文件 / 打开: asks for a file and loads it as LoadProgramFile does.
+void OpenFileCommand(Session& session, const std::string& hexAddressText);
+// The open command after its dialog, for the path given: checks the name, loads the image for
+// the device capacity, then shows the first bytes, the dump and the path.
+LoadOutcome LoadProgramFile(Session& session, const std::string& path,
+                            const std::string& hexAddressText);
+// Loads the HEX file at `path`, showing the reader's own messages.
+LoadOutcome ConvertHexFile(Session& session, const std::string& path,
+                           const std::string& hexAddressText);
+
+// 保存文件 / 保存: no action.
+void SaveFileCommand(Session& session);
+// Writes the used part of the buffer to `path`, as HEX or binary by the name's last three
+// characters (as the open command tells them apart). Reports a failure in a message box.
+bool SaveProgramFile(Session& session, const std::string& path);
+
+// 填充缓冲区: asks for a byte value and fills the used part of the buffer with it. False when
+// nothing was filled: an empty answer, or one that is not a byte value (after its message).
+bool FillBufferCommand(Session& session);
+// 编辑: announces itself and does nothing else.
+void EditCommand(Session& session);
+// 查找: no action.
+void FindCommand(Session& session);
+
+}  // namespace corvane::app
