@@ -11,6 +11,9 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
       machine(machineOfRun),
       deviceTable(editionOfRun.buildDeviceTable()),
       commPort(machineOfRun.port, machineOfRun.view, editionOfRun.title, [this](int portNumber) {
+        if (auto it = portPathOverrides.find(portNumber); it != portPathOverrides.end()) {
+          return it->second;
+        }
         return platform::PortDevicePath(portNumber, machine.settings, edition.title);
       }) {
   if (edition.family == ProtocolFamily::Programmer) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,9 @@ class Session {
   std::function<void()> forgetBootLoaderSync;
   // corvane_prog_at29c256: the repeat count as typed into TxtVerifyTimesInput.
   std::string verifyTimesText = "10";
+
+  // Port numbers that name a device path given outright (batch mode's --port PATH).
+  std::map<int, std::string> portPathOverrides;
 
   // The device label's caption: "AT89SXX" until a device is set up.
   std::string deviceLabel = "AT89SXX";

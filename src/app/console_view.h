@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/main_view.h"
+
+namespace corvane::app {
+
+// The batch mode's window: the operation line and every message box become lines on `out`
+// ("[title] text"), progress a bar on `err` when that is a terminal. Questions get the answer
+// the command line chose; other boxes their first button.
+class ConsoleView : public platform::MainView {
+ public:
+  ConsoleView(std::ostream& out, std::ostream& err, bool progressBar)
+      : out_(out), err_(err), progressBar_(progressBar) {}
+
+  void SetOperationLine(const std::string& text) override;
+  platform::MessageAnswer ShowMessage(const platform::MessageRequest& request) override;
+  void ProgressStart(int maximum) override;
+  void ProgressStep(int value, int percent) override;
+  void ProgressFinish(bool showFull) override;
+  void SetSpinner(const std::string&) override {}
+  void HideSpinner() override {}
+  void SetPortLabel(const std::string&) override {}
+  void SetDeviceLabel(const std::string&, platform::DeviceLabelColour) override {}
+  void SetSysInformation(const std::string&) override {}
+  void SetDumpText(const std::string&) override {}
+  // The value a fill command asks for; cancelled when none was given.
+  std::optional<std::string> AskText(const std::string&, const std::string&,
+                                     const std::string&) override {
+    return textAnswer;
+  }
+  std::optional<std::string> AskOpenFileName(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+
+  // Yes stops a command at a signature mismatch; No goes on (--continue).
+  bool goOnAtQuestions = false;
+  // While set, nothing is written (the set-up before the first command).
+  bool muted = false;
+  std::optional<std::string> textAnswer;
+
+ private:
+  void DrawBar(int percent);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  bool progressBar_;
+  int lastPercent_ = -1;
+};
+
+}  // namespace corvane::app

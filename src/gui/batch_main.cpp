@@ -1,0 +1,50 @@
+#include "gui/batch_main.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "emulator/built_in.h"
+#include "emulator/emulated_port.h"
+#include "platform/qt/qt_beeper.h"
+#include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_timing.h"
+
+namespace corvane::gui {
+
+int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--batch") args.emplace_back(argv[i]);
+  }
+  const app::BatchParse parse = app::ParseBatchArguments(args, edition);
+  if (!parse.options) {
+    std::cerr << edition.programName << ": " << parse.error << '\n';
+    return app::kBatchUsageError;
+  }
+  if (parse.options->help) {
+    std::cout << app::BatchUsage(edition);
+    return app::kBatchSucceeded;
+  }
+
+  QCoreApplication application(argc, argv);  // the serial port and the timers need its loop
+  platform::qt::QtTiming timing;
+  platform::qt::QtSettingsStore settings;
+  platform::qt::QtBeeper beeper;
+  platform::qt::QtSerialPort serialPort;
+  const auto emulator =
+      emulator::MakeBuiltInEmulator(edition.family == app::ProtocolFamily::BootLoader);
+  emulator::EmulatedPort emulatedPort(*emulator, timing.clock, timing.pump);
+  platform::SerialPort& port =
+      parse.options->simulate ? static_cast<platform::SerialPort&>(emulatedPort) : serialPort;
+
+  return app::RunBatch(*parse.options, edition, port, timing.timing(), settings, beeper,
+                       app::BatchIo{std::cout, std::cerr, isatty(STDERR_FILENO) != 0});
+}
+
+}  // namespace corvane::gui
