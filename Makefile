@@ -35,13 +35,19 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# With a display: the window on the built-in emulator. Without one: a short batch demonstration
+# on the same emulator.
 run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display: corvane_prog needs a desktop to show its window."; \
-	  echo "Under X11 or Wayland, run 'make run' there."; \
-	  exit 1; \
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD_DIR)/corvane_prog --simulate; \
+	else \
+	  echo "No display here, so no window: a batch run on the built-in emulator instead."; \
+	  echo "$$ $(DEMO)"; \
+	  $(DEMO); \
 	fi
-	$(BUILD_DIR)/corvane_prog --simulate
+
+DEMO = $(BUILD_DIR)/corvane_prog --batch --simulate --device AT89C2051 \
+       --load examples/blink_p1_0.hex auto read
 
 bench: build
 	$(BUILD_DIR)/corvane_bench
