@@ -13,6 +13,7 @@ void FakeClock::Pump() {
   if (due > now_) now_ = due;
   while (!events_.empty() && events_.begin()->first.first <= now_) {
     auto node = events_.extract(events_.begin());
+    dueOf_.erase(node.key().second);
     node.mapped()();
   }
 }
@@ -24,16 +25,15 @@ void FakeClock::WakeAt(std::int64_t atMs) {
 FakeClock::EventId FakeClock::Schedule(std::int64_t atMs, std::function<void()> action) {
   const EventId id = nextId_++;
   events_.emplace(std::make_pair(atMs, id), std::move(action));
+  dueOf_.emplace(id, atMs);
   return id;
 }
 
 void FakeClock::Cancel(EventId id) {
-  for (auto it = events_.begin(); it != events_.end(); ++it) {
-    if (it->first.second == id) {
-      events_.erase(it);
-      return;
-    }
-  }
+  const auto due = dueOf_.find(id);
+  if (due == dueOf_.end()) return;
+  events_.erase({due->second, id});
+  dueOf_.erase(due);
 }
 
 void FakeReplyTimer::Start(int intervalMs) {

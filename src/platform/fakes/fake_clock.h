@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/timing.h"
@@ -31,6 +32,8 @@ class FakeClock : public Clock, public EventPump {
   int pumps_ = 0;
   // Ordered by (time, id): events due together run in the order they were scheduled.
   std::map<std::pair<std::int64_t, EventId>, std::function<void()>> events_;
+  // When each pending event is due, so that cancelling stays cheap however many wakes pile up.
+  std::unordered_map<EventId, std::int64_t> dueOf_;
   std::function<void()> onPump_;
 };
 
