@@ -54,7 +54,8 @@ replies the other faults hit (by default every reply):
   --busy N              send N busy frames ('W','T') before the reply
   --delay MS            start the reply MS milliseconds late
   --erase-busy N        busy frames an erase sends before its reply (default 2)
-  --busy-interval MS    time between an erase's busy frames (default 1000)
+  --busy-interval MS    time between busy frames, and from the last one to the reply
+                        (default 1000)
   --signature XX,XX,XX  the chip in the socket reports this signature (hexadecimal bytes)
 
 Boot-loader faults (with --isp):

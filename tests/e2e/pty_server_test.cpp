@@ -136,6 +136,8 @@ TEST_F(PtyServerTest, BytesGoToThePeerAndItsAnswerComesBack) {
   for (std::uint8_t byte : sent) expected.push_back(static_cast<std::uint8_t>(~byte));
   EXPECT_EQ(client.Read(expected.size()), expected);
   EXPECT_EQ(peer.Received(), sent);
+  StopServing();
+  EXPECT_TRUE(served) << serveError;
   EXPECT_EQ(server.BytesIn(), sent.size());
   EXPECT_EQ(server.BytesOut(), sent.size());
 }

@@ -153,6 +153,7 @@ struct ClassifyCase {
   OpenFailureFacts facts;
   OpenFailure expected;
   const char* reasonMentions;
+  friend void PrintTo(const ClassifyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClassifyOpenFailureTest : public ::testing::TestWithParam<ClassifyCase> {};

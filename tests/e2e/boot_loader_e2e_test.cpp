@@ -1,0 +1,93 @@
+// The P89C61X2 boot-loader procedures through QSerialPort, a pseudo-terminal and corvane_emu --isp.
+
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "data/data_buff.h"
+#include "e2e_support.h"
+#include "isp/isp_link.h"
+#include "isp/isp_protocol.h"
+#include "link/comm_port.h"
+#include "platform/fakes/recording_view.h"
+#include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_timing.h"
+
+namespace corvane::e2e {
+namespace {
+
+constexpr const char* kTitle = "Corvane编程器_P89C61X2";
+
+class BootLoaderOverPty : public ::testing::Test {
+ protected:
+  bool Start(const QStringList& emulatorArguments) {
+    if (!emulator.Start(QStringList{"--isp"} << emulatorArguments)) return false;
+    const std::string path = emulator.linkPath();
+    commPort = std::make_unique<link::CommPort>(port, view, kTitle, [path](int) { return path; });
+    protocol = isp::MakeIspProtocol(*commPort, timing.timing(), view, buffer, kTitle);
+    return commPort->InitCommPort(2);
+  }
+
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const auto& message : view.messages) texts.push_back(message.text);
+    return texts;
+  }
+
+  EmulatorProcess emulator;
+  platform::qt::QtTiming timing;
+  platform::qt::QtSerialPort port;
+  platform::fakes::RecordingView view;
+  data::DataBuff buffer;
+  std::unique_ptr<link::CommPort> commPort;
+  std::unique_ptr<isp::IspProtocol> protocol;
+};
+
+TEST_F(BootLoaderOverPty, HandshakeOnTheUsAloneThenTheSignature) {
+  ASSERT_TRUE(Start({}));
+  // The modem lines of a pseudo-terminal do nothing; the "U"s alone sync the boot loader.
+  ASSERT_TRUE(protocol->OnLineTest());
+  EXPECT_TRUE(protocol->BootLoaderSynced());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{isp::kOnLineSuccessText});
+
+  std::string signature;
+  ASSERT_TRUE(protocol->ReadDeviceSignature(signature));
+  EXPECT_EQ(signature, "15 C2 F0");
+}
+
+TEST_F(BootLoaderOverPty, ProgramThenVerifyTheBlocks) {
+  ASSERT_TRUE(Start({}));
+  ASSERT_TRUE(protocol->OnLineTest());
+  constexpr std::int32_t kCount = 4096;
+  for (std::int32_t i = 0; i < kCount; ++i) buffer[i] = static_cast<std::uint8_t>(i * 31 + 5);
+  ASSERT_TRUE(protocol->WriteProgramCode(kCount));
+  ASSERT_TRUE(protocol->VerifyProgramCode(kCount));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{isp::kOnLineSuccessText});
+
+  buffer[100] ^= 0x01;
+  EXPECT_FALSE(protocol->VerifyProgramCode(kCount));
+  ASSERT_EQ(view.messages.size(), 2u);
+  EXPECT_EQ(view.messages[1].text.rfind(std::string(isp::kVerifyMismatchText) + "100", 0), 0u)
+      << view.messages[1].text;
+}
+
+TEST_F(BootLoaderOverPty, AnAnswerAtTheWrongBaudRateIsReported) {
+  ASSERT_TRUE(Start({"--wrong-baud"}));
+  EXPECT_FALSE(protocol->OnLineTest());
+  EXPECT_FALSE(protocol->BootLoaderSynced());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{isp::kWrongBaudText});
+}
+
+TEST_F(BootLoaderOverPty, ARefusedLockIsReported) {
+  ASSERT_TRUE(Start({"--refusal", "R"}));
+  ASSERT_TRUE(protocol->OnLineTest());
+  view.messages.clear();
+  EXPECT_FALSE(protocol->WriteLockBits(1));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{isp::kLockRefusedText});
+}
+
+}  // namespace
+}  // namespace corvane::e2e
