@@ -1,0 +1,247 @@
+// The frame link over a real pseudo-terminal against corvane_emu in its own process: how many
+// exchanges a second the unpaced line carries, and how close a paced 115200-baud transfer comes
+// to the wire's own limit while the host sleeps between bytes.
+
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "data/data_buff.h"
+#include "devices/catalogue.h"
+#include "devices/current_device.h"
+#include "link/comm_port.h"
+#include "link/serial_link.h"
+#include "platform/main_view.h"
+#include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_timing.h"
+#include "protocol/frame_protocol.h"
+#include "protocol/frames.h"
+
+namespace {
+
+using namespace corvane;
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "corvane_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* application =
+      QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+  benchmark::DoNotOptimize(application);
+}
+
+// Takes the calls and answers every box with OK; remembers whether any box was shown.
+class QuietView : public platform::MainView {
+ public:
+  void SetOperationLine(const std::string&) override {}
+  platform::MessageAnswer ShowMessage(const platform::MessageRequest& request) override {
+    lastMessage = request.text;
+    return platform::MessageAnswer::Ok;
+  }
+  void ProgressStart(int) override {}
+  void ProgressStep(int, int) override {}
+  void ProgressFinish(bool) override {}
+  void SetSpinner(const std::string&) override {}
+  void HideSpinner() override {}
+  void SetPortLabel(const std::string&) override {}
+  void SetDeviceLabel(const std::string&, platform::DeviceLabelColour) override {}
+  void SetSysInformation(const std::string&) override {}
+  void SetDumpText(const std::string&) override {}
+  std::optional<std::string> AskText(const std::string&, const std::string&,
+                                     const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> AskOpenFileName(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::string lastMessage;
+};
+
+// The real port, counting the bytes that cross it.
+class CountingPort : public platform::SerialPort {
+ public:
+  platform::OpenResult Open(const std::string& path, const platform::LineSettings& s) override {
+    return port.Open(path, s);
+  }
+  void Close() override { port.Close(); }
+  bool IsOpen() const override { return port.IsOpen(); }
+  std::size_t BytesAvailable() override { return port.BytesAvailable(); }
+  std::vector<std::uint8_t> Read(std::size_t maxBytes) override {
+    auto bytes = port.Read(maxBytes);
+    bytesIn += bytes.size();
+    return bytes;
+  }
+  bool Write(std::span<const std::uint8_t> bytes) override {
+    bytesOut += bytes.size();
+    return port.Write(bytes);
+  }
+  bool SetDtr(bool on) override { return port.SetDtr(on); }
+  bool SetRts(bool on) override { return port.SetRts(on); }
+
+  platform::qt::QtSerialPort port;
+  std::uint64_t bytesIn = 0;
+  std::uint64_t bytesOut = 0;
+};
+
+// corvane_emu serving on a link in a temporary folder, for the length of one benchmark.
+class Emulator {
+ public:
+  explicit Emulator(const QStringList& arguments) {
+    link_ = folder_.filePath("com").toStdString();
+    process_.start(QString(CORVANE_BINARY_DIR) + "/corvane_emu",
+                   QStringList(arguments) << "--link" << QString::fromStdString(link_));
+    started_ = process_.waitForStarted(5000);
+    while (started_ && !process_.canReadLine()) started_ = process_.waitForReadyRead(5000);
+  }
+  ~Emulator() {
+    ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+    if (!process_.waitForFinished(5000)) process_.kill();
+  }
+  bool started() const { return started_; }
+  const std::string& link() const { return link_; }
+  // User and system time the emulator has used so far, from /proc.
+  double CpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(process_.processId()) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14 || i == 15) ticks += std::stol(field);
+    }
+    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
+
+ private:
+  QTemporaryDir folder_;
+  QProcess process_;
+  std::string link_;
+  bool started_ = false;
+};
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The link and protocol over the real port, as the programmer editions build them.
+struct Rig {
+  explicit Rig(const std::string& path)
+      : commPort(port, view, "bench", [path](int) { return path; }),
+        protocol(commPort, timing.timing(), view, device, buffer, "bench",
+                 link::kProgrammerHeaderWaitMs) {}
+
+  void SetUpDevice(const std::string& name) {
+    const devices::DeviceTable table = devices::BuildDeviceTable();
+    const auto* row = devices::FindDeviceByName(table, name);
+    device.DeviceCapacity = row->Capacity;
+    device.CurDeviceTypeID = row->DeviceTypeID;
+    device.CurManufactureID = row->ManufactureID;
+    device.CurDeviceNumber = row->DeviceNumber;
+    device.DeviceCode = devices::DeviceCodeOf(*row);
+  }
+
+  platform::qt::QtTiming timing;
+  CountingPort port;
+  QuietView view;
+  devices::CurrentDevice device;
+  data::DataBuff buffer;
+  link::CommPort commPort;
+  protocol::FrameProtocol protocol;
+};
+
+// A bare QSerialPort round trip of the 6-byte on-line test, for comparison with the link's.
+void BM_BarePortRoundTrip(benchmark::State& state) {
+  EnsureApplication();
+  Emulator emulator({});
+  if (!emulator.started()) return state.SkipWithError("corvane_emu did not start");
+  platform::qt::QtTiming timing;
+  platform::qt::QtSerialPort port;
+  if (!port.Open(emulator.link(), {}).ok()) return state.SkipWithError("cannot open the port");
+  const auto frame = protocol::OnLineTestFrame();
+  for (auto _ : state) {
+    port.Write(frame);
+    while (port.BytesAvailable() < 6) timing.pump.Pump();
+    benchmark::DoNotOptimize(port.Read(6));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BarePortRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// One exchange of the frame link: clear, send the on-line test, receive and check its reply.
+void BM_LinkExchangesOverPty(benchmark::State& state) {
+  EnsureApplication();
+  Emulator emulator({});
+  if (!emulator.started()) return state.SkipWithError("corvane_emu did not start");
+  Rig rig(emulator.link());
+  if (!rig.commPort.InitCommPort(1)) return state.SkipWithError("cannot open the port");
+  auto& link = rig.protocol.link();
+  const auto frame = protocol::OnLineTestFrame();
+  for (auto _ : state) {
+    link.ClearReceiveBuffer();
+    link.LoadSendFrame(frame);
+    link.SendCommand();
+    if (!link.ReceiveReply(protocol::kShortReplyLength)) {
+      return state.SkipWithError(rig.view.lastMessage.c_str());
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["exchanges_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LinkExchangesOverPty)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Program and verify 65536 bytes with the emulator paced at 115200 baud. wire_ratio is the wall
+// time over the time the bytes need on the wire (10 bits each, both ways); host_cpu_share is this
+// process's CPU time over the wall time, emulator_cpu_share the same for corvane_emu.
+void BM_PacedProgramAndVerify64K(benchmark::State& state) {
+  EnsureApplication();
+  Emulator emulator({"--pace"});
+  if (!emulator.started()) return state.SkipWithError("corvane_emu did not start");
+  Rig rig(emulator.link());
+  if (!rig.commPort.InitCommPort(1)) return state.SkipWithError("cannot open the port");
+  rig.SetUpDevice("ST27C512");
+  constexpr std::int32_t kCount = 65536;
+  for (std::int32_t i = 0; i < kCount; ++i) rig.buffer[i] = static_cast<std::uint8_t>(i * 13);
+  if (!rig.protocol.SelectDevice()) return state.SkipWithError("select failed");
+
+  double wall = 0;
+  double hostCpu = 0;
+  double emulatorCpu = 0;
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    rig.port.bytesIn = rig.port.bytesOut = 0;
+    const double cpuBefore = ProcessCpuSeconds();
+    const double emulatorBefore = emulator.CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const bool done =
+        rig.protocol.WriteProgramCode(kCount) && rig.protocol.VerifyProgramCode(kCount);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    hostCpu += ProcessCpuSeconds() - cpuBefore;
+    emulatorCpu += emulator.CpuSeconds() - emulatorBefore;
+    bytes += rig.port.bytesIn + rig.port.bytesOut;
+    if (!done) return state.SkipWithError(rig.view.lastMessage.c_str());
+  }
+  const double wire = static_cast<double>(bytes) * 10.0 / 115200.0;
+  state.counters["wire_s"] = wire;
+  state.counters["wire_ratio"] = wall / wire;
+  state.counters["host_cpu_share"] = hostCpu / wall;
+  state.counters["emulator_cpu_share"] = emulatorCpu / wall;
+  state.counters["bytes_both_ways"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PacedProgramAndVerify64K)->UseRealTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
