@@ -26,8 +26,8 @@ inline constexpr std::uint8_t kErrLockLevel = 8;       // lock level not 1 to 3
 inline constexpr std::uint8_t kErrNothingToResend = 9;  // resend request before any reply
 inline constexpr std::uint8_t kErrFrameLength = 10;     // command data of the wrong length
 
-// What the emulated programmer does, with faults to show on purpose. Everything off by default
-// gives a well-behaved programmer with instant replies.
+// What the emulated programmer does, with faults to show on purpose. The defaults give a
+// well-behaved programmer that answers at once, except for the erase's busy frames.
 struct Krt520Knobs {
   // Which replies the faults below hit: replies to this command code (any when unset) and, for
   // the block commands 0x20 and 0x30, to the block at this index (address / 128; any when
@@ -72,6 +72,12 @@ inline constexpr std::uint8_t kNoiseByte = 0xA5;
 // Lock levels: 1 changes nothing, 2 refuses programming (kErrLocked), 3 also scrambles what a
 // read or blank check sees (each byte XOR 0xFF, as an encrypted part reads back), so a verify
 // fails at its first byte. An erase clears the lock.
+//
+// Programming an EPROM or flash part can only clear bits until the next erase; a byte that does
+// not end up as sent fails the block (kErrProgram). EEPROM parts take any value.
+//
+// Before any select, replies carry device code 0. A resend request repeats the last reply as it
+// was, whatever length it announces.
 class Krt520Emulator : public Peer {
  public:
   explicit Krt520Emulator(Krt520Knobs knobs = {});
