@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,26 @@ TEST_F(QtSerialPortOverPty, FarEndGoneClosesThePortAtOnceWithoutSpinning) {
   EXPECT_FALSE(port.Write(Bytes{0x00}));
   pump.pumps = 0;
   platform::DelayMs(platform::Timing{timing.clock, timing.timer, pump}, 30);
+  EXPECT_LT(pump.pumps, 10);
+}
+
+// Commands run from a handler inside the window's event loop; a port closed there must not leave
+// events behind that keep the pump from sleeping.
+TEST_F(QtSerialPortOverPty, FarEndGoneInsideTheEventLoopStillLetsWaitsSleep) {
+  CountingPump pump(timing.pump);
+  const platform::Timing counted{timing.clock, timing.timer, pump};
+  QEventLoop loop;
+  QTimer::singleShot(0, [&] {
+    pty.CloseMaster();
+    const std::int64_t end = timing.clock.NowMs() + 5000;
+    pump.WakeAt(end);
+    while (port.IsOpen() && timing.clock.NowMs() < end) pump.Pump();
+    pump.pumps = 0;
+    platform::DelayMs(counted, 30);
+    loop.quit();
+  });
+  loop.exec();
+  EXPECT_FALSE(port.IsOpen());
   EXPECT_LT(pump.pumps, 10);
 }
 
