@@ -4,7 +4,8 @@
 
 namespace corvane::gui {
 
-// Starts the program of `edition`: the window, or the console run when asked for one.
+// Starts the program of `edition`: the window (with --simulate, on emulated hardware), or the
+// console run with --batch.
 int RunProgram(int argc, char** argv, const app::Edition& edition);
 
 }  // namespace corvane::gui

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include "app/commands.h"
+#include "app/edition.h"
+#include "platform/main_view.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTextEdit;
+class QToolButton;
+
+namespace corvane::app {
+class Session;
+class Dialogs;
+}  // namespace corvane::app
+
+namespace corvane::gui {
+
+// What the window shows a user whose click arrived while another command still runs.
+inline constexpr const char* kCommandRefusedText = "正在执行操作，请等待当前操作结束";
+
+// The main window: tool bar, hex-dump view, status area and menus of one edition. Every command
+// goes to app::Execute; the window itself only shows what the core tells it.
+class FrmMain : public QMainWindow, public platform::MainView {
+  Q_OBJECT
+
+ public:
+  explicit FrmMain(const app::Edition& edition, QWidget* parent = nullptr);
+  ~FrmMain() override;
+
+  // The run's state and dialogs; commands go nowhere until they are attached.
+  void Attach(app::Session& session, app::Dialogs& dialogs);
+
+  // MainView.
+  void SetOperationLine(const std::string& text) override;
+  platform::MessageAnswer ShowMessage(const platform::MessageRequest& request) override;
+  void ProgressStart(int maximum) override;
+  void ProgressStep(int value, int percent) override;
+  void ProgressFinish(bool showFull) override;
+  void SetSpinner(const std::string& text) override;
+  void HideSpinner() override;
+  void SetPortLabel(const std::string& text) override;
+  void SetDeviceLabel(const std::string& text, platform::DeviceLabelColour colour) override;
+  void SetSysInformation(const std::string& text) override;
+  void SetDumpText(const std::string& text) override;
+  std::optional<std::string> AskText(const std::string& prompt, const std::string& title,
+                                     const std::string& preset) override;
+  std::optional<std::string> AskOpenFileName(const std::string& title,
+                                             const std::string& filter) override;
+
+  // The dump view's whole text, whichever widget the edition uses.
+  QString DumpText() const;
+  // The last "busy" notice shown for a refused command; empty until one was refused.
+  const QString& RefusalNotice() const { return refusalNotice_; }
+  int RefusalCount() const { return refusalCount_; }
+  // True once shut-down has run; the window takes no more commands.
+  bool ShutDownDone() const { return shutDownDone_; }
+
+  // The device label's text colour.
+  static QColor ColourOf(platform::DeviceLabelColour colour);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildToolBar();
+  void BuildCentralArea();
+  void BuildMenus();
+  QAction* AddItem(QMenu* menu, const char* objectName, const char* caption);
+  QAction* AddCommandItem(QMenu* menu, const char* objectName, const char* caption,
+                          app::Command command);
+  QAction* AddSeparator(QMenu* menu, const char* objectName = nullptr);
+  QToolButton* AddToolButton(const char* objectName, const char* caption, int icon);
+
+  // A handler: its control disabled while the command runs, the user told when it is refused.
+  void RunFrom(QWidget* control, app::Command command);
+  void RunFrom(QAction* control, app::Command command);
+  bool Run(app::Command command);
+  void ShowRefusal();
+  void TestDelay();
+  void Exit();
+  // The widget a box or input dialog belongs to: the open modal dialog, else this window.
+  QWidget* BoxOwner();
+  static void SetLabelText(QLabel* label, const QString& text);
+
+  const app::Edition& edition_;
+  app::Session* session_ = nullptr;
+  app::Dialogs* dialogs_ = nullptr;
+  bool shutDownDone_ = false;
+  QString refusalNotice_;
+  int refusalCount_ = 0;
+
+  QPlainTextEdit* plainDump_ = nullptr;  // TxtDataBuffDispBox in most editions
+  QTextEdit* richDump_ = nullptr;        // TxtDataBuffDispBox in corvane_prog_p89c61x2
+  QLabel* lblSysInformationDisp_ = nullptr;
+  QLabel* progressPrompt_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  QLabel* progressRatio_ = nullptr;
+  QLabel* lblPrintPortNo_ = nullptr;
+  QLabel* lblDeviceName_ = nullptr;
+  QLabel* lblVerifyCountDisp_ = nullptr;
+  QLabel* lblOperationInfoDisp_ = nullptr;
+  QLineEdit* txtVerifyTimesInput_ = nullptr;
+  QPushButton* cmdTestDelay_ = nullptr;
+};
+
+}  // namespace corvane::gui

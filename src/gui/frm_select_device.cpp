@@ -1,0 +1,100 @@
+#include "gui/frm_select_device.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "gui/dialog_frame.h"
+#include "gui/qt_text.h"
+
+namespace corvane::gui {
+
+namespace {
+
+QComboBox* EditableList(const char* objectName, const char* initialText, QWidget* parent) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(objectName);
+  list->setEditable(true);
+  list->setInsertPolicy(QComboBox::NoInsert);
+  list->setMinimumWidth(140);
+  list->setEditText(Caption(initialText));
+  return list;
+}
+
+void Fill(QComboBox* list, const std::vector<std::string>& entries, int position) {
+  list->clear();
+  for (const std::string& entry : entries) list->addItem(Caption(entry));
+  list->setCurrentIndex(position);
+  if (position < 0) list->setEditText(QString());
+}
+
+}  // namespace
+
+FrmSelectDevice::FrmSelectDevice(app::Session& session, QWidget* parent)
+    : QDialog(parent), model_(session) {
+  setObjectName("FrmSelectDevice");
+  setWindowTitle(Caption(app::kSelectDeviceCaption));
+  setModal(true);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* lists = new QGridLayout;
+  lists->addWidget(new QLabel(Caption("器件类别"), this), 0, 0);
+  lists->addWidget(new QLabel(Caption("厂商名称"), this), 0, 1);
+  lists->addWidget(new QLabel(Caption("器件名称"), this), 0, 2);
+  cmbDeviceTypeID_ = EditableList("CmbDeviceTypeID", app::kInitialDeviceTypeText, this);
+  cmbManufacturID_ = EditableList("CmbManufacturID", app::kInitialManufactureText, this);
+  cmbDeviceNameID_ = EditableList("CmbDeviceNameID", app::kInitialDeviceNameText, this);
+  lists->addWidget(cmbDeviceTypeID_, 1, 0);
+  lists->addWidget(cmbManufacturID_, 1, 1);
+  lists->addWidget(cmbDeviceNameID_, 1, 2);
+  layout->addLayout(lists);
+
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(Caption("确定"), this);
+  ok->setObjectName("CmdOK");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(Caption("取消"), this);
+  cancel->setObjectName("CmdCancel");
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  FixDialogFrame(*this);
+
+  // A user's pick in a list runs its click handler; setting a selection from here does not.
+  connect(cmbDeviceTypeID_, &QComboBox::activated, this, [this](int position) {
+    model_.ClickDeviceType(position);
+    ShowDeviceNames();
+  });
+  connect(cmbManufacturID_, &QComboBox::activated, this, [this](int position) {
+    model_.ClickManufacture(position);
+    ShowDeviceNames();
+  });
+  connect(ok, &QPushButton::clicked, this, &FrmSelectDevice::Confirm);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  model_.Open();
+  ShowLists();
+}
+
+void FrmSelectDevice::ShowLists() {
+  Fill(cmbDeviceTypeID_, model_.DeviceTypeEntries(), model_.DeviceTypePosition());
+  Fill(cmbManufacturID_, model_.ManufactureEntries(), model_.ManufacturePosition());
+  ShowDeviceNames();
+}
+
+void FrmSelectDevice::ShowDeviceNames() {
+  Fill(cmbDeviceNameID_, model_.DeviceNameEntries(), model_.DeviceNamePosition());
+}
+
+void FrmSelectDevice::Confirm() {
+  model_.SetDeviceNameText(CoreText(cmbDeviceNameID_->currentText()));
+  model_.Confirm();
+  accept();
+}
+
+}  // namespace corvane::gui

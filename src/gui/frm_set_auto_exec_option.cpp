@@ -1,0 +1,107 @@
+#include "gui/frm_set_auto_exec_option.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/auto_exec_options_dialog.h"
+#include "app/session.h"
+#include "gui/dialog_frame.h"
+#include "gui/qt_text.h"
+
+namespace corvane::gui {
+
+namespace {
+
+QCheckBox* Check(const char* caption, const char* objectName, bool ticked, QWidget* parent) {
+  auto* box = new QCheckBox(Caption(caption), parent);
+  box->setObjectName(objectName);
+  box->setChecked(ticked);
+  return box;
+}
+
+}  // namespace
+
+FrmSetAutoExecOption::FrmSetAutoExecOption(app::Session& session, QWidget* parent)
+    : QDialog(parent), session_(session) {
+  setObjectName("FrmSetAutoExecOption");
+  setWindowTitle(Caption(app::kAutoExecOptionsCaption));
+  setModal(true);
+  const app::AutoExecOptionsForm form = app::OpenAutoExecOptionsForm(session.autoExec);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* frame = new QGroupBox(Caption("请选择"), this);
+  auto* columns = new QHBoxLayout(frame);
+  auto* steps = new QVBoxLayout;
+  chkReadDeviceSignature_ =
+      Check("检查特征字", "ChkReadDeviceSignature", form.ChkReadDeviceSignature, frame);
+  chkEraseChip_ = Check("擦除操作", "ChkEraseChip", form.ChkEraseChip, frame);
+  chkCheckBank_ = Check("查空", "ChkCheckBank", form.ChkCheckBank, frame);
+  chkProgramCode_ = Check("编程", "ChkProgramCode", form.ChkProgramCode, frame);
+  chkVerifyCode_ = Check("校验", "ChkVerifyCode", form.ChkVerifyCode, frame);
+  for (QCheckBox* box :
+       {chkReadDeviceSignature_, chkEraseChip_, chkCheckBank_, chkProgramCode_, chkVerifyCode_}) {
+    steps->addWidget(box);
+  }
+  steps->addStretch(1);
+  columns->addLayout(steps);
+
+  auto* lockColumn = new QVBoxLayout;
+  chkLockBits_ = Check("加密", "ChkLockBits", form.ChkLockBits, frame);
+  lockColumn->addWidget(chkLockBits_);
+  auto* levelFrame = new QGroupBox(Caption("加密等级设定"), frame);
+  auto* levelLayout = new QVBoxLayout(levelFrame);
+  levels_ = new QButtonGroup(this);
+  for (int level = 1; level <= 3; ++level) {
+    auto* option = new QRadioButton(Caption("加密等级") + QString::number(level), levelFrame);
+    option->setObjectName(QStringLiteral("OptLevel%1").arg(level));
+    levels_->addButton(option, level);
+    levelLayout->addWidget(option);
+  }
+  if (form.selectedLevel != 0) levels_->button(form.selectedLevel)->setChecked(true);
+  lockColumn->addWidget(levelFrame);
+  lockColumn->addStretch(1);
+  columns->addLayout(lockColumn);
+  layout->addWidget(frame);
+
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(Caption("确定"), this);
+  ok->setObjectName("CmdOk");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(Caption("取消"), this);
+  cancel->setObjectName("CmdCancel");
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  FixDialogFrame(*this);
+
+  FollowLockBits();
+  connect(chkLockBits_, &QCheckBox::clicked, this, &FrmSetAutoExecOption::FollowLockBits);
+  connect(ok, &QPushButton::clicked, this, &FrmSetAutoExecOption::Confirm);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FrmSetAutoExecOption::FollowLockBits() {
+  for (QAbstractButton* option : levels_->buttons()) option->setEnabled(chkLockBits_->isChecked());
+}
+
+void FrmSetAutoExecOption::Confirm() {
+  app::AutoExecOptionsForm form;
+  form.ChkReadDeviceSignature = chkReadDeviceSignature_->isChecked();
+  form.ChkEraseChip = chkEraseChip_->isChecked();
+  form.ChkCheckBank = chkCheckBank_->isChecked();
+  form.ChkProgramCode = chkProgramCode_->isChecked();
+  form.ChkVerifyCode = chkVerifyCode_->isChecked();
+  form.ChkLockBits = chkLockBits_->isChecked();
+  form.selectedLevel = std::max(levels_->checkedId(), 0);
+  app::ConfirmAutoExecOptionsForm(form, session_.autoExec);
+  accept();
+}
+
+}  // namespace corvane::gui

@@ -1,0 +1,127 @@
+#include "gui/frm_start.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/online_check_dialog.h"
+#include "gui/dialog_frame.h"
+#include "gui/qt_text.h"
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr double kNoticePointSize = 13.8;
+
+QPushButton* Button(const char* caption, const char* objectName, QWidget* parent) {
+  auto* button = new QPushButton(Caption(caption), parent);
+  button->setObjectName(objectName);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+FrmStart::FrmStart(app::Session& session, app::Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), session_(session), dialogs_(dialogs) {
+  setObjectName("FrmStart");
+  setWindowTitle(Caption(app::kOnLineCaption));
+  setModal(true);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* lblErrDisp = new QLabel(Caption(app::kOnLineFailedText), this);
+  lblErrDisp->setObjectName("lblErrDisp");
+  QFont noticeFont = lblErrDisp->font();
+  noticeFont.setPointSizeF(kNoticePointSize);
+  lblErrDisp->setFont(noticeFont);
+  lblErrDisp->setWordWrap(true);
+  // As wide as the longer half, so the text breaks into its two lines at the blanks.
+  const QFontMetrics metrics(noticeFont);
+  lblErrDisp->setFixedWidth(
+      std::max(metrics.horizontalAdvance(Caption("     联机测试未通过       ")),
+               metrics.horizontalAdvance(Caption("请检查硬件连接与软件配置！"))) +
+      12);
+  layout->addWidget(lblErrDisp, 0, Qt::AlignHCenter);
+
+  auto* buttons = new QHBoxLayout;
+  cmdOnLineOK_ = Button(app::kOnLineOkCaption, "CmdOnLineOK", this);
+  cmdSetup_ = Button(app::kOnLineSetupCaption, "CmdSetup", this);
+  cmdOnLineRetry_ = Button(app::kOnLineRetryCaption, "CmdOnLineRetry", this);
+  buttons->addWidget(cmdOnLineOK_);
+  buttons->addWidget(cmdSetup_);
+  buttons->addWidget(cmdOnLineRetry_);
+  layout->addLayout(buttons);
+  FixDialogFrame(*this);
+
+  connect(cmdOnLineOK_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cmdSetup_, &QPushButton::clicked, this, &FrmStart::Setup);
+  connect(cmdOnLineRetry_, &QPushButton::clicked, this, &FrmStart::Retry);
+}
+
+void FrmStart::SetBusy(bool busy) {
+  busy_ = busy;
+  for (QPushButton* button : {cmdOnLineOK_, cmdSetup_, cmdOnLineRetry_}) button->setEnabled(!busy);
+}
+
+void FrmStart::Retry() {
+  // The test pumps events while it waits; a second click must not start a second exchange.
+  SetBusy(true);
+  const bool passed = app::RetryOnLineTest(session_);
+  SetBusy(false);
+  if (passed) accept();
+}
+
+void FrmStart::Setup() {
+  SetBusy(true);
+  app::ConfigureSystem(session_, dialogs_);
+  SetBusy(false);
+}
+
+void FrmStart::reject() {
+  if (!busy_) QDialog::reject();
+}
+
+FrmStartNotice::FrmStartNotice(QWidget* parent) : QDialog(parent) {
+  setObjectName("FrmStart");
+  setWindowTitle(Caption(app::kOnLineCaption));
+  setModal(true);
+
+  auto* layout = new QVBoxLayout(this);
+  lblSysInfo_ = new QLabel(Caption(app::kOnLineTestingText), this);
+  lblSysInfo_->setObjectName("LblSysInfo");
+  QFont testingFont = lblSysInfo_->font();
+  testingFont.setPointSize(15);
+  testingFont.setBold(true);
+  lblSysInfo_->setFont(testingFont);
+  layout->addWidget(lblSysInfo_, 0, Qt::AlignHCenter);
+
+  lblErrDisp_ = new QLabel(Caption(app::kOnLineNoticeText), this);
+  lblErrDisp_->setObjectName("lblErrDisp");
+  QFont noticeFont = lblErrDisp_->font();
+  noticeFont.setPointSizeF(kNoticePointSize);
+  lblErrDisp_->setFont(noticeFont);
+  QPalette red = lblErrDisp_->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  lblErrDisp_->setPalette(red);
+  lblErrDisp_->hide();
+  layout->addWidget(lblErrDisp_, 0, Qt::AlignHCenter);
+
+  cmdCheckErr_ = new QPushButton(Caption(app::kOnLineNoticeOkCaption), this);
+  cmdCheckErr_->setObjectName("CmdCheckErr");
+  cmdCheckErr_->hide();
+  layout->addWidget(cmdCheckErr_, 0, Qt::AlignHCenter);
+  FixDialogFrame(*this);
+
+  connect(cmdCheckErr_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void FrmStartNotice::ShowFailure() {
+  lblSysInfo_->hide();
+  lblErrDisp_->show();
+  cmdCheckErr_->show();
+  cmdCheckErr_->setDefault(true);
+}
+
+}  // namespace corvane::gui

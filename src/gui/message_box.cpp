@@ -1,0 +1,118 @@
+#include "gui/message_box.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+
+#include "gui/qt_text.h"
+
+namespace corvane::gui {
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+QMessageBox::Icon IconOf(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::None:
+      return QMessageBox::NoIcon;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case MessageIcon::Error:
+      return QMessageBox::Critical;
+    case MessageIcon::Question:
+      return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+struct ButtonSpec {
+  MessageAnswer answer;
+  const char* caption;
+  QMessageBox::ButtonRole role;
+};
+
+std::vector<ButtonSpec> ButtonsOf(MessageButtons buttons) {
+  const ButtonSpec ok{MessageAnswer::Ok, "确定", QMessageBox::AcceptRole};
+  const ButtonSpec yes{MessageAnswer::Yes, "是(&Y)", QMessageBox::YesRole};
+  const ButtonSpec no{MessageAnswer::No, "否(&N)", QMessageBox::NoRole};
+  const ButtonSpec cancel{MessageAnswer::Cancel, "取消", QMessageBox::RejectRole};
+  const ButtonSpec abort{MessageAnswer::Abort, "中止(&A)", QMessageBox::RejectRole};
+  const ButtonSpec retry{MessageAnswer::Retry, "重试(&R)", QMessageBox::AcceptRole};
+  const ButtonSpec ignore{MessageAnswer::Ignore, "忽略(&I)", QMessageBox::AcceptRole};
+  const ButtonSpec tryAgain{MessageAnswer::TryAgain, "重试(&T)", QMessageBox::AcceptRole};
+  const ButtonSpec goOn{MessageAnswer::Continue, "继续(&C)", QMessageBox::AcceptRole};
+  switch (buttons) {
+    case MessageButtons::Ok:
+      return {ok};
+    case MessageButtons::YesNo:
+      return {yes, no};
+    case MessageButtons::YesNoCancel:
+      return {yes, no, cancel};
+    case MessageButtons::AbortRetryIgnore:
+      return {abort, retry, ignore};
+    case MessageButtons::CancelTryAgainContinue:
+      return {cancel, tryAgain, goOn};
+  }
+  return {ok};
+}
+
+// The button Escape and the close box press: Cancel where there is one, else the one that
+// declines (No, Abort), else the only one.
+MessageAnswer EscapeAnswerOf(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::Ok:
+      return MessageAnswer::Ok;
+    case MessageButtons::YesNo:
+      return MessageAnswer::No;
+    case MessageButtons::YesNoCancel:
+      return MessageAnswer::Cancel;
+    case MessageButtons::AbortRetryIgnore:
+      return MessageAnswer::Abort;
+    case MessageButtons::CancelTryAgainContinue:
+      return MessageAnswer::Cancel;
+  }
+  return MessageAnswer::Ok;
+}
+
+}  // namespace
+
+MessageBox::MessageBox(const platform::MessageRequest& request, QWidget* parent)
+    : box_(std::make_unique<QMessageBox>(parent)) {
+  box_->setIcon(IconOf(request.icon));
+  box_->setWindowTitle(Caption(request.title));
+  box_->setTextFormat(Qt::PlainText);
+  box_->setText(DisplayText(request.text));
+  const MessageAnswer escape = EscapeAnswerOf(request.buttons);
+  for (const ButtonSpec& spec : ButtonsOf(request.buttons)) {
+    QPushButton* button = box_->addButton(Caption(spec.caption), spec.role);
+    buttons_.emplace_back(button, spec.answer);
+    if (spec.answer == escape) box_->setEscapeButton(button);
+  }
+  box_->setDefaultButton(static_cast<QPushButton*>(buttons_.front().first));
+}
+
+MessageAnswer MessageBox::AnswerFor(const QAbstractButton* clicked) const {
+  for (const auto& [button, answer] : buttons_) {
+    if (button == clicked) return answer;
+  }
+  for (const auto& [button, answer] : buttons_) {
+    if (button == box_->escapeButton()) return answer;
+  }
+  return buttons_.back().second;
+}
+
+MessageAnswer MessageBox::Run() {
+  box_->exec();
+  return AnswerFor(box_->clickedButton());
+}
+
+MessageAnswer RunMessageBox(const platform::MessageRequest& request, QWidget* parent) {
+  MessageBox box(request, parent);
+  return box.Run();
+}
+
+}  // namespace corvane::gui

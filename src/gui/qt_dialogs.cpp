@@ -1,0 +1,78 @@
+#include "gui/qt_dialogs.h"
+
+#include "app/session.h"
+#include "gui/frm_about_soft.h"
+#include "gui/frm_main.h"
+#include "gui/frm_option.h"
+#include "gui/frm_select_device.h"
+#include "gui/frm_set_auto_exec_option.h"
+#include "gui/frm_set_lock_level.h"
+#include "gui/frm_start.h"
+#include "gui/system_access.h"
+
+namespace corvane::gui {
+
+QtDialogs::QtDialogs(FrmMain& mainWindow) : QtDialogs(mainWindow, HostSystemAccess()) {}
+
+QtDialogs::QtDialogs(FrmMain& mainWindow, app::SystemAccess system)
+    : mainWindow_(mainWindow), system_(std::move(system)) {}
+
+QWidget* QtDialogs::Owner() const {
+  if (!open_.empty()) return open_.back();
+  return &mainWindow_;
+}
+
+bool QtDialogs::Closing() const {
+  return mainWindow_.ShutDownDone();
+}
+
+void QtDialogs::Run(QDialog& dialog) {
+  open_.push_back(&dialog);
+  dialog.exec();
+  open_.pop_back();
+}
+
+void QtDialogs::ShowOnLineCheck(app::Session& session) {
+  if (Closing()) return;
+  FrmStart dialog(session, *this, Owner());
+  Run(dialog);
+}
+
+void QtDialogs::ShowOnLineNotice(app::Session&) {
+  if (Closing()) return;
+  FrmStartNotice dialog(Owner());
+  dialog.ShowFailure();
+  Run(dialog);
+}
+
+void QtDialogs::ShowPortOptions(app::Session& session) {
+  if (Closing()) return;
+  FrmOption dialog(session, Owner());
+  Run(dialog);
+}
+
+void QtDialogs::ShowSelectDevice(app::Session& session) {
+  if (Closing()) return;
+  FrmSelectDevice dialog(session, Owner());
+  Run(dialog);
+}
+
+void QtDialogs::ShowAutoExecOptions(app::Session& session) {
+  if (Closing()) return;
+  FrmSetAutoExecOption dialog(session, Owner());
+  Run(dialog);
+}
+
+void QtDialogs::ShowLockLevel(app::Session& session) {
+  if (Closing()) return;
+  FrmSetLockLevel dialog(session, Owner());
+  Run(dialog);
+}
+
+void QtDialogs::ShowAbout(app::Session& session) {
+  if (Closing()) return;
+  FrmAboutSoft dialog(session.edition, system_, Owner());
+  Run(dialog);
+}
+
+}  // namespace corvane::gui

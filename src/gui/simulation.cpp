@@ -1,0 +1,43 @@
+#include "gui/simulation.h"
+
+#include "app/startup.h"
+#include "emulator/built_in.h"
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr const char* kSimulatedPort = " 1";
+
+}  // namespace
+
+SimulatedLine::SimulatedLine(const app::Edition& edition, platform::Clock& clock,
+                             platform::EventPump& pump)
+    : peer_(emulator::MakeBuiltInEmulator(edition.family == app::ProtocolFamily::BootLoader)),
+      port_(*peer_, clock, pump) {}
+
+SimulatedLine::~SimulatedLine() = default;
+
+SimulatedSettings::SimulatedSettings(const platform::SettingsStore& stored,
+                                     std::string programTitle)
+    : stored_(stored), programTitle_(std::move(programTitle)) {}
+
+std::optional<std::string> SimulatedSettings::Get(const std::string& application,
+                                                  const std::string& section,
+                                                  const std::string& key) const {
+  if (auto it = written_.find({application, section, key}); it != written_.end()) {
+    return it->second;
+  }
+  std::optional<std::string> value = stored_.Get(application, section, key);
+  const bool isPortSetting =
+      application == programTitle_ && section == app::kSettingsSection && key == app::kComPortKey;
+  if (isPortSetting && (!value || app::ParseSettingNumber(*value) == 0)) return kSimulatedPort;
+  return value;
+}
+
+void SimulatedSettings::Set(const std::string& application, const std::string& section,
+                            const std::string& key, const std::string& value) {
+  written_[{application, section, key}] = value;
+}
+
+}  // namespace corvane::gui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "app/edition.h"
+#include "emulator/emulated_port.h"
+#include "emulator/peer.h"
+#include "platform/settings_store.h"
+#include "platform/timing.h"
+
+namespace corvane::gui {
+
+// The serial line of --simulate: the edition's hardware emulated in the program itself, the
+// KRT520 programmer or the P89C61X2 boot loader. Every port number opens it.
+class SimulatedLine {
+ public:
+  SimulatedLine(const app::Edition& edition, platform::Clock& clock, platform::EventPump& pump);
+  ~SimulatedLine();
+
+  platform::SerialPort& port() { return port_; }
+
+ private:
+  std::unique_ptr<emulator::Peer> peer_;
+  emulator::EmulatedPort port_;
+};
+
+// The settings of a simulated run: read from the user's store, written only to memory, so that
+// trying the program changes nothing the real one starts with. With no port stored it reads
+// port 1, so a first simulated run comes up on line.
+class SimulatedSettings : public platform::SettingsStore {
+ public:
+  SimulatedSettings(const platform::SettingsStore& stored, std::string programTitle);
+
+  std::optional<std::string> Get(const std::string& application, const std::string& section,
+                                 const std::string& key) const override;
+  void Set(const std::string& application, const std::string& section, const std::string& key,
+           const std::string& value) override;
+
+ private:
+  const platform::SettingsStore& stored_;
+  std::string programTitle_;
+  std::map<std::tuple<std::string, std::string, std::string>, std::string> written_;
+};
+
+}  // namespace corvane::gui

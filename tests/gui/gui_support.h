@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/about_dialog.h"
+#include "app/session.h"
+#include "gui/frm_main.h"
+#include "gui/qt_dialogs.h"
+#include "platform/fakes/counting_beeper.h"
+#include "platform/fakes/fake_clock.h"
+#include "platform/fakes/memory_settings.h"
+#include "platform/fakes/scripted_port.h"
+#include "protocol/device_protocol.h"
+
+namespace corvane::gui::testing {
+
+// Calls `act` with the first modal widget shown whose object name or class is `what`, from
+// inside its event loop. Stops looking once it acted.
+void WhenModal(const QString& what, std::function<void(QWidget*)> act);
+
+// Answers the next message box by pressing the button with `caption`, and records its text.
+struct BoxAnswer {
+  QString title;
+  QString text;
+  std::vector<QString> buttons;
+  bool shown = false;
+};
+void AnswerNextBox(const QString& caption, BoxAnswer& seen);
+
+// A device protocol that does what a test says, and can act while it "waits".
+class ScriptedProtocol : public protocol::DeviceProtocol {
+ public:
+  bool OnLineTest() override { return Call("online", onLine); }
+  bool ReadDeviceSignature(std::string& text) override {
+    text = signature;
+    return Call("signature", true);
+  }
+  bool EraseChip() override { return Call("erase", true); }
+  bool CheckBlank(std::int32_t, std::int32_t) override { return Call("blank", true); }
+  bool WriteLockBits(std::uint8_t level) override {
+    return Call("lock " + std::to_string(level), true);
+  }
+  bool ReadProgramCode(std::int32_t) override { return Call("read", true); }
+  bool WriteProgramCode(std::int32_t) override { return Call("program", true); }
+  bool VerifyProgramCode(std::int32_t) override { return Call("verify", true); }
+
+  bool onLine = true;
+  std::string signature = "1E 21 FF";
+  // Runs inside every call, as events pumped during a wait would.
+  std::function<void(const std::string& call)> duringWait;
+  std::vector<std::string> calls;
+
+ private:
+  bool Call(const std::string& call, bool result) {
+    calls.push_back(call);
+    if (duringWait) duringWait(call);
+    return result;
+  }
+};
+
+// The settings store, counting what was written.
+class CountingSettings : public platform::fakes::MemorySettings {
+ public:
+  void Set(const std::string& application, const std::string& section, const std::string& key,
+           const std::string& value) override {
+    ++writes;
+    MemorySettings::Set(application, section, key, value);
+  }
+  int writes = 0;
+};
+
+// A window of `edition` on fakes with its session and dialogs attached.
+struct WindowFixture {
+  explicit WindowFixture(const app::Edition& edition = app::ProgrammerEdition());
+
+  platform::fakes::ScriptedPort port;
+  platform::fakes::FakeTiming timing;
+  CountingSettings settings;
+  platform::fakes::CountingBeeper beeper;
+  FrmMain window;
+  QtDialogs dialogs;
+  app::Session session;
+  // Owned by the session; the programmer editions only.
+  ScriptedProtocol* protocol = nullptr;
+};
+
+// The main window's menus, one line per item: "<indent><objectName> <caption>", with
+// " [disabled]" and " [hidden]" where they apply, separators as "---" and their name.
+std::vector<std::string> MenuOutline(const QMainWindow& window);
+
+}  // namespace corvane::gui::testing
