@@ -59,7 +59,7 @@ run: build
 	fi
 
 DEMO = $(BUILD_DIR)/corvane_prog --batch --simulate --device AT89C2051 \
-       --load examples/blink_p1_0.hex auto read
+       --load examples/blink_p1_0.hex --no-lock auto read
 
 bench: build
 	$(BUILD_DIR)/corvane_bench

@@ -1,0 +1,148 @@
+// The three programs in batch mode, as a script would run them, over a pseudo-terminal against
+// corvane_emu in its own process.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+
+namespace corvane::e2e {
+namespace {
+
+struct BatchResult {
+  int exitCode = -1;
+  std::vector<std::string> lines;  // stdout
+  std::string errors;              // stderr
+  std::string last() const { return lines.empty() ? std::string() : lines.back(); }
+  bool Printed(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+};
+
+class BatchOverPty : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(home.isValid()); }
+
+  // Runs `program --batch --port <emulator> arguments...`; settings go to a home of its own.
+  BatchResult Run(const std::string& program, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path());
+    process.setProcessEnvironment(environment);
+    process.setProgram(QString::fromStdString(BinaryPath(program)));
+    process.setArguments(
+        QStringList{"--batch", "--port", QString::fromStdString(emulator.linkPath())} + arguments);
+    process.start();
+    BatchResult result;
+    if (!process.waitForFinished(120000)) {
+      process.kill();
+      return result;
+    }
+    result.exitCode = process.exitCode();
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+      if (!line.isEmpty()) result.lines.push_back(line.toStdString());
+    }
+    result.errors = process.readAllStandardError().toStdString();
+    return result;
+  }
+
+  std::string TempPath(const char* name) const { return home.filePath(name).toStdString(); }
+
+  QTemporaryDir home;
+  EmulatorProcess emulator;
+};
+
+const QStringList kQuickErase = {"--erase-busy", "1", "--busy-interval", "2"};
+
+std::vector<char> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(BatchOverPty, AutomaticSequenceProgramsAnExampleAndReadsItBack) {
+  ASSERT_TRUE(emulator.Start(kQuickErase));
+  const std::string example = std::string(CORVANE_SOURCE_DIR) + "/examples/blink_p1_0.hex";
+  const BatchResult run =
+      Run("corvane_prog", {"--device", "AT89C2051", "--load", QString::fromStdString(example),
+                           "--no-lock", "auto", "read"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(run.Printed("校验通过。"));
+  EXPECT_EQ(run.last(),
+            "读取数据操作成功,读取到的数据区前6单元为:02 00 30 FF FF FF");  // holes load as 0xFF
+}
+
+TEST_F(BatchOverPty, FailingEraseStopsWithTheProgrammersErrorNumber) {
+  ASSERT_TRUE(emulator.Start(kQuickErase + QStringList{"--fault-command", "0x10", "--error", "5"}));
+  const BatchResult run =
+      Run("corvane_prog", {"--device", "AT89C52", "--no-signature", "erase", "program"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.Printed("[请检查] 擦除操作发生错误，错误号为：5")) << run.errors;
+  EXPECT_EQ(run.last(), "擦除操作失败!");
+}
+
+TEST_F(BatchOverPty, SignatureMismatchStopsUnlessToldToGoOn) {
+  ASSERT_TRUE(emulator.Start(kQuickErase + QStringList{"--signature", "1E,51,06"}));
+  const BatchResult stopped = Run("corvane_prog", {"--device", "AT89C2051", "erase"});
+  EXPECT_EQ(stopped.exitCode, 1);
+  EXPECT_EQ(stopped.last(), "[请选择] 读取到的设备特征字与编程器件不符，是否退出？");
+
+  const BatchResult goneOn = Run("corvane_prog", {"--device", "AT89C2051", "--continue", "erase"});
+  EXPECT_EQ(goneOn.exitCode, 0) << goneOn.errors;
+  EXPECT_EQ(goneOn.last(), "擦除操作成功。");
+}
+
+TEST_F(BatchOverPty, SavedFilesRoundTripByteForByte) {
+  ASSERT_TRUE(emulator.Start(kQuickErase));
+  const std::string hex = TempPath("image.hex");
+  const std::string bin = TempPath("image.bin");
+  const std::string again = TempPath("again.bin");
+  // A 128 KiB image, so the HEX file needs extended linear address records.
+  ASSERT_EQ(Run("corvane_prog",
+                {"--device", "AM28F020", "--fill", "&H3C", "--save", QString::fromStdString(hex)})
+                .exitCode,
+            0);
+  ASSERT_EQ(Run("corvane_prog", {"--device", "AM28F020", "--load", QString::fromStdString(hex),
+                                 "--save", QString::fromStdString(bin)})
+                .exitCode,
+            0);
+  ASSERT_EQ(Run("corvane_prog", {"--device", "AM28F020", "--load", QString::fromStdString(bin),
+                                 "--save", QString::fromStdString(again)})
+                .exitCode,
+            0);
+  const auto bytes = FileBytes(bin);
+  EXPECT_EQ(bytes.size(), 131072u);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\x3C'), 131072);
+  EXPECT_EQ(FileBytes(again), bytes);
+}
+
+TEST_F(BatchOverPty, UsageErrorsSayWhyInOneLine) {
+  ASSERT_TRUE(emulator.Start({}));
+  for (const QStringList& arguments :
+       {QStringList{"--device", "NOSUCH"}, QStringList{"--device", "AT89C51", "burn"},
+        QStringList{"--device", "AT89C51", "--fill", "300"}}) {
+    const BatchResult run = Run("corvane_prog", arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_TRUE(run.lines.empty());
+  }
+}
+
+TEST_F(BatchOverPty, At29c256VerifiesAnImageRepeatedly) {
+  ASSERT_TRUE(emulator.Start(kQuickErase));
+  const BatchResult run = Run("corvane_prog_at29c256", {"--device", "AT29C256", "--fill", "&HA5",
+                                                        "program", "verify-times", "3"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), "校验通过。"), 4);
+}
+
+}  // namespace
+}  // namespace corvane::e2e
