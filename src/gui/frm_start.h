@@ -19,7 +19,7 @@ class FrmStart : public QDialog {
  public:
   FrmStart(app::Session& session, app::Dialogs& dialogs, QWidget* parent);
 
- protected:
+  // The close box and Escape; ignored while a retry or the port set-up runs.
   void reject() override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -25,11 +26,29 @@ class QtEnvironment : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     application_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // A dialog no test answers would hang the run: fail the test and close it instead.
+    watchdog_ = std::make_unique<QTimer>();
+    watchdog_->setInterval(1500);
+    QObject::connect(watchdog_.get(), &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal != nullptr && modal == lastModal_) {
+        ADD_FAILURE() << "a modal window nobody answered: " << modal->windowTitle().toStdString();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+        modal = nullptr;
+      }
+      lastModal_ = modal;
+    });
+    watchdog_->start();
   }
-  void TearDown() override { application_.reset(); }
+  void TearDown() override {
+    watchdog_.reset();
+    application_.reset();
+  }
 
  private:
   std::unique_ptr<QApplication> application_;
+  std::unique_ptr<QTimer> watchdog_;
+  QWidget* lastModal_ = nullptr;
 };
 
 [[maybe_unused]] const auto* const kEnvironment =
