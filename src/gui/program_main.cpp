@@ -76,7 +76,7 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
   platform::SerialPort* port = nullptr;
   if (simulate) {
     simulatedLine = std::make_unique<SimulatedLine>(edition, timing.clock, timing.pump);
-    simulatedSettings = std::make_unique<SimulatedSettings>(storedSettings, edition.title);
+    simulatedSettings = std::make_unique<SimulatedSettings>(storedSettings, edition);
     settings = simulatedSettings.get();
     port = &simulatedLine->port();
   } else {

@@ -19,8 +19,11 @@ SimulatedLine::SimulatedLine(const app::Edition& edition, platform::Clock& clock
 SimulatedLine::~SimulatedLine() = default;
 
 SimulatedSettings::SimulatedSettings(const platform::SettingsStore& stored,
-                                     std::string programTitle)
-    : stored_(stored), programTitle_(std::move(programTitle)) {}
+                                     const app::Edition& edition)
+    : stored_(stored), programTitle_(edition.title) {
+  const devices::DeviceTable table = edition.buildDeviceTable();
+  firstDevice_ = app::FormatSettingNumber(table.empty() ? 0 : table.front().DeviceIndex);
+}
 
 std::optional<std::string> SimulatedSettings::Get(const std::string& application,
                                                   const std::string& section,
@@ -29,9 +32,11 @@ std::optional<std::string> SimulatedSettings::Get(const std::string& application
     return it->second;
   }
   std::optional<std::string> value = stored_.Get(application, section, key);
-  const bool isPortSetting =
-      application == programTitle_ && section == app::kSettingsSection && key == app::kComPortKey;
-  if (isPortSetting && (!value || app::ParseSettingNumber(*value) == 0)) return kSimulatedPort;
+  if (application != programTitle_ || section != app::kSettingsSection) return value;
+  if (key == app::kComPortKey && (!value || app::ParseSettingNumber(*value) == 0)) {
+    return kSimulatedPort;
+  }
+  if (key == app::kDeviceIdKey && !value) return firstDevice_;
   return value;
 }
 

@@ -29,10 +29,11 @@ class SimulatedLine {
 
 // The settings of a simulated run: read from the user's store, written only to memory, so that
 // trying the program changes nothing the real one starts with. With no port stored it reads
-// port 1, so a first simulated run comes up on line.
+// port 1, and with no device stored the edition's first device, so that a first simulated run
+// comes up on line with a device set up.
 class SimulatedSettings : public platform::SettingsStore {
  public:
-  SimulatedSettings(const platform::SettingsStore& stored, std::string programTitle);
+  SimulatedSettings(const platform::SettingsStore& stored, const app::Edition& edition);
 
   std::optional<std::string> Get(const std::string& application, const std::string& section,
                                  const std::string& key) const override;
@@ -42,6 +43,7 @@ class SimulatedSettings : public platform::SettingsStore {
  private:
   const platform::SettingsStore& stored_;
   std::string programTitle_;
+  std::string firstDevice_;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> written_;
 };
 

@@ -143,7 +143,7 @@ struct EmulatedWindow {
   std::unique_ptr<emulator::Peer> peer;
   emulator::EmulatedPort port;
   platform::fakes::MemorySettings stored;
-  SimulatedSettings settings{stored, kTitle};
+  SimulatedSettings settings{stored, app::ProgrammerEdition()};
   platform::fakes::CountingBeeper beeper;
   FrmMain window;
   QtDialogs dialogs;
@@ -171,20 +171,31 @@ TEST(WindowOnEmulator, AFirstSimulatedRunComesUpOnLineAndReadsTheSignature) {
 
 TEST(SimulatedSettings, ReadPortOneUntilAPortIsStored) {
   platform::fakes::MemorySettings stored;
-  SimulatedSettings settings(stored, kTitle);
+  SimulatedSettings settings(stored, app::ProgrammerEdition());
   EXPECT_EQ(settings.Get(kTitle, "SysInfo", "ComPortSetting"), " 1");
   stored.Set(kTitle, "SysInfo", "ComPortSetting", " 0");
   EXPECT_EQ(settings.Get(kTitle, "SysInfo", "ComPortSetting"), " 1");
   stored.Set(kTitle, "SysInfo", "ComPortSetting", " 4");
   EXPECT_EQ(settings.Get(kTitle, "SysInfo", "ComPortSetting"), " 4");
-  EXPECT_EQ(settings.Get(kTitle, "SysInfo", "DeviceID"), std::nullopt);
   EXPECT_EQ(settings.Get("another program", "SysInfo", "ComPortSetting"), std::nullopt);
+}
+
+TEST(SimulatedSettings, ReadTheEditionsFirstDeviceUntilOneIsStored) {
+  platform::fakes::MemorySettings stored;
+  EXPECT_EQ(SimulatedSettings(stored, app::ProgrammerEdition()).Get(kTitle, "SysInfo", "DeviceID"),
+            " 0");
+  EXPECT_EQ(SimulatedSettings(stored, app::P89c61x2Edition()).Get(kTitle, "SysInfo", "DeviceID"),
+            " 24");
+  stored.Set(kTitle, "SysInfo", "DeviceID", " 13");
+  EXPECT_EQ(SimulatedSettings(stored, app::P89c61x2Edition()).Get(kTitle, "SysInfo", "DeviceID"),
+            " 13")
+      << "a stored device is what the real program would start with";
 }
 
 TEST(SimulatedSettings, WritesStayInTheRun) {
   platform::fakes::MemorySettings stored;
   stored.Set(kTitle, "SysInfo", "DeviceID", " 13");
-  SimulatedSettings settings(stored, kTitle);
+  SimulatedSettings settings(stored, app::ProgrammerEdition());
   settings.Set(kTitle, "SysInfo", "DeviceID", " 5");
   EXPECT_EQ(settings.Get(kTitle, "SysInfo", "DeviceID"), " 5");
   EXPECT_EQ(stored.Get(kTitle, "SysInfo", "DeviceID"), " 13");
