@@ -100,6 +100,18 @@ TEST(WindowCommands, BoxesAskedAfterTheWindowClosedStopTheCommand) {
   EXPECT_EQ(fixture.window.AskText("?", "?", "0"), std::nullopt);
 }
 
+TEST(WindowCommands, TheHiddenTimingCheckWaitsOneHundredAndOneDelays) {
+  WindowFixture fixture;
+  auto* button = fixture.window.findChild<QPushButton*>("CmdTestDelay");
+  bool disabledWhileWaiting = false;
+  fixture.timing.clock.SetOnPump([&] { disabledWhileWaiting |= !button->isEnabled(); });
+  const std::int64_t start = fixture.timing.clock.NowMs();
+  button->click();
+  EXPECT_GE(fixture.timing.clock.NowMs() - start, 101 * 60);
+  EXPECT_TRUE(disabledWhileWaiting);
+  EXPECT_TRUE(button->isEnabled());
+}
+
 TEST(WindowCommands, ContactUsShowsTheThreeLineNotice) {
   WindowFixture fixture;
   BoxAnswer seen;
