@@ -11,7 +11,8 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev 
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test test-sanitize run bench clean
+.PHONY: all deps configure build test test-sanitize run bench clean fuzz-deps fuzz-build fuzz \
+        fuzz-regress
 
 all: build
 
@@ -46,6 +47,52 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Fuzzing with libFuzzer: clang 14 and its runtime, the core instrumented, no Qt.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
+
+fuzz-deps: deps
+	@missing=""; \
+	for p in $(FUZZ_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+fuzz-build: fuzz-deps
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	      -DCORVANE_FUZZ=ON -DCORVANE_GUI=OFF -DCORVANE_BENCH=OFF -DCORVANE_WERROR=$(WERROR)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS)
+
+# Each target explores for FUZZ_SECONDS from its checked-in corpus; what it finds goes to
+# $(FUZZ_DIR)/corpus, crashes to $(FUZZ_DIR)/crashes.
+fuzz: fuzz-build
+	@mkdir -p $(FUZZ_DIR)/crashes
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "== $$t for $(FUZZ_SECONDS) s"; \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$t; \
+	  $(FUZZ_DIR)/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$$t- $(FUZZ_DIR)/corpus/$$t fuzz/corpus/$$t || exit 1; \
+	done
+
+# Each target once over its checked-in corpus: the crashes found so far stay fixed.
+fuzz-regress: fuzz-build
+	@passed=0; failed=0; \
+	for t in $(FUZZ_TARGETS); do \
+	  if $(FUZZ_DIR)/$$t -runs=0 fuzz/corpus/$$t >$(FUZZ_DIR)/$$t.log 2>&1; then \
+	    echo "ok   $$t: $$(ls fuzz/corpus/$$t | wc -l) inputs"; passed=$$((passed + 1)); \
+	  else \
+	    cat $(FUZZ_DIR)/$$t.log; echo "FAIL $$t"; failed=$$((failed + 1)); \
+	  fi; \
+	done; \
+	echo "fuzz-regress: $$passed passed, $$failed failed"; \
+	[ $$failed -eq 0 ]
 
 # With a display: the window on the built-in emulator. Without one: a short batch demonstration
 # on the same emulator.
