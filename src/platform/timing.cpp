@@ -3,10 +3,10 @@
 namespace corvane::platform {
 
 void DelayMs(const Timing& timing, int ms) {
-  const std::int64_t end = timing.clock.NowMs() + ms;
-  // A pump that sleeps until the next event must be woken when the delay is over.
-  timing.pump.WakeAt(end);
-  while (timing.clock.NowMs() < end) timing.pump.Pump();
+  // More than `ms` whole milliseconds must pass, so DelayMs(0) still waits for the clock to move.
+  const std::int64_t start = timing.clock.NowMs();
+  timing.pump.WakeAt(start + ms + 1);
+  while (timing.clock.NowMs() - start <= ms) timing.pump.Pump();
 }
 
 }  // namespace corvane::platform

@@ -40,7 +40,7 @@ struct Timing {
   EventPump& pump;
 };
 
-// Waits `ms` milliseconds while pumping events (DelayMs).
+// Waits until more than `ms` milliseconds have passed, pumping events meanwhile (DelayMs).
 void DelayMs(const Timing& timing, int ms);
 
 }  // namespace corvane::platform

@@ -147,9 +147,10 @@ TEST_F(IspLinkTest, OnLineTestResetsIntoTheBootLoaderAndSyncsOnSixUs) {
   ASSERT_TRUE(link.OnLineTest());
   EXPECT_TRUE(link.BootLoaderSynced());
   EXPECT_EQ(link.ReplyText(), "UUUUUU");
-  EXPECT_EQ(port.stamps, (std::vector<std::string>{"0 dtr on", "0 rts on", "500 rts off",
-                                                   "500 write U", "501 write U", "502 write U",
-                                                   "503 write U", "504 write U", "505 write U"}));
+  // Each pause lasts one millisecond more than it names.
+  EXPECT_EQ(port.stamps, (std::vector<std::string>{"0 dtr on", "0 rts on", "501 rts off",
+                                                   "501 write U", "503 write U", "505 write U",
+                                                   "507 write U", "509 write U", "511 write U"}));
   EXPECT_EQ(view.calls, (std::vector<std::string>{
                             "op: " + std::string(kOnLineStartText),
                             "box[" + std::string(kTitle) + "|none|ok]: " + kOnLineSuccessText}));
@@ -243,7 +244,7 @@ TEST_F(IspLinkTest, ResetMachineReopensAndPulsesRtsWithDtrOff) {
     return std::to_string(start + ms) + " " + what;
   };
   EXPECT_EQ(port.stamps,
-            (std::vector<std::string>{at(0, "dtr off"), at(10, "rts on"), at(110, "rts off")}));
+            (std::vector<std::string>{at(0, "dtr off"), at(11, "rts on"), at(112, "rts off")}));
   EXPECT_EQ(port.opened.size(), 2u);
   EXPECT_TRUE(commPort.CommPortReady());
   EXPECT_TRUE(link.BootLoaderSynced());  // its callers decide about the flags

@@ -233,7 +233,7 @@ TEST_F(IspProtocolTest, EraseAnswerLaterThanTheWaitFails) {
   chip.faults.replyDelayMs = 13000;  // 9 s erase + 13 s > 15 s pause + 6 s wait
   const std::int64_t start = Now();
   EXPECT_FALSE(protocol.EraseChip());
-  EXPECT_EQ(Now() - start, kErasePauseMs + kReplyWaitMs);
+  EXPECT_EQ(Now() - start, kErasePauseMs + 1 + kReplyWaitMs);
   EXPECT_EQ(view.CallsStartingWith("box"),
             (std::vector<std::string>{ErrorBox(kReplyTimeoutText), PlainBox(kNoReplyText),
                                       ErrorBox(kEraseFailedText)}));

@@ -32,8 +32,15 @@ TEST(DelayMs, AsksThePumpToWakeItWhenTheDelayIsOver) {
   fakes::FakeReplyTimer timer(clock);
   SleepingPump pump(clock);
   DelayMs(Timing{clock, timer, pump}, 500);
-  EXPECT_EQ(clock.NowMs(), 500);
+  EXPECT_EQ(clock.NowMs(), 501);  // more than 500 ms
   EXPECT_EQ(pump.pumps, 1);
+}
+
+TEST(DelayMs, ZeroWaitsForTheClockToMove) {
+  fakes::FakeTiming timing;
+  timing.clock.Schedule(7, [] {});
+  DelayMs(timing.timing(), 0);
+  EXPECT_EQ(timing.clock.NowMs(), 1);
 }
 
 TEST(DelayMs, KeepsPumpingSoOtherEventsRunMeanwhile) {
