@@ -20,7 +20,7 @@ SimulatedLine::~SimulatedLine() = default;
 
 SimulatedSettings::SimulatedSettings(const platform::SettingsStore& stored,
                                      const app::Edition& edition)
-    : stored_(stored), programTitle_(edition.title) {
+    : platform::OverlaySettings(&stored), programTitle_(edition.title) {
   const devices::DeviceTable table = edition.buildDeviceTable();
   firstDevice_ = app::FormatSettingNumber(table.empty() ? 0 : table.front().DeviceIndex);
 }
@@ -28,21 +28,13 @@ SimulatedSettings::SimulatedSettings(const platform::SettingsStore& stored,
 std::optional<std::string> SimulatedSettings::Get(const std::string& application,
                                                   const std::string& section,
                                                   const std::string& key) const {
-  if (auto it = written_.find({application, section, key}); it != written_.end()) {
-    return it->second;
-  }
-  std::optional<std::string> value = stored_.Get(application, section, key);
+  std::optional<std::string> value = OverlaySettings::Get(application, section, key);
   if (application != programTitle_ || section != app::kSettingsSection) return value;
   if (key == app::kComPortKey && (!value || app::ParseSettingNumber(*value) == 0)) {
     return kSimulatedPort;
   }
   if (key == app::kDeviceIdKey && !value) return firstDevice_;
   return value;
-}
-
-void SimulatedSettings::Set(const std::string& application, const std::string& section,
-                            const std::string& key, const std::string& value) {
-  written_[{application, section, key}] = value;
 }
 
 }  // namespace corvane::gui

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 
 #include "app/edition.h"
 #include "emulator/emulated_port.h"
 #include "emulator/peer.h"
-#include "platform/settings_store.h"
+#include "platform/overlay_settings.h"
 #include "platform/timing.h"
 
 namespace corvane::gui {
@@ -31,20 +29,16 @@ class SimulatedLine {
 // trying the program changes nothing the real one starts with. With no port stored it reads
 // port 1, and with no device stored the edition's first device, so that a first simulated run
 // comes up on line with a device set up.
-class SimulatedSettings : public platform::SettingsStore {
+class SimulatedSettings : public platform::OverlaySettings {
  public:
   SimulatedSettings(const platform::SettingsStore& stored, const app::Edition& edition);
 
   std::optional<std::string> Get(const std::string& application, const std::string& section,
                                  const std::string& key) const override;
-  void Set(const std::string& application, const std::string& section, const std::string& key,
-           const std::string& value) override;
 
  private:
-  const platform::SettingsStore& stored_;
   std::string programTitle_;
   std::string firstDevice_;
-  std::map<std::tuple<std::string, std::string, std::string>, std::string> written_;
 };
 
 }  // namespace corvane::gui
