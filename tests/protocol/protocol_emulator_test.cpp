@@ -145,6 +145,7 @@ struct FaultCase {
   bool result;
   std::vector<std::string> boxes;
   std::int64_t endMs;  // virtual time when the command returns; negative: not checked
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FaultKnobs : public AgainstEmulator, public testing::WithParamInterface<FaultCase> {};
