@@ -140,6 +140,24 @@ TEST(StartUpEditions, At29c256ShowsItsNoticeAndP89c61x2TestsNothing) {
   EXPECT_EQ(p89.view.dumpText, "");
 }
 
+TEST(StartUpWithTheRealLink, FirstRunSaysThePortIsNotReadyAndShowsTheCheckDialog) {
+  platform::fakes::RecordingView view;
+  platform::fakes::ScriptedPort port;
+  platform::fakes::FakeTiming timing;
+  platform::fakes::MemorySettings settings;
+  platform::fakes::CountingBeeper beeper;
+  Session session(ProgrammerEdition(), Machine{view, port, timing.timing(), settings, beeper});
+  RecordingDialogs dialogs;
+  StartUpBeforeShow(session);
+  StartUpAfterShow(session, dialogs);
+  EXPECT_NE(
+      std::find(view.operationLines.begin(), view.operationLines.end(), "串口未初始化,通讯失败!"),
+      view.operationLines.end());
+  EXPECT_EQ(dialogs.opened, std::vector<std::string>{"online-check"});
+  EXPECT_TRUE(port.writes.empty());
+  EXPECT_EQ(timing.clock.NowMs(), 0) << "nothing waited for a programmer on no port";
+}
+
 class DeviceSetUp : public ::testing::Test, public SessionFixture {};
 
 TEST_F(DeviceSetUp, FillsTheCurrentDeviceAndClearsBothFlags) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/hex_file.h"
+#include "devices/catalogue.h"
 #include "e2e_support.h"
 
 namespace corvane::e2e {
@@ -155,6 +157,40 @@ TEST_F(BatchOverPty, P89c61x2ProgramsVerifiesAndReadsThroughTheBootLoader) {
   EXPECT_TRUE(run.Printed("校验通过。"));
   EXPECT_EQ(run.last(), "读取数据操作成功,读取到的数据区前6单元为:5A 5A 5A 5A 5A 5A");
 }
+
+// Every catalogue device: a HEX image loaded, programmed, verified, read back and saved, by the
+// real program over the real serial path.
+class EveryDeviceOverPty : public BatchOverPty, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryDeviceOverPty, LoadProgramVerifyReadBack) {
+  const devices::DeviceRecord row = devices::BuildDeviceTable().at(GetParam());
+  ASSERT_TRUE(emulator.Start(kQuickErase));
+  std::vector<std::uint8_t> image(row.Capacity);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  const std::string hex = TempPath("image.hex");
+  ASSERT_TRUE(data::WriteHexFile(hex, image));
+  const std::string readBack = TempPath("read.bin");
+
+  const QString device = QString::fromStdString(row.DeviceName);
+  const BatchResult burn = Run(
+      "corvane_prog",
+      {"--device", device, "--load", QString::fromStdString(hex), "erase", "program", "verify"});
+  EXPECT_EQ(burn.exitCode, 0) << burn.errors;
+  EXPECT_EQ(burn.last(), "校验通过。");
+  // A new run starts with an empty buffer, so what it saves is what it read.
+  const BatchResult read =
+      Run("corvane_prog", {"--device", device, "read", "--save", QString::fromStdString(readBack)});
+  EXPECT_EQ(read.exitCode, 0) << read.errors;
+  const auto bytes = FileBytes(readBack);
+  ASSERT_EQ(bytes.size(), image.size());
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), bytes.begin(),
+                         [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryDeviceOverPty, ::testing::Range(0, 24),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return devices::BuildDeviceTable()[info.param].DeviceName;
+                         });
 
 }  // namespace
 }  // namespace corvane::e2e
