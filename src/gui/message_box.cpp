@@ -87,10 +87,10 @@ MessageBox::MessageBox(const platform::MessageRequest& request, QWidget* parent)
   box_->setTextFormat(Qt::PlainText);
   box_->setText(DisplayText(request.text));
   const MessageAnswer escape = EscapeAnswerOf(request.buttons);
-  for (const ButtonSpec& spec : ButtonsOf(request.buttons)) {
-    QPushButton* button = box_->addButton(Caption(spec.caption), spec.role);
-    buttons_.emplace_back(button, spec.answer);
-    if (spec.answer == escape) box_->setEscapeButton(button);
+  for (const ButtonSpec& kind : ButtonsOf(request.buttons)) {
+    QPushButton* button = box_->addButton(Caption(kind.caption), kind.role);
+    buttons_.emplace_back(button, kind.answer);
+    if (kind.answer == escape) box_->setEscapeButton(button);
   }
   box_->setDefaultButton(static_cast<QPushButton*>(buttons_.front().first));
 }
