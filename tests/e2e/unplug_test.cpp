@@ -1,0 +1,206 @@
+// The cable pulled in the middle of a transfer: corvane_emu is killed while a program, verify or
+// read runs through the real QSerialPort, so the pseudo-terminal vanishes under the open port.
+// What the user sees then, and how programming goes on once the programmer is back.
+
+#include <signal.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/device_commands.h"
+#include "app/device_setup.h"
+#include "app/edition.h"
+#include "app/session.h"
+#include "devices/catalogue.h"
+#include "e2e_support.h"
+#include "platform/fakes/counting_beeper.h"
+#include "platform/fakes/memory_settings.h"
+#include "platform/fakes/recording_view.h"
+#include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_timing.h"
+
+namespace corvane::e2e {
+namespace {
+
+constexpr int kPortNumber = 1;
+constexpr int kCapacity = 2048;  // AT89C2051: 16 blocks
+// Four header waits of corvane_prog: the first and one after each of the three resend requests.
+constexpr qint64 kFourHeaderWaitsMs = 4 * 3000;
+
+// corvane_emu serving at a path the test chooses, so that a second one can take the first's
+// place there.
+class EmulatorAt {
+ public:
+  ~EmulatorAt() { Kill(); }
+
+  bool Start(const std::string& link) {
+    process_.start(
+        QString::fromStdString(BinaryPath("corvane_emu")),
+        {"--erase-busy", "1", "--busy-interval", "2", "--link", QString::fromStdString(link)});
+    if (!process_.waitForStarted(5000)) return false;
+    while (!process_.canReadLine()) {
+      if (!process_.waitForReadyRead(5000)) return false;
+    }
+    return true;
+  }
+
+  // SIGKILL: no clean-up, the pseudo-terminal's master side simply goes, as a cable does.
+  void Kill() {
+    if (process_.state() == QProcess::NotRunning) return;
+    ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
+    process_.waitForFinished(5000);
+  }
+
+ private:
+  QProcess process_;
+};
+
+// The recording view, with a hook into the progress of a transfer.
+class ProgressHookView : public platform::fakes::RecordingView {
+ public:
+  void ProgressStep(int value, int percent) override {
+    RecordingView::ProgressStep(value, percent);
+    if (onStep) onStep(value);
+  }
+  std::function<void(int value)> onStep;
+};
+
+struct Transfer {
+  const char* name;
+  bool (*command)(app::Session&);
+  std::string start;
+  std::string failure;
+  std::string success;
+  friend void PrintTo(const Transfer& t, std::ostream* os) { *os << t.name; }
+};
+
+// corvane_prog's session on the real port and timing, with AT89C2051 chosen and the port open.
+class CableRig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(emulator.Start(link));
+    session.portPathOverrides[kPortNumber] = link;
+    ASSERT_TRUE(session.commPort.InitCommPort(kPortNumber));
+    SelectDevice();
+    // An erased chip holds 0xFF, so a verify of an all-0xFF buffer is meant to pass.
+    std::fill(session.buffer.data(), session.buffer.data() + kCapacity, std::uint8_t{0xFF});
+  }
+
+  // What the device selection dialog does on its confirm.
+  void SelectDevice() {
+    const auto* row = devices::FindDeviceByName(session.deviceTable, "AT89C2051");
+    ASSERT_NE(row, nullptr);
+    session.device.SelectedDeviceIndex = static_cast<std::int16_t>(row->DeviceIndex);
+    app::InitSysForNewDevice(session);
+  }
+
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> boxes;
+    for (const auto& message : view.messages) boxes.push_back(message.title + "|" + message.text);
+    return boxes;
+  }
+
+  QTemporaryDir folder;
+  const std::string link = folder.filePath("com").toStdString();
+  EmulatorAt emulator;
+  platform::qt::QtTiming timing;
+  platform::qt::QtSerialPort port;
+  ProgressHookView view;
+  platform::fakes::MemorySettings settings;
+  platform::fakes::CountingBeeper beeper;
+  app::Session session{app::ProgrammerEdition(),
+                       app::Machine{view, port, timing.timing(), settings, beeper}};
+};
+
+class UnpluggedCable : public CableRig, public ::testing::WithParamInterface<Transfer> {};
+
+TEST_P(UnpluggedCable, FailsWithinTheWaitsAndProgramsOnceThePortIsOpenedAgain) {
+  const Transfer& transfer = GetParam();
+  // Pulled once half of the device has gone across.
+  QElapsedTimer sincePulled;
+  view.onStep = [&](int value) {
+    if (value < kCapacity / 2 || sincePulled.isValid()) return;
+    emulator.Kill();
+    sincePulled.start();
+  };
+  view.Clear();
+
+  EXPECT_FALSE(transfer.command(session));
+  ASSERT_TRUE(sincePulled.isValid());
+  const qint64 waited = sincePulled.elapsed();
+  // Nothing arrives any more: four header waits pass (the resend requests cannot be written),
+  // then the link's one message.
+  EXPECT_GE(waited, kFourHeaderWaitsMs - 100);
+  EXPECT_LT(waited, kFourHeaderWaitsMs + 1500);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"请检查|发送命令到设备后，返回帧头信息出现超时错误"});
+  EXPECT_EQ(view.operationLines, (std::vector<std::string>{transfer.start, transfer.failure}));
+  EXPECT_FALSE(view.progressVisible);
+  // The port closed itself when its device went away; the link still counts it as ready.
+  EXPECT_TRUE(port.LostDevice());
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_TRUE(session.commPort.CommPortReady());
+
+  // The programmer back at the same path, the port opened again as the port options dialog does.
+  view.onStep = nullptr;
+  ASSERT_TRUE(emulator.Start(link));
+  ASSERT_TRUE(session.commPort.InitCommPort(kPortNumber));
+  EXPECT_TRUE(port.IsOpen());
+
+  // This programmer was powered anew and knows no device yet, while the session still counts
+  // the device as selected: the first block is refused with the programmer's "no device"
+  // error (3) until the device is chosen again.
+  view.Clear();
+  EXPECT_FALSE(app::ProgramCommand(session));
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, "写编程数据操作发生错误，错误号为：3\r\n出错地址为:0");
+
+  SelectDevice();
+  view.Clear();
+  EXPECT_TRUE(app::ProgramCommand(session)) << ::testing::PrintToString(Boxes());
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(view.operationLine, "编程操作成功。");
+  view.Clear();
+  EXPECT_TRUE(transfer.command(session)) << ::testing::PrintToString(Boxes());
+  EXPECT_EQ(view.operationLine, transfer.success);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, UnpluggedCable,
+    ::testing::Values(Transfer{"Program", app::ProgramCommand,
+                               "开始进行编程操作...编程数据缓冲区的起始6单元为:FF FF FF FF FF FF",
+                               "编程操作失败!", "编程操作成功。"},
+                      Transfer{"Verify", app::VerifyCommand, "开始进行编程数据的校验操作......",
+                               "校验失败!", "校验通过。"},
+                      Transfer{"Read", app::ReadCommand, "开始执行读取芯片数据操作",
+                               "读取芯片数据操作失败!",
+                               "读取数据操作成功,读取到的数据区前6单元为:FF FF FF FF FF FF"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Until the port is opened again, every command meets the closed port the same way: the full
+// four waits and the timeout box, never a hang and never a success.
+class LostPort : public CableRig {};
+
+TEST_F(LostPort, EveryCommandWaitsTheFourWaitsAndSaysTheSame) {
+  ASSERT_TRUE(app::ReadSignatureCommand(session));
+  emulator.Kill();
+  ASSERT_TRUE(PumpUntil(timing, [&] { return !port.IsOpen(); }));
+  view.Clear();
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(app::EraseCommand(session));
+  EXPECT_GE(clock.elapsed(), kFourHeaderWaitsMs - 100);
+  EXPECT_LT(clock.elapsed(), kFourHeaderWaitsMs + 1500);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"请检查|发送命令到设备后，返回帧头信息出现超时错误"});
+  EXPECT_EQ(view.operationLines, (std::vector<std::string>{"开始擦除芯片", "擦除操作失败!"}));
+}
+
+}  // namespace
+}  // namespace corvane::e2e
