@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
-#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -80,12 +79,10 @@ class CountingPort : public platform::SerialPort {
   std::vector<std::uint8_t> Read(std::size_t maxBytes) override {
     auto bytes = port.Read(maxBytes);
     bytesIn += bytes.size();
-    if (!exchangeBytes.empty()) exchangeBytes.back() += bytes.size();
     return bytes;
   }
   bool Write(std::span<const std::uint8_t> bytes) override {
     bytesOut += bytes.size();
-    exchangeBytes.push_back(bytes.size());
     return port.Write(bytes);
   }
   bool SetDtr(bool on) override { return port.SetDtr(on); }
@@ -94,8 +91,6 @@ class CountingPort : public platform::SerialPort {
   platform::qt::QtSerialPort port;
   std::uint64_t bytesIn = 0;
   std::uint64_t bytesOut = 0;
-  // Bytes both ways of each exchange, one entry a frame written.
-  std::vector<std::uint64_t> exchangeBytes;
 };
 
 // corvane_emu serving on a link in a temporary folder, for the length of one benchmark.
@@ -210,10 +205,8 @@ void BM_LinkExchangesOverPty(benchmark::State& state) {
 BENCHMARK(BM_LinkExchangesOverPty)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Program and verify 65536 bytes with the emulator paced at 115200 baud. wire_ratio is the wall
-// time over the time the bytes need on the wire (10 bits each, both ways), wire_ratio_whole_ms
-// the same with each exchange's wire time rounded up to the emulator's millisecond;
-// host_cpu_share is this process's CPU time over the wall time, emulator_cpu_share the same for
-// corvane_emu.
+// time over the time the bytes need on the wire (10 bits each, both ways); host_cpu_share is this
+// process's CPU time over the wall time, emulator_cpu_share the same for corvane_emu.
 void BM_PacedProgramAndVerify64K(benchmark::State& state) {
   EnsureApplication();
   // The erase before the run answers after short busy frames.
@@ -234,7 +227,6 @@ void BM_PacedProgramAndVerify64K(benchmark::State& state) {
   std::uint64_t bytes = 0;
   for (auto _ : state) {
     rig.port.bytesIn = rig.port.bytesOut = 0;
-    rig.port.exchangeBytes.clear();
     const double cpuBefore = ProcessCpuSeconds();
     const double emulatorBefore = emulator.CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
@@ -247,13 +239,6 @@ void BM_PacedProgramAndVerify64K(benchmark::State& state) {
     if (!done) return state.SkipWithError(rig.view.lastMessage.c_str());
   }
   const double wire = static_cast<double>(bytes) * 10.0 / 115200.0;
-  // The emulator schedules in whole milliseconds, so each exchange lasts at least its wire time
-  // rounded up to the next millisecond.
-  double wholeMs = 0;
-  for (std::uint64_t count : rig.port.exchangeBytes) {
-    wholeMs += std::ceil(static_cast<double>(count) * 10.0 / 115.2);
-  }
-  state.counters["wire_ratio_whole_ms"] = wall / (wholeMs / 1000.0);
   state.counters["wire_s"] = wire;
   state.counters["wire_ratio"] = wall / wire;
   state.counters["host_cpu_share"] = hostCpu / wall;

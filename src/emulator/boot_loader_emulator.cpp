@@ -6,10 +6,11 @@ namespace corvane::emulator {
 
 namespace {
 
-// Time on the paced line in 1/1152000 s: a millisecond is 1152 of them and one character, ten
-// bits at 115200 bit/s, is 100.
-constexpr std::int64_t kUnitsPerMs = 1152;
-constexpr std::int64_t kUnitsPerCharacter = 100;
+constexpr std::int64_t kUsPerMs = 1000;
+// Time on the paced line in 1/72000000 s, so that both a microsecond (72 of them) and one
+// character, ten bits at 115200 bit/s (6250), are whole.
+constexpr std::int64_t kUnitsPerUs = 72;
+constexpr std::int64_t kUnitsPerCharacter = 6250;
 
 constexpr std::uint8_t kEraseFunction = 0x07;
 constexpr std::uint8_t kStatusFunction = 0x04;
@@ -83,13 +84,13 @@ void BootLoaderEmulator::SetRts(bool on, std::int64_t) {
   }
 }
 
-void BootLoaderEmulator::Receive(std::span<const std::uint8_t> bytes, std::int64_t nowMs) {
+void BootLoaderEmulator::Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) {
   if (faults.silent) return;
-  for (std::uint8_t byte : bytes) TakeCharacter(static_cast<char>(byte), nowMs);
+  for (std::uint8_t byte : bytes) TakeCharacter(static_cast<char>(byte), nowUs);
 }
 
-void BootLoaderEmulator::TakeCharacter(char c, std::int64_t nowMs) {
-  const std::int64_t replyAt = nowMs + faults.replyDelayMs;
+void BootLoaderEmulator::TakeCharacter(char c, std::int64_t nowUs) {
+  const std::int64_t replyAt = nowUs + faults.replyDelayMs * kUsPerMs;
   switch (state_) {
     case State::UserProgram:
     case State::InReset:
@@ -116,13 +117,13 @@ void BootLoaderEmulator::TakeCharacter(char c, std::int64_t nowMs) {
       std::string broken;
       broken.swap(record_);
       records_.push_back(broken);
-      Reply(broken + kRejected + kLineEnd, nowMs);
+      Reply(broken + kRejected + kLineEnd, nowUs);
       return;
     }
     if (record_.size() == 11 + 2 * static_cast<std::size_t>(count)) {
       std::string complete;
       complete.swap(record_);
-      TakeRecord(complete, nowMs);
+      TakeRecord(complete, nowUs);
     }
     return;
   }
@@ -133,24 +134,24 @@ void BootLoaderEmulator::TakeCharacter(char c, std::int64_t nowMs) {
   }
   if (c == 'U' && holding_) {
     holding_ = false;
-    Reply(heldReply_, nowMs);
+    Reply(heldReply_, nowUs);
     return;
   }
   Queue(std::string(1, c), replyAt);
 }
 
-void BootLoaderEmulator::TakeRecord(const std::string& record, std::int64_t nowMs) {
+void BootLoaderEmulator::TakeRecord(const std::string& record, std::int64_t nowUs) {
   records_.push_back(record);
   if (faults.silentAfterRecords >= 0 && recordsAnswered_ >= faults.silentAfterRecords) return;
   ++recordsAnswered_;
 
-  std::int64_t extraDelayMs = 0;
+  std::int64_t extraDelayUs = 0;
   bool waitForGoOn = false;
   std::string result;
   if (faults.refusal != '\0') {
     result = std::string(1, faults.refusal);
   } else {
-    result = Answer(record, extraDelayMs, waitForGoOn);
+    result = Answer(record, extraDelayUs, waitForGoOn);
   }
   std::string text = record + result + kLineEnd;
   if (waitForGoOn) {
@@ -158,10 +159,10 @@ void BootLoaderEmulator::TakeRecord(const std::string& record, std::int64_t nowM
     holding_ = true;
     return;
   }
-  Reply(std::move(text), nowMs + extraDelayMs);
+  Reply(std::move(text), nowUs + extraDelayUs);
 }
 
-std::string BootLoaderEmulator::Answer(const std::string& record, std::int64_t& extraDelayMs,
+std::string BootLoaderEmulator::Answer(const std::string& record, std::int64_t& extraDelayUs,
                                        bool& waitForGoOn) {
   const std::vector<std::uint8_t> bytes = RecordBytes(record);
   if (bytes.empty()) return std::string(1, kRejected);
@@ -185,7 +186,7 @@ std::string BootLoaderEmulator::Answer(const std::string& record, std::int64_t& 
         flash_.fill(0xFF);
         lockBits_ = 0;
         statusByte_ = 0xFF;
-        extraDelayMs = options_.eraseMs;
+        extraDelayUs = options_.eraseMs * kUsPerMs;
         return ".";
       }
       if (count == 2 && payload[0] == kStatusFunction && payload[1] == 0x00) {
@@ -234,38 +235,38 @@ std::string BootLoaderEmulator::Answer(const std::string& record, std::int64_t& 
   return std::string(1, kRejected);
 }
 
-void BootLoaderEmulator::Reply(std::string text, std::int64_t atMs) {
+void BootLoaderEmulator::Reply(std::string text, std::int64_t atUs) {
   text.insert(0, faults.noise);
   const std::size_t cut = static_cast<std::size_t>(std::max(faults.shortReplyBy, 0));
   text.resize(text.size() > cut ? text.size() - cut : 0);
-  Queue(text, atMs + faults.replyDelayMs);
+  Queue(text, atUs + faults.replyDelayMs * kUsPerMs);
 }
 
-void BootLoaderEmulator::Queue(const std::string& text, std::int64_t startMs) {
+void BootLoaderEmulator::Queue(const std::string& text, std::int64_t startUs) {
   for (char c : text) {
-    std::int64_t dueMs = startMs;
+    std::int64_t dueUs = startUs;
     if (options_.paced) {
-      lineFreeUnits_ = std::max(lineFreeUnits_, startMs * kUnitsPerMs) + kUnitsPerCharacter;
-      dueMs = (lineFreeUnits_ + kUnitsPerMs - 1) / kUnitsPerMs;
+      lineFreeUnits_ = std::max(lineFreeUnits_, startUs * kUnitsPerUs) + kUnitsPerCharacter;
+      dueUs = (lineFreeUnits_ + kUnitsPerUs - 1) / kUnitsPerUs;
     }
     // Characters leave in the order they were queued.
-    if (!out_.empty()) dueMs = std::max(dueMs, out_.back().dueMs);
-    out_.push_back({dueMs, static_cast<std::uint8_t>(c)});
+    if (!out_.empty()) dueUs = std::max(dueUs, out_.back().dueUs);
+    out_.push_back({dueUs, static_cast<std::uint8_t>(c)});
   }
 }
 
-std::vector<std::uint8_t> BootLoaderEmulator::TakeDue(std::int64_t nowMs) {
+std::vector<std::uint8_t> BootLoaderEmulator::TakeDue(std::int64_t nowUs) {
   std::vector<std::uint8_t> due;
-  while (!out_.empty() && out_.front().dueMs <= nowMs) {
+  while (!out_.empty() && out_.front().dueUs <= nowUs) {
     due.push_back(out_.front().byte);
     out_.pop_front();
   }
   return due;
 }
 
-std::optional<std::int64_t> BootLoaderEmulator::NextDueMs() const {
+std::optional<std::int64_t> BootLoaderEmulator::NextDueUs() const {
   if (out_.empty()) return std::nullopt;
-  return out_.front().dueMs;
+  return out_.front().dueUs;
 }
 
 }  // namespace corvane::emulator

@@ -62,11 +62,11 @@ class BootLoaderEmulator : public Peer {
 
   explicit BootLoaderEmulator(BootLoaderOptions options = {});
 
-  void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowMs) override;
-  std::vector<std::uint8_t> TakeDue(std::int64_t nowMs) override;
-  std::optional<std::int64_t> NextDueMs() const override;
-  void SetDtr(bool on, std::int64_t nowMs) override;
-  void SetRts(bool on, std::int64_t nowMs) override;
+  void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) override;
+  std::vector<std::uint8_t> TakeDue(std::int64_t nowUs) override;
+  std::optional<std::int64_t> NextDueUs() const override;
+  void SetDtr(bool on, std::int64_t nowUs) override;
+  void SetRts(bool on, std::int64_t nowUs) override;
 
   BootLoaderFaults faults;
 
@@ -83,17 +83,17 @@ class BootLoaderEmulator : public Peer {
 
  private:
   struct Pending {
-    std::int64_t dueMs;
+    std::int64_t dueUs;
     std::uint8_t byte;
   };
 
-  void TakeCharacter(char c, std::int64_t nowMs);
-  void TakeRecord(const std::string& record, std::int64_t nowMs);
+  void TakeCharacter(char c, std::int64_t nowUs);
+  void TakeRecord(const std::string& record, std::int64_t nowUs);
   // What follows the echo of a record, without the closing CR LF.
-  std::string Answer(const std::string& record, std::int64_t& extraDelayMs, bool& waitForGoOn);
+  std::string Answer(const std::string& record, std::int64_t& extraDelayUs, bool& waitForGoOn);
   // Queues a record's reply with the faults applied.
-  void Reply(std::string text, std::int64_t atMs);
-  void Queue(const std::string& text, std::int64_t startMs);
+  void Reply(std::string text, std::int64_t atUs);
+  void Queue(const std::string& text, std::int64_t startUs);
 
   BootLoaderOptions options_;
   State state_ = State::UserProgram;

@@ -4,6 +4,18 @@
 
 namespace corvane::emulator {
 
+namespace {
+
+constexpr std::int64_t kUsPerMs = 1000;
+
+// The program's clock counts whole milliseconds; waking at the millisecond a byte falls due in,
+// not the one before, keeps it from being looked for early.
+std::int64_t CeilMs(std::int64_t us) {
+  return us / kUsPerMs + (us % kUsPerMs > 0 ? 1 : 0);
+}
+
+}  // namespace
+
 platform::OpenResult EmulatedPort::Open(const std::string& devicePath,
                                         const platform::LineSettings&) {
   if (devicePath.empty() || missing.contains(devicePath)) {
@@ -22,10 +34,17 @@ void EmulatedPort::Close() {
 }
 
 void EmulatedPort::Collect() {
-  const auto bytes = peer_->TakeDue(clock_.NowMs());
+  const auto bytes = peer_->TakeDue(NowUs());
   if (open_) received_.insert(received_.end(), bytes.begin(), bytes.end());
-  // Wake the waiting pump when the peer's next bytes fall due.
-  if (auto next = peer_->NextDueMs()) pump_.WakeAt(*next);
+  WakeWhenDue();
+}
+
+std::int64_t EmulatedPort::NowUs() const {
+  return clock_.NowMs() * kUsPerMs;
+}
+
+void EmulatedPort::WakeWhenDue() {
+  if (auto next = peer_->NextDueUs()) pump_.WakeAt(CeilMs(*next));
 }
 
 std::size_t EmulatedPort::BytesAvailable() {
@@ -44,20 +63,20 @@ std::vector<std::uint8_t> EmulatedPort::Read(std::size_t maxBytes) {
 bool EmulatedPort::Write(std::span<const std::uint8_t> bytes) {
   if (!open_) return false;
   writes.emplace_back(bytes.begin(), bytes.end());
-  peer_->Receive(bytes, clock_.NowMs());
-  if (auto next = peer_->NextDueMs()) pump_.WakeAt(*next);
+  peer_->Receive(bytes, NowUs());
+  WakeWhenDue();
   return true;
 }
 
 bool EmulatedPort::SetDtr(bool on) {
   if (!open_) return false;
-  peer_->SetDtr(on, clock_.NowMs());
+  peer_->SetDtr(on, NowUs());
   return true;
 }
 
 bool EmulatedPort::SetRts(bool on) {
   if (!open_) return false;
-  peer_->SetRts(on, clock_.NowMs());
+  peer_->SetRts(on, NowUs());
   return true;
 }
 

@@ -38,6 +38,9 @@ class EmulatedPort : public platform::SerialPort {
 
  private:
   void Collect();
+  std::int64_t NowUs() const;
+  // Wakes the waiting pump when the peer's next bytes fall due.
+  void WakeWhenDue();
 
   Peer* peer_;
   platform::Clock& clock_;

@@ -10,6 +10,7 @@ namespace corvane::emulator {
 
 namespace {
 
+constexpr std::int64_t kNsPerUs = 1'000;
 constexpr std::int64_t kNsPerMs = 1'000'000;
 // One byte at 115200 baud, 8N1: ten bit times.
 constexpr std::int64_t kByteNs = 10 * 1'000'000'000LL / 115200;
@@ -29,8 +30,8 @@ std::array<std::uint8_t, 3> ParseSignature(const std::string& text) {
   return bytes;
 }
 
-std::int64_t CeilMs(std::int64_t ns) {
-  return (ns + kNsPerMs - 1) / kNsPerMs;
+std::int64_t CeilUs(std::int64_t ns) {
+  return (ns + kNsPerUs - 1) / kNsPerUs;
 }
 
 void Reseal(std::vector<std::uint8_t>& reply) {
@@ -99,8 +100,8 @@ std::optional<std::int32_t> Krt520Emulator::SelectedDevice() const {
   return std::nullopt;
 }
 
-void Krt520Emulator::Receive(std::span<const std::uint8_t> bytes, std::int64_t nowMs) {
-  const std::int64_t nowNs = nowMs * kNsPerMs;
+void Krt520Emulator::Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) {
+  const std::int64_t nowNs = nowUs * kNsPerUs;
   for (std::uint8_t byte : bytes) {
     std::int64_t arrivalNs = nowNs;
     if (knobs.paced) {
@@ -325,29 +326,29 @@ void Krt520Emulator::Send(std::vector<std::uint8_t> reply, bool faulty, std::int
 
 void Krt520Emulator::Queue(std::span<const std::uint8_t> bytes, std::int64_t startNs) {
   for (std::uint8_t byte : bytes) {
-    std::int64_t dueMs = CeilMs(startNs);
+    std::int64_t dueUs = CeilUs(startNs);
     if (knobs.paced) {
       outgoingFreeNs_ = std::max(outgoingFreeNs_, startNs) + kByteNs;
-      dueMs = CeilMs(outgoingFreeNs_);
+      dueUs = CeilUs(outgoingFreeNs_);
     }
     // One line: nothing overtakes what was queued before it.
-    if (!outgoing_.empty()) dueMs = std::max(dueMs, outgoing_.back().dueMs);
-    outgoing_.push_back({dueMs, byte});
+    if (!outgoing_.empty()) dueUs = std::max(dueUs, outgoing_.back().dueUs);
+    outgoing_.push_back({dueUs, byte});
   }
 }
 
-std::vector<std::uint8_t> Krt520Emulator::TakeDue(std::int64_t nowMs) {
+std::vector<std::uint8_t> Krt520Emulator::TakeDue(std::int64_t nowUs) {
   std::vector<std::uint8_t> due;
-  while (!outgoing_.empty() && outgoing_.front().dueMs <= nowMs) {
+  while (!outgoing_.empty() && outgoing_.front().dueUs <= nowUs) {
     due.push_back(outgoing_.front().byte);
     outgoing_.pop_front();
   }
   return due;
 }
 
-std::optional<std::int64_t> Krt520Emulator::NextDueMs() const {
+std::optional<std::int64_t> Krt520Emulator::NextDueUs() const {
   if (outgoing_.empty()) return std::nullopt;
-  return outgoing_.front().dueMs;
+  return outgoing_.front().dueUs;
 }
 
 }  // namespace corvane::emulator

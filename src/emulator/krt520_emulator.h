@@ -82,9 +82,9 @@ class Krt520Emulator : public Peer {
  public:
   explicit Krt520Emulator(Krt520Knobs knobs = {});
 
-  void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowMs) override;
-  std::vector<std::uint8_t> TakeDue(std::int64_t nowMs) override;
-  std::optional<std::int64_t> NextDueMs() const override;
+  void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) override;
+  std::vector<std::uint8_t> TakeDue(std::int64_t nowUs) override;
+  std::optional<std::int64_t> NextDueUs() const override;
 
   Krt520Knobs knobs;
 
@@ -113,7 +113,7 @@ class Krt520Emulator : public Peer {
     int lockLevel = 0;
   };
   struct Outgoing {
-    std::int64_t dueMs;
+    std::int64_t dueUs;
     std::uint8_t byte;
   };
   // What the last reply answered, for resends and fault matching.

@@ -8,19 +8,20 @@
 namespace corvane::emulator {
 
 // Something at the far end of the serial line: the programmer or the boot loader. Time is the
-// caller's clock in milliseconds; a peer answers by queueing bytes that become due at a time.
+// caller's clock in microseconds, finer than the 86.8 µs a byte takes at 115200 baud; a peer
+// answers by queueing bytes that become due at a time.
 class Peer {
  public:
   virtual ~Peer() = default;
-  // The host wrote these bytes at `nowMs`.
-  virtual void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowMs) = 0;
-  // Bytes that are due by `nowMs`, in order; removes them from the peer's queue.
-  virtual std::vector<std::uint8_t> TakeDue(std::int64_t nowMs) = 0;
+  // The host wrote these bytes at `nowUs`.
+  virtual void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) = 0;
+  // Bytes that are due by `nowUs`, in order; removes them from the peer's queue.
+  virtual std::vector<std::uint8_t> TakeDue(std::int64_t nowUs) = 0;
   // When the next queued byte becomes due; nullopt when nothing is queued.
-  virtual std::optional<std::int64_t> NextDueMs() const = 0;
+  virtual std::optional<std::int64_t> NextDueUs() const = 0;
   // Modem lines as the host drives them (a pseudo-terminal has none; the default ignores them).
-  virtual void SetDtr(bool /*on*/, std::int64_t /*nowMs*/) {}
-  virtual void SetRts(bool /*on*/, std::int64_t /*nowMs*/) {}
+  virtual void SetDtr(bool /*on*/, std::int64_t /*nowUs*/) {}
+  virtual void SetRts(bool /*on*/, std::int64_t /*nowUs*/) {}
 };
 
 }  // namespace corvane::emulator

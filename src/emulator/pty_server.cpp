@@ -109,8 +109,8 @@ bool PtyServer::Open(const std::string& linkPath, std::string& error) {
   return true;
 }
 
-std::int64_t PtyServer::NowMs() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+std::int64_t PtyServer::NowUs() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                start_)
       .count();
 }
@@ -127,7 +127,7 @@ bool PtyServer::ReadInput(Peer& peer, std::string& error) {
     const ssize_t count = ::read(master_, buffer, sizeof buffer);
     if (count > 0) {
       bytesIn_ += static_cast<std::uint64_t>(count);
-      peer.Receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(count)), NowMs());
+      peer.Receive(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(count)), NowUs());
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
@@ -161,14 +161,14 @@ bool PtyServer::Serve(Peer& peer, std::string& error) {
   }
   for (;;) {
     // While earlier bytes wait for room, the peer keeps the later ones.
-    if (pending_.empty()) pending_ = peer.TakeDue(NowMs());
+    if (pending_.empty()) pending_ = peer.TakeDue(NowUs());
     if (!WritePending(error)) return false;
 
-    std::optional<std::int64_t> dueMs;
-    if (pending_.empty()) dueMs = peer.NextDueMs();
+    std::optional<std::int64_t> dueUs;
+    if (pending_.empty()) dueUs = peer.NextDueUs();
     timespec wait{};
-    if (dueMs) {
-      const auto due = start_ + std::chrono::milliseconds(*dueMs);
+    if (dueUs) {
+      const auto due = start_ + std::chrono::microseconds(*dueUs);
       const auto left = std::max(due - std::chrono::steady_clock::now(),
                                  std::chrono::steady_clock::duration::zero());
       const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
@@ -180,7 +180,7 @@ bool PtyServer::Serve(Peer& peer, std::string& error) {
         {master_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
         {stopPipe_[0], POLLIN, 0},
     };
-    const int ready = ::ppoll(fds, 2, dueMs ? &wait : nullptr, nullptr);
+    const int ready = ::ppoll(fds, 2, dueUs ? &wait : nullptr, nullptr);
     if (ready < 0) {
       if (errno == EINTR) continue;
       error = SystemError("poll");

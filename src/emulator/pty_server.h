@@ -33,8 +33,8 @@ class PtyServer {
   // Ends Serve() soon; safe from a signal handler and from another thread.
   void Stop();
 
-  // The time handed to the peer: milliseconds of the steady clock since Open.
-  std::int64_t NowMs() const;
+  // The time handed to the peer: microseconds of the steady clock since Open.
+  std::int64_t NowUs() const;
   std::uint64_t BytesIn() const { return bytesIn_; }
   std::uint64_t BytesOut() const { return bytesOut_; }
   // How often Serve() has woken up; an idle server does not.

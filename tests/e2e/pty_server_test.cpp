@@ -28,23 +28,23 @@ class ComplementPeer : public emulator::Peer {
     delayMs_ = delayMs;
   }
 
-  void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowMs) override {
+  void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) override {
     std::lock_guard lock(mutex_);
     for (std::uint8_t byte : bytes) {
       received_.push_back(byte);
-      queue_.push_back({nowMs + delayMs_, static_cast<std::uint8_t>(~byte)});
+      queue_.push_back({nowUs + std::int64_t{delayMs_} * 1000, static_cast<std::uint8_t>(~byte)});
     }
   }
-  std::vector<std::uint8_t> TakeDue(std::int64_t nowMs) override {
+  std::vector<std::uint8_t> TakeDue(std::int64_t nowUs) override {
     std::lock_guard lock(mutex_);
     Bytes due;
-    while (!queue_.empty() && queue_.front().first <= nowMs) {
+    while (!queue_.empty() && queue_.front().first <= nowUs) {
       due.push_back(queue_.front().second);
       queue_.pop_front();
     }
     return due;
   }
-  std::optional<std::int64_t> NextDueMs() const override {
+  std::optional<std::int64_t> NextDueUs() const override {
     std::lock_guard lock(mutex_);
     if (queue_.empty()) return std::nullopt;
     return queue_.front().first;

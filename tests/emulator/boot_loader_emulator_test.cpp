@@ -11,13 +11,13 @@ using State = BootLoaderEmulator::State;
 
 constexpr std::int64_t kForever = 1'000'000'000;
 
-void Send(BootLoaderEmulator& chip, const std::string& text, std::int64_t nowMs = 0) {
+void Send(BootLoaderEmulator& chip, const std::string& text, std::int64_t nowUs = 0) {
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-  chip.Receive(bytes, nowMs);
+  chip.Receive(bytes, nowUs);
 }
 
-std::string Take(BootLoaderEmulator& chip, std::int64_t nowMs = kForever) {
-  const auto bytes = chip.TakeDue(nowMs);
+std::string Take(BootLoaderEmulator& chip, std::int64_t nowUs = kForever) {
+  const auto bytes = chip.TakeDue(nowUs);
   return {bytes.begin(), bytes.end()};
 }
 
@@ -25,8 +25,8 @@ std::string Take(BootLoaderEmulator& chip, std::int64_t nowMs = kForever) {
 std::string ResetIntoBootLoaderAndSync(BootLoaderEmulator& chip) {
   chip.SetDtr(true, 0);
   chip.SetRts(true, 0);
-  chip.SetRts(false, 500);
-  Send(chip, "UUUUUU", 500);
+  chip.SetRts(false, 500'000);
+  Send(chip, "UUUUUU", 500'000);
   return Take(chip);
 }
 
@@ -66,29 +66,29 @@ TEST(BootLoaderBoard, ResetWithDtrOnStartsTheBootLoaderWhichSyncsOnU) {
   EXPECT_EQ(chip.state(), State::InReset);
   Send(chip, "UUU");
   EXPECT_EQ(Take(chip), "");  // held in reset
-  chip.SetRts(false, 500);
+  chip.SetRts(false, 500'000);
   EXPECT_EQ(chip.state(), State::Autobaud);
-  Send(chip, "xUUUUUU", 500);  // characters before the first "U" cannot be measured
+  Send(chip, "xUUUUUU", 500'000);  // characters before the first "U" cannot be measured
   EXPECT_EQ(Take(chip), "UUUUUU");
   EXPECT_EQ(chip.state(), State::Command);
 }
 
 TEST_F(SyncedChip, ResetWithDtrOffRunsTheUserProgramUntilTheNextBootLoaderReset) {
-  chip.SetDtr(false, 1000);
-  chip.SetRts(true, 1010);
-  chip.SetRts(false, 1110);
+  chip.SetDtr(false, 1'000'000);
+  chip.SetRts(true, 1'010'000);
+  chip.SetRts(false, 1'110'000);
   EXPECT_EQ(chip.state(), State::UserProgram);
-  Send(chip, "UUUUUU" + Record(":020000030501"), 1200);
+  Send(chip, "UUUUUU" + Record(":020000030501"), 1'200'000);
   EXPECT_EQ(Take(chip), "");
   EXPECT_EQ(chip.lockBits(), 0);
   EXPECT_EQ(ResetIntoBootLoaderAndSync(chip), "UUUUUU");
 }
 
 TEST_F(SyncedChip, AResetDropsAnAnswerStillOnItsWay) {
-  Send(chip, ":0100000307F5", 1000);  // answered after the erase
-  chip.SetRts(true, 2000);
-  chip.SetRts(false, 2500);
-  EXPECT_FALSE(chip.NextDueMs().has_value());
+  Send(chip, ":0100000307F5", 1'000'000);  // answered after the erase
+  chip.SetRts(true, 2'000'000);
+  chip.SetRts(false, 2'500'000);
+  EXPECT_FALSE(chip.NextDueUs().has_value());
 }
 
 TEST(BootLoaderBoard, WithoutModemLinesItListensFromTheStartAndIgnoresResets) {
@@ -96,11 +96,11 @@ TEST(BootLoaderBoard, WithoutModemLinesItListensFromTheStartAndIgnoresResets) {
   EXPECT_EQ(chip.state(), State::Autobaud);
   chip.SetDtr(false, 0);
   chip.SetRts(true, 0);
-  chip.SetRts(false, 100);
-  Send(chip, "UUUUUU", 200);
+  chip.SetRts(false, 100'000);
+  Send(chip, "UUUUUU", 200'000);
   EXPECT_EQ(Take(chip), "UUUUUU");
   // A later handshake on a synced chip is echoed as well.
-  Send(chip, "UUUUUU", 300);
+  Send(chip, "UUUUUU", 300'000);
   EXPECT_EQ(Take(chip), "UUUUUU");
 }
 
@@ -116,10 +116,10 @@ class RecordReplies : public SyncedChip, public testing::WithParamInterface<Repl
 
 TEST_P(RecordReplies, EchoTheRecordThenTheAnswerInTheCountTheProgramAwaits) {
   const ReplyCase& c = GetParam();
-  Send(chip, c.record, 1000);
+  Send(chip, c.record, 1'000'000);
   if (c.goOn) {
     EXPECT_EQ(Take(chip), "");  // held until the "U"
-    Send(chip, "U", 1001);
+    Send(chip, "U", 1'001'000);
   }
   const std::string reply = Take(chip);
   EXPECT_EQ(reply.size(), c.length);
@@ -168,14 +168,15 @@ TEST_F(SyncedChip, ProgrammingOnlyClearsBits) {
 
 TEST_F(SyncedChip, EraseIsAnsweredWhenDoneAndClearsEverything) {
   chip.flash()[0x4000] = 0x12;
-  Send(chip, ":020000030500F6:020000030400F7", 100);
+  Send(chip, ":020000030500F6:020000030400F7", 100'000);
   Take(chip);
   ASSERT_EQ(chip.lockBits(), 1);
   ASSERT_EQ(chip.statusByte(), 0x00);
 
-  Send(chip, ":0100000307F5", 1000);
-  EXPECT_EQ(chip.NextDueMs(), 1000 + BootLoaderOptions{}.eraseMs);
-  EXPECT_EQ(Take(chip, 1000 + BootLoaderOptions{}.eraseMs - 1), "");
+  Send(chip, ":0100000307F5", 1'000'000);
+  const std::int64_t doneUs = 1'000'000 + BootLoaderOptions{}.eraseMs * 1000;
+  EXPECT_EQ(chip.NextDueUs(), doneUs);
+  EXPECT_EQ(Take(chip, doneUs - 1), "");
   EXPECT_EQ(Take(chip), ":0100000307F5.\r\n");
   EXPECT_EQ(chip.flash()[0x4000], 0xFF);
   EXPECT_EQ(chip.lockBits(), 0);
@@ -206,7 +207,7 @@ TEST_F(SyncedChip, RecordsAreKeptInOrder) {
 TEST_F(SyncedChip, SilentAnswersNothing) {
   chip.faults.silent = true;
   Send(chip, ":020000050000F9UUUUUU");
-  EXPECT_FALSE(chip.NextDueMs().has_value());
+  EXPECT_FALSE(chip.NextDueUs().has_value());
 }
 
 TEST_F(SyncedChip, RefusalReplacesTheAcknowledgementAndDoesNothing) {
@@ -220,8 +221,8 @@ TEST_F(SyncedChip, NoiseShortRepliesAndDelayShapeEveryReply) {
   chip.faults.noise = "#!";
   chip.faults.shortReplyBy = 2;
   chip.faults.replyDelayMs = 7000;
-  Send(chip, ":020000030400F7", 100);
-  EXPECT_EQ(chip.NextDueMs(), 7100);
+  Send(chip, ":020000030400F7", 100'000);
+  EXPECT_EQ(chip.NextDueUs(), 7'100'000);
   EXPECT_EQ(Take(chip), "#!:020000030400F7.");
 }
 
@@ -249,15 +250,15 @@ TEST(BootLoaderPacing, CharactersLeaveTenBitsApartAt115200) {
   BootLoaderEmulator chip({.paced = true});
   ResetIntoBootLoaderAndSync(chip);
   const std::string record = ":10000000" + std::string(32, '0') + "F0";
-  Send(chip, record, 1000);
+  Send(chip, record, 1'000'000);
   // 46 characters take 46 * 10 / 115200 s = 3.99 ms.
-  EXPECT_EQ(chip.NextDueMs(), 1001);
-  EXPECT_EQ(Take(chip, 1003).size(), 34u);  // 34 characters fit in 3 ms, the 35th does not
-  EXPECT_EQ(Take(chip, 1004).size(), 12u);
+  EXPECT_EQ(chip.NextDueUs(), 1'000'087);        // 86.8 µs, rounded up
+  EXPECT_EQ(Take(chip, 1'003'000).size(), 34u);  // 34 characters fit in 3 ms, the 35th does not
+  EXPECT_EQ(Take(chip, 1'004'000).size(), 12u);
   // The next reply starts only when the line is free again.
-  Send(chip, ":020000050000F9:020000050000F9", 1004);
-  EXPECT_EQ(Take(chip, 1007).size(), 34u);
-  EXPECT_EQ(Take(chip, 1008).size(), 6u);
+  Send(chip, ":020000050000F9:020000050000F9", 1'004'000);
+  EXPECT_EQ(Take(chip, 1'007'000).size(), 34u);
+  EXPECT_EQ(Take(chip, 1'008'000).size(), 6u);
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ Bytes Sealed(Bytes reply) {
 // Talks to the emulator directly, frame by frame, at a chosen virtual time.
 class Krt520Test : public testing::Test {
  protected:
-  Bytes Ask(const Bytes& frame, std::int64_t atMs = 0) {
-    emulator.Receive(frame, atMs);
-    return emulator.TakeDue(atMs + 100000);
+  Bytes Ask(const Bytes& frame, std::int64_t atUs = 0) {
+    emulator.Receive(frame, atUs);
+    return emulator.TakeDue(atUs + 100'000'000);
   }
   void Select(std::int32_t index) {
     const auto& row = table[static_cast<std::size_t>(index)];
@@ -117,9 +117,9 @@ TEST_F(Krt520Test, FrameSplitAcrossWritesAfterNoiseIsUnderstood) {
   const Bytes frame = OnLineTestFrame();
   emulator.Receive(Bytes{0x00, 0x1B, 0x33}, 0);
   emulator.Receive(Bytes(frame.begin(), frame.begin() + 3), 0);
-  EXPECT_EQ(emulator.NextDueMs(), std::nullopt);
-  emulator.Receive(Bytes(frame.begin() + 3, frame.end()), 5);
-  EXPECT_EQ(emulator.TakeDue(5).size(), 6u);
+  EXPECT_EQ(emulator.NextDueUs(), std::nullopt);
+  emulator.Receive(Bytes(frame.begin() + 3, frame.end()), 5000);
+  EXPECT_EQ(emulator.TakeDue(5000).size(), 6u);
   EXPECT_EQ(emulator.DiscardedBytes(), 3u);
   EXPECT_EQ(emulator.ReceivedFrames(), (std::vector<Bytes>{frame}));
 }
@@ -194,13 +194,13 @@ TEST_F(Krt520Test, ResendRepeatsTheLastReply) {
 
 TEST_F(Krt520Test, EraseIsAnsweredAfterBusyFrames) {
   Select(5);
-  emulator.Receive(EraseFrame(), 100);
+  emulator.Receive(EraseFrame(), 100'000);
   const Bytes busy = Sealed({'W', 'T', 0x61, 0, 0, 0});
-  EXPECT_TRUE(emulator.TakeDue(1099).empty());
-  EXPECT_EQ(emulator.TakeDue(1100), busy);
-  EXPECT_EQ(emulator.NextDueMs(), 2100);
-  EXPECT_EQ(emulator.TakeDue(2100), busy);
-  EXPECT_EQ(emulator.TakeDue(3100), Sealed({'O', 'K', 0x61, 0, 0, 0}));
+  EXPECT_TRUE(emulator.TakeDue(1'099'999).empty());
+  EXPECT_EQ(emulator.TakeDue(1'100'000), busy);
+  EXPECT_EQ(emulator.NextDueUs(), 2'100'000);
+  EXPECT_EQ(emulator.TakeDue(2'100'000), busy);
+  EXPECT_EQ(emulator.TakeDue(3'100'000), Sealed({'O', 'K', 0x61, 0, 0, 0}));
 }
 
 struct FaultCase {
@@ -279,21 +279,25 @@ TEST_F(Krt520Test, FaultCountLimitsTheHitsAndResendsCount) {
 
 TEST_F(Krt520Test, ReplyDelayPostponesTheReply) {
   emulator.knobs.replyDelayMs = 2500;
-  emulator.Receive(OnLineTestFrame(), 10);
-  EXPECT_EQ(emulator.NextDueMs(), 2510);
+  emulator.Receive(OnLineTestFrame(), 10'000);
+  EXPECT_EQ(emulator.NextDueUs(), 2'510'000);
 }
 
 TEST_F(Krt520Test, PacingDeliversBytesAsTheWireWould) {
   emulator.knobs.paced = true;
   Select(5);
   const Bytes frame = ReadBlockFrame(0);
-  emulator.Receive(frame, 1000);
+  emulator.Receive(frame, 1'000'000);
   // 11 bytes in, then 134 bytes out, 86.8 microseconds each.
-  EXPECT_EQ(emulator.NextDueMs(), 1002);  // the reply's first byte is whole after 12 byte times
-  EXPECT_EQ(emulator.TakeDue(1005).size(), 46u);
-  EXPECT_EQ(emulator.TakeDue(1012).size(), 127u - 46u);
-  EXPECT_EQ(emulator.TakeDue(1013).size(), 134u - 127u);
-  EXPECT_EQ(emulator.NextDueMs(), std::nullopt);
+  EXPECT_EQ(emulator.NextDueUs(),
+            1'001'042);  // the reply's first byte is whole after 12 byte times
+  EXPECT_TRUE(emulator.TakeDue(1'001'041).empty());
+  EXPECT_EQ(emulator.TakeDue(1'001'042).size(), 1u);
+  EXPECT_EQ(emulator.NextDueUs(), 1'001'129);  // 13 byte times, rounded up
+  EXPECT_EQ(emulator.TakeDue(1'005'000).size(), 46u - 1u);
+  EXPECT_EQ(emulator.TakeDue(1'012'000).size(), 127u - 46u);
+  EXPECT_EQ(emulator.TakeDue(1'013'000).size(), 134u - 127u);
+  EXPECT_EQ(emulator.NextDueUs(), std::nullopt);
 }
 
 }  // namespace
