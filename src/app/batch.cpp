@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
+#include <limits>
 #include <memory>
 
 #include "app/console_view.h"
@@ -11,6 +13,7 @@
 #include "app/session.h"
 #include "app/startup.h"
 #include "data/fill_value.h"
+#include "data/program_file.h"
 #include "platform/overlay_settings.h"
 #include "platform/tracing_port.h"
 #include "variants/at29c256_commands.h"
@@ -59,6 +62,14 @@ bool RunCommandWord(Session& session, const BatchCommand& command) {
     return variants::VerifyMuchTimes(session, static_cast<std::uint8_t>(command.count));
   }
   return false;
+}
+
+// The file opens and its first byte (if any) can be read: not missing, forbidden or a folder.
+bool Readable(const std::string& path) {
+  std::ifstream in(data::PathFromUtf8(path), std::ios::binary);
+  char first = 0;
+  in.read(&first, 1);
+  return in.is_open() && !in.bad();
 }
 
 AutoExecOptions AutoOptionsOf(const BatchOptions& options) {
@@ -199,7 +210,11 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   } else {
     const auto text = settings.Get(edition.title, kSettingsSection, kDeviceIdKey);
     const long index = text ? ParseSettingNumber(*text) : 0;
-    if (!devices::FindDeviceByIndex(session.deviceTable, static_cast<std::int32_t>(index))) {
+    // Checked before narrowing, so that a huge saved number cannot wrap onto a real row.
+    const bool inRange = index >= std::numeric_limits<std::int16_t>::min() &&
+                         index <= std::numeric_limits<std::int16_t>::max();
+    if (!inRange ||
+        !devices::FindDeviceByIndex(session.deviceTable, static_cast<std::int32_t>(index))) {
       io.err << edition.programName << ": the saved device (" << index
              << ") is not one of this program's; give --device NAME\n";
       return kBatchUsageError;
@@ -235,9 +250,18 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
     return kBatchFailed;
   }
 
-  if (options.load &&
-      LoadProgramFile(session, *options.load, edition.hexAddressText) != LoadOutcome::Loaded) {
-    return kBatchFailed;
+  if (options.load) {
+    const LoadOutcome outcome = LoadProgramFile(session, *options.load, edition.hexAddressText);
+    if (outcome != LoadOutcome::Loaded) {
+      // The window ends quietly on a file it cannot read; a script needs to be told why.
+      const bool nameTaken =
+          data::CharacterCount(*options.load) > 4 &&
+          data::ProgramFileKindOf(*options.load) != data::ProgramFileKind::Unknown;
+      if (outcome == LoadOutcome::NotLoaded && nameTaken && !Readable(*options.load)) {
+        io.err << edition.programName << ": cannot read " << *options.load << '\n';
+      }
+      return kBatchFailed;
+    }
   }
   if (options.fill) {
     view.textAnswer = options.fill;
