@@ -11,8 +11,8 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev 
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build test test-sanitize run bench clean fuzz-deps fuzz-build fuzz \
-        fuzz-regress
+.PHONY: all deps configure build test test-sanitize run bench bench-deps clean fuzz-deps \
+        fuzz-build fuzz fuzz-regress
 
 all: build
 
@@ -110,8 +110,30 @@ run: build
 DEMO = $(BUILD_DIR)/corvane_prog --batch --simulate --device AT89C2051 \
        --load examples/blink_p1_0.hex --no-lock auto read
 
-bench: build
-	$(BUILD_DIR)/corvane_bench
+# Every benchmark in one run, shown as one table of figures beside their goals: srec_cat
+# (srecord) is the HEX load's reference, python3 draws the table from the JSON output.
+BENCH_PACKAGES := srecord python3
+BENCH_JSON = $(BUILD_DIR)/bench.json
+
+bench-deps: deps
+	@missing=""; \
+	for p in $(BENCH_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+bench: bench-deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCORVANE_WERROR=$(WERROR) \
+	      -DCORVANE_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target corvane_bench corvane_emu
+	@echo "Running the benchmarks (about half a minute)..."
+	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/corvane_bench --benchmark_out=$(BENCH_JSON) \
+	  --benchmark_out_format=json >$(BUILD_DIR)/bench.log 2>&1 || { cat $(BUILD_DIR)/bench.log; exit 1; }
+	@python3 tools/bench_table.py $(BENCH_JSON)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,4 +1,6 @@
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -60,6 +62,31 @@ void BM_ReadHexFile(benchmark::State& state) {
                           static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadHexFile)->Unit(benchmark::kMillisecond);
+
+// The reference beside BM_ReadHexFile: srec_cat (Debian's srecord) turning the same file into a
+// binary image, one whole process a run, as a user would run it.
+void BM_SrecCatHexToBinary(benchmark::State& state) {
+  const std::string& path = Files().hexPath;
+  const std::string out =
+      (std::filesystem::path(CORVANE_BINARY_DIR) / "bench_data" / "srec_cat.bin").string();
+  const char* argv[] = {"srec_cat", path.c_str(), "-Intel", "-o", out.c_str(), "-Binary", nullptr};
+  for (auto _ : state) {
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "srec_cat", nullptr, nullptr, const_cast<char* const*>(argv),
+                       environ) != 0) {
+      return state.SkipWithError("srec_cat is not installed (Debian package srecord)");
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      return state.SkipWithError("srec_cat failed");
+    }
+  }
+  if (std::filesystem::file_size(out) != static_cast<std::uintmax_t>(kCapacity)) {
+    state.SkipWithError("srec_cat made an image of another size");
+  }
+}
+BENCHMARK(BM_SrecCatHexToBinary)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReadBinFile(benchmark::State& state) {
   const std::string& path = Files().binPath;

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Renders one table from corvane_bench's JSON output: every figure, its goal beside it.
+
+usage: bench_table.py BENCH.json
+
+Exit status 1 when a benchmark reported an error or a figure is missing; a goal that was not met
+is shown in the table, not in the exit status, since one run on a busy machine can miss one.
+"""
+
+import json
+import sys
+
+UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def seconds(run):
+    return run["real_time"] * UNIT_SECONDS[run["time_unit"]]
+
+
+def ms(value):
+    return f"{value * 1e3:.3f} ms" if value < 0.1 else f"{value * 1e3:.1f} ms"
+
+
+def percent(value):
+    return f"{value * 100:.2f} %"
+
+
+# (figure, benchmark, what to take from it, how to show it, goal text, goal test or None)
+ROWS = [
+    ("Link exchanges a second over a pseudo-terminal (on-line test frame)",
+     "BM_LinkExchangesOverPty", lambda r: r["exchanges_per_s"], lambda v: f"{v:,.0f} /s",
+     ">= 10,000 /s", lambda v: v >= 10000),
+    ("Bare QSerialPort round trip of the same frame, a second",
+     "BM_BarePortRoundTrip", lambda r: r["items_per_second"], lambda v: f"{v:,.0f} /s",
+     "-", None),
+    ("Paced 64 KiB program + verify, wall time over wire time (115200 baud)",
+     "BM_PacedProgramAndVerify64K", lambda r: r["wire_ratio"], lambda v: f"{v:.4f}",
+     "<= 1.02", lambda v: v <= 1.02),
+    ("  the same run's wall time",
+     "BM_PacedProgramAndVerify64K", seconds, lambda v: f"{v:.2f} s", "-", None),
+    ("Program's CPU share while awaiting a reply (1 s late)",
+     "BM_CpuWhileAwaitingAReply", lambda r: r["cpu_share"], percent, "< 5 %",
+     lambda v: v < 0.05),
+    ("Program's CPU share during the paced program + verify",
+     "BM_PacedProgramAndVerify64K", lambda r: r["host_cpu_share"], percent, "< 5 %",
+     lambda v: v < 0.05),
+    ("Dump build, full 4096-line dump of 64 KiB (323,584 chars)",
+     "BM_DisplayDataBuff/full_65536", seconds, ms, "< 2 ms", lambda v: v < 0.002),
+    ("Window shows that dump (P89C61X2 edition, SetDumpText + repaint)",
+     "BM_WindowShowsFullDump", seconds, ms, "< 100 ms", lambda v: v < 0.1),
+    ("HEX load of a 524,288-byte image",
+     "BM_ReadHexFile", seconds, ms, "< 50 ms", lambda v: v < 0.05),
+    ("  srec_cat converting the same file to binary (a whole process)",
+     "BM_SrecCatHexToBinary", seconds, ms, "-", None),
+    ("  HEX load over srec_cat, side by side",
+     ("BM_ReadHexFile", "BM_SrecCatHexToBinary"), None, lambda v: f"{v:.3f}",
+     "< 1 (faster)", lambda v: v < 1),
+    ("BIN load of a 524,288-byte image",
+     "BM_ReadBinFile", seconds, ms, "-", None),
+    ("HEX save of a 524,288-byte image",
+     "BM_WriteHexFile", seconds, ms, "-", None),
+]
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    with open(sys.argv[1], encoding="utf-8") as source:
+        report = json.load(source)
+
+    # Runs by their name without the suffixes Google Benchmark adds ("/real_time", ...).
+    runs = {}
+    errors = []
+    for run in report["benchmarks"]:
+        name = run.get("run_name", run["name"]).split("/iterations:")[0].replace("/real_time", "")
+        if run.get("error_occurred"):
+            errors.append(f"{name}: {run.get('error_message', 'failed')}")
+        else:
+            runs[name] = run
+
+    table = []
+    missing = False
+    for figure, source, take, show, goal, test in ROWS:
+        try:
+            if isinstance(source, tuple):
+                value = seconds(runs[source[0]]) / seconds(runs[source[1]])
+            else:
+                value = take(runs[source])
+        except KeyError:
+            table.append((figure, "missing", goal, "?"))
+            missing = True
+            continue
+        met = "-" if test is None else ("yes" if test(value) else "NO")
+        table.append((figure, show(value), goal, met))
+
+    header = ("Figure", "Measured", "Goal", "Met")
+    widths = [max(len(row[i]) for row in table + [header]) for i in range(4)]
+    line = "+-" + "-+-".join("-" * w for w in widths) + "-+"
+    print(line)
+    print("| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |")
+    print(line)
+    for row in table:
+        cells = [row[0].ljust(widths[0]), row[1].rjust(widths[1]), row[2].ljust(widths[2]),
+                 row[3].ljust(widths[3])]
+        print("| " + " | ".join(cells) + " |")
+    print(line)
+    context = report.get("context", {})
+    print(f"{context.get('date', '')}, {context.get('num_cpus', '?')} CPUs at "
+          f"{context.get('mhz_per_cpu', '?')} MHz, {context.get('library_build_type', '')} "
+          f"benchmark library")
+    for error in errors:
+        print(f"error: {error}")
+    return 1 if errors or missing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
