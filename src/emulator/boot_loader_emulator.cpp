@@ -78,7 +78,7 @@ void BootLoaderEmulator::SetRts(bool on, std::int64_t) {
     state_ = State::InReset;
     record_.clear();
     holding_ = false;
-    out_.clear();
+    out_.Clear();
   } else if (state_ == State::InReset) {
     state_ = dtr_ ? State::Autobaud : State::UserProgram;
   }
@@ -249,24 +249,21 @@ void BootLoaderEmulator::Queue(const std::string& text, std::int64_t startUs) {
       lineFreeUnits_ = std::max(lineFreeUnits_, startUs * kUnitsPerUs) + kUnitsPerCharacter;
       dueUs = (lineFreeUnits_ + kUnitsPerUs - 1) / kUnitsPerUs;
     }
-    // Characters leave in the order they were queued.
-    if (!out_.empty()) dueUs = std::max(dueUs, out_.back().dueUs);
-    out_.push_back({dueUs, static_cast<std::uint8_t>(c)});
+    out_.Push(dueUs, static_cast<std::uint8_t>(c));
   }
 }
 
 std::vector<std::uint8_t> BootLoaderEmulator::TakeDue(std::int64_t nowUs) {
-  std::vector<std::uint8_t> due;
-  while (!out_.empty() && out_.front().dueUs <= nowUs) {
-    due.push_back(out_.front().byte);
-    out_.pop_front();
-  }
-  return due;
+  return out_.TakeDue(nowUs);
 }
 
 std::optional<std::int64_t> BootLoaderEmulator::NextDueUs() const {
-  if (out_.empty()) return std::nullopt;
-  return out_.front().dueUs;
+  return out_.NextDueUs();
+}
+
+std::optional<std::int64_t> BootLoaderEmulator::ChunkDueUs(std::size_t maxBytes,
+                                                           std::int64_t burstGapUs) const {
+  return out_.ChunkDueUs(maxBytes, burstGapUs);
 }
 
 }  // namespace corvane::emulator

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "emulator/line_queue.h"
 #include "emulator/peer.h"
 
 namespace corvane::emulator {
@@ -65,6 +65,8 @@ class BootLoaderEmulator : public Peer {
   void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) override;
   std::vector<std::uint8_t> TakeDue(std::int64_t nowUs) override;
   std::optional<std::int64_t> NextDueUs() const override;
+  std::optional<std::int64_t> ChunkDueUs(std::size_t maxBytes,
+                                         std::int64_t burstGapUs) const override;
   void SetDtr(bool on, std::int64_t nowUs) override;
   void SetRts(bool on, std::int64_t nowUs) override;
 
@@ -82,11 +84,6 @@ class BootLoaderEmulator : public Peer {
   int recordsAnswered() const { return recordsAnswered_; }
 
  private:
-  struct Pending {
-    std::int64_t dueUs;
-    std::uint8_t byte;
-  };
-
   void TakeCharacter(char c, std::int64_t nowUs);
   void TakeRecord(const std::string& record, std::int64_t nowUs);
   // What follows the echo of a record, without the closing CR LF.
@@ -106,7 +103,7 @@ class BootLoaderEmulator : public Peer {
   bool holding_ = false;
   std::vector<std::string> records_;
   int recordsAnswered_ = 0;
-  std::deque<Pending> out_;
+  LineQueue out_;
   std::int64_t lineFreeUnits_ = 0;  // when the last queued character has left, paced
 };
 

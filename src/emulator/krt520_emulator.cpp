@@ -331,24 +331,21 @@ void Krt520Emulator::Queue(std::span<const std::uint8_t> bytes, std::int64_t sta
       outgoingFreeNs_ = std::max(outgoingFreeNs_, startNs) + kByteNs;
       dueUs = CeilUs(outgoingFreeNs_);
     }
-    // One line: nothing overtakes what was queued before it.
-    if (!outgoing_.empty()) dueUs = std::max(dueUs, outgoing_.back().dueUs);
-    outgoing_.push_back({dueUs, byte});
+    outgoing_.Push(dueUs, byte);
   }
 }
 
 std::vector<std::uint8_t> Krt520Emulator::TakeDue(std::int64_t nowUs) {
-  std::vector<std::uint8_t> due;
-  while (!outgoing_.empty() && outgoing_.front().dueUs <= nowUs) {
-    due.push_back(outgoing_.front().byte);
-    outgoing_.pop_front();
-  }
-  return due;
+  return outgoing_.TakeDue(nowUs);
 }
 
 std::optional<std::int64_t> Krt520Emulator::NextDueUs() const {
-  if (outgoing_.empty()) return std::nullopt;
-  return outgoing_.front().dueUs;
+  return outgoing_.NextDueUs();
+}
+
+std::optional<std::int64_t> Krt520Emulator::ChunkDueUs(std::size_t maxBytes,
+                                                       std::int64_t burstGapUs) const {
+  return outgoing_.ChunkDueUs(maxBytes, burstGapUs);
 }
 
 }  // namespace corvane::emulator

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "devices/catalogue.h"
+#include "emulator/line_queue.h"
 #include "emulator/peer.h"
 
 namespace corvane::emulator {
@@ -85,6 +86,8 @@ class Krt520Emulator : public Peer {
   void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) override;
   std::vector<std::uint8_t> TakeDue(std::int64_t nowUs) override;
   std::optional<std::int64_t> NextDueUs() const override;
+  std::optional<std::int64_t> ChunkDueUs(std::size_t maxBytes,
+                                         std::int64_t burstGapUs) const override;
 
   Krt520Knobs knobs;
 
@@ -112,10 +115,6 @@ class Krt520Emulator : public Peer {
     std::vector<std::uint8_t> memory;
     int lockLevel = 0;
   };
-  struct Outgoing {
-    std::int64_t dueUs;
-    std::uint8_t byte;
-  };
   // What the last reply answered, for resends and fault matching.
   struct ReplyOrigin {
     std::uint8_t command = 0;
@@ -142,7 +141,7 @@ class Krt520Emulator : public Peer {
   std::deque<std::pair<std::int64_t, std::uint8_t>> incoming_;  // (arrival ns, byte)
   std::int64_t incomingFreeNs_ = 0;
   std::int64_t outgoingFreeNs_ = 0;
-  std::deque<Outgoing> outgoing_;
+  LineQueue outgoing_;
   std::vector<std::vector<std::uint8_t>> frames_;
   std::size_t discarded_ = 0;
   Chip noChip_;

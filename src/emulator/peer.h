@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,6 +20,11 @@ class Peer {
   virtual std::vector<std::uint8_t> TakeDue(std::int64_t nowUs) = 0;
   // When the next queued byte becomes due; nullopt when nothing is queued.
   virtual std::optional<std::int64_t> NextDueUs() const = 0;
+  // When the first chunk of queued bytes is complete: up to `maxBytes` bytes that follow each
+  // other within `burstGapUs` (see LineQueue). A server that wakes once per chunk, as a UART's
+  // FIFO does, still delivers the last byte of every burst on time.
+  virtual std::optional<std::int64_t> ChunkDueUs(std::size_t maxBytes,
+                                                 std::int64_t burstGapUs) const = 0;
   // Modem lines as the host drives them (a pseudo-terminal has none; the default ignores them).
   virtual void SetDtr(bool /*on*/, std::int64_t /*nowUs*/) {}
   virtual void SetRts(bool /*on*/, std::int64_t /*nowUs*/) {}

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +16,12 @@
 namespace corvane::emulator {
 
 namespace {
+
+// Bytes go to the host in chunks, as a UART's receive FIFO hands them on: one wake-up of each
+// side per chunk instead of per byte. A gap of about two characters at 115200 baud ends a burst,
+// so a reply's last byte still leaves on time and a busy frame never waits for the next one.
+constexpr std::size_t kChunkBytes = 16;
+constexpr std::int64_t kBurstGapUs = 180;
 
 std::string SystemError(const std::string& what) {
   return what + ": " + std::strerror(errno);
@@ -159,13 +166,15 @@ bool PtyServer::Serve(Peer& peer, std::string& error) {
     error = "pseudo-terminal not open";
     return false;
   }
+  // The default 50 µs of timer slack is more than half a byte at 115200 baud.
+  ::prctl(PR_SET_TIMERSLACK, 1UL);
   for (;;) {
     // While earlier bytes wait for room, the peer keeps the later ones.
     if (pending_.empty()) pending_ = peer.TakeDue(NowUs());
     if (!WritePending(error)) return false;
 
     std::optional<std::int64_t> dueUs;
-    if (pending_.empty()) dueUs = peer.NextDueUs();
+    if (pending_.empty()) dueUs = peer.ChunkDueUs(kChunkBytes, kBurstGapUs);
     timespec wait{};
     if (dueUs) {
       const auto due = start_ + std::chrono::microseconds(*dueUs);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "emulator/line_queue.h"
+
 namespace corvane::e2e {
 namespace {
 
@@ -32,22 +34,21 @@ class ComplementPeer : public emulator::Peer {
     std::lock_guard lock(mutex_);
     for (std::uint8_t byte : bytes) {
       received_.push_back(byte);
-      queue_.push_back({nowUs + std::int64_t{delayMs_} * 1000, static_cast<std::uint8_t>(~byte)});
+      queue_.Push(nowUs + std::int64_t{delayMs_} * 1000, static_cast<std::uint8_t>(~byte));
     }
   }
   std::vector<std::uint8_t> TakeDue(std::int64_t nowUs) override {
     std::lock_guard lock(mutex_);
-    Bytes due;
-    while (!queue_.empty() && queue_.front().first <= nowUs) {
-      due.push_back(queue_.front().second);
-      queue_.pop_front();
-    }
-    return due;
+    return queue_.TakeDue(nowUs);
   }
   std::optional<std::int64_t> NextDueUs() const override {
     std::lock_guard lock(mutex_);
-    if (queue_.empty()) return std::nullopt;
-    return queue_.front().first;
+    return queue_.NextDueUs();
+  }
+  std::optional<std::int64_t> ChunkDueUs(std::size_t maxBytes,
+                                         std::int64_t burstGapUs) const override {
+    std::lock_guard lock(mutex_);
+    return queue_.ChunkDueUs(maxBytes, burstGapUs);
   }
   Bytes Received() const {
     std::lock_guard lock(mutex_);
@@ -57,7 +58,7 @@ class ComplementPeer : public emulator::Peer {
  private:
   mutable std::mutex mutex_;
   int delayMs_;
-  std::deque<std::pair<std::int64_t, std::uint8_t>> queue_;
+  emulator::LineQueue queue_;
   Bytes received_;
 };
 

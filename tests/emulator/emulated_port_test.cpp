@@ -1,4 +1,5 @@
 #include "emulator/emulated_port.h"
+#include "emulator/line_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,13 @@ class DelayedEchoPeer : public Peer {
  public:
   void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) override {
     receivedAtUs.push_back(nowUs);
-    for (std::uint8_t byte : bytes)
-      queue_.emplace_back(nowUs + delayUs, static_cast<std::uint8_t>(~byte));
+    for (std::uint8_t byte : bytes) queue_.Push(nowUs + delayUs, static_cast<std::uint8_t>(~byte));
   }
-  std::vector<std::uint8_t> TakeDue(std::int64_t nowUs) override {
-    Bytes due;
-    while (!queue_.empty() && queue_.front().first <= nowUs) {
-      due.push_back(queue_.front().second);
-      queue_.pop_front();
-    }
-    return due;
-  }
-  std::optional<std::int64_t> NextDueUs() const override {
-    if (queue_.empty()) return std::nullopt;
-    return queue_.front().first;
+  std::vector<std::uint8_t> TakeDue(std::int64_t nowUs) override { return queue_.TakeDue(nowUs); }
+  std::optional<std::int64_t> NextDueUs() const override { return queue_.NextDueUs(); }
+  std::optional<std::int64_t> ChunkDueUs(std::size_t maxBytes,
+                                         std::int64_t burstGapUs) const override {
+    return queue_.ChunkDueUs(maxBytes, burstGapUs);
   }
   void SetDtr(bool, std::int64_t nowUs) override { linesAtUs.push_back(nowUs); }
   void SetRts(bool, std::int64_t nowUs) override { linesAtUs.push_back(nowUs); }
@@ -43,7 +37,7 @@ class DelayedEchoPeer : public Peer {
   std::vector<std::int64_t> linesAtUs;
 
  private:
-  std::deque<std::pair<std::int64_t, std::uint8_t>> queue_;
+  LineQueue queue_;
 };
 
 class EmulatedPortTest : public testing::Test {
