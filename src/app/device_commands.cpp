@@ -144,6 +144,13 @@ void ForgetDeviceSync(Session& session) {
   if (session.forgetBootLoaderSync) session.forgetBootLoaderSync();
 }
 
+void ForgetInsertedDevice(Session& session) {
+  ForgetDeviceSync(session);
+  if (!session.device.SignatureChecked) return;
+  session.device.SignatureChecked = false;
+  View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Yellow);
+}
+
 bool SignatureCheck(Session& session) {
   if (session.device.SignatureChecked) return true;
   if (ReadSignatureText(session) == session.device.ExpectedSignature) {

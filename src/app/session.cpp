@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "app/device_commands.h"
 #include "isp/isp_protocol.h"
 #include "platform/port_map.h"
 #include "protocol/frame_protocol.h"
@@ -16,6 +17,7 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
         }
         return platform::PortDevicePath(portNumber, machine.settings, edition.title);
       }) {
+  commPort.SetOnOpened([this] { ForgetInsertedDevice(*this); });
   if (edition.family == ProtocolFamily::Programmer) {
     protocol = protocol::MakeFrameProtocol(commPort, machine.timing, machine.view, device, buffer,
                                            edition.title, edition.headerWaitMs);

@@ -50,6 +50,7 @@ bool CommPort::InitCommPort(std::uint8_t portNumber) {
     sysInfoPortNo_ = portNumber;
   }
   commPortReady_ = opened;
+  if (opened && onOpened_) onOpened_();
   return opened;
 }
 

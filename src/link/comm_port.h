@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/main_view.h"
 #include "platform/serial_port.h"
@@ -32,6 +33,9 @@ class CommPort {
   bool InitCommPort(std::uint8_t portNumber);
   // Closes the port; CommPortReady becomes false.
   void Close();
+  // Runs after every InitCommPort that opened a port: whatever is at the other end may have been
+  // unplugged or powered off since, and knows nothing of what it was told before.
+  void SetOnOpened(std::function<void()> onOpened) { onOpened_ = std::move(onOpened); }
 
   bool CommPortReady() const { return commPortReady_; }
   std::uint8_t CurrentCommPort() const { return currentCommPort_; }
@@ -49,6 +53,7 @@ class CommPort {
   std::string programTitle_;
   PathForPort pathForPort_;
   Log log_;
+  std::function<void()> onOpened_;
   bool commPortReady_ = false;
   std::uint8_t currentCommPort_ = 0;
   std::uint8_t sysInfoPortNo_ = 0;

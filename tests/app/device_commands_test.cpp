@@ -180,6 +180,18 @@ TEST_F(DeviceCommands, LockWithMismatchNeverWritesLockBits) {
   EXPECT_EQ(protocol->calls, (Calls{"signature", "signature"}));
 }
 
+TEST_F(DeviceCommands, OpeningThePortAgainForgetsWhatTheProgrammerWasTold) {
+  EraseCommand(session);
+  session.device.DeviceSelected = true;
+  ASSERT_TRUE(session.commPort.InitCommPort(2));
+  EXPECT_FALSE(session.device.DeviceSelected);
+  EXPECT_FALSE(session.device.SignatureChecked);
+  EXPECT_EQ(view.deviceColour, DeviceLabelColour::Yellow);
+  protocol->calls.clear();
+  EraseCommand(session);
+  EXPECT_EQ(protocol->calls, (Calls{"signature", "erase"}));
+}
+
 TEST_F(DeviceCommands, RunOnlySaysSo) {
   RunCommand(session);
   EXPECT_EQ(view.operationLines, Calls{"执行编程的相关功能......"});

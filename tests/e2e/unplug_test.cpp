@@ -154,15 +154,10 @@ TEST_P(UnpluggedCable, FailsWithinTheWaitsAndProgramsOnceThePortIsOpenedAgain) {
   ASSERT_TRUE(session.commPort.InitCommPort(kPortNumber));
   EXPECT_TRUE(port.IsOpen());
 
-  // This programmer was powered anew and knows no device yet, while the session still counts
-  // the device as selected: the first block is refused with the programmer's "no device"
-  // error (3) until the device is chosen again.
-  view.Clear();
-  EXPECT_FALSE(app::ProgramCommand(session));
-  ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0].text, "写编程数据操作发生错误，错误号为：3\r\n出错地址为:0");
-
-  SelectDevice();
+  // This programmer was powered anew and knows no device yet: opening the port made the session
+  // forget the device too, so the next command selects it and checks its signature first.
+  EXPECT_FALSE(session.device.DeviceSelected);
+  EXPECT_FALSE(session.device.SignatureChecked);
   view.Clear();
   EXPECT_TRUE(app::ProgramCommand(session)) << ::testing::PrintToString(Boxes());
   EXPECT_TRUE(view.messages.empty());
