@@ -51,11 +51,17 @@ bool IspLink::WaitForReply(int n) {
   timing_.timer.Start(kReplyWaitMs);
   // Look before pumping: a reply already held must not wait for the next event.
   std::size_t held = port.BytesAvailable();
-  while (held < wanted && !timing_.timer.TimedOut()) {
+  while (held < wanted && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
     timing_.pump.Pump();
     held = port.BytesAvailable();
   }
 
+  // A port that closed underneath (its adapter pulled) ends the wait: nothing more can come.
+  if (!timing_.timer.TimedOut() && held < wanted) {
+    timing_.timer.Stop();
+    view_.SetOperationLine(link::kPortNotReadyText);
+    return false;
+  }
   if (timing_.timer.TimedOut()) {
     ShowError(kReplyTimeoutText);
     return false;
@@ -72,7 +78,7 @@ bool IspLink::ReceiveReply(int n) {
     return false;
   }
   if (WaitForReply(n)) return true;
-  view_.ShowMessage({kNoReplyText, programTitle_});
+  if (commPort_.CommPortReady()) view_.ShowMessage({kNoReplyText, programTitle_});
   return false;
 }
 

@@ -37,7 +37,9 @@ class CommPort {
   // unplugged or powered off since, and knows nothing of what it was told before.
   void SetOnOpened(std::function<void()> onOpened) { onOpened_ = std::move(onOpened); }
 
-  bool CommPortReady() const { return commPortReady_; }
+  // A port that closed underneath (its adapter unplugged) is not ready either, so the next
+  // command says so at once instead of waiting out every reply.
+  bool CommPortReady() const { return commPortReady_ && port_.IsOpen(); }
   std::uint8_t CurrentCommPort() const { return currentCommPort_; }
   std::uint8_t SysInfoPortNo() const { return sysInfoPortNo_; }
   void SetSysInfoPortNo(std::uint8_t portNumber) { sysInfoPortNo_ = portNumber; }

@@ -43,8 +43,9 @@ std::size_t SerialLink::WaitForBytes(std::size_t count, int waitMs) {
   timing_.timer.Start(waitMs);
   // Look before the first pump: a reply that came whole with its header raises no new event,
   // and a blocking pump would sit out the whole wait for it.
+  // A port that closes underneath (its adapter pulled) ends the wait: nothing more can come.
   std::size_t available = commPort_.port().BytesAvailable();
-  while (available < count && !timing_.timer.TimedOut()) {
+  while (available < count && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
     timing_.pump.Pump();
     available = commPort_.port().BytesAvailable();
   }
@@ -57,7 +58,8 @@ bool SerialLink::ReadReceivedBytes(std::uint8_t n) {
 
   const std::size_t header = WaitForBytes(kReplyHeaderLength, headerWaitMs_);
   // Bytes that arrive in the turn the timer fires are too late, as with a real window timer.
-  if (timing_.timer.TimedOut()) {
+  if (timing_.timer.TimedOut() || header < kReplyHeaderLength) {
+    timing_.timer.Stop();
     ReceivedCount = static_cast<std::uint8_t>(std::min<std::size_t>(header, 255));
     return false;
   }
@@ -69,7 +71,8 @@ bool SerialLink::ReadReceivedBytes(std::uint8_t n) {
 
   const std::size_t bodyLength = length - kReplyHeaderLength;
   const std::size_t body = WaitForBytes(bodyLength, kBodyWaitMs);
-  if (timing_.timer.TimedOut()) {
+  if (timing_.timer.TimedOut() || body < bodyLength) {
+    timing_.timer.Stop();
     ReceivedCount =
         static_cast<std::uint8_t>(std::min<std::size_t>(kReplyHeaderLength + body, 255));
     return false;
@@ -100,12 +103,19 @@ bool SerialLink::ReceiveReply(std::uint8_t n) {
     ReportPortNotReady();
     return false;
   }
-  if (WaitForReply(n)) return CheckReplyFrame();
-  for (int attempt = 0; attempt < kResendRequests; ++attempt) {
+  bool replied = WaitForReply(n);
+  for (int attempt = 0; !replied && attempt < kResendRequests && commPort_.CommPortReady();
+       ++attempt) {
     ClearReceiveBuffer();
     LoadSendFrame(ResendRequestFrame(n));
     SendCommand();
-    if (WaitForReply(n)) return CheckReplyFrame();
+    replied = WaitForReply(n);
+  }
+  if (replied) return CheckReplyFrame();
+  // A port that went away during a wait (its adapter pulled) is said so, not resent into.
+  if (!commPort_.CommPortReady()) {
+    ReportPortNotReady();
+    return false;
   }
   view_.ShowMessage({ReceivedCount < kReplyHeaderLength ? kHeaderTimeoutText : kBodyTimeoutText,
                      kCheckTitle, platform::MessageIcon::Error});

@@ -31,8 +31,9 @@ namespace {
 
 constexpr int kPortNumber = 1;
 constexpr int kCapacity = 2048;  // AT89C2051: 16 blocks
-// Four header waits of corvane_prog: the first and one after each of the three resend requests.
-constexpr qint64 kFourHeaderWaitsMs = 4 * 3000;
+// One header wait of corvane_prog: the longest a pulled cable can go unnoticed.
+constexpr qint64 kHeaderWaitMs = 3000;
+constexpr const char* kPortNotReady = "串口未初始化,通讯失败!";
 
 // corvane_emu serving at a path the test chooses, so that a second one can take the first's
 // place there.
@@ -136,17 +137,16 @@ TEST_P(UnpluggedCable, FailsWithinTheWaitsAndProgramsOnceThePortIsOpenedAgain) {
   EXPECT_FALSE(transfer.command(session));
   ASSERT_TRUE(sincePulled.isValid());
   const qint64 waited = sincePulled.elapsed();
-  // Nothing arrives any more: four header waits pass (the resend requests cannot be written),
-  // then the link's one message.
-  EXPECT_GE(waited, kFourHeaderWaitsMs - 100);
-  EXPECT_LT(waited, kFourHeaderWaitsMs + 1500);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"请检查|发送命令到设备后，返回帧头信息出现超时错误"});
-  EXPECT_EQ(view.operationLines, (std::vector<std::string>{transfer.start, transfer.failure}));
+  // The port closes itself on its first read error, the wait ends with it, and the link says the
+  // port is gone instead of sending resend requests into nothing.
+  EXPECT_LT(waited, kHeaderWaitMs + 1500);
+  EXPECT_TRUE(view.messages.empty()) << ::testing::PrintToString(Boxes());
+  EXPECT_EQ(view.operationLines,
+            (std::vector<std::string>{transfer.start, kPortNotReady, transfer.failure}));
   EXPECT_FALSE(view.progressVisible);
-  // The port closed itself when its device went away; the link still counts it as ready.
   EXPECT_TRUE(port.LostDevice());
   EXPECT_FALSE(port.IsOpen());
-  EXPECT_TRUE(session.commPort.CommPortReady());
+  EXPECT_FALSE(session.commPort.CommPortReady());
 
   // The programmer back at the same path, the port opened again as the port options dialog does.
   view.onStep = nullptr;
@@ -183,18 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
 // four waits and the timeout box, never a hang and never a success.
 class LostPort : public CableRig {};
 
-TEST_F(LostPort, EveryCommandWaitsTheFourWaitsAndSaysTheSame) {
+TEST_F(LostPort, EveryLaterCommandSaysThePortIsGoneAtOnce) {
   ASSERT_TRUE(app::ReadSignatureCommand(session));
   emulator.Kill();
   ASSERT_TRUE(PumpUntil(timing, [&] { return !port.IsOpen(); }));
-  view.Clear();
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_FALSE(app::EraseCommand(session));
-  EXPECT_GE(clock.elapsed(), kFourHeaderWaitsMs - 100);
-  EXPECT_LT(clock.elapsed(), kFourHeaderWaitsMs + 1500);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"请检查|发送命令到设备后，返回帧头信息出现超时错误"});
-  EXPECT_EQ(view.operationLines, (std::vector<std::string>{"开始擦除芯片", "擦除操作失败!"}));
+  for (int round = 0; round < 2; ++round) {
+    view.Clear();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(app::EraseCommand(session));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(view.operationLines,
+              (std::vector<std::string>{"开始擦除芯片", kPortNotReady, "擦除操作失败!"}));
+  }
 }
 
 }  // namespace

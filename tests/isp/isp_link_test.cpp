@@ -99,6 +99,16 @@ TEST_F(IspLinkTest, ReplyLongerThanAskedIsTakenWhole) {
   EXPECT_TRUE(view.messages.empty());
 }
 
+TEST_F(IspLinkTest, APulledCableEndsTheWaitWithoutTheTimeoutBoxes) {
+  const std::int64_t start = Now();
+  time.clock.Schedule(start + 1200, [this] { FeedText("U"); });
+  time.clock.Schedule(start + 2500, [this] { port.Close(); });
+  EXPECT_FALSE(link.ReceiveReply(6));
+  EXPECT_EQ(Now(), start + 2500);
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(view.operationLines, std::vector<std::string>{"串口未初始化,通讯失败!"});
+}
+
 TEST_F(IspLinkTest, ReplyDribblingInCountsFromTheStartOfTheWait) {
   // Five characters a second apart, the sixth at 5999 ms: in time.
   const std::int64_t start = Now();

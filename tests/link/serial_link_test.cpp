@@ -312,3 +312,28 @@ TEST_F(LinkTest, SumsAndHexOfTheBuffers) {
 
 }  // namespace
 }  // namespace corvane::link
+
+namespace corvane::link {
+namespace {
+
+// The adapter pulled while a reply is awaited: the port closes underneath the wait.
+class PulledCable : public LinkTest,
+                    public testing::WithParamInterface<std::int64_t /*pulled at, ms*/> {};
+
+TEST_P(PulledCable, EndsTheWaitAndSaysThePortIsGoneWithoutResending) {
+  FeedAt(0, Bytes{'O', 'K', 0x41});  // a header cut short by the pull
+  timing.clock.Schedule(GetParam(), [this] { port.Close(); });
+  EXPECT_FALSE(Exchange(6));
+  EXPECT_EQ(timing.clock.NowMs(), GetParam());
+  for (std::int64_t sentAt : writeTimes) EXPECT_LT(sentAt, GetParam()) << "nothing sent after";
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(view.operationLines, std::vector<std::string>{kPortNotReadyText});
+  EXPECT_FALSE(commPort.CommPortReady());
+  EXPECT_FALSE(link.ReceiveReply(6));  // and the next exchange is refused at once
+  EXPECT_EQ(timing.clock.NowMs(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(During, PulledCable, testing::Values(1, 2999, 3500, 11000));
+
+}  // namespace
+}  // namespace corvane::link
