@@ -3,35 +3,17 @@
 #include <string>
 
 #include "data/dump.h"
-#include "platform/main_view.h"
+#include "platform/fakes/null_view.h"
 
 namespace {
 
 using namespace corvane;
 
-// A view that only takes the calls, so the figure is the dump's own cost.
-class NullView : public platform::MainView {
+// Takes the calls and shows nothing, keeping the progress steps from being optimised away, so
+// the figure is the dump's own cost.
+class CountingView : public platform::fakes::NullView {
  public:
-  void SetOperationLine(const std::string&) override {}
-  platform::MessageAnswer ShowMessage(const platform::MessageRequest&) override {
-    return platform::MessageAnswer::Ok;
-  }
-  void ProgressStart(int) override {}
   void ProgressStep(int value, int) override { benchmark::DoNotOptimize(value); }
-  void ProgressFinish(bool) override {}
-  void SetSpinner(const std::string&) override {}
-  void HideSpinner() override {}
-  void SetPortLabel(const std::string&) override {}
-  void SetDeviceLabel(const std::string&, platform::DeviceLabelColour) override {}
-  void SetSysInformation(const std::string&) override {}
-  void SetDumpText(const std::string&) override {}
-  std::optional<std::string> AskText(const std::string&, const std::string&,
-                                     const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> AskOpenFileName(const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
 };
 
 void FillPattern(data::DataBuff& buffer) {
@@ -42,7 +24,7 @@ void FillPattern(data::DataBuff& buffer) {
 void BM_DisplayDataBuff(benchmark::State& state, data::DumpLayout layout, std::int32_t capacity) {
   data::DataBuff buffer;
   FillPattern(buffer);
-  NullView view;
+  CountingView view;
   std::size_t size = 0;
   for (auto _ : state) {
     const std::string text = data::DisplayDataBuff(buffer, capacity, layout, view);

@@ -21,6 +21,7 @@
 #include "devices/current_device.h"
 #include "link/comm_port.h"
 #include "link/serial_link.h"
+#include "platform/fakes/null_view.h"
 #include "platform/main_view.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_timing.h"
@@ -40,29 +41,12 @@ void EnsureApplication() {
   benchmark::DoNotOptimize(application);
 }
 
-// Takes the calls and answers every box with OK; remembers whether any box was shown.
-class QuietView : public platform::MainView {
+// Takes the calls and answers every box with OK; remembers the last box's text.
+class QuietView : public platform::fakes::NullView {
  public:
-  void SetOperationLine(const std::string&) override {}
   platform::MessageAnswer ShowMessage(const platform::MessageRequest& request) override {
     lastMessage = request.text;
     return platform::MessageAnswer::Ok;
-  }
-  void ProgressStart(int) override {}
-  void ProgressStep(int, int) override {}
-  void ProgressFinish(bool) override {}
-  void SetSpinner(const std::string&) override {}
-  void HideSpinner() override {}
-  void SetPortLabel(const std::string&) override {}
-  void SetDeviceLabel(const std::string&, platform::DeviceLabelColour) override {}
-  void SetSysInformation(const std::string&) override {}
-  void SetDumpText(const std::string&) override {}
-  std::optional<std::string> AskText(const std::string&, const std::string&,
-                                     const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> AskOpenFileName(const std::string&, const std::string&) override {
-    return std::nullopt;
   }
   std::string lastMessage;
 };
