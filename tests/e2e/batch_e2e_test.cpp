@@ -147,13 +147,16 @@ TEST_F(BatchOverPty, At29c256VerifiesAnImageRepeatedly) {
 }
 
 TEST_F(BatchOverPty, P89c61x2ProgramsVerifiesAndReadsThroughTheBootLoader) {
-  ASSERT_TRUE(emulator.Start({"--isp"}));
+  // The program pauses 15 s after an erase, as the chip needs; the emulator is done sooner.
+  ASSERT_TRUE(emulator.Start({"--isp", "--erase-ms", "100"}));
   const BatchResult run =
       Run("corvane_prog_p89c61x2", {"--device", "P89C61X2", "--fill", "&H5A", "online", "signature",
-                                    "blank", "program", "verify", "read"});
+                                    "erase", "blank", "program", "verify", "read"});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(run.Printed("[Corvane仿真编程器KRT520] 联机通讯成功"));
   EXPECT_TRUE(run.Printed("读取到的设备特征字为:15 C2 F0"));
+  EXPECT_TRUE(run.Printed("擦除操作成功。"));
+  EXPECT_TRUE(run.Printed("完成查空操作"));
   EXPECT_TRUE(run.Printed("校验通过。"));
   EXPECT_EQ(run.last(), "读取数据操作成功,读取到的数据区前6单元为:5A 5A 5A 5A 5A 5A");
 }
