@@ -52,17 +52,7 @@ FrmSelectDevice::FrmSelectDevice(app::Session& session, QWidget* parent)
   lists->addWidget(cmbDeviceNameID_, 1, 2);
   layout->addLayout(lists);
 
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(Caption("确定"), this);
-  ok->setObjectName("CmdOK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(Caption("取消"), this);
-  cancel->setObjectName("CmdCancel");
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addStretch(1);
-  layout->addLayout(buttons);
+  QPushButton* ok = AddOkCancelRow(*this, *layout, "CmdOK", "CmdCancel");
   FixDialogFrame(*this);
 
   // A user's pick in a list runs its click handler; setting a selection from here does not.
@@ -75,7 +65,6 @@ FrmSelectDevice::FrmSelectDevice(app::Session& session, QWidget* parent)
     ShowDeviceNames();
   });
   connect(ok, &QPushButton::clicked, this, &FrmSelectDevice::Confirm);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   model_.Open();
   ShowLists();

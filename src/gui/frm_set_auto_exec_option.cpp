@@ -69,22 +69,12 @@ FrmSetAutoExecOption::FrmSetAutoExecOption(app::Session& session, QWidget* paren
   columns->addLayout(lockColumn);
   layout->addWidget(frame);
 
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(Caption("确定"), this);
-  ok->setObjectName("CmdOk");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(Caption("取消"), this);
-  cancel->setObjectName("CmdCancel");
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  QPushButton* ok = AddOkCancelRow(*this, *layout, "CmdOk", "CmdCancel");
   FixDialogFrame(*this);
 
   FollowLockBits();
   connect(chkLockBits_, &QCheckBox::clicked, this, &FrmSetAutoExecOption::FollowLockBits);
   connect(ok, &QPushButton::clicked, this, &FrmSetAutoExecOption::Confirm);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FrmSetAutoExecOption::FollowLockBits() {

@@ -33,23 +33,14 @@ FrmSetLockLevel::FrmSetLockLevel(app::Session& session, QWidget* parent)
   }
   layout->addWidget(frame);
 
-  auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(Caption("确定"), this);
-  ok->setObjectName("CMD_SetLockLevelOK");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(Caption("取消"), this);
-  cancel->setObjectName("CMD_SetLockLevelCancel");
-  buttons->addWidget(ok);
-  buttons->addStretch(1);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  QPushButton* ok =
+      AddOkCancelRow(*this, *layout, "CMD_SetLockLevelOK", "CMD_SetLockLevelCancel", true);
   FixDialogFrame(*this);
 
   // A level without a button leaves every button clear; confirming then changes nothing.
   const int opening = app::OpenLockLevelForm(session.autoExec);
   if (opening >= 0) levels_->button(opening)->setChecked(true);
   connect(ok, &QPushButton::clicked, this, &FrmSetLockLevel::Confirm);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FrmSetLockLevel::Confirm() {
