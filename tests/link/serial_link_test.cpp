@@ -137,6 +137,9 @@ TEST_F(LinkTest, SpinnerCarriesOnFromOneExchangeToTheNext) {
 struct SilenceCase {
   int headerWaitMs;
   std::uint8_t n;
+  friend void PrintTo(const SilenceCase& c, std::ostream* os) {
+    *os << c.headerWaitMs << " ms wait, " << int{c.n} << "-byte reply";
+  }
 };
 
 class SilentProgrammer : public LinkTest, public testing::WithParamInterface<SilenceCase> {};
@@ -201,6 +204,9 @@ TEST_F(LinkTest, AnsweredResendEndsTheRequests) {
 struct TimerRaceCase {
   std::int64_t arrivalMs;
   std::size_t writes;  // the command and any resend requests
+  friend void PrintTo(const TimerRaceCase& c, std::ostream* os) {
+    *os << "header at " << c.arrivalMs << " ms";
+  }
 };
 
 class HeaderAtTheDeadline : public LinkTest, public testing::WithParamInterface<TimerRaceCase> {};
@@ -222,6 +228,7 @@ struct CheckCase {
   Bytes reply;
   bool deviceSelected;
   const char* message;  // nullptr: the reply passes
+  friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReplyChecks : public LinkTest, public testing::WithParamInterface<CheckCase> {};
