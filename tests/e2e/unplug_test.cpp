@@ -41,10 +41,12 @@ class EmulatorAt {
  public:
   ~EmulatorAt() { Kill(); }
 
-  bool Start(const std::string& link) {
-    process_.start(
-        QString::fromStdString(BinaryPath("corvane_emu")),
-        {"--erase-busy", "1", "--busy-interval", "2", "--link", QString::fromStdString(link)});
+  // The programmer, quick to erase, or with {"--isp"} the boot loader.
+  bool Start(const std::string& link, const QStringList& kind = {}) {
+    const QStringList arguments =
+        kind.isEmpty() ? QStringList{"--erase-busy", "1", "--busy-interval", "2"} : kind;
+    process_.start(QString::fromStdString(BinaryPath("corvane_emu")),
+                   arguments + QStringList{"--link", QString::fromStdString(link)});
     if (!process_.waitForStarted(5000)) return false;
     while (!process_.canReadLine()) {
       if (!process_.waitForReadyRead(5000)) return false;
@@ -197,6 +199,56 @@ TEST_F(LostPort, EveryLaterCommandSaysThePortIsGoneAtOnce) {
     EXPECT_EQ(view.operationLines,
               (std::vector<std::string>{"开始擦除芯片", kPortNotReady, "擦除操作失败!"}));
   }
+}
+
+// The boot-loader program with the cable pulled while it programs the chip.
+TEST(UnpluggedBootLoaderCable, FailsAtOnceAndProgramsOnceThePortIsOpenedAgain) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string link = folder.filePath("com").toStdString();
+  const QStringList bootLoader{"--isp"};
+  EmulatorAt emulator;
+  ASSERT_TRUE(emulator.Start(link, bootLoader));
+  platform::qt::QtTiming timing;
+  platform::qt::QtSerialPort port;
+  ProgressHookView view;
+  platform::fakes::MemorySettings settings;
+  platform::fakes::CountingBeeper beeper;
+  app::Session session{app::P89c61x2Edition(),
+                       app::Machine{view, port, timing.timing(), settings, beeper}};
+  session.portPathOverrides[kPortNumber] = link;
+  ASSERT_TRUE(session.commPort.InitCommPort(kPortNumber));
+  session.device.SelectedDeviceIndex = 24;
+  app::InitSysForNewDevice(session);
+  std::fill(session.buffer.data(), session.buffer.data() + 65536, std::uint8_t{0x5A});
+  ASSERT_TRUE(app::ReadSignatureCommand(session));  // hand-shaken, the signature confirmed
+
+  QElapsedTimer sincePulled;
+  view.onStep = [&](int value) {
+    if (value < 32768 || sincePulled.isValid()) return;
+    emulator.Kill();
+    sincePulled.start();
+  };
+  view.Clear();
+  EXPECT_FALSE(app::ProgramCommand(session));
+  ASSERT_TRUE(sincePulled.isValid());
+  EXPECT_LT(sincePulled.elapsed(), 1500) << "no 6-second waits for a port that is gone";
+  for (const auto& message : view.messages) {
+    EXPECT_EQ(message.text.find("超时"), std::string::npos) << message.text;
+  }
+  EXPECT_NE(std::find(view.operationLines.begin(), view.operationLines.end(), kPortNotReady),
+            view.operationLines.end());
+  EXPECT_EQ(view.operationLine, "编程操作失败!");
+  EXPECT_FALSE(session.commPort.CommPortReady());
+
+  // The board back and the port opened again: the program hand-shakes anew and programs.
+  view.onStep = nullptr;
+  ASSERT_TRUE(emulator.Start(link, bootLoader));
+  ASSERT_TRUE(session.commPort.InitCommPort(kPortNumber));
+  EXPECT_FALSE(session.device.SignatureChecked);
+  view.Clear();
+  EXPECT_TRUE(app::ProgramCommand(session)) << view.operationLine;
+  EXPECT_EQ(view.operationLine, "编程操作成功。");
 }
 
 }  // namespace
