@@ -1,0 +1,70 @@
+// corvane_prog_at29c256 as a whole, on virtual time: the real frame protocol against the
+// programmer emulator in process.
+#include <gtest/gtest.h>
+
+#include "app/commands.h"
+#include "app/device_commands.h"
+#include "app/device_setup.h"
+#include "app/session.h"
+#include "emulator/emulated_port.h"
+#include "emulator/krt520_emulator.h"
+#include "platform/fakes/counting_beeper.h"
+#include "platform/fakes/fake_clock.h"
+#include "platform/fakes/memory_settings.h"
+#include "platform/fakes/recording_view.h"
+#include "session_fixture.h"
+
+namespace corvane::app {
+namespace {
+
+class At29c256Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(session.commPort.InitCommPort(1));
+    session.device.SelectedDeviceIndex = 1;  // AT29C256
+    InitSysForNewDevice(session);
+    view.Clear();
+  }
+
+  platform::fakes::FakeTiming timing;
+  emulator::Krt520Emulator programmer;
+  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
+  platform::fakes::RecordingView view;
+  platform::fakes::MemorySettings settings;
+  platform::fakes::CountingBeeper beeper;
+  testing::RecordingDialogs dialogs;
+  Session session{At29c256Edition(), Machine{view, port, timing.timing(), settings, beeper}};
+};
+
+TEST_F(At29c256Session, EveryMismatchingPassShowsItsBoxAndTheNextPassStarts) {
+  session.buffer[0] = 0x12;  // the erased chip holds 0xFF
+  session.verifyTimesText = "2";
+  ASSERT_TRUE(Execute(session, dialogs, Command::VerifyMuchTimes));
+  ASSERT_EQ(view.messages.size(), 3u);
+  for (const auto& message : view.messages) {
+    EXPECT_EQ(message.text, "校验出错,Addr is 0\r\n请检查器件是否已加密。");
+  }
+  EXPECT_EQ(std::count(view.operationLines.begin(), view.operationLines.end(), "校验失败!"), 3);
+  EXPECT_EQ(view.spinnerTexts.front(), "0");
+}
+
+TEST_F(At29c256Session, FixedSequenceOnABlankDeviceEndsWithLevelThree) {
+  for (std::int32_t i = 0; i < 32768; ++i) session.buffer[i] = static_cast<std::uint8_t>(i);
+  EXPECT_TRUE(AutoExecCommand(session)) << view.operationLine;
+  EXPECT_EQ(view.operationLine, "写加密位3操作成功。");
+  EXPECT_EQ(programmer.LockLevel(1), 3);
+  EXPECT_EQ(programmer.Memory(1)[0x1234], 0x34);
+}
+
+TEST_F(At29c256Session, TheHeaderWaitIsTenSeconds) {
+  programmer.knobs.silent = true;
+  const std::int64_t start = timing.clock.NowMs();
+  EXPECT_FALSE(OnLineTestCommand(session));
+  EXPECT_EQ(timing.clock.NowMs() - start, 4 * 10000);  // the wait and three resend requests
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, "发送命令到设备后，返回帧头信息出现超时错误");
+  EXPECT_EQ(view.operationLine, "联机测试失败");
+}
+
+}  // namespace
+}  // namespace corvane::app
