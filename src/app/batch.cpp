@@ -179,9 +179,12 @@ BatchParse ParseBatchArguments(const std::vector<std::string>& args, const Editi
       return fail("unknown command " + word);
     }
   }
-  if (options.device && !devices::FindDeviceByName(edition.buildDeviceTable(), *options.device)) {
-    return fail("unknown device " + *options.device + " (names are exact, e.g. " +
-                edition.buildDeviceTable().front().DeviceName + ")");
+  if (options.device) {
+    const devices::DeviceTable table = edition.buildDeviceTable();
+    if (!devices::FindDeviceByName(table, *options.device)) {
+      return fail("unknown device " + *options.device + " (names are exact, e.g. " +
+                  table.front().DeviceName + ")");
+    }
   }
   return {options, {}};
 }

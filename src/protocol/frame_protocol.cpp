@@ -148,16 +148,21 @@ class TransferProgress {
 
 }  // namespace
 
+bool FrameProtocol::ReadBlock(std::int32_t address) {
+  if (!Exchange(ReadBlockFrame(address), kReadBlockReplyLength)) return false;
+  if (ReplyIsError()) {
+    ShowError(kReadErrorText + ErrorNumber(), link::kCheckTitle);
+    return false;
+  }
+  return true;
+}
+
 bool FrameProtocol::ReadProgramCode(std::int32_t count) {
   TransferProgress progress(view_, count);
   const std::int32_t blocks = BlockCount(count);
   std::int32_t i = 0;
   for (std::int32_t j = 0; j < blocks; ++j) {
-    if (!Exchange(ReadBlockFrame(i), kReadBlockReplyLength)) return false;
-    if (ReplyIsError()) {
-      ShowError(kReadErrorText + ErrorNumber(), link::kCheckTitle);
-      return false;
-    }
+    if (!ReadBlock(i)) return false;
     std::copy_n(link_.ReplyBuff.begin() + link::kReplyDataOffset, kBlockSize, buffer_.data() + i);
     i += kBlockSize;
     progress.Update(i);
@@ -190,11 +195,7 @@ bool FrameProtocol::VerifyProgramCode(std::int32_t count) {
   const std::int32_t blocks = BlockCount(count);
   std::int32_t i = 0;
   for (std::int32_t j = 0; j < blocks; ++j) {
-    if (!Exchange(ReadBlockFrame(i), kReadBlockReplyLength)) return false;
-    if (ReplyIsError()) {
-      ShowError(kReadErrorText + ErrorNumber(), link::kCheckTitle);
-      return false;
-    }
+    if (!ReadBlock(i)) return false;
     for (std::int32_t k = 0; k < kBlockSize; ++k, ++i) {
       if (link_.ReplyBuff[link::kReplyDataOffset + k] != buffer_[i]) {
         ShowOutcome(kVerifyMismatchText + std::to_string(i) + "\r\n" + kVerifyLockedHintText);

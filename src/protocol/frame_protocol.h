@@ -56,6 +56,8 @@ class FrameProtocol : public DeviceProtocol {
   // Clear, send `frame`, receive `replyLength` bytes. False when the link failed.
   bool Exchange(const std::vector<std::uint8_t>& frame, std::uint8_t replyLength);
   bool ReplyIsError() const;
+  // One read-block exchange (read and verify share it); the programmer's error is reported.
+  bool ReadBlock(std::int32_t address);
   std::string ErrorNumber() const;
   void ShowError(const std::string& text, const char* title);
   void ShowOutcome(const std::string& text);
