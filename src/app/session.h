@@ -15,6 +15,7 @@
 #include "platform/main_view.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
+#include "platform/stop_request.h"
 #include "platform/timing.h"
 #include "protocol/device_protocol.h"
 
@@ -83,6 +84,8 @@ class Session {
 
   // True while a command runs; a second command is refused until it ends.
   bool commandRunning = false;
+  // Asks the running command to end at its next frame or record boundary.
+  platform::StopRequest stop;
 
   platform::MainView& view() { return machine.view; }
 };
