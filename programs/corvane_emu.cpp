@@ -14,7 +14,7 @@
 
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/krt520_emulator.h"
-#include "emulator/pty_server.h"
+#include "pty/pty_server.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "data/program_file.h"
 #include "platform/overlay_settings.h"
 #include "platform/tracing_port.h"
-#include "variants/at29c256_commands.h"
+#include "app/at29c256_commands.h"
 
 namespace corvane::app {
 
@@ -59,7 +59,7 @@ bool RunCommandWord(Session& session, const BatchCommand& command) {
   if (name == "run") return RunCommand(session);
   if (name == "reset") return ResetMachineCommand(session);
   if (name == "verify-times") {
-    return variants::VerifyMuchTimes(session, static_cast<std::uint8_t>(command.count));
+    return VerifyMuchTimes(session, static_cast<std::uint8_t>(command.count));
   }
   return false;
 }

@@ -8,7 +8,7 @@
 #include "app/port_options_dialog.h"
 #include "app/session.h"
 #include "data/fill_value.h"
-#include "variants/at29c256_commands.h"
+#include "app/at29c256_commands.h"
 
 namespace corvane::app {
 
@@ -84,7 +84,7 @@ void Dispatch(Session& session, Dialogs& dialogs, Command command) {
       ResetMachineCommand(session);
       return;
     case Command::VerifyMuchTimes:
-      variants::VerifyMuchTimes(session, data::ParseByteValue(session.verifyTimesText));
+      VerifyMuchTimes(session, data::ParseByteValue(session.verifyTimesText));
       return;
     case Command::ContactUs:
       session.view().ShowMessage(ContactNotice(session.edition, session.machine.settings));

@@ -4,7 +4,7 @@
 
 #include "app/session.h"
 #include "data/dump.h"
-#include "variants/at29c256_commands.h"
+#include "app/at29c256_commands.h"
 
 namespace corvane::app {
 
@@ -250,7 +250,7 @@ bool AutoExecCommand(Session& session) {
     case AutoSequence::ConfigurableWithReset:
       return RunConfigurableSequence(session) && ResetMachineCommand(session);
     case AutoSequence::Fixed:
-      return variants::FixedAutoSequence(session);
+      return FixedAutoSequence(session);
   }
   return false;
 }

@@ -5,7 +5,7 @@
 #include "app/device_commands.h"
 #include "app/device_setup.h"
 #include "session_fixture.h"
-#include "variants/at29c256_commands.h"
+#include "app/at29c256_commands.h"
 
 namespace corvane::app {
 namespace {
@@ -69,13 +69,13 @@ TEST_F(At29c256, TenMeansElevenPassesCountedFromZero) {
 }
 
 TEST_F(At29c256, ZeroRunsOnePass) {
-  EXPECT_TRUE(variants::VerifyMuchTimes(session, std::uint8_t{0}));
+  EXPECT_TRUE(app::VerifyMuchTimes(session, std::uint8_t{0}));
   EXPECT_EQ(protocol->calls, (Calls{"signature", "verify 32768"}));
 }
 
 TEST_F(At29c256, AFailedPassDoesNotStopTheNext) {
   protocol->verify = false;
-  EXPECT_FALSE(variants::VerifyMuchTimes(session, std::uint8_t{2}));
+  EXPECT_FALSE(app::VerifyMuchTimes(session, std::uint8_t{2}));
   EXPECT_EQ(std::count(view.operationLines.begin(), view.operationLines.end(), "校验失败!"), 3);
 }
 
@@ -86,7 +86,7 @@ TEST_F(At29c256, BadCountRunsNoPass) {
     Execute(session, dialogs, Command::VerifyMuchTimes);
     EXPECT_TRUE(protocol->calls.empty()) << text;
     ASSERT_EQ(view.messages.size(), 1u) << text;
-    EXPECT_EQ(view.messages[0].text, variants::kBadVerifyCountText);
+    EXPECT_EQ(view.messages[0].text, app::kBadVerifyCountText);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "emulator/pty_server.h"
+#include "pty/pty_server.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -7,7 +7,7 @@ namespace corvane::app {
 class Session;
 }
 
-namespace corvane::variants {
+namespace corvane::app {
 
 // corvane_prog_at29c256's automatic sequence: every step, in order; a failed step does not stop
 // the later ones. True when every step succeeded.
@@ -20,4 +20,4 @@ inline constexpr const char* kBadVerifyCountText = "校验次数必须是0到255
 // verified.
 bool VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count);
 
-}  // namespace corvane::variants
+}  // namespace corvane::app

@@ -1,4 +1,4 @@
-#include "variants/at29c256_commands.h"
+#include "app/at29c256_commands.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "app/session.h"
 #include "data/dump.h"
 
-namespace corvane::variants {
+namespace corvane::app {
 
 namespace {
 
@@ -77,4 +77,4 @@ bool VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count) {
   return allVerified;
 }
 
-}  // namespace corvane::variants
+}  // namespace corvane::app
