@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "app/at29c256_commands.h"
 #include "app/console_view.h"
 #include "app/device_commands.h"
 #include "app/device_setup.h"
@@ -15,8 +16,8 @@
 #include "data/fill_value.h"
 #include "data/program_file.h"
 #include "platform/overlay_settings.h"
+#include "platform/stream_logger.h"
 #include "platform/tracing_port.h"
-#include "app/at29c256_commands.h"
 
 namespace corvane::app {
 
@@ -203,7 +204,8 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
     tracing = std::make_unique<platform::TracingPort>(port, io.err);
     line = tracing.get();
   }
-  Session session(edition, Machine{view, *line, timing, settings, beeper});
+  platform::StreamLogger log(io.err);
+  Session session(edition, Machine{view, *line, timing, settings, beeper, log});
   session.autoExec = AutoOptionsOf(options);
 
   // The device.

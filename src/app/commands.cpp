@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/about_dialog.h"
+#include "app/at29c256_commands.h"
 #include "app/device_commands.h"
 #include "app/device_setup.h"
 #include "app/dialogs.h"
@@ -8,7 +9,6 @@
 #include "app/port_options_dialog.h"
 #include "app/session.h"
 #include "data/fill_value.h"
-#include "app/at29c256_commands.h"
 
 namespace corvane::app {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "app/at29c256_commands.h"
 #include "app/session.h"
 #include "data/dump.h"
-#include "app/at29c256_commands.h"
 
 namespace corvane::app {
 

@@ -11,12 +11,15 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
     : edition(editionOfRun),
       machine(machineOfRun),
       deviceTable(editionOfRun.buildDeviceTable()),
-      commPort(machineOfRun.port, machineOfRun.view, editionOfRun.title, [this](int portNumber) {
-        if (auto it = portPathOverrides.find(portNumber); it != portPathOverrides.end()) {
-          return it->second;
-        }
-        return platform::PortDevicePath(portNumber, machine.settings, edition.title);
-      }) {
+      commPort(
+          machineOfRun.port, machineOfRun.view, editionOfRun.title,
+          [this](int portNumber) {
+            if (auto it = portPathOverrides.find(portNumber); it != portPathOverrides.end()) {
+              return it->second;
+            }
+            return platform::PortDevicePath(portNumber, machine.settings, edition.title);
+          },
+          machineOfRun.log) {
   commPort.SetOnOpened([this] { ForgetInsertedDevice(*this); });
   if (edition.family == ProtocolFamily::Programmer) {
     protocol = protocol::MakeFrameProtocol(commPort, machine.timing, machine.view, device, buffer,

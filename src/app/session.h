@@ -12,6 +12,7 @@
 #include "devices/current_device.h"
 #include "link/comm_port.h"
 #include "platform/beeper.h"
+#include "platform/logger.h"
 #include "platform/main_view.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
@@ -48,6 +49,7 @@ struct Machine {
   platform::Timing timing;
   platform::SettingsStore& settings;
   platform::Beeper& beeper;
+  platform::Logger& log = platform::SilentLogger();
 };
 
 // All program state of one run: created once, passed by reference, never global.

@@ -16,6 +16,7 @@
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_timing.h"
+#include "platform/stream_logger.h"
 
 namespace corvane::gui {
 
@@ -87,7 +88,9 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
   FrmMain window(edition);
   if (simulate) window.setWindowTitle(window.windowTitle() + QStringLiteral(" [simulate]"));
   QtDialogs dialogs(window);
-  app::Session session(edition, app::Machine{window, *port, timing.timing(), *settings, beeper});
+  platform::StreamLogger log(std::cerr);
+  app::Session session(edition,
+                       app::Machine{window, *port, timing.timing(), *settings, beeper, log});
   window.Attach(session, dialogs);
 
   app::StartUpBeforeShow(session);

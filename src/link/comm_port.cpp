@@ -1,19 +1,16 @@
 #include "link/comm_port.h"
 
-#include <iostream>
 #include <utility>
 
 namespace corvane::link {
 
 CommPort::CommPort(platform::SerialPort& port, platform::MainView& view, std::string programTitle,
-                   PathForPort pathForPort, Log log)
+                   PathForPort pathForPort, platform::Logger& log)
     : port_(port),
       view_(view),
       programTitle_(std::move(programTitle)),
       pathForPort_(std::move(pathForPort)),
-      log_(std::move(log)) {
-  if (!log_) log_ = [](const std::string& line) { std::cerr << line << '\n'; };
-}
+      log_(log) {}
 
 bool CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
   const bool wasOpen = port_.IsOpen();
@@ -35,7 +32,7 @@ bool CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
       break;
     default:
       if (!result.reason.empty())
-        log_("Com" + std::to_string(portNumber) + " (" + path + "): " + result.reason);
+        log_.Log("Com" + std::to_string(portNumber) + " (" + path + "): " + result.reason);
       break;
   }
   if (wasOpen) port_.Open(pathForPort_(currentCommPort_), platform::LineSettings{kLineSpeed});

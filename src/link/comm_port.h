@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/logger.h"
 #include "platform/main_view.h"
 #include "platform/serial_port.h"
 
@@ -21,10 +22,9 @@ inline constexpr const char* kBusyPortText = "该串口已以被占用，请选�
 class CommPort {
  public:
   using PathForPort = std::function<std::string(int portNumber)>;
-  using Log = std::function<void(const std::string& line)>;
 
   CommPort(platform::SerialPort& port, platform::MainView& view, std::string programTitle,
-           PathForPort pathForPort, Log log = {});
+           PathForPort pathForPort, platform::Logger& log = platform::SilentLogger());
 
   // Opens `portNumber` at `speed`; reports a missing or busy port in a box, anything else in
   // the log. On failure the port that was open before is open again.
@@ -54,7 +54,7 @@ class CommPort {
   platform::MainView& view_;
   std::string programTitle_;
   PathForPort pathForPort_;
-  Log log_;
+  platform::Logger& log_;
   std::function<void()> onOpened_;
   bool commPortReady_ = false;
   std::uint8_t currentCommPort_ = 0;

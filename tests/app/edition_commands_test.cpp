@@ -1,11 +1,11 @@
 // What corvane_prog_at29c256 and corvane_prog_p89c61x2 do differently with the same commands.
 #include <gtest/gtest.h>
 
+#include "app/at29c256_commands.h"
 #include "app/commands.h"
 #include "app/device_commands.h"
 #include "app/device_setup.h"
 #include "session_fixture.h"
-#include "app/at29c256_commands.h"
 
 namespace corvane::app {
 namespace {
