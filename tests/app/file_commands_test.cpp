@@ -341,7 +341,7 @@ TEST_F(FileCommands, SaveReportsWhatItCannotWrite) {
   EXPECT_FALSE(SaveProgramFile(session(), dir.PathOf("no/such/folder/image.hex")));
   ASSERT_EQ(view().messages.size(), 2u);
   EXPECT_EQ(view().messages[0].text, "无效的文件扩展名");
-  EXPECT_EQ(view().messages[1].text, "无法写入文件：" + dir.PathOf("no/such/folder/image.hex"));
+  EXPECT_EQ(view().messages[1].text, "文件夹不存在：" + dir.PathOf("no/such/folder"));
   EXPECT_FALSE(std::filesystem::exists(dir.PathOf("image.txt")));
 }
 
