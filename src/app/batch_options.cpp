@@ -51,7 +51,7 @@ std::string LockLevel(BatchOptions& options, const std::string& text, const Edit
   return {};
 }
 
-const std::array<OptionSpec, 20> kOptions{{
+const OptionSpec kOptions[] = {
     {"--simulate", "", "the built-in emulator instead of a serial port", kEveryProgram,
      OptionUse::Both, "", &Flag<&BatchOptions::simulate>},
     {"--help", "", "show this text", kEveryProgram, OptionUse::Both, "",
@@ -77,8 +77,8 @@ const std::array<OptionSpec, 20> kOptions{{
        return Text(o.load, "--load", a, "a file");
      }},
     {"--fill", "VALUE",
-     "fill the buffer with one value (e.g. &HFF, 90) before the file is loaded over it",
-     kEveryProgram, OptionUse::Batch, "",
+     "fill the buffer with one value (e.g. &HFF, 90); --load lays its file over it", kEveryProgram,
+     OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
        if (a.empty()) return "--fill needs a value";
        if (!data::ParseByteValue(a)) return "--fill " + a + ": not a value from 0 to 255";
@@ -102,21 +102,21 @@ const std::array<OptionSpec, 20> kOptions{{
     {"--no-lock", "", "leave locking out of the automatic sequence", kConfigurablePrograms,
      OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noLock>},
     {"--save", "FILE",
-     "after the commands, write the device's part of the buffer (.hex or .bin); the old file "
-     "is replaced only by a complete new one",
+     "after the commands, write the device's part of the buffer (.hex or .bin); an old file is "
+     "replaced only by a complete one",
      kEveryProgram, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.save, "--save", a, "a file");
      }},
     {"--verbose", "", "trace what is sent and received, in hexadecimal, on stderr", kEveryProgram,
      OptionUse::Batch, "", &Flag<&BatchOptions::verbose>},
-}};
+};
 
 bool Run(bool (*command)(Session&), Session& session) {
   return command(session);
 }
 
-const std::array<CommandSpec, 12> kCommands{{
+const CommandSpec kCommands[] = {
     {"online", "", "the on-line test", kEveryProgram,
      [](Session& s, const BatchCommand&) { return Run(&OnLineTestCommand, s); }},
     {"signature", "", "read and compare the signature", kEveryProgram,
@@ -135,15 +135,15 @@ const std::array<CommandSpec, 12> kCommands{{
      [](Session& s, const BatchCommand&) { return Run(&LockCommand, s); }},
     {"auto", "", "the automatic sequence", kEveryProgram,
      [](Session& s, const BatchCommand&) { return Run(&AutoExecCommand, s); }},
-    {"run", "", "start the program in the chip", kEveryProgram,
+    {"run", "", "the window's 运行操作 (it only says so)", kEveryProgram,
      [](Session& s, const BatchCommand&) { return Run(&RunCommand, s); }},
-    {"reset", "", "reset the chip into its boot loader", kP89c61x2Program,
+    {"reset", "", "reset the chip through the port's lines", kP89c61x2Program,
      [](Session& s, const BatchCommand&) { return Run(&ResetMachineCommand, s); }},
     {"verify-times", "N", "verify N + 1 times (N 0 to 255)", kAt29c256Program,
      [](Session& s, const BatchCommand& c) {
        return variants::VerifyMuchTimes(s, static_cast<std::uint8_t>(c.count));
      }},
-}};
+};
 
 const OptionSpec* FindOption(std::string_view name) {
   for (const OptionSpec& option : kOptions) {
