@@ -189,6 +189,8 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
         return "--save " + *options.save + ": no such folder";
       case data::SaveTargetProblem::NotAFile:
         return "--save " + *options.save + ": not a file";
+      case data::SaveTargetProblem::ReadOnly:
+        return "--save " + *options.save + ": the file is read-only";
     }
   }
   return {};
@@ -211,9 +213,12 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
       if (option->use == OptionUse::Batch && !options.batch) {
         return Fail(word + " works only with --batch");
       }
-      // A missing argument reads as an empty one, which every option refuses in its words.
+      // A missing argument reads as an empty one, which every option refuses in its words; so
+      // does another option in its place (--port --simulate), never taken for a name.
       std::string argument;
-      if (!option->argument.empty() && i + 1 < args.size()) argument = args[++i];
+      if (!option->argument.empty() && i + 1 < args.size() && FindOption(args[i + 1]) == nullptr) {
+        argument = args[++i];
+      }
       if (std::string error = option->apply(options, argument, edition); !error.empty()) {
         return Fail(error);
       }

@@ -32,6 +32,14 @@ fs::path FolderOf(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
+// Write permission for anyone: a renaming writer needs only the folder's, so the file's own is
+// checked to keep a file that was made read-only on purpose.
+bool IsWritable(const fs::file_status& status) {
+  constexpr fs::perms kAnyWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  return (status.permissions() & kAnyWrite) != fs::perms::none;
+}
+
 std::string Utf8(const fs::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
@@ -64,6 +72,7 @@ SaveTargetProblem SaveTargetProblemOf(const std::string& path) {
   if (!fs::is_directory(FolderOf(target), error)) return SaveTargetProblem::NoFolder;
   const fs::file_status status = fs::status(target, error);
   if (fs::exists(status) && !fs::is_regular_file(status)) return SaveTargetProblem::NotAFile;
+  if (fs::exists(status) && !IsWritable(status)) return SaveTargetProblem::ReadOnly;
   return SaveTargetProblem::None;
 }
 
@@ -73,6 +82,10 @@ SaveResult WriteFileAtomically(const std::string& path,
   fs::path target = PathFromUtf8(path);
   // Write through a symbolic link to its file, not over the link itself.
   if (fs::is_symlink(target, error)) target = fs::weakly_canonical(target, error);
+  if (const fs::file_status status = fs::status(target, error);
+      fs::is_regular_file(status) && !IsWritable(status)) {
+    return {false, "文件是只读的，无法写入：" + path};
+  }
   const fs::path temporary = CreateTemporaryBeside(target);
   if (temporary.empty()) return {false, "无法在文件夹中创建文件：" + Utf8(FolderOf(target))};
   bool written = false;
@@ -105,6 +118,8 @@ SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t
       return {false, "文件夹不存在：" + Utf8(FolderOf(PathFromUtf8(path)))};
     case SaveTargetProblem::NotAFile:
       return {false, "不是普通文件，无法写入：" + path};
+    case SaveTargetProblem::ReadOnly:
+      return {false, "文件是只读的，无法写入：" + path};
   }
   const bool hex = SaveKindOf(PathFromUtf8(path)) == SaveKind::Hex;
   return WriteFileAtomically(path, [&](std::ostream& out) {

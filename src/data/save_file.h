@@ -19,6 +19,7 @@ enum class SaveTargetProblem {
   BadExtension,  // neither .hex nor .bin, in either case
   NoFolder,      // the folder it names does not exist
   NotAFile,      // something other than a file is there (a folder, a device)
+  ReadOnly,      // a file nobody may write: replacing it would undo that
 };
 SaveTargetProblem SaveTargetProblemOf(const std::string& path);
 

@@ -186,6 +186,8 @@ TEST_F(BatchRun, OptionsAProgramCannotHonourAreUsageErrorsAndSendNothing) {
       {at29, {"--save", ""}, "--save needs a file"},
       {at29, {"read", "--save"}, "--save needs a file"},
       {at29, {"--port", ""}, "--port needs a port number or a device path"},
+      {at29, {"--port", "--simulate", "online"}, "--port needs a port number or a device path"},
+      {at29, {"--load", "--fill", "0"}, "--load needs a file"},
   };
   for (const Case& c : cases) {
     edition = c.edition;

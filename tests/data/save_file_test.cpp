@@ -51,6 +51,8 @@ TEST(SaveProgramFile, ChoosesTheFormatByTheExtensionInEitherCase) {
 TEST(SaveProgramFile, RefusesATargetItCannotTakeBeforeWritingAnything) {
   TempDir dir;
   std::filesystem::create_directory(dir.PathOf("folder.hex"));
+  const std::string readOnly = dir.Write("kept.bin", "kept");
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
   struct Case {
     std::string path;
     SaveTargetProblem problem;
@@ -63,6 +65,7 @@ TEST(SaveProgramFile, RefusesATargetItCannotTakeBeforeWritingAnything) {
        "文件夹不存在：" + dir.PathOf("no/such")},
       {dir.PathOf("folder.hex"), SaveTargetProblem::NotAFile,
        "不是普通文件，无法写入：" + dir.PathOf("folder.hex")},
+      {readOnly, SaveTargetProblem::ReadOnly, "文件是只读的，无法写入：" + readOnly},
       {dir.PathOf("new.hex"), SaveTargetProblem::None, ""},
   };
   for (const Case& c : cases) {
@@ -72,7 +75,10 @@ TEST(SaveProgramFile, RefusesATargetItCannotTakeBeforeWritingAnything) {
     EXPECT_FALSE(result.ok) << c.path;
     EXPECT_EQ(result.errorText, c.text);
   }
-  EXPECT_EQ(FilesIn(dir.PathOf("")), 1u) << "only the folder";
+  EXPECT_EQ(FilesIn(dir.PathOf("")), 2u) << "only the folder and the read-only file";
+  EXPECT_EQ(Contents(readOnly), "kept");
+  EXPECT_FALSE(WriteBinFile(readOnly, PatternBytes(4)));
+  EXPECT_EQ(Contents(readOnly), "kept");
 }
 
 // A writer that stops half-way, as a disk that fills up or a cable to a network drive that is
