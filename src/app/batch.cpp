@@ -1,13 +1,11 @@
 #include "app/batch.h"
 
-#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <limits>
 #include <memory>
 
 #include "app/console_view.h"
-#include "app/device_commands.h"
 #include "app/device_setup.h"
 #include "app/file_commands.h"
 #include "app/session.h"
@@ -16,7 +14,6 @@
 #include "data/program_file.h"
 #include "platform/overlay_settings.h"
 #include "platform/tracing_port.h"
-#include "variants/at29c256_commands.h"
 
 namespace corvane::app {
 

@@ -109,7 +109,8 @@ struct BatchIo {
   bool progressBar = false;  // stderr is a terminal
 };
 
-// Runs the options' file steps and commands in order on `port`; the first failure stops the run.
+// Runs on `port`, in this order whatever the order of the options: the device, the port, the
+// fill, the load over it, the commands as given, the save; the first failure stops the run.
 // The user's settings are read only for what the command line leaves out, and never written.
 int RunBatch(const BatchOptions& options, const Edition& edition, platform::SerialPort& port,
              platform::Timing timing, const platform::SettingsStore& saved,
