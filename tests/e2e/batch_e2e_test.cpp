@@ -230,5 +230,19 @@ INSTANTIATE_TEST_SUITE_P(Programs, CommandLineWithoutADisplay,
                                            HelpCase{"corvane_prog_p89c61x2", {"--batch", "-h"}}),
                          [](const auto& info) { return std::string(info.param.program); });
 
+// The window takes its own options from the same table and refuses batch mode's before it opens.
+TEST(WindowCommandLine, RefusesABatchOptionWithoutBatch) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(QString::fromStdString(BinaryPath("corvane_prog")), {"--load", "fw.hex"});
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), 2);
+  // Qt may say its own words about the environment first.
+  EXPECT_TRUE(process.readAllStandardError().toStdString().ends_with(
+      "corvane_prog: --load works only with --batch\n(corvane_prog --help lists the options)\n"));
+}
+
 }  // namespace
 }  // namespace corvane::e2e
