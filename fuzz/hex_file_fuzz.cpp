@@ -81,8 +81,11 @@ ModelResult Model(const std::vector<std::string_view>& lines, std::uint64_t capa
   ModelResult model;
   HexRecord record;
   std::uint64_t base = 0;
+  bool segmented = false;
+  bool anyData = false;
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    const std::string_view line = lines[n];
+    std::string_view line = lines[n];
+    if (n == 0 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     if (line.empty() || line.front() != ':') continue;
     HexReadResult& result = model.result;
     result.lineNumber = n + 1;
@@ -93,17 +96,21 @@ ModelResult Model(const std::vector<std::string_view>& lines, std::uint64_t capa
       return model;
     }
     if (record.count == 0 || record.type == static_cast<std::uint8_t>(HexRecordType::EndOfFile)) {
-      result.outcome = HexReadOutcome::EndRecord;
+      result.outcome = anyData ? HexReadOutcome::EndRecord : HexReadOutcome::NoDataRecord;
       return model;
     }
     const std::uint64_t value = record.data[0] * 256u + record.data[1];
     if (record.type == static_cast<std::uint8_t>(HexRecordType::ExtendedSegmentAddress)) {
       base = value * 16;
+      segmented = true;
     } else if (record.type == static_cast<std::uint8_t>(HexRecordType::ExtendedLinearAddress)) {
       base = value * 65536;
+      segmented = false;
     } else if (record.type == static_cast<std::uint8_t>(HexRecordType::Data)) {
+      anyData = true;
       for (std::size_t k = 0; k < record.count; ++k) {
-        const std::uint64_t address = base + record.offset + k;
+        const std::uint64_t offset = record.offset + k;
+        const std::uint64_t address = base + (segmented ? offset % 65536 : offset);
         if (address >= capacity) {
           result.outcome = HexReadOutcome::AddressBeyondDevice;
           result.address = address;
@@ -114,7 +121,7 @@ ModelResult Model(const std::vector<std::string_view>& lines, std::uint64_t capa
     }
   }
   model.result = HexReadResult{};
-  model.result.outcome = HexReadOutcome::EndOfText;
+  model.result.outcome = anyData ? HexReadOutcome::MissingEndRecord : HexReadOutcome::NoDataRecord;
   return model;
 }
 
@@ -132,13 +139,15 @@ void CheckLoad(std::int32_t capacity, std::string_view text) {
 
   const std::vector<std::string_view> lines = SplitLines(text);
   ModelResult model = Model(lines, cells, nullptr);
-  if (model.result.outcome != HexReadOutcome::BadRecord) {
+  if (model.result.outcome == HexReadOutcome::EndRecord ||
+      model.result.outcome == HexReadOutcome::AddressBeyondDevice) {
     std::fill_n(expected.data(), cells, std::uint8_t{0xFF});
     model = Model(lines, cells, expected.data());
   }
 
   Require(got.outcome == model.result.outcome, "outcome differs from the line-by-line reading");
-  if (got.outcome != HexReadOutcome::EndOfText) {
+  if (got.outcome != HexReadOutcome::NoDataRecord &&
+      got.outcome != HexReadOutcome::MissingEndRecord) {
     Require(got.lineNumber == model.result.lineNumber, "line number differs");
   }
   if (got.outcome == HexReadOutcome::AddressBeyondDevice) {
@@ -163,7 +172,10 @@ void CheckRoundTrip(std::span<const std::uint8_t> image) {
   std::fill_n(buffer.data(), watched, kUntouched);
   std::istringstream in(text);
   const HexReadResult got = data::ReadHex(in, buffer, static_cast<std::int32_t>(image.size()));
-  Require(got.outcome == HexReadOutcome::EndRecord, "written HEX does not read to its end");
+  // An empty image is an end record alone, which no loader may take for a program.
+  const HexReadOutcome wanted =
+      image.empty() ? HexReadOutcome::NoDataRecord : HexReadOutcome::EndRecord;
+  Require(got.outcome == wanted, "written HEX does not read to its end");
   Require(std::equal(image.begin(), image.end(), buffer.data()), "image changed on the way");
   Require(std::all_of(buffer.data() + image.size(), buffer.data() + watched,
                       [](std::uint8_t cell) { return cell == kUntouched; }),

@@ -1,6 +1,7 @@
 // Serves an emulated KRT520 programmer, or with --isp the P89C61X2 boot loader, on a
 // pseudo-terminal, so that the programs can be run end to end without hardware.
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdint>
@@ -24,50 +25,6 @@ using corvane::emulator::Krt520Emulator;
 using corvane::emulator::Krt520Knobs;
 using corvane::emulator::Peer;
 using corvane::emulator::PtyServer;
-
-constexpr const char* kUsage =
-    R"(usage: corvane_emu [--isp] [--link PATH] [--pace] [fault flags] [--help]
-
-Serves an emulated KRT520 programmer (or, with --isp, the P89C61X2 boot loader) on a new
-pseudo-terminal. Prints the pseudo-terminal's path on the first line of standard output and
-serves until SIGINT or SIGTERM. Numbers are decimal or 0x-prefixed hexadecimal.
-
-  --isp                 serve the boot loader instead of the programmer; it syncs on the "U"s
-                        alone, since a pseudo-terminal has no DTR and RTS lines
-  --link PATH           also make PATH a symbolic link to the pseudo-terminal (a file or link
-                        already there is replaced; removed at exit)
-  --pace                deliver every byte, both ways, when 115200 baud 8N1 would
-  --help                show this text
-
-Programmer faults (without --isp). --fault-command, --fault-block and --fault-count choose which
-replies the other faults hit (by default every reply):
-  --fault-command CODE  only replies to this command code (for example 0x20 program block)
-  --fault-block N       only replies about block N (address / 128) of a block command
-  --fault-count N       only the first N matching replies (default: all)
-  --error N             answer 'E','R' with error number N; the command is not done
-  --silent              answer nothing
-  --short-body N        leave the last N bytes off the reply
-  --bad-checksum        make the reply's checksum wrong
-  --wrong-head          answer 'N','G' in place of 'O','K' or 'E','R'
-  --wrong-device-code   put the selected device's code XOR 0xFF into byte 2
-  --noise N             send N noise bytes (0xA5) before the reply
-  --busy N              send N busy frames ('W','T') before the reply
-  --delay MS            start the reply MS milliseconds late
-  --erase-busy N        busy frames an erase sends before its reply (default 2)
-  --busy-interval MS    time between busy frames, and from the last one to the reply
-                        (default 1000)
-  --signature XX,XX,XX  the chip in the socket reports this signature (hexadecimal bytes)
-
-Boot-loader faults (with --isp):
-  --silent              answer nothing, not even the handshake
-  --wrong-baud          answer the handshake "U"s with other characters
-  --short-reply N       leave N characters off the end of every record's reply
-  --refusal C           send the character C in place of every "." acknowledgement
-  --noise TEXT          send TEXT in front of every reply
-  --delay MS            start every reply MS milliseconds late
-  --silent-after N      answer N records in all, then nothing
-  --erase-ms MS         how long a chip erase takes (default 9000)
-)";
 
 PtyServer* servedBy = nullptr;
 
@@ -106,11 +63,238 @@ std::optional<std::array<std::uint8_t, 3>> ParseSignature(const std::string& tex
 struct Options {
   bool isp = false;
   bool help = false;
+  bool version = false;
   std::string linkPath;
   Krt520Knobs programmer;
   BootLoaderOptions bootLoader;
   corvane::emulator::BootLoaderFaults bootLoaderFaults;
 };
+
+constexpr std::int64_t kMaxMs = 3600 * 1000;
+
+// Reads `text` as a number from `low` to `high` into `into`; the user's message otherwise.
+template <typename T>
+std::string Number(const std::string& flag, const std::string& text, std::int64_t low,
+                   std::int64_t high, T& into) {
+  if (text.empty()) return flag + " needs a value";
+  const auto parsed = ParseNumber(text);
+  if (!parsed || *parsed < low || *parsed > high) {
+    return flag + ": '" + text + "' is not a number from " + std::to_string(low) + " to " +
+           std::to_string(high);
+  }
+  into = static_cast<T>(*parsed);
+  return {};
+}
+
+// Which emulator an option belongs to.
+enum class Serves { Both, Programmer, BootLoader };
+
+// One option of the command line; the table drives parsing, --help and the list of names.
+struct OptionSpec {
+  const char* name;
+  const char* argument;  // its placeholder in the help; empty for a flag
+  const char* help;
+  Serves serves;
+  // Stores the option; the user's message when the argument does not do.
+  std::string (*apply)(Options& options, const std::string& flag, const std::string& value);
+};
+
+const OptionSpec kOptions[] = {
+    {"--isp", "",
+     "serve the boot loader instead of the programmer; it syncs on the \"U\"s\n"
+     "alone, since a pseudo-terminal has no DTR and RTS lines",
+     Serves::Both, [](Options&, const std::string&, const std::string&) { return std::string(); }},
+    {"--link", "PATH",
+     "also make PATH a symbolic link to the pseudo-terminal (a file or link\n"
+     "already there is replaced; removed at exit)",
+     Serves::Both,
+     [](Options& o, const std::string& flag, const std::string& v) {
+       if (v.empty()) return flag + " needs a path";
+       o.linkPath = v;
+       return std::string();
+     }},
+    {"--pace", "", "deliver every byte, both ways, when 115200 baud 8N1 would", Serves::Both,
+     [](Options& o, const std::string&, const std::string&) {
+       o.programmer.paced = true;
+       o.bootLoader.paced = true;
+       return std::string();
+     }},
+    {"--help", "", "show this text", Serves::Both,
+     [](Options& o, const std::string&, const std::string&) {
+       o.help = true;
+       return std::string();
+     }},
+    {"-h", "", "", Serves::Both,
+     [](Options& o, const std::string&, const std::string&) {
+       o.help = true;
+       return std::string();
+     }},
+    {"--version", "", "show the version", Serves::Both,
+     [](Options& o, const std::string&, const std::string&) {
+       o.version = true;
+       return std::string();
+     }},
+    {"--fault-command", "CODE",
+     "only replies to this command code (for example 0x20 program block)", Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, 255, o.programmer.faultCommand);
+     }},
+    {"--fault-block", "N", "only replies about block N (address / 128) of a block command",
+     Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, (1 << 24) - 1, o.programmer.faultBlock);
+     }},
+    {"--fault-count", "N", "only the first N matching replies (default: all)", Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, 1 << 30, o.programmer.faultCount);
+     }},
+    {"--error", "N", "answer 'E','R' with error number N; the command is not done",
+     Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, 255, o.programmer.errorNumber);
+     }},
+    {"--silent", "", "answer nothing", Serves::Programmer,
+     [](Options& o, const std::string&, const std::string&) {
+       o.programmer.silent = true;
+       return std::string();
+     }},
+    {"--short-body", "N", "leave the last N bytes off the reply", Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, 149, o.programmer.shortBody);
+     }},
+    {"--bad-checksum", "", "make the reply's checksum wrong", Serves::Programmer,
+     [](Options& o, const std::string&, const std::string&) {
+       o.programmer.badChecksum = true;
+       return std::string();
+     }},
+    {"--wrong-head", "", "answer 'N','G' in place of 'O','K' or 'E','R'", Serves::Programmer,
+     [](Options& o, const std::string&, const std::string&) {
+       o.programmer.wrongHead = true;
+       return std::string();
+     }},
+    {"--wrong-device-code", "", "put the selected device's code XOR 0xFF into byte 2",
+     Serves::Programmer,
+     [](Options& o, const std::string&, const std::string&) {
+       o.programmer.wrongDeviceCode = true;
+       return std::string();
+     }},
+    {"--noise", "N", "send N noise bytes (0xA5) before the reply", Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, 1 << 20, o.programmer.noiseBytes);
+     }},
+    {"--busy", "N", "send N busy frames ('W','T') before the reply", Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, 1 << 20, o.programmer.busyFrames);
+     }},
+    {"--delay", "MS", "start the reply MS milliseconds late", Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, kMaxMs, o.programmer.replyDelayMs);
+     }},
+    {"--erase-busy", "N", "busy frames an erase sends before its reply (default 2)",
+     Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, 1 << 20, o.programmer.eraseBusyFrames);
+     }},
+    {"--busy-interval", "MS",
+     "time between busy frames, and from the last one to the reply\n"
+     "(default 1000)",
+     Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, kMaxMs, o.programmer.busyIntervalMs);
+     }},
+    {"--signature", "XX,XX,XX", "the chip in the socket reports this signature (hexadecimal bytes)",
+     Serves::Programmer,
+     [](Options& o, const std::string&, const std::string& v) {
+       const auto signature = ParseSignature(v);
+       if (!signature) {
+         return std::string("--signature needs three hexadecimal bytes, for example 1E,21,FF");
+       }
+       o.programmer.signature = *signature;
+       return std::string();
+     }},
+    {"--silent", "", "answer nothing, not even the handshake", Serves::BootLoader,
+     [](Options& o, const std::string&, const std::string&) {
+       o.bootLoaderFaults.silent = true;
+       return std::string();
+     }},
+    {"--wrong-baud", "", "answer the handshake \"U\"s with other characters", Serves::BootLoader,
+     [](Options& o, const std::string&, const std::string&) {
+       o.bootLoaderFaults.wrongBaudRate = true;
+       return std::string();
+     }},
+    {"--short-reply", "N", "leave N characters off the end of every record's reply",
+     Serves::BootLoader,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, 1000, o.bootLoaderFaults.shortReplyBy);
+     }},
+    {"--refusal", "C", "send the character C in place of every \".\" acknowledgement",
+     Serves::BootLoader,
+     [](Options& o, const std::string& f, const std::string& v) {
+       if (v.size() != 1) return f + " needs one character";
+       o.bootLoaderFaults.refusal = v[0];
+       return std::string();
+     }},
+    {"--noise", "TEXT", "send TEXT in front of every reply", Serves::BootLoader,
+     [](Options& o, const std::string& f, const std::string& v) {
+       if (v.empty()) return f + " needs a text";
+       o.bootLoaderFaults.noise = v;
+       return std::string();
+     }},
+    {"--delay", "MS", "start every reply MS milliseconds late", Serves::BootLoader,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, kMaxMs, o.bootLoaderFaults.replyDelayMs);
+     }},
+    {"--silent-after", "N", "answer N records in all, then nothing", Serves::BootLoader,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, 1 << 30, o.bootLoaderFaults.silentAfterRecords);
+     }},
+    {"--erase-ms", "MS", "how long a chip erase takes (default 9000)", Serves::BootLoader,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, kMaxMs, o.bootLoader.eraseMs);
+     }},
+};
+
+const OptionSpec* FindOption(const std::string& name, bool isp) {
+  for (const OptionSpec& option : kOptions) {
+    if (name != option.name) continue;
+    if (option.serves == Serves::Both ||
+        option.serves == (isp ? Serves::BootLoader : Serves::Programmer)) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+void AppendOptions(std::string& text, Serves serves) {
+  for (const OptionSpec& option : kOptions) {
+    if (option.serves != serves || *option.help == '\0') continue;
+    std::string head = std::string("  ") + option.name;
+    if (*option.argument != '\0') head += std::string(" ") + option.argument;
+    head.resize(std::max<std::size_t>(head.size() + 1, 24), ' ');
+    // Continuation lines of the help line up under its first line.
+    std::string help = option.help;
+    for (std::size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1)) {
+      help.insert(at + 1, std::string(24, ' '));
+    }
+    text += head + help + "\n";
+  }
+}
+
+std::string Usage() {
+  std::string text =
+      "usage: corvane_emu [--isp] [--link PATH] [--pace] [fault flags] [--help] [--version]\n\n"
+      "Serves an emulated KRT520 programmer (or, with --isp, the P89C61X2 boot loader) on a new\n"
+      "pseudo-terminal. Prints the pseudo-terminal's path on the first line of standard output "
+      "and\nserves until SIGINT or SIGTERM. Numbers are decimal or 0x-prefixed hexadecimal.\n\n";
+  AppendOptions(text, Serves::Both);
+  text +=
+      "\nProgrammer faults (without --isp). --fault-command, --fault-block and --fault-count "
+      "choose which\nreplies the other faults hit (by default every reply):\n";
+  AppendOptions(text, Serves::Programmer);
+  text += "\nBoot-loader faults (with --isp):\n";
+  AppendOptions(text, Serves::BootLoader);
+  return text;
+}
 
 // Fills `options` from the command line; false with a message for the user on a bad one.
 bool ParseArguments(const std::vector<std::string>& arguments, Options& options,
@@ -121,131 +305,16 @@ bool ParseArguments(const std::vector<std::string>& arguments, Options& options,
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& flag = arguments[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= arguments.size()) return std::nullopt;
-      return arguments[++i];
-    };
-    auto number = [&](std::int64_t low, std::int64_t high) -> std::optional<std::int64_t> {
-      const auto text = value();
-      if (!text) {
-        message = flag + " needs a value";
-        return std::nullopt;
-      }
-      const auto parsed = ParseNumber(*text);
-      if (!parsed || *parsed < low || *parsed > high) {
-        message = flag + ": '" + *text + "' is not a number from " + std::to_string(low) + " to " +
-                  std::to_string(high);
-        return std::nullopt;
-      }
-      return parsed;
-    };
-    constexpr std::int64_t kMaxMs = 3600 * 1000;
-    Krt520Knobs& knobs = options.programmer;
-    auto& faults = options.bootLoaderFaults;
-
-    if (flag == "--isp") continue;
-    if (flag == "--help" || flag == "-h") {
-      options.help = true;
-    } else if (flag == "--link") {
-      const auto path = value();
-      if (!path || path->empty()) {
-        message = "--link needs a path";
-        return false;
-      }
-      options.linkPath = *path;
-    } else if (flag == "--pace") {
-      knobs.paced = true;
-      options.bootLoader.paced = true;
-    } else if (flag == "--silent") {
-      knobs.silent = true;
-      faults.silent = true;
-    } else if (flag == "--delay") {
-      const auto ms = number(0, kMaxMs);
-      if (!ms) return false;
-      knobs.replyDelayMs = static_cast<int>(*ms);
-      faults.replyDelayMs = static_cast<int>(*ms);
-    } else if (flag == "--noise" && options.isp) {
-      const auto text = value();
-      if (!text) {
-        message = "--noise needs a text";
-        return false;
-      }
-      faults.noise = *text;
-    } else if (flag == "--wrong-baud" && options.isp) {
-      faults.wrongBaudRate = true;
-    } else if (flag == "--short-reply" && options.isp) {
-      const auto count = number(0, 1000);
-      if (!count) return false;
-      faults.shortReplyBy = static_cast<int>(*count);
-    } else if (flag == "--refusal" && options.isp) {
-      const auto text = value();
-      if (!text || text->size() != 1) {
-        message = "--refusal needs one character";
-        return false;
-      }
-      faults.refusal = (*text)[0];
-    } else if (flag == "--silent-after" && options.isp) {
-      const auto count = number(0, 1 << 30);
-      if (!count) return false;
-      faults.silentAfterRecords = static_cast<int>(*count);
-    } else if (flag == "--erase-ms" && options.isp) {
-      const auto ms = number(0, kMaxMs);
-      if (!ms) return false;
-      options.bootLoader.eraseMs = static_cast<int>(*ms);
-    } else if (flag == "--fault-command" && !options.isp) {
-      const auto code = number(0, 255);
-      if (!code) return false;
-      knobs.faultCommand = static_cast<std::uint8_t>(*code);
-    } else if (flag == "--fault-block" && !options.isp) {
-      const auto block = number(0, (1 << 24) - 1);
-      if (!block) return false;
-      knobs.faultBlock = static_cast<std::int32_t>(*block);
-    } else if (flag == "--fault-count" && !options.isp) {
-      const auto count = number(0, 1 << 30);
-      if (!count) return false;
-      knobs.faultCount = static_cast<int>(*count);
-    } else if (flag == "--error" && !options.isp) {
-      const auto error = number(0, 255);
-      if (!error) return false;
-      knobs.errorNumber = static_cast<std::uint8_t>(*error);
-    } else if (flag == "--short-body" && !options.isp) {
-      const auto count = number(0, 149);
-      if (!count) return false;
-      knobs.shortBody = static_cast<int>(*count);
-    } else if (flag == "--bad-checksum" && !options.isp) {
-      knobs.badChecksum = true;
-    } else if (flag == "--wrong-head" && !options.isp) {
-      knobs.wrongHead = true;
-    } else if (flag == "--wrong-device-code" && !options.isp) {
-      knobs.wrongDeviceCode = true;
-    } else if (flag == "--noise" && !options.isp) {
-      const auto count = number(0, 1 << 20);
-      if (!count) return false;
-      knobs.noiseBytes = static_cast<int>(*count);
-    } else if (flag == "--busy" && !options.isp) {
-      const auto count = number(0, 1 << 20);
-      if (!count) return false;
-      knobs.busyFrames = static_cast<int>(*count);
-    } else if (flag == "--erase-busy" && !options.isp) {
-      const auto count = number(0, 1 << 20);
-      if (!count) return false;
-      knobs.eraseBusyFrames = static_cast<int>(*count);
-    } else if (flag == "--busy-interval" && !options.isp) {
-      const auto ms = number(0, kMaxMs);
-      if (!ms) return false;
-      knobs.busyIntervalMs = static_cast<int>(*ms);
-    } else if (flag == "--signature" && !options.isp) {
-      const auto text = value();
-      const auto signature = text ? ParseSignature(*text) : std::nullopt;
-      if (!signature) {
-        message = "--signature needs three hexadecimal bytes, for example 1E,21,FF";
-        return false;
-      }
-      knobs.signature = *signature;
-    } else {
+    const OptionSpec* option = FindOption(flag, options.isp);
+    if (option == nullptr) {
       message = "unknown option " + flag + (options.isp ? " with --isp" : " without --isp");
       return false;
     }
+    // A missing value reads as an empty one, which each option refuses in its own words.
+    std::string value;
+    if (*option->argument != '\0' && i + 1 < arguments.size()) value = arguments[++i];
+    message = option->apply(options, flag, value);
+    if (!message.empty()) return false;
   }
   return true;
 }
@@ -260,7 +329,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << kUsage;
+    std::cout << Usage();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "corvane_emu " << CORVANE_VERSION << '\n';
     return 0;
   }
 

@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/edition.h"
@@ -19,13 +21,17 @@ struct BatchCommand {
   int count = 0;
 };
 
+class Session;
+
 struct BatchOptions {
+  bool batch = false;                 // --batch: commands without a window
   std::optional<std::string> port;    // a port number or a device path
   std::optional<std::string> device;  // a catalogue name
   bool simulate = false;
   bool goOn = false;  // --continue
   bool verbose = false;
   bool help = false;
+  bool version = false;
   std::optional<std::string> load;
   std::optional<std::string> fill;
   std::optional<std::string> save;
@@ -44,9 +50,53 @@ struct BatchParse {
   std::string error;  // one line, when options is empty
 };
 
+// The programs an option or a command word belongs to, as bits.
+enum ProgramBits : unsigned {
+  kGeneralProgram = 1,   // corvane_prog
+  kAt29c256Program = 2,  // corvane_prog_at29c256
+  kP89c61x2Program = 4,  // corvane_prog_p89c61x2
+  kEveryProgram = 7,
+};
+unsigned ProgramBitOf(const Edition& edition);
+
+enum class OptionUse { Window, Batch, Both };
+
+// One option of the command line. The table of them drives parsing, --help and the lists of
+// names for completion and the manual page.
+struct OptionSpec {
+  std::string_view name;
+  std::string_view argument;  // its placeholder in the help; empty for a flag
+  std::string_view help;
+  unsigned programs = kEveryProgram;
+  OptionUse use = OptionUse::Batch;
+  std::string_view refusal;  // why the other programs refuse it
+  // Stores the option into `options`; a usage error's text, empty when the argument is fine.
+  std::string (*apply)(BatchOptions& options, const std::string& argument,
+                       const Edition& edition) = nullptr;
+};
+std::span<const OptionSpec> CommandLineOptions();
+
+// One command word of batch mode.
+struct CommandSpec {
+  std::string_view name;
+  std::string_view argument;  // "N" for verify-times
+  std::string_view help;
+  unsigned programs = kEveryProgram;
+  bool (*run)(Session& session, const BatchCommand& command) = nullptr;
+};
+std::span<const CommandSpec> BatchCommandWords();
+
+// The whole command line (without the program's name). With --batch the batch options are
+// taken; without it only the window's.
+BatchParse ParseCommandLine(const std::vector<std::string>& args, const Edition& edition);
 // The words after --batch.
 BatchParse ParseBatchArguments(const std::vector<std::string>& args, const Edition& edition);
-std::string BatchUsage(const Edition& edition);
+// --help: the window's options, batch mode's options and commands, the exit statuses.
+std::string CommandLineHelp(const Edition& edition);
+// --version.
+std::string VersionText(const Edition& edition);
+// Every option name and command word the program takes, one a line (for shell completion).
+void PrintOptionNames(std::ostream& out, const Edition& edition);
 
 // Exit statuses.
 inline constexpr int kBatchSucceeded = 0;
@@ -59,7 +109,8 @@ struct BatchIo {
   bool progressBar = false;  // stderr is a terminal
 };
 
-// Runs the options' file steps and commands in order on `port`; the first failure stops the run.
+// Runs on `port`, in this order whatever the order of the options: the device, the port, the
+// fill, the load over it, the commands as given, the save; the first failure stops the run.
 // The user's settings are read only for what the command line leaves out, and never written.
 int RunBatch(const BatchOptions& options, const Edition& edition, platform::SerialPort& port,
              platform::Timing timing, const platform::SettingsStore& saved,

@@ -10,6 +10,7 @@
 #include "data/fill_value.h"
 #include "data/hex_file.h"
 #include "data/program_file.h"
+#include "data/save_file.h"
 
 namespace corvane::app {
 
@@ -25,6 +26,10 @@ constexpr const char* kBadExtensionTitle = "请注意 ";
 constexpr const char* kHexConvertedText = "完成转换HEX文件的操作";
 constexpr const char* kOpenDonePrefix = "打开编程数据文件操作成功,编程数据缓冲区前6单元为:";
 constexpr const char* kBadRecordTitle = "请注意";
+constexpr const char* kNoDataRecordText = "HEX文件中没有数据记录，文件未装入，请检查HEX文件";
+constexpr const char* kMissingEndRecordText =
+    "HEX文件没有结束记录，文件可能不完整，未装入，请检查HEX文件";
+constexpr const char* kNotRegularFileText = "所选的不是普通文件，未装入：";
 constexpr const char* kWriteFailedTitle = "请注意";
 
 constexpr const char* kFillPrompt = "请输入准备填充到缓冲区的值，16进制以&H开头";
@@ -85,24 +90,28 @@ void OpenFileCommand(Session& session, const std::string& hexAddressText) {
 }
 
 LoadOutcome LoadProgramFile(Session& session, const std::string& path,
-                            const std::string& hexAddressText) {
+                            const std::string& hexAddressText, std::uint8_t background) {
   if (data::CharacterCount(path) <= 4) {
     ShowError(session, kBadFileNameText, kBadFileNameTitle);
     return LoadOutcome::NotLoaded;
   }
+  const data::ProgramFileKind kind = data::ProgramFileKindOf(path);
+  if (kind == data::ProgramFileKind::Unknown) {
+    ShowError(session, kBadExtensionText, kBadExtensionTitle);
+    return LoadOutcome::NotLoaded;
+  }
+  // A FIFO or a device behind the name would block the open or never end the read.
+  if (data::InputFileStateOf(path) == data::InputFileState::Special) {
+    ShowError(session, kNotRegularFileText + path, kBadRecordTitle);
+    return LoadOutcome::NotLoaded;
+  }
   LoadOutcome outcome = LoadOutcome::NotLoaded;
-  switch (data::ProgramFileKindOf(path)) {
-    case data::ProgramFileKind::Binary:
-      outcome = data::ReadBinFile(path, session.buffer, UsedCells(session))
-                    ? LoadOutcome::Loaded
-                    : LoadOutcome::NotLoaded;
-      break;
-    case data::ProgramFileKind::Hex:
-      outcome = ConvertHexFile(session, path, hexAddressText);
-      break;
-    case data::ProgramFileKind::Unknown:
-      ShowError(session, kBadExtensionText, kBadExtensionTitle);
-      return LoadOutcome::NotLoaded;
+  if (kind == data::ProgramFileKind::Binary) {
+    outcome = data::ReadBinFile(path, session.buffer, UsedCells(session), background)
+                  ? LoadOutcome::Loaded
+                  : LoadOutcome::NotLoaded;
+  } else {
+    outcome = ConvertHexFile(session, path, hexAddressText, background);
   }
   // An unreadable file ends the command quietly, with the start text still in the line.
   if (outcome == LoadOutcome::NotLoaded) return outcome;
@@ -113,14 +122,19 @@ LoadOutcome LoadProgramFile(Session& session, const std::string& path,
 }
 
 LoadOutcome ConvertHexFile(Session& session, const std::string& path,
-                           const std::string& hexAddressText) {
-  const data::HexReadResult result = data::ReadHexFile(path, session.buffer, UsedCells(session));
+                           const std::string& hexAddressText, std::uint8_t background) {
+  const data::HexReadResult result =
+      data::ReadHexFile(path, session.buffer, UsedCells(session), background);
   switch (result.outcome) {
     case data::HexReadOutcome::EndRecord:
       session.view().SetOperationLine(kHexConvertedText);
       return LoadOutcome::Loaded;
-    case data::HexReadOutcome::EndOfText:
-      return LoadOutcome::Loaded;
+    case data::HexReadOutcome::NoDataRecord:
+      ShowError(session, kNoDataRecordText, kBadRecordTitle);
+      return LoadOutcome::NotLoaded;
+    case data::HexReadOutcome::MissingEndRecord:
+      ShowError(session, kMissingEndRecordText, kBadRecordTitle);
+      return LoadOutcome::NotLoaded;
     case data::HexReadOutcome::AddressBeyondDevice:
       session.view().ShowMessage({hexAddressText, session.edition.title});
       return LoadOutcome::PartlyLoaded;
@@ -140,20 +154,9 @@ void SaveFileCommand(Session&) {}
 
 bool SaveProgramFile(Session& session, const std::string& path) {
   const auto used = session.buffer.Head(static_cast<std::size_t>(UsedCells(session)));
-  bool written = false;
-  switch (data::ProgramFileKindOf(path)) {
-    case data::ProgramFileKind::Binary:
-      written = data::WriteBinFile(path, used);
-      break;
-    case data::ProgramFileKind::Hex:
-      written = data::WriteHexFile(path, used);
-      break;
-    case data::ProgramFileKind::Unknown:
-      ShowError(session, kBadExtensionText, kBadExtensionTitle);
-      return false;
-  }
-  if (!written) ShowError(session, "无法写入文件：" + path, kWriteFailedTitle);
-  return written;
+  const data::SaveResult saved = data::SaveProgramFile(path, used);
+  if (!saved.ok) ShowError(session, saved.errorText, kWriteFailedTitle);
+  return saved.ok;
 }
 
 bool FillBufferCommand(Session& session) {

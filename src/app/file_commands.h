@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace corvane::app {
@@ -21,17 +22,18 @@ enum class LoadOutcome {
 // 装入文件 / 打开: asks for a file and loads it as LoadProgramFile does.
 void OpenFileCommand(Session& session, const std::string& hexAddressText);
 // The open command after its dialog, for the path given: checks the name, loads the image for
-// the device capacity, then shows the first bytes, the dump and the path.
+// the device capacity over `background` (the cells the file leaves out), then shows the first
+// bytes, the dump and the path.
 LoadOutcome LoadProgramFile(Session& session, const std::string& path,
-                            const std::string& hexAddressText);
+                            const std::string& hexAddressText, std::uint8_t background = 0xFF);
 // Loads the HEX file at `path`, showing the reader's own messages.
 LoadOutcome ConvertHexFile(Session& session, const std::string& path,
-                           const std::string& hexAddressText);
+                           const std::string& hexAddressText, std::uint8_t background = 0xFF);
 
 // 保存文件 / 保存: no action.
 void SaveFileCommand(Session& session);
-// Writes the used part of the buffer to `path`, as HEX or binary by the name's last three
-// characters (as the open command tells them apart). Reports a failure in a message box.
+// Writes the used part of the buffer to `path`, as HEX or binary by its extension, replacing
+// an old file only once the new one is complete. Reports a failure in a message box.
 bool SaveProgramFile(Session& session, const std::string& path);
 
 // 填充缓冲区: asks for a byte value and fills the used part of the buffer with it. False when

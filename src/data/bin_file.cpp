@@ -4,10 +4,12 @@
 #include <fstream>
 
 #include "data/program_file.h"
+#include "data/save_file.h"
 
 namespace corvane::data {
 
-bool ReadBinFile(const std::string& path, DataBuff& buffer, std::int32_t capacity) {
+bool ReadBinFile(const std::string& path, DataBuff& buffer, std::int32_t capacity,
+                 std::uint8_t background) {
   std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in.is_open()) return false;
   const auto cells =
@@ -16,17 +18,18 @@ bool ReadBinFile(const std::string& path, DataBuff& buffer, std::int32_t capacit
   in.read(cellsStart, cells);
   if (in.bad()) return false;
   const std::streamsize loaded = in.gcount();
-  std::fill(buffer.data() + loaded, buffer.data() + cells, std::uint8_t{0xFF});
+  std::fill(buffer.data() + loaded, buffer.data() + cells, background);
   return true;
 }
 
 bool WriteBinFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  return WriteFileAtomically(path,
+                             [&](std::ostream& out) {
+                               out.write(reinterpret_cast<const char*>(bytes.data()),
+                                         static_cast<std::streamsize>(bytes.size()));
+                               return out.good();
+                             })
+      .ok;
 }
 
 }  // namespace corvane::data

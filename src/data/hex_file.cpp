@@ -9,6 +9,7 @@
 
 #include "data/hex_text.h"
 #include "data/program_file.h"
+#include "data/save_file.h"
 
 namespace corvane::data {
 
@@ -19,6 +20,7 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::size_t kMaxLineChars = 1024;
 constexpr std::size_t kDataStart = 9;
 constexpr std::size_t kBytesPerRecord = 16;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Digit values by character code, -1 for anything that is not a hexadecimal digit.
 constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
@@ -146,8 +148,14 @@ HexReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) {
   LineReader reader(in);
   HexRecord record;
   std::uint64_t base = 0;
+  bool segmented = false;  // offsets wrap within the segment an extended segment record set
+  bool anyData = false;
   while (reader.Next()) {
-    const std::string_view line = reader.line();
+    std::string_view line = reader.line();
+    // Editors on Windows put a byte-order mark in front of the first record.
+    if (reader.number() == 1 && line.starts_with(kUtf8ByteOrderMark)) {
+      line.remove_prefix(kUtf8ByteOrderMark.size());
+    }
     if (line.empty() || line.front() != ':') continue;
     HexReadResult result;
     result.lineNumber = reader.number();
@@ -160,14 +168,16 @@ HexReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) {
       return result;
     }
     if (record.count == 0 || record.type == static_cast<std::uint8_t>(HexRecordType::EndOfFile)) {
-      result.outcome = HexReadOutcome::EndRecord;
+      result.outcome = anyData ? HexReadOutcome::EndRecord : HexReadOutcome::NoDataRecord;
       return result;
     }
     const std::uint64_t value = record.data[0] * 256u + record.data[1];
     switch (static_cast<HexRecordType>(record.type)) {
       case HexRecordType::Data:
+        anyData = true;
         for (std::size_t k = 0; k < record.count; ++k) {
-          const std::uint64_t address = base + record.offset + k;
+          const std::uint64_t offset = record.offset + k;
+          const std::uint64_t address = base + (segmented ? offset & 0xFFFF : offset);
           if (address >= capacity) {
             result.outcome = HexReadOutcome::AddressBeyondDevice;
             result.address = address;
@@ -178,16 +188,22 @@ HexReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) {
         break;
       case HexRecordType::ExtendedSegmentAddress:
         base = value << 4;
+        segmented = true;
         break;
       case HexRecordType::ExtendedLinearAddress:
         base = value << 16;
+        segmented = false;
         break;
       default:
         break;  // start addresses say where to run, not what to load
     }
   }
   HexReadResult result;
-  result.outcome = reader.failed() ? HexReadOutcome::Unreadable : HexReadOutcome::EndOfText;
+  if (reader.failed()) {
+    result.outcome = HexReadOutcome::Unreadable;
+  } else {
+    result.outcome = anyData ? HexReadOutcome::MissingEndRecord : HexReadOutcome::NoDataRecord;
+  }
   return result;
 }
 
@@ -243,12 +259,14 @@ HexRecordError ParseHexRecord(std::string_view line, HexRecord& record) {
   return HexRecordError::None;
 }
 
-HexReadResult ReadHex(std::istream& in, DataBuff& buffer, std::int32_t capacity) {
+HexReadResult ReadHex(std::istream& in, DataBuff& buffer, std::int32_t capacity,
+                      std::uint8_t background) {
   const std::uint64_t cells =
       static_cast<std::uint64_t>(std::clamp<std::int64_t>(capacity, 0, DataBuff::kCells));
   const std::istream::pos_type start = in.tellg();
   HexReadResult result = Scan(in, cells, nullptr);
-  if (result.outcome == HexReadOutcome::BadRecord || result.outcome == HexReadOutcome::Unreadable) {
+  if (result.outcome != HexReadOutcome::EndRecord &&
+      result.outcome != HexReadOutcome::AddressBeyondDevice) {
     return result;
   }
   in.clear();
@@ -256,14 +274,15 @@ HexReadResult ReadHex(std::istream& in, DataBuff& buffer, std::int32_t capacity)
   if (start == std::istream::pos_type(-1) || !in) {
     return HexReadResult{.outcome = HexReadOutcome::Unreadable};
   }
-  std::fill(buffer.data(), buffer.data() + cells, std::uint8_t{0xFF});
+  std::fill(buffer.data(), buffer.data() + cells, background);
   return Scan(in, cells, &buffer);
 }
 
-HexReadResult ReadHexFile(const std::string& path, DataBuff& buffer, std::int32_t capacity) {
+HexReadResult ReadHexFile(const std::string& path, DataBuff& buffer, std::int32_t capacity,
+                          std::uint8_t background) {
   std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in.is_open()) return HexReadResult{.outcome = HexReadOutcome::Unreadable};
-  return ReadHex(in, buffer, capacity);
+  return ReadHex(in, buffer, capacity, background);
 }
 
 void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
@@ -283,11 +302,12 @@ void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
 }
 
 bool WriteHexFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) return false;
-  WriteHex(out, bytes);
-  out.close();
-  return !out.fail();
+  return WriteFileAtomically(path,
+                             [&](std::ostream& out) {
+                               WriteHex(out, bytes);
+                               return out.good();
+                             })
+      .ok;
 }
 
 }  // namespace corvane::data

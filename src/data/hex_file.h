@@ -25,7 +25,8 @@ namespace corvane::data {
 //   11 + 2N         blanks or tabs only, up to the line end
 //
 // A data byte k lands at base + offset + k, where base is 0 until an extended address record
-// sets it (segment: value × 16; linear: value × 65536).
+// sets it (segment: value × 16; linear: value × 65536). Under a segment record the offset
+// wraps within its 64 KiB segment, as other HEX tools read it; otherwise it runs on.
 enum class HexRecordType : std::uint8_t {
   Data = 0x00,
   EndOfFile = 0x01,
@@ -57,31 +58,35 @@ HexRecordError ParseHexRecord(std::string_view line, HexRecord& record);
 
 enum class HexReadOutcome {
   EndRecord,            // a record of count 0 or type 01 ended the reading
-  EndOfText,            // the file ended without an end record
   AddressBeyondDevice,  // a data byte addressed at or beyond the capacity stopped the reading
   BadRecord,            // a malformed record: nothing was loaded
+  NoDataRecord,         // no data record before the end (empty, comments only): nothing loaded
+  MissingEndRecord,     // the text ended without an end record (cut short): nothing was loaded
   Unreadable,           // the file could not be opened or read: nothing was loaded
 };
 
 struct HexReadResult {
-  HexReadOutcome outcome = HexReadOutcome::EndOfText;
+  HexReadOutcome outcome = HexReadOutcome::EndRecord;
   std::size_t lineNumber = 0;  // of the bad record or of the record that went beyond the device
   HexRecordError error = HexRecordError::None;
   std::uint64_t address = 0;  // the first address at or beyond the device
 };
 
-// Loads HEX text into cells 0 to capacity - 1: all of them become 0xFF, then the records are
-// stored in file order until the end record, the end of the text or the first byte beyond the
-// capacity (bytes stored before it stay). Lines not starting with ':' are skipped; lines end in
-// LF, CR LF or CR. The text is read twice, so a malformed record anywhere before the point
-// where reading stops leaves the buffer untouched; `in` must be seekable.
-HexReadResult ReadHex(std::istream& in, DataBuff& buffer, std::int32_t capacity);
-HexReadResult ReadHexFile(const std::string& path, DataBuff& buffer, std::int32_t capacity);
+// Loads HEX text into cells 0 to capacity - 1: all of them become `background`, then the records
+// are stored in file order until the end record or the first byte beyond the capacity (bytes
+// stored before it stay). Lines not starting with ':' are skipped; lines end in LF, CR LF or CR;
+// a UTF-8 byte-order mark before the first line is skipped. The text is read twice, so a
+// malformed record anywhere before the point where reading stops, a text without data records
+// or one without its end record leaves the buffer untouched; `in` must be seekable.
+HexReadResult ReadHex(std::istream& in, DataBuff& buffer, std::int32_t capacity,
+                      std::uint8_t background = 0xFF);
+HexReadResult ReadHexFile(const std::string& path, DataBuff& buffer, std::int32_t capacity,
+                          std::uint8_t background = 0xFF);
 
 // Writes `bytes` from address 0 as data records of 16 bytes, an extended linear address record
 // before the first record of every 64 KiB page above the first, and the end record; CR LF.
 void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes);
-// False when the file cannot be created or written.
+// False when the file cannot be created or written; the old file then stays as it was.
 bool WriteHexFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace corvane::data

@@ -1,6 +1,7 @@
 #include "data/program_file.h"
 
 #include <string>
+#include <system_error>
 
 namespace corvane::data {
 
@@ -22,6 +23,15 @@ std::size_t CharacterCount(std::string_view utf8) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   }
   return count;
+}
+
+InputFileState InputFileStateOf(std::string_view utf8Path) {
+  std::error_code error;
+  const std::filesystem::file_status status =
+      std::filesystem::status(PathFromUtf8(utf8Path), error);
+  if (!std::filesystem::exists(status)) return InputFileState::Missing;
+  if (std::filesystem::is_regular_file(status)) return InputFileState::Regular;
+  return std::filesystem::is_directory(status) ? InputFileState::Folder : InputFileState::Special;
 }
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {

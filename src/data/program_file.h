@@ -15,6 +15,11 @@ ProgramFileKind ProgramFileKindOf(std::string_view path);
 // Characters, not bytes, of a UTF-8 text.
 std::size_t CharacterCount(std::string_view utf8);
 
+// What is at a path a program file is to be read from. Opening a FIFO or a device would wait
+// for a writer or read for ever.
+enum class InputFileState { Regular, Missing, Folder, Special };
+InputFileState InputFileStateOf(std::string_view utf8Path);
+
 // Paths travel through the core as UTF-8 text.
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 

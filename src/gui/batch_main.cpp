@@ -18,17 +18,18 @@
 namespace corvane::gui {
 
 int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) != "--batch") args.emplace_back(argv[i]);
-  }
-  const app::BatchParse parse = app::ParseBatchArguments(args, edition);
+  const app::BatchParse parse =
+      app::ParseBatchArguments(std::vector<std::string>(argv + 1, argv + argc), edition);
   if (!parse.options) {
     std::cerr << edition.programName << ": " << parse.error << '\n';
     return app::kBatchUsageError;
   }
   if (parse.options->help) {
-    std::cout << app::BatchUsage(edition);
+    std::cout << app::CommandLineHelp(edition);
+    return app::kBatchSucceeded;
+  }
+  if (parse.options->version) {
+    std::cout << app::VersionText(edition);
     return app::kBatchSucceeded;
   }
 

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/batch.h"
 #include "app/session.h"
 #include "app/startup.h"
 #include "gui/batch_main.h"
@@ -22,19 +26,13 @@ namespace corvane::gui {
 
 namespace {
 
-constexpr std::string_view kSimulateOption = "--simulate";
 constexpr std::string_view kBatchOption = "--batch";
 
-void PrintUsage(std::ostream& out, const app::Edition& edition) {
-  out << "usage: " << edition.programName << " [--simulate]\n"
-      << "       " << edition.programName << " --batch ...\n"
-      << "  --simulate  run against the built-in emulated hardware instead of a serial port\n"
-      << "  --batch     run device commands from the command line, without a window\n";
-}
-
-bool HasOption(int argc, char** argv, std::string_view option) {
+bool HasOption(int argc, char** argv, std::initializer_list<std::string_view> options) {
   for (int i = 1; i < argc; ++i) {
-    if (argv[i] == option) return true;
+    for (std::string_view option : options) {
+      if (argv[i] == option) return true;
+    }
   }
   return false;
 }
@@ -52,20 +50,14 @@ bool HasDisplay() {
 int RunWindow(int argc, char** argv, const app::Edition& edition) {
   QApplication application(argc, argv);  // takes Qt's own options out of argv
 
-  bool simulate = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == kSimulateOption) {
-      simulate = true;
-    } else if (argument == "--help" || argument == "-h") {
-      PrintUsage(std::cout, edition);
-      return 0;
-    } else {
-      std::cerr << edition.programName << ": unknown option " << argument << "\n";
-      PrintUsage(std::cerr, edition);
-      return 2;
-    }
+  const app::BatchParse parse =
+      app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), edition);
+  if (!parse.options) {
+    std::cerr << edition.programName << ": " << parse.error << "\n(" << edition.programName
+              << " --help lists the options)\n";
+    return app::kBatchUsageError;
   }
+  const bool simulate = parse.options->simulate;
 
   platform::qt::QtTiming timing;
   platform::qt::QtSettingsStore storedSettings;
@@ -104,7 +96,16 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const app::Edition& edition) {
-  if (HasOption(argc, argv, kBatchOption)) return RunBatchProgram(argc, argv, edition);
+  if (HasOption(argc, argv, {kBatchOption})) return RunBatchProgram(argc, argv, edition);
+  // Asked before the display is: a help or version request needs no window.
+  if (HasOption(argc, argv, {"--help", "-h"})) {
+    std::cout << app::CommandLineHelp(edition);
+    return 0;
+  }
+  if (HasOption(argc, argv, {"--version"})) {
+    std::cout << app::VersionText(edition);
+    return 0;
+  }
   if (!HasDisplay()) {
     std::cerr << edition.programName
               << ": no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"

@@ -6,6 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
+#include "../data/small_filesystem.h"
+#include "../data/temp_dir.h"
+#include "data/hex_file.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "platform/fakes/counting_beeper.h"
@@ -147,6 +152,282 @@ TEST_F(BatchRun, EditionCommands) {
   const Lines lines = OutLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "校验通过。"), 3);
   EXPECT_EQ(Run({"verify-times", "300"}), kBatchUsageError);
+}
+
+// --- options a program cannot honour ----------------------------------------------------------
+
+TEST_F(BatchRun, OptionsAProgramCannotHonourAreUsageErrorsAndSendNothing) {
+  struct Case {
+    const Edition* edition;
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Edition* at29 = &At29c256Edition();
+  const char* fixed =
+      " is not an option of corvane_prog_at29c256 (the automatic sequence of "
+      "corvane_prog_at29c256 is fixed)";
+  const Case cases[] = {
+      {at29, {"--no-signature", "auto"}, "--no-signature"},
+      {at29, {"--no-erase", "auto"}, "--no-erase"},
+      {at29, {"--no-blank", "auto"}, "--no-blank"},
+      {at29, {"--no-program", "auto"}, "--no-program"},
+      {at29, {"--no-verify", "auto"}, "--no-verify"},
+      {at29, {"--no-lock", "auto"}, "--no-lock"},
+      {at29, {"--lock-level", "2", "auto"}, "--lock-level"},
+      {&ProgrammerEdition(),
+       {"--lock-level", "2", "lock"},
+       "--lock-level is the level of auto; lock writes all three levels"},
+      {&P89c61x2Edition(),
+       {"--lock-level", "0", "lock"},
+       "--lock-level is the level of auto; lock writes all three levels"},
+      {at29, {"--port", "3", "--simulate", "online"}, "--port and --simulate exclude each other"},
+      {at29, {"--simulate", "--port", "/dev/ttyS0"}, "--port and --simulate exclude each other"},
+      {at29, {"--load", "", "program"}, "--load needs a file"},
+      {at29, {"--save", ""}, "--save needs a file"},
+      {at29, {"read", "--save"}, "--save needs a file"},
+      {at29, {"--port", ""}, "--port needs a port number or a device path"},
+      {at29, {"--port", "--simulate", "online"}, "--port needs a port number or a device path"},
+      {at29, {"--load", "--fill", "0"}, "--load needs a file"},
+  };
+  for (const Case& c : cases) {
+    edition = c.edition;
+    const std::string wanted = c.error + std::string(std::string(c.error).starts_with("--no-") ||
+                                                             std::string(c.error) == "--lock-level"
+                                                         ? fixed
+                                                         : "");
+    EXPECT_EQ(Run(c.args), kBatchUsageError) << wanted;
+    EXPECT_EQ(parse.error, wanted);
+    EXPECT_TRUE(programmer.ReceivedFrames().empty());
+  }
+}
+
+TEST_F(BatchRun, TheAt29c256ProgramRunsItsFixedSequenceWithoutThoseOptions) {
+  edition = &At29c256Edition();
+  EXPECT_EQ(Run({"--simulate", "--device", "AT29C256", "--fill", "&H11", "auto"}), kBatchSucceeded)
+      << out.str();
+  EXPECT_EQ(OutLines().back(), "写加密位3操作成功。");
+}
+
+// --- the fill is the background of the file -------------------------------------------------
+
+TEST_F(BatchRun, FillIsTheBackgroundTheFileIsLoadedOverInEitherOrder) {
+  testing::TempDir dir;
+  const std::string hex = dir.Write("fw.hex", ":040010001122334442\n:00000001FF\n");
+  const std::string bin = dir.Write("fw.bin", std::string("\x11\x22\x33\x44", 4));
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t at;  // where the file's four bytes land
+  };
+  const Case cases[] = {
+      {{"--fill", "0", "--load", hex}, 0x10},
+      {{"--load", hex, "--fill", "0"}, 0x10},
+      {{"--fill", "0", "--load", bin}, 0},
+      {{"--load", bin, "--fill", "0"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--simulate", "--device", "AT89C2051"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"erase", "program", "verify"});
+    ASSERT_EQ(Run(args), kBatchSucceeded) << out.str();
+    std::vector<std::uint8_t> wanted(2048, 0x00);
+    std::copy_n(std::array<std::uint8_t, 4>{0x11, 0x22, 0x33, 0x44}.begin(), 4,
+                wanted.begin() + static_cast<std::ptrdiff_t>(c.at));
+    const auto& memory = programmer.Memory(0);
+    EXPECT_TRUE(std::equal(wanted.begin(), wanted.end(), memory.begin())) << c.args[1];
+    const Lines lines = OutLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "完成填充缓冲区操作,缓冲区前6个单元为:00 00 00 00 00 00");
+    const auto opened = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.starts_with("打开编程数据文件操作成功");
+    });
+    EXPECT_NE(opened, lines.end()) << out.str();
+  }
+}
+
+// --- files that are not what they seem ------------------------------------------------------
+
+TEST_F(BatchRun, FilesThatAreNotWhatTheySeemAreRefusedAndNothingIsSent) {
+  testing::TempDir dir;
+  const std::string noData = "[请注意] HEX文件中没有数据记录，文件未装入，请检查HEX文件";
+  const std::string noEnd = "[请注意] HEX文件没有结束记录，文件可能不完整，未装入，请检查HEX文件";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string(":040010001122334442\r\n:00000001FF\r\n")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  ASSERT_EQ(::mkfifo(dir.PathOf("pipe.hex").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.PathOf("zero.hex"));
+  std::filesystem::create_symlink("/dev/zero", dir.PathOf("zero.bin"));
+  struct Case {
+    std::string path;
+    std::string box;
+  };
+  const Case cases[] = {
+      {dir.Write("empty.hex", ""), noData},
+      {dir.Write("comments.hex", "; built 2026-12-17\n\n"), noData},
+      {dir.Write("utf16.hex", utf16), noData},
+      {dir.Write("cut.hex", ":040010001122334442\n:04001400"),
+       "[请注意] HEX文件第2行的记录有错（记录不完整），文件未装入，请检查HEX文件"},
+      {dir.Write("cut_at_a_line.hex", ":040010001122334442\n"), noEnd},
+      {dir.PathOf("pipe.hex"), "[请注意] 所选的不是普通文件，未装入：" + dir.PathOf("pipe.hex")},
+      {dir.PathOf("zero.hex"), "[请注意] 所选的不是普通文件，未装入：" + dir.PathOf("zero.hex")},
+      {dir.PathOf("zero.bin"), "[请注意] 所选的不是普通文件，未装入：" + dir.PathOf("zero.bin")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", c.path, "program"}),
+              kBatchFailed)
+        << c.path;
+    const Lines lines = OutLines();
+    EXPECT_EQ(lines, Lines({c.box})) << c.path << "\n" << out.str();
+    EXPECT_TRUE(err.str().empty()) << err.str();
+    EXPECT_TRUE(programmer.ReceivedFrames().empty()) << c.path;
+  }
+}
+
+TEST_F(BatchRun, AByteOrderMarkBeforeTheFirstRecordIsSkipped) {
+  testing::TempDir dir;
+  const std::string path = dir.Write("bom.hex", "\xEF\xBB\xBF:040000001122334452\n:00000001FF\n");
+  ASSERT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", path}), kBatchSucceeded)
+      << out.str();
+  EXPECT_EQ(OutLines().back(),
+            "打开编程数据文件操作成功,编程数据缓冲区前6单元为:11 22 33 44 FF FF");
+}
+
+TEST_F(BatchRun, ASegmentRecordWrapsWithinItsSegment) {
+  testing::TempDir dir;
+  // Segment 0000, four bytes from FFFE: two at the top of the segment, two at its start.
+  const std::string path =
+      dir.Write("wrap.hex", ":020000020000FC\n:04FFFE00A1A2A3A475\n:00000001FF\n");
+  ASSERT_EQ(Run({"--simulate", "--device", "ST27C512", "--fill", "0", "--load", path, "program"}),
+            kBatchSucceeded)
+      << out.str();
+  const auto& memory = programmer.Memory(5);
+  EXPECT_EQ(memory[0xFFFE], 0xA1);
+  EXPECT_EQ(memory[0xFFFF], 0xA2);
+  EXPECT_EQ(memory[0x0000], 0xA3);
+  EXPECT_EQ(memory[0x0001], 0xA4);
+}
+
+// --- saving -----------------------------------------------------------------------------------
+
+TEST_F(BatchRun, ASaveTargetThatCannotBeIsAUsageErrorBeforeAnythingIsSent) {
+  testing::TempDir dir;
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dir.PathOf("image.txt"),
+       "--save " + dir.PathOf("image.txt") + ": the name must end in .hex or .bin"},
+      {dir.PathOf("no/such/image.hex"),
+       "--save " + dir.PathOf("no/such/image.hex") + ": no such folder"},
+      {dir.PathOf(""), "--save " + dir.PathOf("") + ": the name must end in .hex or .bin"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "erase", "--save", c.path}),
+              kBatchUsageError);
+    EXPECT_EQ(parse.error, c.error);
+    EXPECT_TRUE(programmer.ReceivedFrames().empty());
+  }
+}
+
+TEST_F(BatchRun, SaveOnAFullDiskLeavesNoFileAndKeepsTheInput) {
+  testing::SmallFilesystem disk(8 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  // A 2048-byte image as HEX takes about 6 KiB: the disk has no room for a second copy.
+  const auto image = testing::PatternBytes(2048, 9);
+  const std::string input = disk.PathOf("fw.hex");
+  ASSERT_TRUE(data::WriteHexFile(input, image));
+  std::ifstream before(input, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(before)),
+                         std::istreambuf_iterator<char>());
+
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", input, "--save", input}),
+            kBatchFailed);
+  EXPECT_EQ(OutLines().back(), "[请注意] 写入文件失败（磁盘可能已满），原文件未改动：" + input);
+  std::ifstream after(input, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
+            text);
+  EXPECT_EQ(disk.FileCount(), 1u);
+
+  EXPECT_EQ(Run({"--simulate", "--device", "ST27C512", "--fill", "1", "--save",
+                 disk.PathOf("image.bin")}),
+            kBatchFailed);
+  EXPECT_FALSE(std::filesystem::exists(disk.PathOf("image.bin")));
+  EXPECT_EQ(disk.FileCount(), 1u);
+}
+
+// --- small points -----------------------------------------------------------------------------
+
+TEST_F(BatchRun, ASavedDeviceThatIsNoneOfTheProgramsIsShownAsStored) {
+  settings.Set("Corvane仿真编程器KRT520", "SysInfo", "DeviceID", "99999999999999999999");
+  EXPECT_EQ(Run({"--simulate", "online"}), kBatchUsageError);
+  EXPECT_EQ(err.str(),
+            "corvane_prog: the saved device (99999999999999999999) is not one of this program's; "
+            "give --device NAME\n");
+}
+
+// --- the table of options ---------------------------------------------------------------------
+
+TEST(CommandLine, HelpListsTheWindowsOptionsAndBatchModesOfEachProgram) {
+  struct Case {
+    const Edition* edition;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {&ProgrammerEdition(),
+       {"usage: corvane_prog [--simulate]", "--version", "--port N|PATH", "--no-lock",
+        "--lock-level N", "  auto", "129, 130, 143"},
+       {"verify-times", "  reset"}},
+      {&At29c256Edition(),
+       {"--batch", "verify-times N", "--save FILE"},
+       {"--no-lock", "--lock-level"}},
+      {&P89c61x2Edition(), {"--simulate", "  reset", "--no-erase"}, {"verify-times"}},
+  };
+  for (const Case& c : cases) {
+    const std::string help = CommandLineHelp(*c.edition);
+    for (const auto& text : c.present) EXPECT_NE(help.find(text), std::string::npos) << text;
+    for (const auto& text : c.absent) EXPECT_EQ(help.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(VersionText(ProgrammerEdition()),
+            std::string("corvane_prog ") + CORVANE_VERSION + "\n");
+}
+
+TEST(CommandLine, EveryNameTheProgramListsIsOneItParses) {
+  for (const Edition* edition : {&ProgrammerEdition(), &At29c256Edition(), &P89c61x2Edition()}) {
+    std::ostringstream names;
+    PrintOptionNames(names, *edition);
+    const Lines lines = SplitLines(names.str());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "--no-lock"),
+              edition == &At29c256Edition() ? 0 : 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "verify-times"),
+              edition == &At29c256Edition() ? 1 : 0);
+    for (const std::string& name : lines) {
+      std::vector<std::string> args = {"--batch", name};
+      if (name == "--lock-level") args.push_back("1");
+      if (name == "--fill" || name == "verify-times") args.push_back("2");
+      if (name == "--port" || name == "--load") args.push_back("x.hex");
+      if (name == "--save") args.push_back("x.hex");
+      if (name == "--device") args.push_back(edition->buildDeviceTable().front().DeviceName);
+      const BatchParse parse = ParseCommandLine(args, *edition);
+      EXPECT_TRUE(parse.options) << edition->programName << " " << name << ": " << parse.error;
+    }
+  }
+}
+
+TEST(CommandLine, WithoutBatchOnlyTheWindowsOptionsAreTaken) {
+  const Edition& edition = ProgrammerEdition();
+  EXPECT_TRUE(ParseCommandLine({"--simulate"}, edition).options->simulate);
+  EXPECT_TRUE(ParseCommandLine({"--version"}, edition).options->version);
+  EXPECT_TRUE(ParseCommandLine({"-h"}, edition).options->help);
+  EXPECT_EQ(ParseCommandLine({"--load", "x.hex"}, edition).error, "--load works only with --batch");
+  EXPECT_EQ(ParseCommandLine({"erase"}, edition).error, "commands are for --batch: erase");
+  EXPECT_EQ(ParseCommandLine({"--frob"}, edition).error, "unknown option --frob");
+  const BatchParse batch = ParseCommandLine({"--simulate", "--batch", "erase"}, edition);
+  ASSERT_TRUE(batch.options);
+  EXPECT_TRUE(batch.options->batch);
+  EXPECT_EQ(batch.options->commands.size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -162,6 +163,44 @@ TEST_F(FileCommands, OpenEndsQuietlyWhenTheFileCannotBeRead) {
     EXPECT_TRUE(view().messages.empty()) << name;
     ExpectNothingLoaded();
   }
+}
+
+// What would load as an image of nothing, or of half a download, or never finish reading, is
+// refused with a box; the window keeps the buffer and the file it showed.
+TEST_F(FileCommands, OpenRefusesFilesThatAreNotWhatTheySeem) {
+  SetUpDevice(2048);
+  ASSERT_EQ(::mkfifo(dir.PathOf("pipe.hex").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.PathOf("zero.bin"));
+  const std::string noData = "HEX文件中没有数据记录，文件未装入，请检查HEX文件";
+  struct Case {
+    std::string path;
+    std::string text;
+  };
+  const Case cases[] = {
+      {dir.Write("empty.hex", ""), noData},
+      {dir.Write("comments.hex", "; nothing here\r\n"), noData},
+      {dir.Write("end_only.hex", ":00000001FF\r\n"), noData},
+      {dir.Write("cut.hex", ":040000001122334452\r\n"),
+       "HEX文件没有结束记录，文件可能不完整，未装入，请检查HEX文件"},
+      {dir.PathOf("pipe.hex"), "所选的不是普通文件，未装入：" + dir.PathOf("pipe.hex")},
+      {dir.PathOf("zero.bin"), "所选的不是普通文件，未装入：" + dir.PathOf("zero.bin")},
+  };
+  for (const Case& c : cases) {
+    view().Clear();
+    Open(c.path);
+    ASSERT_EQ(view().messages.size(), 1u) << c.path;
+    EXPECT_EQ(view().messages[0].text, c.text);
+    EXPECT_EQ(view().messages[0].title, "请注意");
+    EXPECT_EQ(view().messages[0].icon, MessageIcon::Error);
+    ExpectNothingLoaded();
+  }
+}
+
+TEST_F(FileCommands, OpenSkipsAByteOrderMark) {
+  SetUpDevice(2048);
+  Open(dir.Write("bom.hex", "\xEF\xBB\xBF:040000001122334452\r\n:00000001FF\r\n"));
+  EXPECT_TRUE(view().messages.empty());
+  ExpectCells({0x11, 0x22, 0x33, 0x44});
 }
 
 TEST_F(FileCommands, OpenCutsALongBinaryAtTheDevice) {
@@ -341,7 +380,7 @@ TEST_F(FileCommands, SaveReportsWhatItCannotWrite) {
   EXPECT_FALSE(SaveProgramFile(session(), dir.PathOf("no/such/folder/image.hex")));
   ASSERT_EQ(view().messages.size(), 2u);
   EXPECT_EQ(view().messages[0].text, "无效的文件扩展名");
-  EXPECT_EQ(view().messages[1].text, "无法写入文件：" + dir.PathOf("no/such/folder/image.hex"));
+  EXPECT_EQ(view().messages[1].text, "文件夹不存在：" + dir.PathOf("no/such/folder"));
   EXPECT_FALSE(std::filesystem::exists(dir.PathOf("image.txt")));
 }
 

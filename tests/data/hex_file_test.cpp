@@ -132,7 +132,51 @@ std::vector<TextCase> TextCases() {
   const std::string first = ":040000001122334452";   // 11 22 33 44 at 0
   const std::string second = ":040010005566778832";  // 55 66 77 88 at 0x10
   const std::string secondBadSum = ":040010005566778833";
+  const std::string end = ":00000001FF\n";
+  const std::string segment1000 = ":020000021000EC\n";     // base 0x10000, offsets wrap
+  const std::string linear0001 = ":020000040001F9\n";      // base 0x10000, offsets run on
+  const std::string acrossFFFF = ":04FFFE00A1A2A3A475\n";  // A1 A2 at FFFE, A3 A4 past FFFF
+  std::string utf16;  // first and end as UTF-16 text with its byte-order mark, as Notepad saves
+  utf16 += "\xFF\xFE";
+  for (char c : first + "\r\n" + end) {
+    utf16 += c;
+    utf16 += '\0';
+  }
   return {
+      {"ByteOrderMarkBeforeTheFirstRecordIsSkipped",
+       "\xEF\xBB\xBF" + first + "\n" + end,
+       2048,
+       HexReadOutcome::EndRecord,
+       2,
+       {{0, {0x11, 0x22, 0x33, 0x44}}}},
+      {"EmptyTextLoadsNothing", "", 2048, HexReadOutcome::NoDataRecord, 0, {}},
+      {"CommentsOnlyLoadNothing", "; firmware 1.2\n\n", 2048, HexReadOutcome::NoDataRecord, 0, {}},
+      {"EndRecordAloneLoadsNothing", end, 2048, HexReadOutcome::NoDataRecord, 1, {}},
+      {"AddressRecordsWithoutDataLoadNothing",
+       linear0001 + end,
+       2048,
+       HexReadOutcome::NoDataRecord,
+       2,
+       {}},
+      {"Utf16TextLoadsNothing", utf16, 2048, HexReadOutcome::NoDataRecord, 0, {}},
+      {"TextCutShortLoadsNothing",
+       first + "\n" + second + "\n",
+       2048,
+       HexReadOutcome::MissingEndRecord,
+       0,
+       {}},
+      {"SegmentRecordWrapsWithinItsSegment",
+       segment1000 + acrossFFFF + end,
+       524288,
+       HexReadOutcome::EndRecord,
+       3,
+       {{0x10000, {0xA3, 0xA4}}, {0x1FFFE, {0xA1, 0xA2}}}},
+      {"LinearRecordRunsOnIntoTheNextPage",
+       linear0001 + acrossFFFF + end,
+       524288,
+       HexReadOutcome::EndRecord,
+       3,
+       {{0x1FFFE, {0xA1, 0xA2, 0xA3, 0xA4}}}},
       {"RecordAt07F8CrossesTheEndOfA2048ByteDevice",
        ":1007F800000102030405060708090A0B0C0D0E0F79\n:00000001FF\n",
        2048,
@@ -157,16 +201,10 @@ std::vector<TextCase> TextCases() {
        HexReadOutcome::EndRecord,
        6,
        {{0, {0x11, 0x22, 0x33, 0x44}}}},
-      {"NoEndRecordLoadsEverything",
-       first + "\n:01000400AB50",
-       2048,
-       HexReadOutcome::EndOfText,
-       0,
-       {{0, {0x11, 0x22, 0x33, 0x44, 0xAB}}}},
       {"LaterRecordsOverwriteEarlierOnes",
-       first + "\n:01000100FFFF\n",
+       first + "\n:01000100FFFF\n" + end,
        2048,
-       HexReadOutcome::EndOfText,
+       HexReadOutcome::EndRecord,
        0,
        {{0, {0x11, 0xFF, 0x33, 0x44}}}},
       {"NothingAfterTheEndRecordIsRead",
@@ -188,27 +226,27 @@ std::vector<TextCase> TextCases() {
        2,
        {}},
       {"OffsetFFFFWithoutExtendedAddress",
-       ":01FFFF009968\n",
+       ":01FFFF009968\n" + end,
        524288,
-       HexReadOutcome::EndOfText,
+       HexReadOutcome::EndRecord,
        0,
        {{0xFFFF, {0x99}}}},
       {"TrailingBlanksAfterALongRecord",
-       first + std::string(3000, ' ') + "\n",
+       first + std::string(3000, ' ') + "\n" + end,
        2048,
-       HexReadOutcome::EndOfText,
+       HexReadOutcome::EndRecord,
        0,
        {{0, {0x11, 0x22, 0x33, 0x44}}}},
       {"LongCommentLinesAreSkipped",
-       std::string(5000, 'x') + "\n" + first + "\n",
+       std::string(5000, 'x') + "\n" + first + "\n" + end,
        2048,
-       HexReadOutcome::EndOfText,
+       HexReadOutcome::EndRecord,
        0,
        {{0, {0x11, 0x22, 0x33, 0x44}}}},
       {"RecordAcrossTwoReads",
-       std::string(65530, 'x') + "\n" + first + "\n",
+       std::string(65530, 'x') + "\n" + first + "\n" + end,
        2048,
-       HexReadOutcome::EndOfText,
+       HexReadOutcome::EndRecord,
        0,
        {{0, {0x11, 0x22, 0x33, 0x44}}}},
       {"CarriageReturnAndLineFeedInTwoReads",
@@ -274,11 +312,12 @@ TEST_P(HexTexts, LoadAsFarAsTheyMay) {
   auto buffer = EarlierBuffer();
   const HexReadResult result = ReadText(c.text, *buffer, c.capacity);
   EXPECT_EQ(result.outcome, c.outcome);
-  if (c.outcome != HexReadOutcome::EndOfText) {
+  if (c.line != 0) {
     EXPECT_EQ(result.lineNumber, c.line);
   }
   EXPECT_EQ(result.error, c.error);
-  if (c.outcome == HexReadOutcome::BadRecord) {
+  if (c.outcome == HexReadOutcome::BadRecord || c.outcome == HexReadOutcome::NoDataRecord ||
+      c.outcome == HexReadOutcome::MissingEndRecord) {
     ExpectUntouched(*buffer);
   } else {
     ExpectImage(*buffer, c.capacity, c.stored);
@@ -428,7 +467,7 @@ TEST_P(HexRoundTrips, GiveBackTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HexRoundTrips,
-                         ::testing::Values(0, 100, 2048, 65536, 65552, 524288));
+                         ::testing::Values(1, 100, 2048, 65536, 65552, 524288));
 
 TEST(HexWriter, ReportsAFileThatCannotBeCreated) {
   TempDir dir;

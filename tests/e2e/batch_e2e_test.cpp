@@ -195,5 +195,54 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, EveryDeviceOverPty, ::testing::Range(0, 24),
                            return devices::BuildDeviceTable()[info.param].DeviceName;
                          });
 
+// --help and --version need neither a display nor a port.
+struct HelpCase {
+  const char* program;
+  QStringList arguments;
+  friend void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.program; }
+};
+
+class CommandLineWithoutADisplay : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(CommandLineWithoutADisplay, Answers) {
+  const HelpCase& c = GetParam();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    environment.remove(name);
+  }
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(QString::fromStdString(BinaryPath(c.program)), c.arguments);
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const std::string text = process.readAllStandardOutput().toStdString();
+  if (c.arguments.last() == "--version") {
+    EXPECT_EQ(text, std::string(c.program) + " " + CORVANE_VERSION + "\n");
+  } else {
+    EXPECT_NE(text.find("--simulate"), std::string::npos) << text;
+    EXPECT_NE(text.find("--port N|PATH"), std::string::npos) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CommandLineWithoutADisplay,
+                         ::testing::Values(HelpCase{"corvane_prog", {"--help"}},
+                                           HelpCase{"corvane_prog_at29c256", {"--version"}},
+                                           HelpCase{"corvane_prog_p89c61x2", {"--batch", "-h"}}),
+                         [](const auto& info) { return std::string(info.param.program); });
+
+// The window takes its own options from the same table and refuses batch mode's before it opens.
+TEST(WindowCommandLine, RefusesABatchOptionWithoutBatch) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(QString::fromStdString(BinaryPath("corvane_prog")), {"--load", "fw.hex"});
+  ASSERT_TRUE(process.waitForFinished(10000));
+  EXPECT_EQ(process.exitCode(), 2);
+  // Qt may say its own words about the environment first.
+  EXPECT_TRUE(process.readAllStandardError().toStdString().ends_with(
+      "corvane_prog: --load works only with --batch\n(corvane_prog --help lists the options)\n"));
+}
+
 }  // namespace
 }  // namespace corvane::e2e

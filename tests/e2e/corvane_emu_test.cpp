@@ -67,6 +67,12 @@ TEST(CorvaneEmu, HelpDocumentsEveryOption) {
   }
 }
 
+TEST(CorvaneEmu, SaysItsVersion) {
+  const EmulatorRun run = RunEmulator({"--version"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, std::string("corvane_emu ") + CORVANE_VERSION + "\n");
+}
+
 struct BadArguments {
   const char* name;
   QStringList arguments;

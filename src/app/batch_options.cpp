@@ -1,0 +1,327 @@
+// The command line of the three programs: one table of options and one of command words, read
+// by the parser, the help text and the completion list alike.
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "app/at29c256_commands.h"
+#include "app/batch.h"
+#include "app/device_commands.h"
+#include "data/fill_value.h"
+#include "data/save_file.h"
+
+namespace corvane::app {
+
+namespace {
+
+constexpr unsigned kConfigurablePrograms = kGeneralProgram | kP89c61x2Program;
+constexpr std::string_view kFixedSequence =
+    "the automatic sequence of corvane_prog_at29c256 is fixed";
+
+std::optional<int> WholeNumber(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Stores a non-empty argument: an empty file name or device would only fail later, less clearly.
+std::string Text(std::optional<std::string>& into, const std::string& option,
+                 const std::string& argument, const char* what) {
+  if (argument.empty()) return option + " needs " + what;
+  into = argument;
+  return {};
+}
+
+template <bool BatchOptions::*flag>
+std::string Flag(BatchOptions& options, const std::string&, const Edition&) {
+  options.*flag = true;
+  return {};
+}
+
+std::string LockLevel(BatchOptions& options, const std::string& text, const Edition& edition) {
+  if (text.empty()) return "--lock-level needs a level";
+  const int lowest = edition.family == ProtocolFamily::BootLoader ? 0 : 1;
+  const auto level = WholeNumber(text);
+  if (!level || *level < lowest || *level > 3) {
+    return "--lock-level " + text + ": the level is " + std::to_string(lowest) + " to 3";
+  }
+  options.lockLevel = level;
+  return {};
+}
+
+const OptionSpec kOptions[] = {
+    {"--simulate", "", "the built-in emulator instead of a serial port", kEveryProgram,
+     OptionUse::Both, "", &Flag<&BatchOptions::simulate>},
+    {"--help", "", "show this text", kEveryProgram, OptionUse::Both, "",
+     &Flag<&BatchOptions::help>},
+    {"-h", "", "", kEveryProgram, OptionUse::Both, "", &Flag<&BatchOptions::help>},
+    {"--version", "", "show the program's version", kEveryProgram, OptionUse::Both, "",
+     &Flag<&BatchOptions::version>},
+    {"--batch", "", "run the commands given, without a window", kEveryProgram, OptionUse::Both, "",
+     &Flag<&BatchOptions::batch>},
+    {"--port", "N|PATH", "a port number or a device path (default: the saved port)", kEveryProgram,
+     OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) {
+       return Text(o.port, "--port", a, "a port number or a device path");
+     }},
+    {"--device", "NAME", "the device, by exact name (default: the saved device)", kEveryProgram,
+     OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) {
+       return Text(o.device, "--device", a, "a device name");
+     }},
+    {"--load", "FILE", "load a program file (.hex or .bin, by the last three characters)",
+     kEveryProgram, OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) {
+       return Text(o.load, "--load", a, "a file");
+     }},
+    {"--fill", "VALUE",
+     "fill the buffer with one value (e.g. &HFF, 90); --load lays its file over it", kEveryProgram,
+     OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
+       if (a.empty()) return "--fill needs a value";
+       if (!data::ParseByteValue(a)) return "--fill " + a + ": not a value from 0 to 255";
+       o.fill = a;
+       return {};
+     }},
+    {"--continue", "", "go on after a signature mismatch (default: stop)", kEveryProgram,
+     OptionUse::Batch, "", &Flag<&BatchOptions::goOn>},
+    {"--lock-level", "N", "lock level of the automatic sequence (not with lock)",
+     kConfigurablePrograms, OptionUse::Batch, kFixedSequence, &LockLevel},
+    {"--no-signature", "", "leave the signature check out of the automatic sequence",
+     kConfigurablePrograms, OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noSignature>},
+    {"--no-erase", "", "leave the erase out of the automatic sequence", kConfigurablePrograms,
+     OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noErase>},
+    {"--no-blank", "", "leave the blank check out of the automatic sequence", kConfigurablePrograms,
+     OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noBlank>},
+    {"--no-program", "", "leave programming out of the automatic sequence", kConfigurablePrograms,
+     OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noProgram>},
+    {"--no-verify", "", "leave the verify out of the automatic sequence", kConfigurablePrograms,
+     OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noVerify>},
+    {"--no-lock", "", "leave locking out of the automatic sequence", kConfigurablePrograms,
+     OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noLock>},
+    {"--save", "FILE",
+     "after the commands, write the device's part of the buffer (.hex or .bin); an old file is "
+     "replaced only by a complete one",
+     kEveryProgram, OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) {
+       return Text(o.save, "--save", a, "a file");
+     }},
+    {"--verbose", "", "trace what is sent and received, in hexadecimal, on stderr", kEveryProgram,
+     OptionUse::Batch, "", &Flag<&BatchOptions::verbose>},
+};
+
+bool Run(bool (*command)(Session&), Session& session) {
+  return command(session);
+}
+
+const CommandSpec kCommands[] = {
+    {"online", "", "the on-line test", kEveryProgram,
+     [](Session& s, const BatchCommand&) { return Run(&OnLineTestCommand, s); }},
+    {"signature", "", "read and compare the signature", kEveryProgram,
+     [](Session& s, const BatchCommand&) { return Run(&ReadSignatureCommand, s); }},
+    {"erase", "", "erase the chip", kEveryProgram,
+     [](Session& s, const BatchCommand&) { return Run(&EraseCommand, s); }},
+    {"blank", "", "check that the chip is blank", kEveryProgram,
+     [](Session& s, const BatchCommand&) { return Run(&CheckBlankCommand, s); }},
+    {"program", "", "program the buffer into the chip", kEveryProgram,
+     [](Session& s, const BatchCommand&) { return Run(&ProgramCommand, s); }},
+    {"verify", "", "compare the chip with the buffer", kEveryProgram,
+     [](Session& s, const BatchCommand&) { return Run(&VerifyCommand, s); }},
+    {"read", "", "read the chip into the buffer", kEveryProgram,
+     [](Session& s, const BatchCommand&) { return Run(&ReadCommand, s); }},
+    {"lock", "", "write all three lock levels", kEveryProgram,
+     [](Session& s, const BatchCommand&) { return Run(&LockCommand, s); }},
+    {"auto", "", "the automatic sequence", kEveryProgram,
+     [](Session& s, const BatchCommand&) { return Run(&AutoExecCommand, s); }},
+    {"run", "", "the window's 运行操作 (it only says so)", kEveryProgram,
+     [](Session& s, const BatchCommand&) { return Run(&RunCommand, s); }},
+    {"reset", "", "reset the chip through the port's lines", kP89c61x2Program,
+     [](Session& s, const BatchCommand&) { return Run(&ResetMachineCommand, s); }},
+    {"verify-times", "N", "verify N + 1 times (N 0 to 255)", kAt29c256Program,
+     [](Session& s, const BatchCommand& c) {
+       return VerifyMuchTimes(s, static_cast<std::uint8_t>(c.count));
+     }},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const CommandSpec& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+BatchParse Fail(std::string reason) {
+  return BatchParse{std::nullopt, std::move(reason)};
+}
+
+// What only the whole line tells: options that exclude each other, a device or a save target
+// that cannot be, before anything is sent.
+std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
+  if (options.port && options.simulate) return "--port and --simulate exclude each other";
+  const bool lockCommand = std::any_of(options.commands.begin(), options.commands.end(),
+                                       [](const BatchCommand& c) { return c.name == "lock"; });
+  if (options.lockLevel && lockCommand) {
+    return "--lock-level is the level of auto; lock writes all three levels";
+  }
+  if (options.device) {
+    const devices::DeviceTable table = edition.buildDeviceTable();
+    if (!devices::FindDeviceByName(table, *options.device)) {
+      return "unknown device " + *options.device + " (names are exact, e.g. " +
+             table.front().DeviceName + ")";
+    }
+  }
+  if (options.save) {
+    switch (data::SaveTargetProblemOf(*options.save)) {
+      case data::SaveTargetProblem::None:
+        break;
+      case data::SaveTargetProblem::BadExtension:
+        return "--save " + *options.save + ": the name must end in .hex or .bin";
+      case data::SaveTargetProblem::NoFolder:
+        return "--save " + *options.save + ": no such folder";
+      case data::SaveTargetProblem::NotAFile:
+        return "--save " + *options.save + ": not a file";
+      case data::SaveTargetProblem::ReadOnly:
+        return "--save " + *options.save + ": the file is read-only";
+    }
+  }
+  return {};
+}
+
+BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, bool batch) {
+  BatchOptions options;
+  options.batch = batch;
+  const unsigned program = ProgramBitOf(edition);
+  if (!batch) {
+    options.batch = std::find(args.begin(), args.end(), "--batch") != args.end();
+  }
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (const OptionSpec* option = FindOption(word)) {
+      if ((option->programs & program) == 0) {
+        return Fail(word + " is not an option of " + edition.programName + " (" +
+                    std::string(option->refusal) + ")");
+      }
+      if (option->use == OptionUse::Batch && !options.batch) {
+        return Fail(word + " works only with --batch");
+      }
+      // A missing argument reads as an empty one, which every option refuses in its words; so
+      // does another option in its place (--port --simulate), never taken for a name.
+      std::string argument;
+      if (!option->argument.empty() && i + 1 < args.size() && FindOption(args[i + 1]) == nullptr) {
+        argument = args[++i];
+      }
+      if (std::string error = option->apply(options, argument, edition); !error.empty()) {
+        return Fail(error);
+      }
+      continue;
+    }
+    const CommandSpec* command = FindCommand(word);
+    if (command != nullptr && (command->programs & program) != 0 && options.batch) {
+      BatchCommand entry{word, 0};
+      if (!command->argument.empty()) {
+        if (i + 1 >= args.size()) return Fail(word + " needs a count");
+        const std::string& text = args[++i];
+        const auto count = data::ParseByteValue(text);
+        if (!count) return Fail(word + " " + text + ": the count is 0 to 255");
+        entry.count = *count;
+      }
+      options.commands.push_back(entry);
+    } else if (word.rfind('-', 0) == 0) {
+      return Fail("unknown option " + word);
+    } else if (!options.batch) {
+      return Fail("commands are for --batch: " + word);
+    } else {
+      return Fail("unknown command " + word);
+    }
+  }
+  if (options.help || options.version) return {options, {}};
+  if (std::string error = CheckTogether(options, edition); !error.empty()) return Fail(error);
+  return {options, {}};
+}
+
+void AppendOption(std::string& text, const OptionSpec& option) {
+  std::string head = "  " + std::string(option.name);
+  if (!option.argument.empty()) head += " " + std::string(option.argument);
+  if (option.name == "--help") head += ", -h";
+  head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
+  text += head + std::string(option.help) + "\n";
+}
+
+}  // namespace
+
+unsigned ProgramBitOf(const Edition& edition) {
+  if (edition.family == ProtocolFamily::BootLoader) return kP89c61x2Program;
+  if (edition.autoSequence == AutoSequence::Fixed) return kAt29c256Program;
+  return kGeneralProgram;
+}
+
+std::span<const OptionSpec> CommandLineOptions() {
+  return kOptions;
+}
+
+std::span<const CommandSpec> BatchCommandWords() {
+  return kCommands;
+}
+
+BatchParse ParseCommandLine(const std::vector<std::string>& args, const Edition& edition) {
+  return Parse(args, edition, false);
+}
+
+BatchParse ParseBatchArguments(const std::vector<std::string>& args, const Edition& edition) {
+  return Parse(args, edition, true);
+}
+
+std::string CommandLineHelp(const Edition& edition) {
+  const unsigned program = ProgramBitOf(edition);
+  const std::string& name = edition.programName;
+  std::string text = "usage: " + name + " [--simulate]\n" + "       " + name +
+                     " --batch [options] [command ...]\n\n" +
+                     "options of the window and of batch mode:\n";
+  for (const OptionSpec& option : kOptions) {
+    if (option.use == OptionUse::Both && !option.help.empty() && (option.programs & program)) {
+      AppendOption(text, option);
+    }
+  }
+  text += "\nbatch mode options:\n";
+  for (const OptionSpec& option : kOptions) {
+    if (option.use == OptionUse::Batch && (option.programs & program)) AppendOption(text, option);
+  }
+  text += "\ncommands, run in the order given:\n";
+  for (const CommandSpec& command : kCommands) {
+    if ((command.programs & program) == 0) continue;
+    std::string head = "  " + std::string(command.name);
+    if (!command.argument.empty()) head += " " + std::string(command.argument);
+    head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
+    text += head + std::string(command.help) + "\n";
+  }
+  text +=
+      "\nexit status: 0 every step did what it said and the chip holds what was asked,\n"
+      "  1 a step failed (the later ones do not run), 2 usage error (nothing was sent),\n"
+      "  129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM\n";
+  return text;
+}
+
+std::string VersionText(const Edition& edition) {
+  return edition.programName + " " + CORVANE_VERSION + "\n";
+}
+
+void PrintOptionNames(std::ostream& out, const Edition& edition) {
+  const unsigned program = ProgramBitOf(edition);
+  for (const OptionSpec& option : kOptions) {
+    if (option.programs & program) out << option.name << '\n';
+  }
+  for (const CommandSpec& command : kCommands) {
+    if (command.programs & program) out << command.name << '\n';
+  }
+}
+
+}  // namespace corvane::app

@@ -1,0 +1,136 @@
+#include "data/save_file.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "data/hex_file.h"
+#include "data/program_file.h"
+
+namespace corvane::data {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class SaveKind { Hex, Binary, Unknown };
+
+SaveKind SaveKindOf(const fs::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (extension == ".hex") return SaveKind::Hex;
+  if (extension == ".bin") return SaveKind::Binary;
+  return SaveKind::Unknown;
+}
+
+fs::path FolderOf(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Write permission for anyone: a renaming writer needs only the folder's, so the file's own is
+// checked to keep a file that was made read-only on purpose.
+bool IsWritable(const fs::file_status& status) {
+  constexpr fs::perms kAnyWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  return (status.permissions() & kAnyWrite) != fs::perms::none;
+}
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// A new, empty file beside `target` that nobody else can have opened; empty when none could be
+// made.
+fs::path CreateTemporaryBeside(const fs::path& target) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    fs::path candidate = target;
+    candidate += ".tmp" + std::to_string(random() % 1000000) + "-" + std::to_string(counter++);
+    // "x": created here or not at all, never an existing file opened.
+    if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+      std::fclose(file);
+      return candidate;
+    }
+    if (!fs::is_directory(FolderOf(target))) break;
+  }
+  return {};
+}
+
+}  // namespace
+
+SaveTargetProblem SaveTargetProblemOf(const std::string& path) {
+  const fs::path target = PathFromUtf8(path);
+  if (SaveKindOf(target) == SaveKind::Unknown) return SaveTargetProblem::BadExtension;
+  std::error_code error;
+  if (!fs::is_directory(FolderOf(target), error)) return SaveTargetProblem::NoFolder;
+  const fs::file_status status = fs::status(target, error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) return SaveTargetProblem::NotAFile;
+  if (fs::exists(status) && !IsWritable(status)) return SaveTargetProblem::ReadOnly;
+  return SaveTargetProblem::None;
+}
+
+SaveResult WriteFileAtomically(const std::string& path,
+                               const std::function<bool(std::ostream&)>& write) {
+  std::error_code error;
+  fs::path target = PathFromUtf8(path);
+  // Write through a symbolic link to its file, not over the link itself.
+  if (fs::is_symlink(target, error)) target = fs::weakly_canonical(target, error);
+  if (const fs::file_status status = fs::status(target, error);
+      fs::is_regular_file(status) && !IsWritable(status)) {
+    return {false, "文件是只读的，无法写入：" + path};
+  }
+  const fs::path temporary = CreateTemporaryBeside(target);
+  if (temporary.empty()) return {false, "无法在文件夹中创建文件：" + Utf8(FolderOf(target))};
+  bool written = false;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    written = out.is_open() && write(out);
+    out.close();
+    written = written && !out.fail();
+  }
+  if (written && fs::exists(target, error)) {
+    fs::permissions(temporary, fs::status(target, error).permissions(), error);
+  }
+  if (written) {
+    fs::rename(temporary, target, error);
+    if (!error) return {true, {}};
+    fs::remove(temporary, error);
+    return {false, "无法替换文件：" + path};
+  }
+  fs::remove(temporary, error);
+  return {false, "写入文件失败（磁盘可能已满），原文件未改动：" + path};
+}
+
+SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  switch (SaveTargetProblemOf(path)) {
+    case SaveTargetProblem::None:
+      break;
+    case SaveTargetProblem::BadExtension:
+      return {false, "无效的文件扩展名"};
+    case SaveTargetProblem::NoFolder:
+      return {false, "文件夹不存在：" + Utf8(FolderOf(PathFromUtf8(path)))};
+    case SaveTargetProblem::NotAFile:
+      return {false, "不是普通文件，无法写入：" + path};
+    case SaveTargetProblem::ReadOnly:
+      return {false, "文件是只读的，无法写入：" + path};
+  }
+  const bool hex = SaveKindOf(PathFromUtf8(path)) == SaveKind::Hex;
+  return WriteFileAtomically(path, [&](std::ostream& out) {
+    if (hex) {
+      WriteHex(out, bytes);
+    } else {
+      out.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+    }
+    return out.good();
+  });
+}
+
+}  // namespace corvane::data

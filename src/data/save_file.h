@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <span>
+#include <string>
+
+namespace corvane::data {
+
+struct SaveResult {
+  bool ok = false;
+  std::string errorText;  // one line for the user, when not ok
+};
+
+// Why `path` cannot take a program image, told before anything is written.
+enum class SaveTargetProblem {
+  None,
+  BadExtension,  // neither .hex nor .bin, in either case
+  NoFolder,      // the folder it names does not exist
+  NotAFile,      // something other than a file is there (a folder, a device)
+  ReadOnly,      // a file nobody may write: replacing it would undo that
+};
+SaveTargetProblem SaveTargetProblemOf(const std::string& path);
+
+// Writes a file through `write` into a new file beside `path`, then renames it over `path` only
+// when every byte reached the disk; a failure (full disk, `write` returning false) leaves `path`
+// as it was and no new file behind.
+SaveResult WriteFileAtomically(const std::string& path,
+                               const std::function<bool(std::ostream&)>& write);
+
+// Saves `bytes` from address 0 as an image chosen by the extension: .hex as Intel HEX (16-byte
+// records, extended linear address records above 64 KiB, the end record), .bin as raw bytes.
+SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace corvane::data
