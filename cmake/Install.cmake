@@ -72,6 +72,13 @@ foreach(program IN LISTS CORVANE_PROGRAMS)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
 
+# An option added to a program shows up in its manual page and the completion too.
+if(CORVANE_GUI)
+  add_test(NAME DocsCoverEveryOption
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/check_docs.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(DocsCoverEveryOption PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()
+
 configure_file(${CORVANE_DIST}/metainfo/corvane_prog.metainfo.xml.in
                ${CORVANE_GENERATED}/${CORVANE_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${CORVANE_GENERATED}/${CORVANE_APPSTREAM_ID}.metainfo.xml
