@@ -72,8 +72,9 @@ foreach(program IN LISTS CORVANE_PROGRAMS)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
 
-# An option added to a program shows up in its manual page and the completion too.
-if(CORVANE_GUI)
+# An option added to a program shows up in its manual page and the completion too. (Nothing for
+# the sanitizers to find in it.)
+if(CORVANE_GUI AND NOT CORVANE_SANITIZE)
   add_test(NAME DocsCoverEveryOption
            COMMAND ${CMAKE_SOURCE_DIR}/tools/check_docs.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(DocsCoverEveryOption PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
