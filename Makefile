@@ -126,3 +126,23 @@ bench: bench-deps
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Installation as a desktop program: `make install` (PREFIX, DESTDIR), `make package` (a .deb in
+# $(BUILD_DIR)), `make package-check` (what CI checks of both, with the .deb installed and
+# removed again). The rules are in cmake/Install.cmake.
+PREFIX ?= /usr/local
+PACKAGE_PACKAGES := dpkg-dev file
+PACKAGE_CHECK_PACKAGES := lintian desktop-file-utils appstream man-db
+
+.PHONY: install package package-check
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+package: build
+	$(call install-missing,$(PACKAGE_PACKAGES))
+	cd $(BUILD_DIR) && cpack -G DEB
+
+package-check: package
+	$(call install-missing,$(PACKAGE_CHECK_PACKAGES))
+	tools/check_package.sh $(BUILD_DIR)

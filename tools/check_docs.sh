@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Every option a program lists in its --help (window and batch) is described in its manual page
+# (or in corvane_prog(1), which the other pages refer to) and offered by the bash completion.
+# Usage: tools/check_docs.sh BUILD_DIR          (ctest runs it as DocsCoverEveryOption)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+completion=dist/completion/corvane_prog
+
+# The whole words: --lock-level is not --lock.
+options_in() { grep -oE -- '--[a-z][a-z-]*[a-z]' | LC_ALL=C sort -u; }
+offered=$(options_in <"$completion")
+# The window's options are the same in the three programs.
+window=$("$build_dir/corvane_prog" --help 2>/dev/null)
+missing=0
+for program in corvane_prog corvane_prog_at29c256 corvane_prog_p89c61x2; do
+  listed=$({ echo "$window"; "$build_dir/$program" --batch --help 2>/dev/null; } | options_in)
+  [ -n "$listed" ] || { echo "$program --help lists no options" >&2; exit 1; }
+  pages=$(printf '%s\n' "man/$program.1" man/corvane_prog.1 | sort -u)
+  described=$(sed 's/\\-/-/g' $pages | options_in)
+  for option in $(LC_ALL=C comm -23 <(echo "$listed") <(echo "$described")); do
+    echo "$program: $option is not in" $pages
+    missing=1
+  done
+  for option in $(LC_ALL=C comm -23 <(echo "$listed") <(echo "$offered")); do
+    echo "$program: $option is not offered by $completion"
+    missing=1
+  done
+done
+[ "$missing" = 0 ] || exit 1
+echo "every option of the three programs is in the manual pages and the completion"
