@@ -271,7 +271,8 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
     if (!FillBufferCommand(session)) return kBatchFailed;
   }
   for (const BatchCommand& command : options.commands) {
-    if (!RunCommandWord(session, command)) return kBatchFailed;
+    // A fault box fails the run even where the command, as in the window, went on after it.
+    if (!RunCommandWord(session, command) || view.FaultShown()) return kBatchFailed;
   }
   if (options.save && !SaveProgramFile(session, *options.save)) return kBatchFailed;
   return kBatchSucceeded;
