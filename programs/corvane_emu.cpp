@@ -53,6 +53,9 @@ replies the other faults hit (by default every reply):
   --noise N             send N noise bytes (0xA5) before the reply
   --busy N              send N busy frames ('W','T') before the reply
   --delay MS            start the reply MS milliseconds late
+  --late-reply MS       start the reply MS milliseconds late, and answer whatever comes
+                        meanwhile (a resend request too) only after it: a reply later than
+                        the front end's wait is then followed by a second one
   --erase-busy N        busy frames an erase sends before its reply (default 2)
   --busy-interval MS    time between busy frames, and from the last one to the reply
                         (default 1000)
@@ -192,6 +195,10 @@ bool ParseArguments(const std::vector<std::string>& arguments, Options& options,
       const auto ms = number(0, kMaxMs);
       if (!ms) return false;
       options.bootLoader.eraseMs = static_cast<int>(*ms);
+    } else if (flag == "--late-reply" && !options.isp) {
+      const auto ms = number(0, kMaxMs);
+      if (!ms) return false;
+      knobs.lateReplyMs = static_cast<int>(*ms);
     } else if (flag == "--fault-command" && !options.isp) {
       const auto code = number(0, 255);
       if (!code) return false;
