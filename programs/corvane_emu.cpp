@@ -190,6 +190,14 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& f, const std::string& v) {
        return Number(f, v, 0, kMaxMs, o.programmer.replyDelayMs);
      }},
+    {"--late-reply", "MS",
+     "start the reply MS milliseconds late, and answer whatever comes\n"
+     "meanwhile (a resend request too) only after it: a reply later than\n"
+     "the front end's wait is then followed by a second one",
+     Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, kMaxMs, o.programmer.lateReplyMs);
+     }},
     {"--erase-busy", "N", "busy frames an erase sends before its reply (default 2)",
      Serves::Programmer,
      [](Options& o, const std::string& f, const std::string& v) {

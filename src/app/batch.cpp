@@ -152,7 +152,8 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
 // The command words in order; the first failure ends the run.
 int RunCommands(Session& session, const BatchOptions& options) {
   for (const BatchCommand& command : options.commands) {
-    if (!RunCommandWord(session, command)) return kBatchFailed;
+    // A fault box fails the run even where the command, as in the window, went on after it.
+    if (!RunCommandWord(session, command) || view.FaultShown()) return kBatchFailed;
   }
   return kBatchSucceeded;
 }

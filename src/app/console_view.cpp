@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/frame_protocol.h"
+
 namespace corvane::app {
 
 namespace {
@@ -24,6 +26,11 @@ void ConsoleView::SetOperationLine(const std::string& text) {
 }
 
 platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest& request) {
+  // The select's own mismatch box is a plain one, yet the programmer has the wrong device.
+  if (request.icon == platform::MessageIcon::Error ||
+      request.text == protocol::kSelectMismatchText) {
+    faultShown_ = true;
+  }
   if (!muted) out_ << '[' << request.title << "] " << OneLine(request.text) << '\n' << std::flush;
   switch (request.buttons) {
     case platform::MessageButtons::YesNo:

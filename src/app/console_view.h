@@ -36,6 +36,10 @@ class ConsoleView : public platform::MainView {
     return std::nullopt;
   }
 
+  // A link or programmer fault was shown (an error box, or a select answered for another
+  // device), even where the command went on after it as the window does.
+  bool FaultShown() const { return faultShown_; }
+
   // Yes stops a command at a signature mismatch; No goes on (--continue).
   bool goOnAtQuestions = false;
   // While set, nothing is written (the set-up before the first command).
@@ -49,6 +53,7 @@ class ConsoleView : public platform::MainView {
   std::ostream& err_;
   bool progressBar_;
   int lastPercent_ = -1;
+  bool faultShown_ = false;
 };
 
 }  // namespace corvane::app

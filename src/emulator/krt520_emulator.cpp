@@ -15,6 +15,8 @@ constexpr std::int64_t kNsPerMs = 1'000'000;
 // One byte at 115200 baud, 8N1: ten bit times.
 constexpr std::int64_t kByteNs = 10 * 1'000'000'000LL / 115200;
 constexpr std::size_t kMaxFrameLength = 149;
+// How long the programmer takes to turn from a reply to the next frame it holds.
+constexpr std::int64_t kTurnaroundNs = 5 * kNsPerMs;
 
 // Parts that write a byte whatever it held before; the others can only clear bits until erased.
 bool IsByteWritable(std::string_view name) {
@@ -142,7 +144,8 @@ void Krt520Emulator::ParseFrames() {
 bool Krt520Emulator::FaultApplies(const ReplyOrigin& origin) {
   const bool anyFault = knobs.errorNumber || knobs.silent || knobs.shortBody > 0 ||
                         knobs.badChecksum || knobs.wrongHead || knobs.wrongDeviceCode ||
-                        knobs.noiseBytes > 0 || knobs.busyFrames > 0 || knobs.replyDelayMs > 0;
+                        knobs.noiseBytes > 0 || knobs.busyFrames > 0 || knobs.replyDelayMs > 0 ||
+                        knobs.lateReplyMs > 0;
   if (!anyFault) return false;
   if (knobs.faultCommand && *knobs.faultCommand != origin.command) return false;
   if (knobs.faultBlock && (!origin.block || *knobs.faultBlock != *origin.block)) return false;
@@ -153,6 +156,7 @@ bool Krt520Emulator::FaultApplies(const ReplyOrigin& origin) {
 
 void Krt520Emulator::HandleFrame(const std::vector<std::uint8_t>& frame, std::int64_t endNs) {
   frames_.push_back(frame);
+  endNs = std::max(endNs, handleFromNs_);
   const std::uint8_t command = frame[2];
   const bool resend = command == link::kResendCommand;
   const std::size_t replyLength =
@@ -299,7 +303,9 @@ void Krt520Emulator::Send(std::vector<std::uint8_t> reply, bool faulty, std::int
   if (faulty && knobs.silent) return;
   const int busyFrames = naturalBusyFrames + (faulty ? knobs.busyFrames : 0);
   const std::int64_t intervalNs = static_cast<std::int64_t>(knobs.busyIntervalMs) * kNsPerMs;
-  if (faulty) startNs += static_cast<std::int64_t>(knobs.replyDelayMs) * kNsPerMs;
+  if (faulty) {
+    startNs += static_cast<std::int64_t>(knobs.replyDelayMs + knobs.lateReplyMs) * kNsPerMs;
+  }
 
   std::vector<std::uint8_t> busy{'W', 'T', ReplyDeviceCode(), 0, 0, 0};
   Reseal(busy);
@@ -322,6 +328,10 @@ void Krt520Emulator::Send(std::vector<std::uint8_t> reply, bool faulty, std::int
                  kNoiseByte);
   }
   Queue(reply, replyNs);
+  if (faulty && knobs.lateReplyMs > 0) {
+    const std::int64_t sentNs = knobs.paced ? outgoingFreeNs_ : replyNs;
+    handleFromNs_ = std::max(handleFromNs_, sentNs + kTurnaroundNs);
+  }
 }
 
 void Krt520Emulator::Queue(std::span<const std::uint8_t> bytes, std::int64_t startNs) {

@@ -49,6 +49,10 @@ struct Krt520Knobs {
   int noiseBytes = 0;                       // this many kNoiseByte before the reply
   int busyFrames = 0;                       // this many busy frames before the reply
   int replyDelayMs = 0;                     // the reply starts this much later
+  // The reply starts this much later, and the programmer works one frame at a time meanwhile:
+  // what it receives before the late reply is out (a resend request, the next command) is
+  // answered only after it, one turnaround later. A resend request thus gets a second reply.
+  int lateReplyMs = 0;
 
   // Normal behaviour: an erase answers with busy frames one interval apart, then the reply one
   // interval after the last one.
@@ -148,6 +152,8 @@ class Krt520Emulator : public Peer {
   std::optional<std::vector<std::uint8_t>> lastReply_;
   ReplyOrigin lastOrigin_;
   int faultHits_ = 0;
+  // Frames received before this moment are handled from then on (lateReplyMs).
+  std::int64_t handleFromNs_ = 0;
 };
 
 }  // namespace corvane::emulator

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "app/console_beeper.h"
 #include "emulator/built_in.h"
 #include "emulator/emulated_port.h"
-#include "platform/qt/qt_beeper.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_timing.h"
@@ -36,7 +36,8 @@ int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
   QCoreApplication application(argc, argv);  // the serial port and the timers need its loop
   platform::qt::QtTiming timing;
   platform::qt::QtSettingsStore settings;
-  platform::qt::QtBeeper beeper;
+  const bool errorsOnTerminal = isatty(STDERR_FILENO) != 0;
+  app::ConsoleBeeper beeper(std::cerr, errorsOnTerminal);
   platform::qt::QtSerialPort serialPort;
   const auto emulator =
       emulator::MakeBuiltInEmulator(edition.family == app::ProtocolFamily::BootLoader);
@@ -45,7 +46,7 @@ int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
       parse.options->simulate ? static_cast<platform::SerialPort&>(emulatedPort) : serialPort;
 
   return app::RunBatch(*parse.options, edition, port, timing.timing(), settings, beeper,
-                       app::BatchIo{std::cout, std::cerr, isatty(STDERR_FILENO) != 0});
+                       app::BatchIo{std::cout, std::cerr, errorsOnTerminal});
 }
 
 }  // namespace corvane::gui

@@ -40,9 +40,22 @@ void IspLink::ClearReceiveBuffer() {
     return;
   }
   platform::SerialPort& port = commPort_.port();
-  while (const std::size_t held = port.BytesAvailable()) {
-    if (port.Read(held).empty()) break;
+  if (replyMayBeLate_) {
+    replyMayBeLate_ = false;
+    const std::int64_t start = timing_.clock.NowMs();
+    while (commPort_.CommPortReady() && timing_.clock.NowMs() - start < kLateReplyLimitMs) {
+      timing_.timer.Start(kLateReplyQuietMs);
+      while (port.BytesAvailable() == 0 && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
+        timing_.pump.Pump();
+      }
+      if (port.BytesAvailable() == 0) break;
+      port.Read(port.BytesAvailable());
+    }
+    timing_.timer.Stop();
   }
+  port.DiscardInput();
+  // Reading a device that went away (its adapter pulled) is what tells us it is gone.
+  if (!commPort_.CommPortReady()) view_.SetOperationLine(link::kPortNotReadyText);
 }
 
 bool IspLink::WaitForReply(int n) {
@@ -63,6 +76,7 @@ bool IspLink::WaitForReply(int n) {
     return false;
   }
   if (timing_.timer.TimedOut()) {
+    replyMayBeLate_ = true;
     ShowError(kReplyTimeoutText);
     return false;
   }

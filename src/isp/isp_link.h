@@ -14,6 +14,10 @@ inline constexpr int kHandshakeCharacters = 6;
 inline constexpr int kHandshakeSpacingMs = 1;
 inline constexpr int kUserResetDtrSettleMs = 10;
 inline constexpr int kUserResetPulseMs = 100;
+// After a reply wait that timed out, the line must be quiet this long before the next command...
+inline constexpr int kLateReplyQuietMs = kReplyWaitMs;
+// ...and a line that never falls quiet is given up on after this long.
+inline constexpr int kLateReplyLimitMs = 60000;
 
 inline constexpr const char* kReplyTimeoutText = "发送命令到设备后，返回帧头信息出现超时错误";
 inline constexpr const char* kNoReplyText = "发送指令到设备后，无应答或应答数据长度不够";
@@ -36,7 +40,9 @@ class IspLink {
   bool ClosePort();
   // Writes CommandText exactly as it stands.
   bool SendCommand();
-  // Drops every character the port holds; ReplyText is kept.
+  // Drops every character the line holds, the driver's buffer included; ReplyText is kept. After
+  // a wait that timed out, first waits for the line to be quiet, so that the late reply is not
+  // taken for the next command's.
   void ClearReceiveBuffer();
   // At least `n` characters within 6000 ms of the start, then all of them into ReplyText.
   bool WaitForReply(int n);
@@ -72,6 +78,7 @@ class IspLink {
   std::string commandText_;
   std::string replyText_;
   bool bootLoaderSynced_ = false;
+  bool replyMayBeLate_ = false;
 };
 
 }  // namespace corvane::isp

@@ -1,11 +1,40 @@
 #include "link/serial_link.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "data/hex_text.h"
 #include "link/frame.h"
 
 namespace corvane::link {
+
+namespace {
+
+// Drops the whole replies of `n` bytes, busy frames and stray bytes from the front of `bytes`;
+// a frame still incomplete stays. Returns how many replies were dropped.
+int DropWholeReplies(std::vector<std::uint8_t>& bytes, std::size_t n) {
+  int replies = 0;
+  std::size_t i = 0;
+  while (bytes.size() - i >= 2) {
+    const std::size_t left = bytes.size() - i;
+    if (IsBusy(bytes[i], bytes[i + 1])) {
+      if (left < kReplyHeaderLength) break;
+      i += kReplyHeaderLength;
+    } else if (IsOk(bytes[i], bytes[i + 1]) || IsError(bytes[i], bytes[i + 1])) {
+      if (left < n) break;
+      i += n;
+      ++replies;
+    } else {
+      ++i;
+    }
+  }
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(i));
+  return replies;
+}
+
+}  // namespace
 
 SerialLink::SerialLink(CommPort& commPort, platform::Timing timing, platform::MainView& view,
                        const devices::CurrentDevice& device, int headerWaitMs)
@@ -34,8 +63,27 @@ void SerialLink::ClearReceiveBuffer() {
     ReportPortNotReady();
     return;
   }
+  if (owedReplies_ > 0) DiscardLateReplies();
+  commPort_.port().DiscardInput();
+  // Reading a device that went away (its adapter pulled) is what tells us it is gone.
+  if (!commPort_.CommPortReady()) ReportPortNotReady();
+}
+
+void SerialLink::DiscardLateReplies() {
   platform::SerialPort& port = commPort_.port();
-  port.Read(port.BytesAvailable());
+  const std::int64_t start = timing_.clock.NowMs();
+  std::vector<std::uint8_t> pending = std::move(surplus_);
+  surplus_.clear();
+  int seen = DropWholeReplies(pending, owedLength_);
+  while (commPort_.CommPortReady() && timing_.clock.NowMs() - start < kBusyLimitMs) {
+    const int quietMs = seen < owedReplies_ ? headerWaitMs_ : kSettledQuietMs;
+    if (WaitForBytes(1, quietMs) == 0) break;
+    const auto bytes = port.Read(port.BytesAvailable());
+    pending.insert(pending.end(), bytes.begin(), bytes.end());
+    seen += DropWholeReplies(pending, owedLength_);
+  }
+  timing_.timer.Stop();
+  owedReplies_ = 0;
 }
 
 std::size_t SerialLink::WaitForBytes(std::size_t count, int waitMs) {
@@ -56,6 +104,7 @@ bool SerialLink::ReadReceivedBytes(std::uint8_t n) {
   const std::size_t length = std::clamp<std::size_t>(n, kReplyHeaderLength, kFrameCells);
   platform::SerialPort& port = commPort_.port();
 
+  surplus_.clear();
   const std::size_t header = WaitForBytes(kReplyHeaderLength, headerWaitMs_);
   // Bytes that arrive in the turn the timer fires are too late, as with a real window timer.
   if (timing_.timer.TimedOut() || header < kReplyHeaderLength) {
@@ -80,12 +129,16 @@ bool SerialLink::ReadReceivedBytes(std::uint8_t n) {
   timing_.timer.Stop();
   ReceivedCount = static_cast<std::uint8_t>(length);
   const auto rest = port.Read(port.BytesAvailable());
+  // What came after the reply may be the start of a late twin, which the next clear counts.
+  if (rest.size() > bodyLength) surplus_.assign(rest.begin() + bodyLength, rest.end());
   std::copy_n(rest.begin(), std::min(bodyLength, rest.size()),
               ReplyBuff.begin() + kReplyHeaderLength);
   return true;
 }
 
 bool SerialLink::WaitForReply(std::uint8_t n) {
+  const std::int64_t start = timing_.clock.NowMs();
+  busyTooLong_ = false;
   while (true) {
     if (!ReadReceivedBytes(n)) return false;
     if (!IsBusy(ReplyBuff[0], ReplyBuff[1])) {
@@ -95,6 +148,11 @@ bool SerialLink::WaitForReply(std::uint8_t n) {
     if (SpinnerIndex >= kSpinnerCharacters.size()) SpinnerIndex = 0;
     view_.SetSpinner(kSpinnerCharacters[SpinnerIndex]);
     ++SpinnerIndex;
+    // Each busy frame restarts the wait, but a programmer busy for ever must not hang us.
+    if (timing_.clock.NowMs() - start >= kBusyLimitMs) {
+      busyTooLong_ = true;
+      return false;
+    }
   }
 }
 
@@ -103,22 +161,30 @@ bool SerialLink::ReceiveReply(std::uint8_t n) {
     ReportPortNotReady();
     return false;
   }
+  int requests = 1;
   bool replied = WaitForReply(n);
-  for (int attempt = 0; !replied && attempt < kResendRequests && commPort_.CommPortReady();
+  // A resend to a programmer stuck busy would only be answered with more busy frames.
+  for (int attempt = 0;
+       !replied && !busyTooLong_ && attempt < kResendRequests && commPort_.CommPortReady();
        ++attempt) {
-    ClearReceiveBuffer();
+    commPort_.port().DiscardInput();
     LoadSendFrame(ResendRequestFrame(n));
     SendCommand();
+    ++requests;
     replied = WaitForReply(n);
   }
+  // Each request not answered here may still be answered, late, into the next exchange.
+  owedReplies_ = requests - (replied ? 1 : 0);
+  owedLength_ = n;
   if (replied) return CheckReplyFrame();
   // A port that went away during a wait (its adapter pulled) is said so, not resent into.
   if (!commPort_.CommPortReady()) {
     ReportPortNotReady();
     return false;
   }
-  view_.ShowMessage({ReceivedCount < kReplyHeaderLength ? kHeaderTimeoutText : kBodyTimeoutText,
-                     kCheckTitle, platform::MessageIcon::Error});
+  const bool header = busyTooLong_ || ReceivedCount < kReplyHeaderLength;
+  view_.ShowMessage(
+      {header ? kHeaderTimeoutText : kBodyTimeoutText, kCheckTitle, platform::MessageIcon::Error});
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "devices/current_device.h"
 #include "link/comm_port.h"
@@ -17,6 +18,10 @@ inline constexpr int kProgrammerHeaderWaitMs = 3000;
 inline constexpr int kAt29c256HeaderWaitMs = 10000;
 inline constexpr int kBodyWaitMs = 5000;
 inline constexpr int kResendRequests = 3;
+// A programmer that sends nothing but busy frames for this long is taken to be stuck.
+inline constexpr int kBusyLimitMs = 120000;
+// Once every reply still owed has come, the line must stay this quiet before the next command.
+inline constexpr int kSettledQuietMs = 100;
 
 inline constexpr const char* kAttentionTitle = "请注意";
 inline constexpr const char* kCheckTitle = "请检查";
@@ -40,11 +45,14 @@ class SerialLink {
 
   // Writes SendFrame cells 0 to SendLength-1 in one write.
   bool SendCommand();
-  // Discards whatever the port holds.
+  // Discards whatever the line holds, the driver's buffer included. After an exchange that left
+  // replies owed (it needed a resend, or gave up), first waits until they have come or the line
+  // has been quiet for one header wait, so that no late reply is taken for the next one.
   void ClearReceiveBuffer();
   // A complete reply of n bytes (6 to 149) that passed CheckReplyFrame is in ReplyBuff.
   bool ReceiveReply(std::uint8_t n);
-  // A complete reply other than a busy frame has arrived; busy frames turn the spinner.
+  // A complete reply other than a busy frame has arrived; busy frames turn the spinner. Gives up
+  // once busy frames alone have come for kBusyLimitMs.
   bool WaitForReply(std::uint8_t n);
   // A busy frame or a complete reply of n bytes has arrived within the waits.
   bool ReadReceivedBytes(std::uint8_t n);
@@ -59,6 +67,8 @@ class SerialLink {
   void LoadSendFrame(std::span<const std::uint8_t> frame);
   bool ReplyTimedOut() const { return timing_.timer.TimedOut(); }
   int HeaderWaitMs() const { return headerWaitMs_; }
+  // Replies the programmer may still send for requests of the last exchange.
+  int OwedReplies() const { return owedReplies_; }
   CommPort& commPort() { return commPort_; }
 
   std::array<std::uint8_t, kFrameCells> SendFrame{};
@@ -72,12 +82,19 @@ class SerialLink {
   // Pumps until the port holds `count` bytes or the timer fires; the count last seen.
   std::size_t WaitForBytes(std::size_t count, int waitMs);
   void ReportPortNotReady();
+  // Reads and drops the replies still owed, until they are all in or the line falls quiet.
+  void DiscardLateReplies();
 
   CommPort& commPort_;
   platform::Timing timing_;
   platform::MainView& view_;
   const devices::CurrentDevice& device_;
   int headerWaitMs_;
+  int owedReplies_ = 0;
+  std::uint8_t owedLength_ = 0;
+  bool busyTooLong_ = false;
+  // Bytes read after the last reply's end, dropped from the reply but not yet accounted for.
+  std::vector<std::uint8_t> surplus_;
 };
 
 }  // namespace corvane::link

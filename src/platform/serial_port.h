@@ -37,6 +37,13 @@ class SerialPort {
   // Up to `maxBytes` of what has arrived.
   virtual std::vector<std::uint8_t> Read(std::size_t maxBytes) = 0;
   virtual bool Write(std::span<const std::uint8_t> bytes) = 0;
+  // Drops every byte received and not yet read, down to the driver's buffer where the port
+  // has one, so that nothing sent before this moment can be taken for what comes after.
+  virtual void DiscardInput() {
+    while (const std::size_t held = BytesAvailable()) {
+      if (Read(held).empty()) break;
+    }
+  }
   // Modem lines; false where the port has none (a pseudo-terminal), which callers tolerate.
   virtual bool SetDtr(bool on) = 0;
   virtual bool SetRts(bool on) = 0;

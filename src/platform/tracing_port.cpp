@@ -19,6 +19,14 @@ bool TracingPort::Write(std::span<const std::uint8_t> bytes) {
   return port_.Write(bytes);
 }
 
+void TracingPort::DiscardInput() {
+  // What has reached us is shown; what the driver still holds is dropped unseen.
+  while (const std::size_t held = port_.BytesAvailable()) {
+    if (Read(held).empty()) break;
+  }
+  port_.DiscardInput();
+}
+
 bool TracingPort::SetDtr(bool on) {
   log_ << "dtr " << (on ? "on" : "off") << '\n';
   return port_.SetDtr(on);

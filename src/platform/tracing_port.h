@@ -19,6 +19,7 @@ class TracingPort : public SerialPort {
   std::size_t BytesAvailable() override { return port_.BytesAvailable(); }
   std::vector<std::uint8_t> Read(std::size_t maxBytes) override;
   bool Write(std::span<const std::uint8_t> bytes) override;
+  void DiscardInput() override;
   bool SetDtr(bool on) override;
   bool SetRts(bool on) override;
 

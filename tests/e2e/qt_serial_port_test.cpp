@@ -6,7 +6,9 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,16 @@ TEST_F(QtSerialPortOverPty, ReadsRawBytesWithoutAnyTextConversion) {
   EXPECT_EQ(port.BytesAvailable(), bytes.size() - 4);
   EXPECT_EQ(port.Read(100), Bytes(bytes.begin() + 4, bytes.end()));
   EXPECT_EQ(port.BytesAvailable(), 0u);
+}
+
+TEST_F(QtSerialPortOverPty, DiscardInputDropsWhatTheDriverHoldsToo) {
+  // Bytes that reached the driver while no event was processed are not in Qt's buffer yet.
+  ASSERT_TRUE(pty.Write({0x4F, 0x4B, 0x00, 0x00, 0x00, 0x9A}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  port.DiscardInput();
+  ASSERT_TRUE(pty.Write({0x57}));
+  ASSERT_TRUE(AwaitBytes(1));
+  EXPECT_EQ(port.Read(100), Bytes{0x57});
 }
 
 TEST_F(QtSerialPortOverPty, ModemLinesOfAPseudoTerminalFailButDataStillFlows) {

@@ -283,6 +283,22 @@ TEST_F(Krt520Test, ReplyDelayPostponesTheReply) {
   EXPECT_EQ(emulator.NextDueUs(), 2'510'000);
 }
 
+TEST_F(Krt520Test, LateReplyIsFollowedByTheAnswersToWhatCameMeanwhile) {
+  Select(5);
+  emulator.knobs.faultCommand = kOnLineTestCommand;
+  emulator.knobs.faultCount = 1;
+  emulator.knobs.lateReplyMs = 3300;
+  emulator.Receive(OnLineTestFrame(), 0);
+  emulator.Receive(link::ResendRequestFrame(6), 3'000'000);  // the header wait has run out
+  EXPECT_TRUE(emulator.TakeDue(3'299'999).empty());
+  EXPECT_EQ(emulator.TakeDue(3'300'000), kGood);
+  EXPECT_EQ(emulator.NextDueUs(), 3'305'000) << "one turnaround after the late reply";
+  EXPECT_EQ(emulator.TakeDue(3'305'000), kGood) << "the resend is answered as well";
+  // Once it is out, frames are answered at once again.
+  emulator.Receive(OnLineTestFrame(), 4'000'000);
+  EXPECT_EQ(emulator.NextDueUs(), 4'000'000);
+}
+
 TEST_F(Krt520Test, PacingDeliversBytesAsTheWireWould) {
   emulator.knobs.paced = true;
   Select(5);

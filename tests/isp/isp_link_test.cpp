@@ -134,6 +134,34 @@ TEST_F(IspLinkTest, TimeoutShowsBothBoxesInOrderAndKeepsReplyText) {
   EXPECT_EQ(view.calls[1], "box[" + std::string(kTitle) + "|none|ok]: " + kNoReplyText);
 }
 
+TEST_F(IspLinkTest, AReplyLaterThanTheWaitIsNotTakenForTheNextCommands) {
+  const std::int64_t start = Now();
+  time.clock.Schedule(start + 6500, [this] { FeedText(":late.\r\n"); });
+  EXPECT_FALSE(link.ReceiveReply(6));
+  // The next command is answered a second after it is sent.
+  port.onWrite = [this](const std::vector<std::uint8_t>&) {
+    time.clock.Schedule(Now() + 1000, [this] { FeedText(":next.\r\n"); });
+  };
+  link.ClearReceiveBuffer();
+  EXPECT_EQ(Now(), start + 6500 + kLateReplyQuietMs) << "quiet for a whole wait after the late one";
+  link.SetCommandText(":next");
+  ASSERT_TRUE(link.SendCommand());
+  ASSERT_TRUE(link.ReceiveReply(6));
+  EXPECT_EQ(link.ReplyText(), ":next.\r\n");
+}
+
+TEST_F(IspLinkTest, ALineThatNeverFallsQuietIsGivenUpOn) {
+  EXPECT_FALSE(link.ReceiveReply(6));
+  const std::int64_t start = Now();
+  for (int ms = 1000; ms < 200000; ms += 1000) {
+    time.clock.Schedule(start + ms, [this] { FeedText("~"); });
+  }
+  link.ClearReceiveBuffer();
+  EXPECT_GE(Now(), start + kLateReplyLimitMs);
+  EXPECT_LE(Now(), start + kLateReplyLimitMs + 1000);
+  EXPECT_TRUE(port.incoming.empty());
+}
+
 TEST_F(IspLinkTest, ClosedPortRefusesEveryExchangeInTheOperationLine) {
   ASSERT_TRUE(link.ClosePort());
   EXPECT_FALSE(commPort.CommPortReady());

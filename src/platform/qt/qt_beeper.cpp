@@ -5,7 +5,8 @@
 namespace corvane::platform::qt {
 
 void QtBeeper::Beep(int /*frequencyHz*/, int /*durationMs*/) {
-  QApplication::beep();
+  // The desktop's bell needs a widget application; under a console one it would crash.
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) QApplication::beep();
 }
 
 }  // namespace corvane::platform::qt

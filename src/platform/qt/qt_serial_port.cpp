@@ -116,6 +116,14 @@ bool QtSerialPort::Write(std::span<const std::uint8_t> bytes) {
   return written == size;
 }
 
+void QtSerialPort::DiscardInput() {
+  if (!port_.isOpen()) return;
+  port_.readAll();
+  // The driver's buffer too: bytes that arrived since the last turn of the event loop are not in
+  // Qt's buffer yet. A device that cannot flush (some adapters) keeps the error set until cleared.
+  if (!port_.clear(QSerialPort::Input)) port_.clearError();
+}
+
 bool QtSerialPort::SetDtr(bool on) {
   if (!port_.isOpen()) return false;
   // A pseudo-terminal has no modem lines: the failure stays set until cleared, data still flows.

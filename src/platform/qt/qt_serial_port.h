@@ -37,6 +37,7 @@ class QtSerialPort : public SerialPort {
   std::size_t BytesAvailable() override;
   std::vector<std::uint8_t> Read(std::size_t maxBytes) override;
   bool Write(std::span<const std::uint8_t> bytes) override;
+  void DiscardInput() override;
   bool SetDtr(bool on) override;
   bool SetRts(bool on) override;
 

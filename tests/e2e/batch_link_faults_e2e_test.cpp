@@ -1,0 +1,100 @@
+// Batch runs of the real programs over a pseudo-terminal where the programmer misbehaves in
+// ways only the real serial path shows: a console program's beeper, and a late reply whose
+// twin reaches the driver while the next block is already under way.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+
+namespace corvane::e2e {
+namespace {
+
+struct Outcome {
+  bool crashed = true;
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class BatchLinkFaults : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(home.isValid()); }
+
+  Outcome Run(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path());
+    process.setProcessEnvironment(environment);
+    process.setProgram(QString::fromStdString(BinaryPath("corvane_prog")));
+    process.setArguments(
+        QStringList{"--batch", "--port", QString::fromStdString(emulator.linkPath())} + arguments);
+    process.start();
+    Outcome outcome;
+    if (!process.waitForFinished(30000)) {
+      process.kill();
+      process.waitForFinished();
+      return outcome;
+    }
+    outcome.crashed = process.exitStatus() != QProcess::NormalExit;
+    outcome.exitCode = process.exitCode();
+    outcome.out = process.readAllStandardOutput().toStdString();
+    outcome.err = process.readAllStandardError().toStdString();
+    return outcome;
+  }
+  QString TempPath(const char* name) const { return home.filePath(name); }
+
+  QTemporaryDir home;
+  EmulatorProcess emulator;
+};
+
+std::vector<char> FileBytes(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(BatchLinkFaults, SignatureMismatchPrintsTheBoxAndExitsOneWithoutCrashing) {
+  // The programmer holds an AT89C51 where an AT89C52 was named.
+  ASSERT_TRUE(emulator.Start({"--signature", "1E,51,06"}));
+  const Outcome run = Run({"--device", "AT89C52", "signature"});
+  ASSERT_FALSE(run.crashed) << run.err;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("[请注意] 读取到的设备特征字与所选编程器件不符\n"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err.find('\a'), std::string::npos) << "no bell into a pipe";
+}
+
+TEST_F(BatchLinkFaults, LateReadReplyWithATwinNeverShiftsTheSavedBlocks) {
+  // Block 3's reply comes 3.3 s late (the header wait is 3 s), and the resend is answered too.
+  ASSERT_TRUE(emulator.Start({"--late-reply", "3300", "--fault-command", "0x30", "--fault-block",
+                              "3", "--fault-count", "1"}));
+  const QString image = TempPath("image.bin");
+  {
+    std::ofstream out(image.toStdString(), std::ios::binary);
+    for (int i = 0; i < 4096; ++i) out.put(static_cast<char>(i / 128 * 7 + i % 128));
+  }
+  const Outcome programmed = Run({"--device", "AT89C51", "--load", image, "program"});
+  ASSERT_EQ(programmed.exitCode, 0) << programmed.out << programmed.err;
+
+  const QString back = TempPath("back.bin");
+  const Outcome read = Run({"--device", "AT89C51", "--verbose", "read", "--save", back});
+  ASSERT_FALSE(read.crashed);
+  EXPECT_NE(read.err.find("-> 1B 10 50 86 05"), std::string::npos) << "the late reply was resent";
+  if (read.exitCode == 0) {
+    EXPECT_EQ(FileBytes(back), FileBytes(image));
+  } else {
+    EXPECT_EQ(read.exitCode, 1) << read.out;
+  }
+}
+
+}  // namespace
+}  // namespace corvane::e2e

@@ -1,0 +1,117 @@
+// A reply that comes after the header wait, and the programmer's answer to the resend request
+// that follows it: the next command must get its own reply, never the twin.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/frame.h"
+#include "link/serial_link.h"
+#include "platform/fakes/fake_clock.h"
+#include "platform/fakes/recording_view.h"
+#include "platform/fakes/scripted_port.h"
+
+namespace corvane::link {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Ok(std::uint8_t byte3) {
+  Bytes reply{'O', 'K', 0x41, byte3, 0, 0};
+  reply.back() = FrameSum(Bytes(reply.begin(), reply.end() - 1));
+  return reply;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class LateReply : public testing::Test {
+ protected:
+  void SetUp() override {
+    port.onWrite = [this](const Bytes&) {
+      writeTimes.push_back(timing.clock.NowMs());
+      if (answer) answer(writeTimes.size() - 1);
+    };
+    ASSERT_TRUE(commPort.InitCommPort(1));
+  }
+  void FeedAt(std::int64_t atMs, Bytes bytes) {
+    timing.clock.Schedule(atMs, [this, bytes] { port.Feed(bytes); });
+  }
+  bool Exchange() {
+    link.ClearReceiveBuffer();
+    link.LoadSendFrame(BuildCommandFrame(0x00, 0));
+    link.SendCommand();
+    return link.ReceiveReply(6);
+  }
+
+  platform::fakes::FakeTiming timing;
+  platform::fakes::ScriptedPort port;
+  platform::fakes::RecordingView view;
+  CommPort commPort{port, view, "Corvane仿真编程器KRT520",
+                    [](int n) { return "/dev/ttyS" + std::to_string(n - 1); }};
+  devices::CurrentDevice device;
+  SerialLink link{commPort, timing.timing(), view, device, kProgrammerHeaderWaitMs};
+  std::function<void(std::size_t)> answer;
+  std::vector<std::int64_t> writeTimes;
+};
+
+TEST_F(LateReply, TheNextCommandWaitsForTheTwinOrAQuietLine) {
+  const Bytes first = Ok(1);
+  const Bytes next = Ok(2);
+  struct Case {
+    const char* name;
+    std::int64_t firstAtMs;                // the first command's reply
+    std::optional<std::int64_t> twinAtMs;  // the answer to the resend request
+    bool togetherWithFirst;                // the twin in the same read as the first reply
+    std::int64_t nextSentAtMs;
+  };
+  const Case cases[] = {
+      {"in time, no resend", 10, std::nullopt, false, 10},
+      {"late, twin after it", 3300, 3305, false, 3305 + kSettledQuietMs},
+      {"late, twin in the same read", 3300, std::nullopt, true, 3300 + kSettledQuietMs},
+      {"late, no twin", 3300, std::nullopt, false, 3300 + kProgrammerHeaderWaitMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t start = timing.clock.NowMs();
+    writeTimes.clear();
+    answer = [&, start](std::size_t write) {
+      if (write == 0) FeedAt(start + c.firstAtMs, c.togetherWithFirst ? first + first : first);
+      if (write == 1 && c.twinAtMs) FeedAt(start + *c.twinAtMs, first);
+      // The next command's reply, when sent (after the resend request, if any).
+      const std::size_t nextWrite = c.firstAtMs > kProgrammerHeaderWaitMs ? 2 : 1;
+      if (write == nextWrite) FeedAt(timing.clock.NowMs() + 10, next);
+    };
+    ASSERT_TRUE(Exchange());
+    EXPECT_EQ(link.ReplyBuff[3], 1);
+    ASSERT_TRUE(Exchange());
+    EXPECT_EQ(link.ReplyBuff[3], 2) << "the next command took the twin";
+    EXPECT_EQ(writeTimes.back() - start, c.nextSentAtMs);
+    EXPECT_TRUE(view.messages.empty());
+  }
+}
+
+TEST_F(LateReply, ALineThatNeverFallsQuietIsGivenUpOnAfterTheBusyLimit) {
+  // The first reply is late and then the line chatters on without end.
+  answer = [this](std::size_t write) {
+    if (write != 0) return;
+    FeedAt(3300, Ok(1));
+    for (std::int64_t ms = 4000; ms < 400000; ms += 1000) FeedAt(ms, {0xA5});
+  };
+  ASSERT_TRUE(Exchange());
+  const std::int64_t settleStart = timing.clock.NowMs();
+  link.ClearReceiveBuffer();
+  EXPECT_GE(timing.clock.NowMs() - settleStart, kBusyLimitMs);
+  EXPECT_LE(timing.clock.NowMs() - settleStart, kBusyLimitMs + 1000);
+  EXPECT_EQ(port.BytesAvailable(), 0u);
+  EXPECT_EQ(link.OwedReplies(), 0);
+}
+
+}  // namespace
+}  // namespace corvane::link
