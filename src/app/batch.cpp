@@ -150,7 +150,7 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
 }
 
 // The command words in order; the first failure ends the run.
-int RunCommands(Session& session, const BatchOptions& options) {
+int RunCommands(Session& session, const BatchOptions& options, const ConsoleView& view) {
   for (const BatchCommand& command : options.commands) {
     // A fault box fails the run even where the command, as in the window, went on after it.
     if (!RunCommandWord(session, command) || view.FaultShown()) return kBatchFailed;
@@ -193,7 +193,7 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   if (int status = PrepareBuffer(session, options, view, io); status != kBatchSucceeded) {
     return status;
   }
-  if (int status = RunCommands(session, options); status != kBatchSucceeded) return status;
+  if (int status = RunCommands(session, options, view); status != kBatchSucceeded) return status;
   return SaveBuffer(session, options);
 }
 
