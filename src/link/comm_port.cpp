@@ -5,6 +5,25 @@
 
 namespace corvane::link {
 
+std::string MissingPortText(int portNumber, const std::string& path) {
+#ifdef _WIN32
+  (void)portNumber;
+  (void)path;
+  return kMissingPortText;
+#else
+  const std::string n = std::to_string(portNumber);
+  return "无效的串口号，本机硬件不存在此串口\r\n"
+         "Com" +
+         n + "对应的设备 " + path +
+         " 不存在。\r\n"
+         "如需改用其它设备，请在设置的 [Ports] 段写入 Com" +
+         n +
+         "=设备路径，"
+         "或设置环境变量 CORVANE_COM" +
+         n + "=设备路径。";
+#endif
+}
+
 CommPort::CommPort(platform::SerialPort& port, platform::MainView& view, std::string programTitle,
                    PathForPort pathForPort, Log log)
     : port_(port),
@@ -28,7 +47,7 @@ bool CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
 
   switch (result.failure) {
     case platform::OpenFailure::Missing:
-      view_.ShowMessage({kMissingPortText, programTitle_});
+      view_.ShowMessage({MissingPortText(portNumber, path), programTitle_});
       break;
     case platform::OpenFailure::Busy:
       view_.ShowMessage({kBusyPortText, programTitle_});
