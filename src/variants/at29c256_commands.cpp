@@ -72,10 +72,10 @@ bool VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count) {
   }
   bool allVerified = true;
   for (int pass = 0; pass <= *count; ++pass) {
-    view.SetSpinner(std::to_string(pass));                     // the spinner shares this label
+    view.SetPassNumber(std::to_string(pass));                  // the spinner shares this label
     allVerified = app::VerifyCommand(session) && allVerified;  // a failed pass does not stop
   }
-  view.HideSpinner();
+  view.SetPassNumber({});
   return allVerified;
 }
 
