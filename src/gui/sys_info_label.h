@@ -16,7 +16,6 @@ class SysInfoLabel : public QLabel {
 
   // Lines separated by line feeds.
   void SetLines(const QString& text);
-  const QString& Lines() const { return lines_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

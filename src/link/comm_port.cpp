@@ -11,16 +11,12 @@ std::string MissingPortText(int portNumber, const std::string& path) {
   (void)path;
   return kMissingPortText;
 #else
-  const std::string n = std::to_string(portNumber);
-  return "无效的串口号，本机硬件不存在此串口\r\n"
-         "Com" +
-         n + "对应的设备 " + path +
-         " 不存在。\r\n"
-         "如需改用其它设备，请在设置的 [Ports] 段写入 Com" +
-         n +
-         "=设备路径，"
-         "或设置环境变量 CORVANE_COM" +
-         n + "=设备路径。";
+  const std::string com = "Com" + std::to_string(portNumber);
+  std::string text = "无效的串口号，本机硬件不存在此串口\r\n";
+  text += com + "对应的设备 " + path + " 不存在。\r\n";
+  text += "如需改用其它设备，请在设置的 [Ports] 段写入 " + com + "=设备路径，";
+  text += "或设置环境变量 CORVANE_COM" + std::to_string(portNumber) + "=设备路径。";
+  return text;
 #endif
 }
 
