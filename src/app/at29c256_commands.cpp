@@ -23,8 +23,10 @@ bool FixedAutoSequence(app::Session& session) {
   Say(session, "开始执行自动编程操作......");
   Say(session, "开始读取设备特征字......");
   std::string signature;
-  protocol.ReadDeviceSignature(signature);
-  if (signature != session.device.ExpectedSignature &&
+  // A read that failed never matches, not even a device whose signature nobody knows.
+  const bool read = protocol.ReadDeviceSignature(signature);
+  if (!read) signature.clear();
+  if ((!read || signature != session.device.ExpectedSignature) &&
       session.view().ShowMessage(
           {"特征字与编程器件不符，是否退出？", "请选择", platform::MessageIcon::Question,
            platform::MessageButtons::YesNo}) == platform::MessageAnswer::Yes) {
@@ -70,10 +72,10 @@ bool VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count) {
   }
   bool allVerified = true;
   for (int pass = 0; pass <= *count; ++pass) {
-    view.SetSpinner(std::to_string(pass));                     // the spinner shares this label
+    view.SetPassNumber(std::to_string(pass));                  // the spinner shares this label
     allVerified = app::VerifyCommand(session) && allVerified;  // a failed pass does not stop
   }
-  view.HideSpinner();
+  view.SetPassNumber({});
   return allVerified;
 }
 

@@ -37,11 +37,18 @@ void MarkSignatureMatched(Session& session) {
   View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Blue);
 }
 
-// A failed read leaves the text empty, which then compares like any other text.
-std::string ReadSignatureText(Session& session) {
-  std::string signature;
-  session.protocol->ReadDeviceSignature(signature);
-  return signature;
+struct SignatureRead {
+  std::string text;  // empty after a failed read
+  bool matches = false;
+};
+
+// A read that failed never matches, not even a device whose signature nobody knows.
+SignatureRead ReadSignature(Session& session) {
+  SignatureRead read;
+  const bool ok = session.protocol->ReadDeviceSignature(read.text);
+  if (!ok) read.text.clear();
+  read.matches = ok && read.text == session.device.ExpectedSignature;
+  return read;
 }
 
 void ResetAfterProgramming(Session& session) {
@@ -86,13 +93,13 @@ bool RunConfigurableSequence(Session& session) {
   Say(session, "开始执行自动编程操作......");
   if (options.AutoReadSignature) {
     Say(session, "开始读取设备特征字......");
-    const std::string signature = ReadSignatureText(session);
-    if (signature != session.device.ExpectedSignature) {
+    const SignatureRead signature = ReadSignature(session);
+    if (!signature.matches) {
       if (AskToQuit(session, "特征字与编程器件不符，是否退出？")) return false;
     } else if (bootLoader) {
       MarkSignatureMatched(session);
     }
-    Say(session, kSignaturePrefix + signature);
+    Say(session, kSignaturePrefix + signature.text);
   }
   if (options.AutoEraseChip) {
     Say(session, "开始进行芯片擦除操作......");
@@ -153,7 +160,7 @@ void ForgetInsertedDevice(Session& session) {
 
 bool SignatureCheck(Session& session) {
   if (session.device.SignatureChecked) return true;
-  if (ReadSignatureText(session) == session.device.ExpectedSignature) {
+  if (ReadSignature(session).matches) {
     MarkSignatureMatched(session);
     return true;
   }
@@ -229,7 +236,7 @@ bool ReadCommand(Session& session) {
 
 bool LockCommand(Session& session) {
   if (!session.device.SignatureChecked) {
-    if (ReadSignatureText(session) != session.device.ExpectedSignature) {
+    if (!ReadSignature(session).matches) {
       if (!AskToQuit(session, kMismatchQuestion)) Say(session, "加密操作终止");
       return false;  // a mismatch never leads to writing lock bits
     }

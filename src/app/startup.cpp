@@ -40,22 +40,37 @@ long ReadSetting(Session& session, const char* key) {
   return text ? ParseSettingNumber(*text) : 0;
 }
 
+// The three programs share the saved index: one another program saved is no fault of the
+// settings, so this program starts on its own first device instead.
+std::int16_t OwnDeviceIndex(const Session& session, std::int16_t savedIndex) {
+  if (devices::FindDeviceByIndex(session.deviceTable, savedIndex) != nullptr) return savedIndex;
+  for (const Edition* other : {&ProgrammerEdition(), &At29c256Edition(), &P89c61x2Edition()}) {
+    const devices::DeviceTable table = other->buildDeviceTable();
+    if (devices::FindDeviceByIndex(table, savedIndex) != nullptr) {
+      return static_cast<std::int16_t>(session.deviceTable.front().DeviceIndex);
+    }
+  }
+  return savedIndex;  // names no device at all: set-up reports it
+}
+
 }  // namespace
 
 void StartUpBeforeShow(Session& session) {
   // An index outside the 16-bit range names no device; set-up reports it.
   const long deviceIndex = ReadSetting(session, kDeviceIdKey);
   session.device.SelectedDeviceIndex =
-      deviceIndex >= std::numeric_limits<std::int16_t>::min() &&
-              deviceIndex <= std::numeric_limits<std::int16_t>::max()
-          ? static_cast<std::int16_t>(deviceIndex)
-          : std::numeric_limits<std::int16_t>::max();
+      OwnDeviceIndex(session, deviceIndex >= std::numeric_limits<std::int16_t>::min() &&
+                                      deviceIndex <= std::numeric_limits<std::int16_t>::max()
+                                  ? static_cast<std::int16_t>(deviceIndex)
+                                  : std::numeric_limits<std::int16_t>::max());
   // A port outside 0 to 255 is no port at all.
   const long port = ReadSetting(session, kComPortKey);
   session.commPort.InitCommPort(port >= 0 && port <= 255 ? static_cast<std::uint8_t>(port) : 0);
 }
 
 void StartUpAfterShow(Session& session, Dialogs& dialogs) {
+  // The on-line test pumps events while it waits: a click meanwhile must find a command running.
+  session.commandRunning = true;
   if (session.edition.onLineTestAtStartup && session.protocol && !session.protocol->OnLineTest()) {
     if (session.edition.startupNotice == StartupNotice::Notice) {
       dialogs.ShowOnLineNotice(session);
@@ -66,6 +81,7 @@ void StartUpAfterShow(Session& session, Dialogs& dialogs) {
   InitSysForNewDevice(session);
   RefreshPGMSysInfo(session);
   session.autoExec = AutoExecOptions{};
+  session.commandRunning = false;
 }
 
 void ShutDown(Session& session) {

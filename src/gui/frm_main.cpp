@@ -28,6 +28,7 @@
 #include "gui/edition_shape.h"
 #include "gui/message_box.h"
 #include "gui/qt_text.h"
+#include "gui/sys_info_label.h"
 #include "platform/timing.h"
 
 namespace corvane::gui {
@@ -52,6 +53,14 @@ QLabel* BorderedLabel(const QString& text, const char* objectName, QWidget* pare
   // Long texts are cut, never allowed to widen the fixed window.
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   return label;
+}
+
+// Nothing reads the dump back, so it takes no typing; a caret still moves, selects and copies.
+template <typename TextView>
+void MakeViewOnly(TextView& view) {
+  view.setReadOnly(true);
+  view.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  view.setTabChangesFocus(true);
 }
 
 // Controls hidden at rest keep their room, so the status row does not jump when they show.
@@ -172,6 +181,7 @@ void FrmMain::BuildCentralArea() {
     richDump_->setFont(fixedFont);
     richDump_->setObjectName("TxtDataBuffDispBox");
     richDump_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MakeViewOnly(*richDump_);
     layout->addWidget(richDump_, 1);
   } else {
     plainDump_ = new QPlainTextEdit(central);
@@ -179,6 +189,7 @@ void FrmMain::BuildCentralArea() {
     plainDump_->setFont(fixedFont);
     plainDump_->setObjectName("TxtDataBuffDispBox");
     plainDump_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MakeViewOnly(*plainDump_);
     layout->addWidget(plainDump_, 1);
   }
 
@@ -187,7 +198,11 @@ void FrmMain::BuildCentralArea() {
   layout->addLayout(status);
 
   status->addWidget(new QLabel(Caption("系统信息"), central), 0, 0, Qt::AlignTop);
-  lblSysInformationDisp_ = BorderedLabel(QString(), "lblSysInformationDisp", central);
+  lblSysInformationDisp_ = new SysInfoLabel(central);
+  lblSysInformationDisp_->setObjectName("lblSysInformationDisp");
+  lblSysInformationDisp_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  lblSysInformationDisp_->setTextFormat(Qt::PlainText);
+  lblSysInformationDisp_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   lblSysInformationDisp_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblSysInformationDisp_->setFixedHeight(lblSysInformationDisp_->fontMetrics().lineSpacing() * 3 +
                                          2 * lblSysInformationDisp_->frameWidth() + 10);
@@ -206,6 +221,9 @@ void FrmMain::BuildCentralArea() {
   progressRatio_ = new QLabel(QStringLiteral("0%"), central);
   progressRatio_->setObjectName("lbl_DispCompleteRatio");
   progressRatio_->setMinimumWidth(40);
+  QPalette ratioPalette = progressRatio_->palette();
+  ratioPalette.setColor(QPalette::WindowText, Qt::red);
+  progressRatio_->setPalette(ratioPalette);
   for (QWidget* widget :
        {static_cast<QWidget*>(progressPrompt_), static_cast<QWidget*>(progressBar_),
         static_cast<QWidget*>(progressRatio_)}) {
@@ -475,7 +493,21 @@ void FrmMain::SetSpinner(const std::string& text) {
 }
 
 void FrmMain::HideSpinner() {
-  lblVerifyCountDisp_->hide();
+  if (passNumber_.isEmpty()) {
+    lblVerifyCountDisp_->hide();
+    return;
+  }
+  SetLabelText(lblVerifyCountDisp_, passNumber_);
+}
+
+void FrmMain::SetPassNumber(const std::string& text) {
+  passNumber_ = DisplayText(text);
+  if (passNumber_.isEmpty()) {
+    lblVerifyCountDisp_->hide();
+    return;
+  }
+  lblVerifyCountDisp_->show();
+  SetLabelText(lblVerifyCountDisp_, passNumber_);
 }
 
 void FrmMain::SetPortLabel(const std::string& text) {
@@ -507,7 +539,8 @@ void FrmMain::SetDeviceLabel(const std::string& text, DeviceLabelColour colour) 
 }
 
 void FrmMain::SetSysInformation(const std::string& text) {
-  SetLabelText(lblSysInformationDisp_, DisplayText(text));
+  lblSysInformationDisp_->SetLines(DisplayText(text));
+  if (lblSysInformationDisp_->isVisible()) lblSysInformationDisp_->repaint();
 }
 
 void FrmMain::SetDumpText(const std::string& text) {
@@ -529,7 +562,8 @@ std::optional<std::string> FrmMain::AskText(const std::string& prompt, const std
   QInputDialog dialog(BoxOwner());
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(Caption(title));
-  dialog.setLabelText(DisplayText(prompt));
+  // The label would take "&" as a shortcut marker: "&H" must show as written.
+  dialog.setLabelText(DisplayText(prompt).replace(QLatin1Char('&'), QStringLiteral("&&")));
   dialog.setTextValue(Caption(preset));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return CoreText(dialog.textValue());

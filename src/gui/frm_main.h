@@ -24,6 +24,8 @@ class Dialogs;
 
 namespace corvane::gui {
 
+class SysInfoLabel;
+
 // What the window shows a user whose click arrived while another command still runs.
 inline constexpr const char* kCommandRefusedText = "正在执行操作，请等待当前操作结束";
 
@@ -47,6 +49,7 @@ class FrmMain : public QMainWindow, public platform::MainView {
   void ProgressFinish(bool showFull) override;
   void SetSpinner(const std::string& text) override;
   void HideSpinner() override;
+  void SetPassNumber(const std::string& text) override;
   void SetPortLabel(const std::string& text) override;
   void SetDeviceLabel(const std::string& text, platform::DeviceLabelColour colour) override;
   void SetSysInformation(const std::string& text) override;
@@ -100,13 +103,14 @@ class FrmMain : public QMainWindow, public platform::MainView {
 
   QPlainTextEdit* plainDump_ = nullptr;  // TxtDataBuffDispBox in most editions
   QTextEdit* richDump_ = nullptr;        // TxtDataBuffDispBox in corvane_prog_p89c61x2
-  QLabel* lblSysInformationDisp_ = nullptr;
+  SysInfoLabel* lblSysInformationDisp_ = nullptr;
   QLabel* progressPrompt_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   QLabel* progressRatio_ = nullptr;
   QLabel* lblPrintPortNo_ = nullptr;
   QLabel* lblDeviceName_ = nullptr;
   QLabel* lblVerifyCountDisp_ = nullptr;
+  QString passNumber_;  // shown on lblVerifyCountDisp_ between the spinner's turns
   QLabel* lblOperationInfoDisp_ = nullptr;
   QLineEdit* txtVerifyTimesInput_ = nullptr;
   QPushButton* cmdTestDelay_ = nullptr;

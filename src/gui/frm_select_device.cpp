@@ -47,6 +47,7 @@ FrmSelectDevice::FrmSelectDevice(app::Session& session, QWidget* parent)
   cmbDeviceTypeID_ = EditableList("CmbDeviceTypeID", app::kInitialDeviceTypeText, this);
   cmbManufacturID_ = EditableList("CmbManufacturID", app::kInitialManufactureText, this);
   cmbDeviceNameID_ = EditableList("CmbDeviceNameID", app::kInitialDeviceNameText, this);
+  cmbDeviceNameID_->setCompleter(nullptr);
   lists->addWidget(cmbDeviceTypeID_, 1, 0);
   lists->addWidget(cmbManufacturID_, 1, 1);
   lists->addWidget(cmbDeviceNameID_, 1, 2);

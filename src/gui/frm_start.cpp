@@ -31,18 +31,17 @@ FrmStart::FrmStart(app::Session& session, app::Dialogs& dialogs, QWidget* parent
   setModal(true);
 
   auto* layout = new QVBoxLayout(this);
-  auto* lblErrDisp = new QLabel(Caption(app::kOnLineFailedText), this);
+  // Two lines, broken after the blanks: word wrap would break Chinese text between any two
+  // characters, in the middle of a word.
+  const QString notice = Caption(app::kOnLineFailedText);
+  const qsizetype secondLine = notice.lastIndexOf(QLatin1Char(' ')) + 1;
+  auto* lblErrDisp =
+      new QLabel(notice.left(secondLine) + QLatin1Char('\n') + notice.mid(secondLine), this);
   lblErrDisp->setObjectName("lblErrDisp");
+  lblErrDisp->setTextFormat(Qt::PlainText);
   QFont noticeFont = lblErrDisp->font();
   noticeFont.setPointSizeF(kNoticePointSize);
   lblErrDisp->setFont(noticeFont);
-  lblErrDisp->setWordWrap(true);
-  // As wide as the longer half, so the text breaks into its two lines at the blanks.
-  const QFontMetrics metrics(noticeFont);
-  lblErrDisp->setFixedWidth(
-      std::max(metrics.horizontalAdvance(Caption("     联机测试未通过       ")),
-               metrics.horizontalAdvance(Caption("请检查硬件连接与软件配置！"))) +
-      12);
   layout->addWidget(lblErrDisp, 0, Qt::AlignHCenter);
 
   auto* buttons = new QHBoxLayout;

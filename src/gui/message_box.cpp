@@ -1,7 +1,11 @@
 #include "gui/message_box.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "gui/qt_text.h"
 
@@ -78,6 +82,23 @@ MessageAnswer EscapeAnswerOf(MessageButtons buttons) {
   return MessageAnswer::Ok;
 }
 
+// Room a title bar takes beside its text: the window icon and three buttons.
+constexpr int kTitleBarControlsWidth = 140;
+
+// Qt sizes a box by its text, and allows for the title only by the width of its letters; a
+// window manager's title bar sets it larger and bold, and cuts what does not fit.
+void KeepTitleInSight(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+  titleFont.setBold(true);
+  if (titleFont.pointSizeF() > 0) titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+  const int width =
+      QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarControlsWidth;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 MessageBox::MessageBox(const platform::MessageRequest& request, QWidget* parent)
@@ -93,6 +114,7 @@ MessageBox::MessageBox(const platform::MessageRequest& request, QWidget* parent)
     if (kind.answer == escape) box_->setEscapeButton(button);
   }
   box_->setDefaultButton(static_cast<QPushButton*>(buttons_.front().first));
+  KeepTitleInSight(*box_);
 }
 
 MessageAnswer MessageBox::AnswerFor(const QAbstractButton* clicked) const {

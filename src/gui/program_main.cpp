@@ -15,6 +15,7 @@
 #include "gui/batch_main.h"
 #include "gui/frm_main.h"
 #include "gui/qt_dialogs.h"
+#include "gui/qt_translations.h"
 #include "gui/simulation.h"
 #include "platform/qt/qt_beeper.h"
 #include "platform/qt/qt_serial_port.h"
@@ -49,6 +50,8 @@ bool HasDisplay() {
 
 int RunWindow(int argc, char** argv, const app::Edition& edition) {
   QApplication application(argc, argv);  // takes Qt's own options out of argv
+  const std::unique_ptr<QTranslator> qtWords = LoadQtTranslation(QLocale::system());
+  if (qtWords) QApplication::installTranslator(qtWords.get());
 
   const app::BatchParse parse =
       app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), edition);

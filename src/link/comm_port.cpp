@@ -4,6 +4,21 @@
 
 namespace corvane::link {
 
+std::string MissingPortText(int portNumber, const std::string& path) {
+#ifdef _WIN32
+  (void)portNumber;
+  (void)path;
+  return kMissingPortText;
+#else
+  const std::string com = "Com" + std::to_string(portNumber);
+  std::string text = "无效的串口号，本机硬件不存在此串口\r\n";
+  text += com + "对应的设备 " + path + " 不存在。\r\n";
+  text += "如需改用其它设备，请在设置的 [Ports] 段写入 " + com + "=设备路径，";
+  text += "或设置环境变量 CORVANE_COM" + std::to_string(portNumber) + "=设备路径。";
+  return text;
+#endif
+}
+
 CommPort::CommPort(platform::SerialPort& port, platform::MainView& view, std::string programTitle,
                    PathForPort pathForPort, platform::Logger& log)
     : port_(port),
@@ -25,7 +40,7 @@ bool CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
 
   switch (result.failure) {
     case platform::OpenFailure::Missing:
-      view_.ShowMessage({kMissingPortText, programTitle_});
+      view_.ShowMessage({MissingPortText(portNumber, path), programTitle_});
       break;
     case platform::OpenFailure::Busy:
       view_.ShowMessage({kBusyPortText, programTitle_});

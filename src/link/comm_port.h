@@ -17,6 +17,10 @@ inline constexpr const char* kMissingPortText =
     "无效的串口号，本机硬件不存在此串口\r\n请打开Windows的控制面板，检查机器配置的串口状况";
 inline constexpr const char* kBusyPortText = "该串口已以被占用，请选择其它串口";
 
+// The box for a port that does not exist. Off Windows there is no control panel to open: it
+// names the device that is missing and how to point the port number at another one.
+std::string MissingPortText(int portNumber, const std::string& path);
+
 // The serial port as both link families open it: by the user's port number, reopening the
 // previous port when a new one fails. Owns CommPortReady, CurrentCommPort and SysInfoPortNo.
 class CommPort {

@@ -130,6 +130,44 @@ TEST_F(DeviceCommands, FailedSignatureReadCountsAsMismatch) {
   EXPECT_EQ(protocol->calls, Calls{"signature"});
 }
 
+// With no device set up the expected signature is empty, as is the text of a failed read.
+TEST(FailedSignatureRead, NeverConfirmsAnUnknownDevice) {
+  struct Case {
+    const char* name;
+    const Edition& edition;
+    bool (*command)(Session&);
+    const char* question;
+  };
+  const Case cases[] = {
+      {"erase", ProgrammerEdition(), EraseCommand, kMismatchQuestion},
+      {"blank check", ProgrammerEdition(), CheckBlankCommand, kMismatchQuestion},
+      {"program", P89c61x2Edition(), ProgramCommand, kMismatchQuestion},
+      {"lock", ProgrammerEdition(), LockCommand, kMismatchQuestion},
+      {"automatic", ProgrammerEdition(), AutoExecCommand, "特征字与编程器件不符，是否退出？"},
+      {"automatic with reset", P89c61x2Edition(), AutoExecCommand,
+       "特征字与编程器件不符，是否退出？"},
+      {"fixed automatic", At29c256Edition(), AutoExecCommand, "特征字与编程器件不符，是否退出？"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionFixture fixture(c.edition);
+    fixture.session.device.SelectedDeviceIndex = 40;  // names no device of any program
+    InitSysForNewDevice(fixture.session);
+    ASSERT_EQ(fixture.session.device.ExpectedSignature, "");
+    fixture.protocol->signatureOk = false;
+    fixture.protocol->calls.clear();
+    fixture.view.Clear();
+    fixture.view.answers = {MessageAnswer::Yes};
+
+    EXPECT_FALSE(c.command(fixture.session));
+    ASSERT_EQ(fixture.view.messages.size(), 1u);
+    EXPECT_EQ(fixture.view.messages[0].text, c.question);
+    EXPECT_EQ(fixture.protocol->calls, Calls{"signature"}) << "nothing ran after the question";
+    EXPECT_FALSE(fixture.session.device.SignatureChecked);
+    EXPECT_NE(fixture.view.deviceColour, DeviceLabelColour::Blue);
+  }
+}
+
 TEST_F(DeviceCommands, ReadSignatureMismatchBeepsAndAsksWithThreeButtons) {
   InsertWrongDevice();
   ReadSignatureCommand(session);

@@ -45,8 +45,9 @@ class P89c61x2Session : public ::testing::Test {
   Session session{P89c61x2Edition(), Machine{view, port, timing.timing(), settings, beeper}};
 };
 
-TEST_F(P89c61x2Session, FirstStartKnowsNoDeviceAndProgramsOnlyTheStatusByte) {
+TEST_F(P89c61x2Session, AnUnknownDeviceAtStartProgramsOnlyTheStatusByte) {
   settings.Set("Corvane仿真编程器KRT520", "SysInfo", "ComPortSetting", " 1");
+  settings.Set("Corvane仿真编程器KRT520", "SysInfo", "DeviceID", " 40");  // no program's device
   StartUp();
   ASSERT_EQ(view.messages.size(), 1u);
   EXPECT_EQ(view.messages[0].text, "未知的器件类型.系统出错");

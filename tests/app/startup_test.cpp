@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/commands.h"
 #include "app/device_setup.h"
 #include "session_fixture.h"
 
@@ -114,6 +117,22 @@ TEST_F(StartUp, PortThatFailsKeepsThePreviousCurrentPort) {
   EXPECT_EQ(Stored("ComPortSetting"), " 0");
 }
 
+#ifndef _WIN32
+TEST_F(StartUp, AMissingPortNamesItsDeviceAndHowToMapTheNumber) {
+  Store("ComPortSetting", " 3");
+  settings.Set(kTitle, "Ports", "Com3", "/dev/ttyACM7");
+  port.failures["/dev/ttyACM7"] = platform::OpenFailure::Missing;
+  RunStartUp();
+  ASSERT_FALSE(view.messages.empty());
+  EXPECT_EQ(view.messages[0].title, kTitle);
+  EXPECT_EQ(view.messages[0].text,
+            "无效的串口号，本机硬件不存在此串口\r\n"
+            "Com3对应的设备 /dev/ttyACM7 不存在。\r\n"
+            "如需改用其它设备，请在设置的 [Ports] 段写入 Com3=设备路径，"
+            "或设置环境变量 CORVANE_COM3=设备路径。");
+}
+#endif
+
 TEST_F(StartUp, AutomaticOptionsAreBackAtTheirDefaults) {
   session.autoExec = AutoExecOptions{false, false, false, false, false, false, 1};
   RunStartUp();
@@ -136,8 +155,70 @@ TEST(StartUpEditions, At29c256ShowsItsNoticeAndP89c61x2TestsNothing) {
   StartUpAfterShow(p89.session, p89Dialogs);
   EXPECT_EQ(p89.protocol->calls, std::vector<std::string>{"forget-sync"});  // set-up only
   EXPECT_TRUE(p89Dialogs.opened.empty());
-  EXPECT_EQ(p89.view.messages.at(0).text, "未知的器件类型.系统出错");
-  EXPECT_EQ(p89.view.dumpText, "");
+}
+
+// One settings store serves the three programs: an index another program saved starts this
+// one on its own first device, quietly; an index no program knows is still reported.
+TEST(StartUpEditions, AnIndexAnotherProgramSavedStartsOnThisProgramsFirstDevice) {
+  struct Case {
+    const char* name;
+    const Edition& edition;
+    const char* stored;  // nullptr: nothing stored
+    std::int16_t index;
+    const char* label;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"boot loader, nothing stored", P89c61x2Edition(), nullptr, 24, "P89C61X2", false},
+      {"boot loader after corvane_prog", P89c61x2Edition(), " 13", 24, "P89C61X2", false},
+      {"boot loader, its own", P89c61x2Edition(), " 24", 24, "P89C61X2", false},
+      {"boot loader, no program's", P89c61x2Edition(), " 25", 25, "AT89SXX", true},
+      {"boot loader, negative", P89c61x2Edition(), "-1", -1, "AT89SXX", true},
+      {"programmer after the boot loader", ProgrammerEdition(), " 24", 0, "AT89C2051", false},
+      {"AT29C256 after the boot loader", At29c256Edition(), " 24", 0, "AT89C2051", false},
+      {"programmer, its own", ProgrammerEdition(), " 23", 23, "W29C040", false},
+      {"programmer, no program's", ProgrammerEdition(), " 40", 40, "AT89SXX", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionFixture fixture(c.edition);
+    if (c.stored != nullptr) fixture.settings.Set(kTitle, "SysInfo", "DeviceID", c.stored);
+    RecordingDialogs dialogs;
+    StartUpBeforeShow(fixture.session);
+    StartUpAfterShow(fixture.session, dialogs);
+    EXPECT_EQ(fixture.session.device.SelectedDeviceIndex, c.index);
+    EXPECT_EQ(fixture.view.deviceLabel, c.label);
+    EXPECT_EQ(!fixture.view.messages.empty() &&
+                  fixture.view.messages[0].text == "未知的器件类型.系统出错",
+              c.reported);
+    ShutDown(fixture.session);
+    EXPECT_EQ(fixture.settings.Get(kTitle, "SysInfo", "DeviceID"), FormatSettingNumber(c.index));
+  }
+}
+
+// The on-line test pumps events while it waits; a click then must not start a second exchange.
+TEST(StartUpEditions, StartUpIsARunningCommand) {
+  SessionFixture fixture;
+  RecordingDialogs dialogs;
+  bool refused = false;
+  struct ClickingProtocol : testing::FakeProtocol {
+    std::function<void()> duringOnLineTest;
+    bool OnLineTest() override {
+      duringOnLineTest();
+      return FakeProtocol::OnLineTest();
+    }
+  };
+  auto clicking = std::make_unique<ClickingProtocol>();
+  clicking->duringOnLineTest = [&] {
+    refused = !Execute(fixture.session, dialogs, Command::Erase);
+  };
+  ClickingProtocol* protocol = clicking.get();
+  fixture.session.protocol = std::move(clicking);
+  StartUpBeforeShow(fixture.session);
+  StartUpAfterShow(fixture.session, dialogs);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(protocol->calls, std::vector<std::string>{"online"});
+  EXPECT_TRUE(Execute(fixture.session, dialogs, Command::Erase)) << "free again once it ended";
 }
 
 TEST(StartUpWithTheRealLink, FirstRunSaysThePortIsNotReadyAndShowsTheCheckDialog) {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -90,6 +91,27 @@ TEST_F(SelectDeviceForm, TypedNamesCountOnlyWhenExact) {
     FrmSelectDevice dialog(fixture.session, &fixture.window);
     List(dialog, "CmbDeviceNameID")->setEditText(typed);
     ClickOk(dialog);
+    EXPECT_EQ(Selected(), expected) << typed;
+  }
+}
+
+// Typed keys, as a user types them: the list neither completes nor corrects what was typed.
+TEST_F(SelectDeviceForm, TypingAndEnterKeepTheTextAsTyped) {
+  const std::pair<const char*, std::int16_t> cases[] = {
+      {"at89c52", 13}, {"AT89C5", 13}, {"AT89C52", 9}};
+  for (auto [typed, expected] : cases) {
+    fixture.session.device.SelectedDeviceIndex = 13;
+    FrmSelectDevice dialog(fixture.session, &fixture.window);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox* names = List(dialog, "CmbDeviceNameID");
+    names->setFocus();
+    names->lineEdit()->selectAll();
+    QTest::keyClicks(names->lineEdit(), typed);
+    EXPECT_EQ(names->currentText().toStdString(), typed) << "nothing completed while typing";
+    QTest::keyClick(names->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(names->currentText().toStdString(), typed) << "Enter corrected nothing";
+    if (dialog.isVisible()) ClickOk(dialog);
     EXPECT_EQ(Selected(), expected) << typed;
   }
 }
@@ -303,8 +325,6 @@ TEST(OnLineCheckForm, RetryClosesOnlyOnSuccess) {
   WindowFixture fixture;
   fixture.protocol->onLine = false;
   FrmStart dialog(fixture.session, fixture.dialogs, &fixture.window);
-  EXPECT_EQ(Child<QLabel>(&dialog, "lblErrDisp")->text(),
-            "     联机测试未通过       请检查硬件连接与软件配置！");
   auto* retry = Child<QPushButton>(&dialog, "CmdOnLineRetry");
   EXPECT_EQ(retry->text(), "重 试");
   retry->click();
@@ -314,6 +334,20 @@ TEST(OnLineCheckForm, RetryClosesOnlyOnSuccess) {
   retry->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(fixture.protocol->calls, (std::vector<std::string>{"online", "online", "online"}));
+}
+
+TEST(OnLineCheckForm, TheNoticeBreaksAtTheBlanksIntoTwoWholeLines) {
+  WindowFixture fixture;
+  FrmStart dialog(fixture.session, fixture.dialogs, &fixture.window);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* notice = Child<QLabel>(&dialog, "lblErrDisp");
+  EXPECT_FALSE(notice->wordWrap()) << "nothing breaks but the break after the blanks";
+  const QStringList lines = notice->text().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].toStdString(), "     联机测试未通过       ");
+  EXPECT_EQ(lines[1].toStdString(), "请检查硬件连接与软件配置！");
+  EXPECT_GE(notice->contentsRect().width(), notice->fontMetrics().horizontalAdvance(lines[1]));
 }
 
 TEST(OnLineCheckForm, ARetryWaitingForTheLineCannotBeStartedTwice) {

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include "gui/message_box.h"
+#include "gui/qt_translations.h"
 #include "gui_support.h"
 
 namespace corvane::gui::testing {
@@ -169,6 +174,21 @@ TEST(MessageBoxMapping, IconsTitleAndText) {
   }
 }
 
+TEST(MessageBoxMapping, ABoxIsAsWideAsItsTitleWithTheTitleBarsButtons) {
+  for (const char* title : {"Corvane仿真编程器KRT520", "Corvane仿真编程器＿P89C61X2", "请检查 "}) {
+    MessageBox box({"器件非空", title, MessageIcon::None, MessageButtons::Ok}, nullptr);
+    box.box().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box.box()));
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    // An icon and three buttons of at least 24 pixels each beside the title's letters.
+    EXPECT_GE(box.box().width(),
+              QFontMetrics(titleFont).horizontalAdvance(QString::fromUtf8(title)) + 4 * 24)
+        << title;
+    box.box().hide();
+  }
+}
+
 TEST_F(MainView, ShowMessageRunsTheBoxAndReturnsTheButtonPressed) {
   BoxAnswer seen;
   AnswerNextBox("否(&N)", seen);
@@ -198,6 +218,121 @@ TEST_F(MainView, AskTextReturnsWhatWasTypedOrNothing) {
 
   WhenModal("QInputDialog", [](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); });
   EXPECT_EQ(window.AskText("请输入填充值", "填充缓冲区", "0"), std::nullopt);
+}
+
+// What a label shows of its text: with a buddy, "&&" is one "&" and a lone "&" marks a shortcut.
+QString ShownText(const QLabel& label) {
+  if (label.buddy() == nullptr) return label.text();
+  QString shown;
+  const QString text = label.text();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+TEST_F(MainView, TheFillPromptShowsAmpersandHAsWritten) {
+  const std::string prompt = "请输入准备填充到缓冲区的值，16进制以&H开头";
+  QString shown;
+  WhenModal("QInputDialog", [&](QWidget* dialog) {
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->text().contains(QStringLiteral("16"))) shown = ShownText(*label);
+    }
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  window.AskText(prompt, "请输入数字", "&HFF");
+  EXPECT_EQ(shown.toStdString(), prompt);
+}
+
+TEST_F(MainView, ThePassNumberStaysWhileTheSpinnerTurnsAndHides) {
+  QLabel* label = Label("lblVerifyCountDisp");
+  window.SetPassNumber("3");
+  EXPECT_FALSE(label->isHidden());
+  EXPECT_EQ(label->text(), "3");
+  window.SetSpinner("/");  // a busy frame
+  EXPECT_EQ(label->text(), "/");
+  window.HideSpinner();  // the reply
+  EXPECT_FALSE(label->isHidden());
+  EXPECT_EQ(label->text(), "3");
+  window.SetPassNumber("");
+  EXPECT_TRUE(label->isHidden());
+  window.SetSpinner("-");
+  window.HideSpinner();
+  EXPECT_TRUE(label->isHidden()) << "without a pass number the spinner hides as before";
+}
+
+TEST_F(MainView, ThePercentageIsRed) {
+  EXPECT_EQ(Label("lbl_DispCompleteRatio")->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+TEST(MainViewDump, TakesNoTypingMovesOnWithTabAndCopies) {
+  for (const app::Edition* edition : {&app::ProgrammerEdition(), &app::P89c61x2Edition()}) {
+    SCOPED_TRACE(edition->programName);
+    WindowFixture fixture(*edition);
+    FrmMain& window = fixture.window;
+    window.SetDumpText("00000000 41 42 \r\n");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget* dump = window.findChild<QWidget*>("TxtDataBuffDispBox");
+    dump->setFocus();
+    QTest::keyClicks(dump, "FF");
+    QTest::keyClick(dump, Qt::Key_Delete);
+    QTest::keyClick(dump, Qt::Key_Backspace);
+    EXPECT_EQ(window.DumpText(), "00000000 41 42 \n");
+
+    QTest::keyClick(dump, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(dump, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "00000000 41 42 \n");
+
+    QTest::keyClick(dump, Qt::Key_Tab);
+    EXPECT_FALSE(dump->hasFocus()) << "Tab moves the focus on";
+    EXPECT_EQ(window.DumpText(), "00000000 41 42 \n");
+    window.hide();
+  }
+}
+
+TEST_F(MainView, ALongFilePathLosesItsMiddleAndKeepsItAllInTheToolTip) {
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QString path = QStringLiteral("/home/engineer/") + QString(120, QLatin1Char('d')) +
+                       QStringLiteral("/firmware_v2.hex");
+  window.SetSysInformation(path.toStdString() + "\r\n器件类别：单片机\r\n通讯端口号：Com3");
+  QLabel* label = Label("lblSysInformationDisp");
+  const QStringList lines = label->text().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("/home/engineer/"))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral("/firmware_v2.hex"))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains(QChar(0x2026)));
+  EXPECT_LT(label->fontMetrics().horizontalAdvance(lines[0]), label->contentsRect().width());
+  EXPECT_EQ(lines[1], "器件类别：单片机");
+  EXPECT_EQ(lines[2], "通讯端口号：Com3");
+  EXPECT_EQ(label->toolTip(), path);
+
+  window.SetSysInformation("/a.hex\r\n器件类别：单片机\r\n通讯端口号：Com3");
+  EXPECT_EQ(label->text(), "/a.hex\n器件类别：单片机\n通讯端口号：Com3")
+      << "a short path stays whole";
+  window.hide();
+}
+
+TEST(QtTranslation, QtsOwnWordsSpeakTheLocaleOrSimplifiedChinese) {
+  struct Case {
+    QLocale locale;
+    const char* cancel;
+  };
+  const Case cases[] = {{QLocale::c(), "取消"},
+                        {QLocale(QLocale::English, QLocale::UnitedStates), "取消"},
+                        {QLocale(QLocale::Chinese, QLocale::China), "取消"},
+                        {QLocale(QLocale::German, QLocale::Germany), "Abbrechen"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    const std::unique_ptr<QTranslator> translator = LoadQtTranslation(c.locale);
+    ASSERT_NE(translator, nullptr) << "Qt's translations are installed (qt6-translations-l10n)";
+    QCoreApplication::installTranslator(translator.get());
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().toStdString(), c.cancel);
+    QCoreApplication::removeTranslator(translator.get());
+  }
 }
 
 }  // namespace

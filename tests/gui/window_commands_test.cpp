@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -49,6 +50,44 @@ TEST(WindowCommands, AClickWhileACommandRunsIsRefusedAndTheUserToldWhy) {
   EXPECT_EQ(fixture.protocol->calls, (std::vector<std::string>{"signature", "erase"}))
       << "neither refused command reached the device";
   EXPECT_EQ(Label(window, "LblOperationInfoDisp"), "擦除操作成功。");
+}
+
+TEST(WindowCommands, AClickWhileStartUpWaitsForTheProgrammerGetsTheBusyHint) {
+  CommandFixture fixture;
+  FrmMain& window = fixture.window;
+  fixture.protocol->duringWait = [&](const std::string& call) {
+    if (call == "online") Tool(window, "Cmd_DeviceErase")->click();
+  };
+  app::StartUpBeforeShow(fixture.session);
+  app::StartUpAfterShow(fixture.session, fixture.dialogs);
+  EXPECT_EQ(window.RefusalCount(), 1);
+  EXPECT_EQ(window.RefusalNotice(), "正在执行操作，请等待当前操作结束");
+  EXPECT_EQ(fixture.protocol->calls, std::vector<std::string>{"online"});
+  EXPECT_EQ(Label(window, "lblDeviceName"), "AT89C2051") << "start-up went on to set-up";
+
+  fixture.protocol->duringWait = nullptr;
+  Tool(window, "Cmd_DeviceErase")->click();
+  EXPECT_EQ(window.RefusalCount(), 1) << "after start-up commands run again";
+}
+
+// The link hides the spinner at every reply; the pass number it shares the label with stays.
+TEST(WindowCommands, TheRepeatedVerifyShowsEachPassNumberForTheWholePass) {
+  WindowFixture fixture(app::At29c256Edition());
+  fixture.session.device.ExpectedSignature = fixture.protocol->signature;
+  FrmMain& window = fixture.window;
+  auto* count = window.findChild<QLineEdit*>("TxtVerifyTimesInput");
+  count->setText("2");
+  QLabel* label = window.findChild<QLabel*>("lblVerifyCountDisp");
+  std::vector<std::string> seen;
+  fixture.protocol->duringWait = [&](const std::string& call) {
+    window.SetSpinner("|");  // a busy frame
+    window.HideSpinner();    // the reply
+    if (call == "verify")
+      seen.push_back(label->isHidden() ? "hidden" : label->text().toStdString());
+  };
+  window.findChild<QPushButton*>("CmdVerifyMuchTimes")->click();
+  EXPECT_EQ(seen, (std::vector<std::string>{"0", "1", "2"}));
+  EXPECT_TRUE(label->isHidden()) << "hidden again after the last pass";
 }
 
 TEST(WindowCommands, CommandsAfterOneAnotherAllRun) {

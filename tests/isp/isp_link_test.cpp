@@ -258,9 +258,9 @@ TEST_F(IspLinkTest, ReconnectAndSyncReportsAFailedReopen) {
   EXPECT_FALSE(link.ReconnectAndSync());
   EXPECT_FALSE(commPort.CommPortReady());
   EXPECT_FALSE(port.IsOpen());
-  EXPECT_EQ(view.calls, (std::vector<std::string>{
-                            "box[" + std::string(kTitle) + "|none|ok]: " + link::kMissingPortText,
-                            "op: " + std::string(kReopenFailedText)}));
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"box[" + std::string(kTitle) + "|none|ok]: " +
+                                                      link::MissingPortText(1, "/dev/ttyS0"),
+                                                  "op: " + std::string(kReopenFailedText)}));
   EXPECT_TRUE(port.writes.empty());
 }
 
