@@ -38,6 +38,9 @@ serves until SIGINT or SIGTERM. Numbers are decimal or 0x-prefixed hexadecimal.
                         already there is replaced; removed at exit)
   --pace                deliver every byte, both ways, when 115200 baud 8N1 would
   --help                show this text
+  --disturb-cell ADDR   a disturbed cell: programming any other block (or record) leaves the
+                        cell at ADDR holding the --disturb-value (programmer or boot loader)
+  --disturb-value V     what the disturbed cell then holds (default 0x00)
 
 Programmer faults (without --isp). --fault-command, --fault-block and --fault-count choose which
 replies the other faults hit (by default every reply):
@@ -156,6 +159,16 @@ bool ParseArguments(const std::vector<std::string>& arguments, Options& options,
     } else if (flag == "--pace") {
       knobs.paced = true;
       options.bootLoader.paced = true;
+    } else if (flag == "--disturb-cell") {
+      const auto address = number(0, options.isp ? 0xFFFF : (1 << 24) - 1);
+      if (!address) return false;
+      knobs.disturbedCell = static_cast<std::uint32_t>(*address);
+      faults.disturbedCell = static_cast<std::uint16_t>(*address & 0xFFFF);
+    } else if (flag == "--disturb-value") {
+      const auto value = number(0, 255);
+      if (!value) return false;
+      knobs.disturbedValue = static_cast<std::uint8_t>(*value);
+      faults.disturbedValue = static_cast<std::uint8_t>(*value);
     } else if (flag == "--silent") {
       knobs.silent = true;
       faults.silent = true;

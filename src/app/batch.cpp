@@ -103,6 +103,8 @@ std::string BatchUsage(const Edition& edition) {
   --lock-level N  lock level of the automatic sequence
   --no-signature --no-erase --no-blank --no-program --no-verify --no-lock
                   switch steps of the automatic sequence off
+  --sparse        program and verify send only the blocks that are not all 0xFF; verify
+                  still proves the skipped blocks blank (default: the whole device)
   --save FILE     after the commands, write the device's part of the buffer (.hex or .bin)
   --verbose       trace what is sent and received, in hexadecimal, on stderr
 commands, run in the order given:
@@ -165,6 +167,8 @@ BatchParse ParseBatchArguments(const std::vector<std::string>& args, const Editi
       options.noVerify = true;
     } else if (word == "--no-lock") {
       options.noLock = true;
+    } else if (word == "--sparse") {
+      options.sparse = true;
     } else if (word == "verify-times" && HasFixedSequence(edition)) {
       std::optional<std::string> text;
       if (!value(text)) return fail("verify-times needs a count");
@@ -205,6 +209,7 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   }
   Session session(edition, Machine{view, *line, timing, settings, beeper});
   session.autoExec = AutoOptionsOf(options);
+  session.sparseTransfer = options.sparse;  // never the window's saved choice
 
   // The device.
   if (options.device) {
