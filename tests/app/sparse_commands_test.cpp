@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/batch.h"
 #include "app/device_commands.h"
 #include "app/device_setup.h"
@@ -73,6 +75,9 @@ struct SequenceCase {
   bool verifyStep;
   const char* programText;
 };
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SparseSequence : public SparseCommands, public ::testing::WithParamInterface<SequenceCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,9 @@ struct ImageCase {
   std::vector<std::string> programRecords;
   std::vector<std::string> verifyRecords;
 };
+void PrintTo(const ImageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SparseRecords : public testing::TestWithParam<ImageCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ struct ImageCase {
   std::vector<std::string> verifyFrames;
   std::vector<std::string> progress;  // of the program
 };
+void PrintTo(const ImageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SparseImages : public testing::TestWithParam<ImageCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace corvane::protocol {
@@ -35,6 +36,9 @@ struct SparseCase {
   Ranges send;
   Ranges blank;
 };
+void PrintTo(const SparseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SparsePlanCases : public testing::TestWithParam<SparseCase> {};
 
