@@ -119,7 +119,7 @@ bench: bench-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCORVANE_WERROR=$(WERROR) \
 	      -DCORVANE_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target corvane_bench corvane_emu
-	@echo "Running the benchmarks (about half a minute)..."
+	@echo "Running the benchmarks (about four minutes: the paced sparse-against-full runs)..."
 	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/corvane_bench --benchmark_out=$(BENCH_JSON) \
 	  --benchmark_out_format=json >$(BUILD_DIR)/bench.log 2>&1 || { cat $(BUILD_DIR)/bench.log; exit 1; }
 	@python3 tools/bench_table.py $(BENCH_JSON)

@@ -210,6 +210,27 @@ const OptionSpec kOptions[] = {
      [](Options& o, const std::string& f, const std::string& v) {
        return Number(f, v, 0, kMaxMs, o.programmer.busyIntervalMs);
      }},
+    {"--disturb-cell", "ADDR",
+     "a disturbed cell: programming any other block (or record) leaves the\n"
+     "cell at ADDR holding the --disturb-value (programmer or boot loader)",
+     Serves::Both,
+     [](Options& o, const std::string& f, const std::string& v) {
+       std::uint32_t address = 0;
+       std::string fault = Number(f, v, 0, o.isp ? 0xFFFF : (1 << 24) - 1, address);
+       if (!fault.empty()) return fault;
+       o.programmer.disturbedCell = address;
+       o.bootLoaderFaults.disturbedCell = static_cast<std::uint16_t>(address & 0xFFFF);
+       return std::string();
+     }},
+    {"--disturb-value", "V", "what the disturbed cell then holds (default 0x00)", Serves::Both,
+     [](Options& o, const std::string& f, const std::string& v) {
+       std::uint8_t value = 0;
+       std::string fault = Number(f, v, 0, 255, value);
+       if (!fault.empty()) return fault;
+       o.programmer.disturbedValue = value;
+       o.bootLoaderFaults.disturbedValue = value;
+       return std::string();
+     }},
     {"--signature", "XX,XX,XX", "the chip in the socket reports this signature (hexadecimal bytes)",
      Serves::Programmer,
      [](Options& o, const std::string&, const std::string& v) {

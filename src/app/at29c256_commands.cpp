@@ -4,6 +4,7 @@
 
 #include "app/device_commands.h"
 #include "app/session.h"
+#include "app/sparse_transfer.h"
 #include "data/dump.h"
 
 namespace corvane::app {
@@ -18,7 +19,6 @@ void Say(app::Session& session, const std::string& text) {
 
 bool FixedAutoSequence(app::Session& session) {
   protocol::DeviceProtocol& protocol = *session.protocol;
-  const std::int32_t capacity = session.device.DeviceCapacity;
 
   Say(session, "开始执行自动编程操作......");
   Say(session, "开始读取设备特征字......");
@@ -44,10 +44,10 @@ bool FixedAutoSequence(app::Session& session) {
 
   Say(session,
       data::DataBuffHeadText("开始进行编程操作...编程缓冲区的起始6单元为:", session.buffer));
-  step(protocol.WriteProgramCode(capacity), "编程操作成功.", "编程操作失败!");
+  step(app::ProgramCapacity(session), "编程操作成功.", "编程操作失败!");
 
   Say(session, "开始进行编程数据的校验操作......");
-  step(protocol.VerifyProgramCode(capacity), "校验通过。", "校验失败!");
+  step(app::VerifyCapacity(session), "校验通过。", "校验失败!");
 
   struct LockTexts {
     const char* success;

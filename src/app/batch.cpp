@@ -183,6 +183,7 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   platform::StreamLogger log(io.err);
   Session session(edition, Machine{view, *line, timing, settings, beeper, log});
   session.autoExec = AutoOptionsOf(options);
+  session.sparseTransfer = options.sparse;  // never the window's saved choice
 
   if (int status = SelectDevice(session, options, settings, view, io); status != kBatchSucceeded) {
     return status;

@@ -42,6 +42,7 @@ struct BatchOptions {
   bool noProgram = false;
   bool noVerify = false;
   bool noLock = false;
+  bool sparse = false;  // program and verify only the blocks that hold data
   std::vector<BatchCommand> commands;
 };
 

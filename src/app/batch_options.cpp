@@ -108,6 +108,10 @@ const OptionSpec kOptions[] = {
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.save, "--save", a, "a file");
      }},
+    {"--sparse", "",
+     "program and verify send only the blocks that are not all 0xFF; verify still proves the\n"
+     "skipped blocks blank (default: the whole device)",
+     kEveryProgram, OptionUse::Batch, "", &Flag<&BatchOptions::sparse>},
     {"--verbose", "", "trace what is sent and received, in hexadecimal, on stderr", kEveryProgram,
      OptionUse::Batch, "", &Flag<&BatchOptions::verbose>},
 };

@@ -4,6 +4,7 @@
 
 #include "app/at29c256_commands.h"
 #include "app/session.h"
+#include "app/sparse_transfer.h"
 #include "data/dump.h"
 
 namespace corvane::app {
@@ -120,15 +121,15 @@ bool RunConfigurableSequence(Session& session) {
   if (options.AutoProgram) {
     Say(session,
         data::DataBuffHeadText("开始进行编程操作...编程缓冲区的起始6单元为:", session.buffer));
-    if (!protocol.WriteProgramCode(capacity)) {
+    if (!ProgramCapacity(session)) {
       Say(session, "编程操作失败!");
       return false;
     }
-    Say(session, "编程操作成功.");
+    Say(session, ProgramSuccessText(session, "编程操作成功.", options.AutoVerify));
   }
   if (options.AutoVerify) {
     Say(session, "开始进行编程数据的校验操作......");
-    if (!protocol.VerifyProgramCode(capacity)) {
+    if (!VerifyCapacity(session)) {
       Say(session, "校验失败!");
       return false;
     }
@@ -204,19 +205,19 @@ bool ProgramCommand(Session& session) {
       data::DataBuffHeadText("开始进行编程操作...编程数据缓冲区的起始6单元为:", session.buffer));
   const bool confirmedBefore = session.device.SignatureChecked;
   if (!SignatureCheck(session)) return false;
-  const bool programmed = session.protocol->WriteProgramCode(session.device.DeviceCapacity);
+  const bool programmed = ProgramCapacity(session);
   // The boot loader hands the chip back to its program only when nothing was asked this time.
   if (programmed && confirmedBefore && session.edition.family == ProtocolFamily::BootLoader) {
     ResetAfterProgramming(session);
   }
-  Say(session, programmed ? "编程操作成功。" : "编程操作失败!");
+  Say(session, programmed ? ProgramSuccessText(session, "编程操作成功。", false) : "编程操作失败!");
   return programmed;
 }
 
 bool VerifyCommand(Session& session) {
   Say(session, "开始进行编程数据的校验操作......");
   if (!SignatureCheck(session)) return false;
-  const bool verified = session.protocol->VerifyProgramCode(session.device.DeviceCapacity);
+  const bool verified = VerifyCapacity(session);
   Say(session, verified ? "校验通过。" : "校验失败!");
   return verified;
 }

@@ -27,7 +27,7 @@ enum class AutoSequence {
 };
 
 // What differs between the three programs, as data. Behaviour that only one edition has lives
-// in variants/ and isp/ and is chosen by these fields.
+// in app/ and isp/ and is chosen by these fields.
 struct Edition {
   std::string programName;  // the executable
   // The program's title: message-box captions and the settings' application name.

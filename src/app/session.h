@@ -67,6 +67,9 @@ class Session {
   data::DataBuff buffer;
   SystemInformation sysInfo;
   AutoExecOptions autoExec;
+  // Program and verify send only the blocks that hold data and prove the rest blank; off by
+  // default, remembered by the window, given by --sparse in batch mode.
+  bool sparseTransfer = false;
   link::CommPort commPort;
   // The edition's protocol family over commPort; set by the link and protocol layers.
   std::unique_ptr<protocol::DeviceProtocol> protocol;

@@ -6,6 +6,7 @@
 #include "app/device_setup.h"
 #include "app/dialogs.h"
 #include "app/session.h"
+#include "app/sparse_transfer.h"
 
 namespace corvane::app {
 
@@ -66,6 +67,7 @@ void StartUpBeforeShow(Session& session) {
   // A port outside 0 to 255 is no port at all.
   const long port = ReadSetting(session, kComPortKey);
   session.commPort.InitCommPort(port >= 0 && port <= 255 ? static_cast<std::uint8_t>(port) : 0);
+  LoadSparseTransfer(session);
 }
 
 void StartUpAfterShow(Session& session, Dialogs& dialogs) {

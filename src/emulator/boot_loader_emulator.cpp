@@ -179,6 +179,10 @@ std::string BootLoaderEmulator::Answer(const std::string& record, std::int64_t& 
         cell &= payload[k];  // flash only clears bits; an erase sets them
         if (cell != payload[k]) taken = false;
       }
+      if (const auto disturbed = faults.disturbedCell;
+          disturbed && ((*disturbed - address) & 0xFFFFu) >= count) {
+        flash_[*disturbed] = faults.disturbedValue;
+      }
       return taken ? "." : std::string(1, kFailed);
     }
     case 0x03:  // write function

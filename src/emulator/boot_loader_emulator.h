@@ -22,6 +22,10 @@ struct BootLoaderFaults {
   std::string noise;            // sent in front of every reply
   int replyDelayMs = 0;         // every reply starts this much later
   int silentAfterRecords = -1;  // answers this many records in all, then none; -1: no limit
+  // A disturbed cell: every data record for other addresses leaves this cell holding
+  // `disturbedValue`, as a weak cell beside a programmed row would.
+  std::optional<std::uint16_t> disturbedCell;
+  std::uint8_t disturbedValue = 0x00;
 };
 
 struct BootLoaderOptions {

@@ -274,6 +274,11 @@ std::vector<std::uint8_t> Krt520Emulator::Execute(const std::vector<std::uint8_t
         cell = chip->byteWritable ? wanted : static_cast<std::uint8_t>(cell & wanted);
         took = took && cell == wanted;
       }
+      const auto disturbed = knobs.disturbedCell;
+      if (disturbed && *disturbed < chip->memory.size() &&
+          (*disturbed < address || *disturbed >= address + protocol::kBlockSize)) {
+        chip->memory[*disturbed] = knobs.disturbedValue;
+      }
       return took ? Reply(replyLength, true, 0) : error(kErrProgram);
     }
     case protocol::kReadBlockCommand: {

@@ -59,6 +59,11 @@ struct Krt520Knobs {
   int eraseBusyFrames = 2;
   int busyIntervalMs = 1000;
 
+  // A disturbed cell: every block programmed elsewhere leaves the cell at this address (of the
+  // selected chip) holding `disturbedValue`, as a weak cell beside a programmed row would.
+  std::optional<std::uint32_t> disturbedCell;
+  std::uint8_t disturbedValue = 0x00;
+
   // The chip in the socket reports this signature in place of the catalogue one.
   std::optional<std::array<std::uint8_t, 3>> signature;
 

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "app/session.h"
+#include "app/sparse_transfer.h"
 #include "app/startup.h"
 #include "gui/edition_shape.h"
 #include "gui/message_box.h"
@@ -110,6 +111,7 @@ FrmMain::~FrmMain() = default;
 void FrmMain::Attach(app::Session& session, app::Dialogs& dialogs) {
   session_ = &session;
   dialogs_ = &dialogs;
+  sparseTransferItem_->setChecked(session.sparseTransfer);
   if (txtVerifyTimesInput_ != nullptr) {
     session.verifyTimesText = CoreText(txtVerifyTimesInput_->text());
     connect(txtVerifyTimesInput_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -376,6 +378,17 @@ void FrmMain::BuildMenus() {
       AddCommandItem(select, "MNU_Option_ResetMachine", "复位机器", Command::ResetMachine);
     }
   }
+
+  // Off unless chosen; the automatic options dialog changes it too, so it is read on opening.
+  AddSeparator(select, "MNU_Select_SeparateSparse");
+  sparseTransferItem_ = AddItem(select, "MNU_Select_SparseTransfer", app::kSparseTransferCaption);
+  sparseTransferItem_->setCheckable(true);
+  connect(sparseTransferItem_, &QAction::triggered, this, [this](bool on) {
+    if (session_ != nullptr) app::SetSparseTransfer(*session_, on);
+  });
+  connect(select, &QMenu::aboutToShow, this, [this] {
+    if (session_ != nullptr) sparseTransferItem_->setChecked(session_->sparseTransfer);
+  });
 
   QMenu* window = bar->addMenu(Caption("窗口(&W)"));
   window->setObjectName("MNU_Window");

@@ -114,6 +114,7 @@ class FrmMain : public QMainWindow, public platform::MainView {
   QLabel* lblOperationInfoDisp_ = nullptr;
   QLineEdit* txtVerifyTimesInput_ = nullptr;
   QPushButton* cmdTestDelay_ = nullptr;
+  QAction* sparseTransferItem_ = nullptr;  // 选项 / 跳过空白数据块, checkable
 };
 
 }  // namespace corvane::gui

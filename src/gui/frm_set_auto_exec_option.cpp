@@ -11,6 +11,7 @@
 
 #include "app/auto_exec_options_dialog.h"
 #include "app/session.h"
+#include "app/sparse_transfer.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
 
@@ -68,6 +69,9 @@ FrmSetAutoExecOption::FrmSetAutoExecOption(app::Session& session, QWidget* paren
   lockColumn->addStretch(1);
   columns->addLayout(lockColumn);
   layout->addWidget(frame);
+  chkSparseTransfer_ =
+      Check(app::kSparseTransferCaption, "ChkSparseTransfer", session.sparseTransfer, this);
+  layout->addWidget(chkSparseTransfer_);
 
   QPushButton* ok = AddOkCancelRow(*this, *layout, "CmdOk", "CmdCancel");
   FixDialogFrame(*this);
@@ -91,6 +95,9 @@ void FrmSetAutoExecOption::Confirm() {
   form.ChkLockBits = chkLockBits_->isChecked();
   form.selectedLevel = std::max(levels_->checkedId(), 0);
   app::ConfirmAutoExecOptionsForm(form, session_.autoExec);
+  if (chkSparseTransfer_->isChecked() != session_.sparseTransfer) {
+    app::SetSparseTransfer(session_, chkSparseTransfer_->isChecked());
+  }
   accept();
 }
 

@@ -30,6 +30,7 @@ class FrmSetAutoExecOption : public QDialog {
   QCheckBox* chkVerifyCode_;
   QCheckBox* chkLockBits_;
   QButtonGroup* levels_;
+  QCheckBox* chkSparseTransfer_;  // the remembered 跳过空白数据块, not one of the steps
 };
 
 }  // namespace corvane::gui

@@ -17,6 +17,10 @@ std::int32_t ClampedCount(std::int32_t count) {
   return std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(data::DataBuff::kCells));
 }
 
+protocol::TransferPlan WholeCapacity(std::int32_t count) {
+  return protocol::FullPlan(ClampedCount(count), kBlockBytes, data::DataBuff::kCells);
+}
+
 }  // namespace
 
 IspProtocol::IspProtocol(link::CommPort& commPort, platform::Timing timing,
@@ -118,16 +122,17 @@ bool IspProtocol::CheckBlank(std::int32_t, std::int32_t) {
   return false;
 }
 
-bool IspProtocol::TransferDisplayed(std::int32_t count, Compare compare) {
-  count = ClampedCount(count);
-  const std::int32_t blocks = count / kBlockBytes;
-  const int step = data::ProgressStep(count);
-  view_.ProgressStart(count);
+bool IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, Compare compare) {
+  if (plan.blockSize != kBlockBytes) return false;
+  const int step = data::ProgressStep(plan.progressTotal);
+  view_.ProgressStart(plan.progressTotal);
 
   bool ok = true;
   bool mismatch = false;
-  std::int32_t i = 0;
-  for (std::int32_t block = 0; block < blocks && !mismatch; ++block) {
+  std::int32_t done = 0;  // bytes that travelled so far
+  for (const std::int32_t address : plan.BlockAddresses()) {
+    if (mismatch) break;
+    std::int32_t i = address;
     link_.ClearReceiveBuffer();
     Send(DisplayRequest(i), true);
     if (!link_.ReceiveReply(kDisplayReplyLength)) {
@@ -152,33 +157,59 @@ bool IspProtocol::TransferDisplayed(std::int32_t count, Compare compare) {
       }
       ++i;
     }
-    if (!mismatch) view_.ProgressStep(i, i / step);
+    done += kBlockBytes;
+    if (!mismatch) view_.ProgressStep(done, done / step);
+  }
+  // What was never sent must still be erased, or the chip is not what the buffer says.
+  for (const protocol::AddressRange& run : plan.blank) {
+    if (!ok) break;
+    if (!SkippedRunBlank(run)) {
+      ok = false;
+      mismatch = true;
+    }
   }
   view_.ProgressFinish(!mismatch);
   return ok;
 }
 
+bool IspProtocol::SkippedRunBlank(const protocol::AddressRange& run) {
+  link_.ClearReceiveBuffer();
+  Send(BlankCheckRecord(run.start, run.last()), true);
+  // No reply: the link has shown its box. A refusal: the run holds programmed bytes.
+  if (!link_.ReceiveReply(kBlankCheckReplyLength)) return false;
+  if (Acknowledged(link_.ReplyText())) return true;
+  ShowPlain(protocol::SkippedRunNotBlankText(run));
+  return false;
+}
+
 bool IspProtocol::ReadProgramCode(std::int32_t count) {
-  return TransferDisplayed(count, Compare::Store);
+  return TransferDisplayed(WholeCapacity(count), Compare::Store);
 }
 
 bool IspProtocol::VerifyProgramCode(std::int32_t count) {
-  return TransferDisplayed(count, Compare::Verify);
+  return VerifyProgramCode(WholeCapacity(count));
+}
+
+bool IspProtocol::VerifyProgramCode(const protocol::TransferPlan& plan) {
+  return TransferDisplayed(plan, Compare::Verify);
 }
 
 bool IspProtocol::WriteProgramCode(std::int32_t count) {
-  count = ClampedCount(count);
-  const std::int32_t blocks = count / kBlockBytes;
-  const int step = data::ProgressStep(count);
-  view_.ProgressStart(count);
+  return WriteProgramCode(WholeCapacity(count));
+}
+
+bool IspProtocol::WriteProgramCode(const protocol::TransferPlan& plan) {
+  if (plan.blockSize != kBlockBytes) return false;
+  const int step = data::ProgressStep(plan.progressTotal);
+  view_.ProgressStart(plan.progressTotal);
 
   bool ok = true;
-  std::int32_t i = 0;
-  for (std::int32_t block = 0; block < blocks; ++block) {
+  std::int32_t i = 0;  // bytes sent so far
+  for (const std::int32_t address : plan.BlockAddresses()) {
     link_.ClearReceiveBuffer();
     const std::span<const std::uint8_t, kBlockBytes> bytes(
-        buffer_.data() + static_cast<std::size_t>(i), kBlockBytes);
-    const std::string record = DataRecord(i, bytes);
+        buffer_.data() + static_cast<std::size_t>(address), kBlockBytes);
+    const std::string record = DataRecord(address, bytes);
     i += kBlockBytes;
     Send(record, false);
     if (!link_.ReceiveReply(kDataRecordReplyLength)) {

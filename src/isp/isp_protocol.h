@@ -6,6 +6,7 @@
 
 #include "data/data_buff.h"
 #include "isp/isp_link.h"
+#include "isp/isp_records.h"
 #include "link/comm_port.h"
 #include "platform/main_view.h"
 #include "platform/timing.h"
@@ -49,6 +50,11 @@ class IspProtocol : public protocol::DeviceProtocol {
   // Writes the status byte after the blocks, whatever their outcome.
   bool WriteProgramCode(std::int32_t count) override;
   bool VerifyProgramCode(std::int32_t count) override;
+  // Leaves out the records the plan skips; the status byte still follows.
+  bool WriteProgramCode(const protocol::TransferPlan& plan) override;
+  // Asks for the records the plan sends, then blank-checks each skipped run by its own record.
+  bool VerifyProgramCode(const protocol::TransferPlan& plan) override;
+  std::int32_t TransferBlockSize() const override { return kBlockBytes; }
 
   // True when acknowledged; the outcome is also shown to the user.
   bool WriteStatusByte();
@@ -65,7 +71,9 @@ class IspProtocol : public protocol::DeviceProtocol {
   // Sends `record`; with `goOn` also the "U" that releases its answer.
   void Send(const std::string& record, bool goOn);
   // Read and verify share every step but what is done with each byte.
-  bool TransferDisplayed(std::int32_t count, Compare compare);
+  bool TransferDisplayed(const protocol::TransferPlan& plan, Compare compare);
+  // The blank-check record over `run`: true when acknowledged; a refusal or silence is shown.
+  bool SkippedRunBlank(const protocol::AddressRange& run);
   void ShowError(const char* text);
   void ShowPlain(const std::string& text);
 

@@ -54,6 +54,15 @@ std::string DisplayRequest(std::int32_t index) {
   return record;
 }
 
+std::string BlankCheckRecord(std::int32_t first, std::int32_t last) {
+  std::string record = ":05000004";
+  AppendAddress(record, first);
+  AppendAddress(record, last);
+  record += "01";
+  record += HexRecordChecksum(record);
+  return record;
+}
+
 std::string DataRecord(std::int32_t index, std::span<const std::uint8_t, kBlockBytes> bytes) {
   std::string record = ":10";
   AppendAddress(record, index);

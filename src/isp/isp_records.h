@@ -49,6 +49,11 @@ std::string HexRecordChecksum(std::string_view record);
 //   1-9 ":05000004", 10-13 start, 14-17 end = start + 15 (mod 64K), 18-19 "00", 20-21 CC
 std::string DisplayRequest(std::int32_t index);
 
+// The blank-check record over device addresses `first` to `last` (each mod 64K):
+//   1-9 ":05000004", 10-13 first, 14-17 last, 18-19 "01", 20-21 CC
+// Over 0 to 0xFFFF it is kBlankCheckRecord.
+std::string BlankCheckRecord(std::int32_t first, std::int32_t last);
+
 // The data record for the 16 bytes from buffer index `index`:
 //   1-3 ":10", 4-7 address (index mod 64K), 8-9 "00", 10-41 the bytes, 42-43 CC
 std::string DataRecord(std::int32_t index, std::span<const std::uint8_t, kBlockBytes> bytes);

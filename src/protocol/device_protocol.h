@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/transfer_plan.h"
+
 namespace corvane::protocol {
 
 // The device procedures both protocol families offer under the same names: the programmer's
@@ -23,6 +25,11 @@ class DeviceProtocol {
   virtual bool ReadProgramCode(std::int32_t count) = 0;
   virtual bool WriteProgramCode(std::int32_t count) = 0;
   virtual bool VerifyProgramCode(std::int32_t count) = 0;
+  // Program and verify along a plan cut into TransferBlockSize() blocks; verify also proves the
+  // plan's skipped runs blank. The count-taking ones above run the full plan.
+  virtual bool WriteProgramCode(const TransferPlan& plan) = 0;
+  virtual bool VerifyProgramCode(const TransferPlan& plan) = 0;
+  virtual std::int32_t TransferBlockSize() const = 0;
 };
 
 }  // namespace corvane::protocol

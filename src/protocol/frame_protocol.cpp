@@ -98,13 +98,19 @@ bool FrameProtocol::EraseChip() {
   return true;
 }
 
-bool FrameProtocol::CheckBlank(std::int32_t start, std::int32_t count) {
-  if (!Exchange(BlankCheckFrame(start, count), kShortReplyLength)) return false;
+std::optional<bool> FrameProtocol::BlankCheckExchange(std::int32_t start, std::int32_t count) {
+  if (!Exchange(BlankCheckFrame(start, count), kShortReplyLength)) return std::nullopt;
   if (ReplyIsError()) {
     ShowError(kBlankCheckErrorText + ErrorNumber(), link::kCheckTitle);
-    return false;
+    return std::nullopt;
   }
-  if (link_.ReplyBuff[3] == 0) {
+  return link_.ReplyBuff[3] != 0;
+}
+
+bool FrameProtocol::CheckBlank(std::int32_t start, std::int32_t count) {
+  const std::optional<bool> blank = BlankCheckExchange(start, count);
+  if (!blank) return false;
+  if (!*blank) {
     ShowOutcome(kNotBlankText);
     return false;
   }
@@ -120,10 +126,9 @@ bool FrameProtocol::WriteLockBits(std::uint8_t level) {
   return true;
 }
 
-std::int32_t FrameProtocol::BlockCount(std::int32_t count) const {
+TransferPlan FrameProtocol::WholeCapacity(std::int32_t count) const {
   // Capacities come from the catalogue; never let a larger count run past the buffer.
-  const auto fits = static_cast<std::int32_t>(buffer_.size() / kBlockSize);
-  return std::clamp(count / kBlockSize, 0, fits);
+  return FullPlan(count, kBlockSize, buffer_.size());
 }
 
 namespace {
@@ -159,7 +164,7 @@ bool FrameProtocol::ReadBlock(std::int32_t address) {
 
 bool FrameProtocol::ReadProgramCode(std::int32_t count) {
   TransferProgress progress(view_, count);
-  const std::int32_t blocks = BlockCount(count);
+  const std::int32_t blocks = WholeCapacity(count).SentBlocks();
   std::int32_t i = 0;
   for (std::int32_t j = 0; j < blocks; ++j) {
     if (!ReadBlock(i)) return false;
@@ -171,11 +176,15 @@ bool FrameProtocol::ReadProgramCode(std::int32_t count) {
 }
 
 bool FrameProtocol::WriteProgramCode(std::int32_t count) {
-  TransferProgress progress(view_, count);
-  const std::int32_t blocks = BlockCount(count);
-  std::int32_t i = 0;
-  for (std::int32_t j = 0; j < blocks; ++j) {
-    const std::int32_t address = i;
+  return WriteProgramCode(WholeCapacity(count));
+}
+
+bool FrameProtocol::WriteProgramCode(const TransferPlan& plan) {
+  // A plan cut for the boot loader's 16-byte records never reaches the programmer.
+  if (plan.blockSize != kBlockSize) return false;
+  TransferProgress progress(view_, plan.progressTotal);
+  std::int32_t i = 0;  // bytes sent so far
+  for (const std::int32_t address : plan.BlockAddresses()) {
     const std::span<const std::uint8_t, kBlockSize> block(buffer_.data() + address, kBlockSize);
     i += kBlockSize;
     if (!Exchange(ProgramBlockFrame(address, block), kShortReplyLength)) return false;
@@ -191,18 +200,32 @@ bool FrameProtocol::WriteProgramCode(std::int32_t count) {
 }
 
 bool FrameProtocol::VerifyProgramCode(std::int32_t count) {
-  TransferProgress progress(view_, count);
-  const std::int32_t blocks = BlockCount(count);
-  std::int32_t i = 0;
-  for (std::int32_t j = 0; j < blocks; ++j) {
-    if (!ReadBlock(i)) return false;
-    for (std::int32_t k = 0; k < kBlockSize; ++k, ++i) {
+  return VerifyProgramCode(WholeCapacity(count));
+}
+
+bool FrameProtocol::VerifyProgramCode(const TransferPlan& plan) {
+  if (plan.blockSize != kBlockSize) return false;
+  TransferProgress progress(view_, plan.progressTotal);
+  std::int32_t done = 0;  // bytes read back so far
+  for (const std::int32_t address : plan.BlockAddresses()) {
+    if (!ReadBlock(address)) return false;
+    for (std::int32_t k = 0, i = address; k < kBlockSize; ++k, ++i) {
       if (link_.ReplyBuff[link::kReplyDataOffset + k] != buffer_[i]) {
         ShowOutcome(kVerifyMismatchText + std::to_string(i) + "\r\n" + kVerifyLockedHintText);
         return false;
       }
     }
-    progress.Update(i);
+    done += kBlockSize;
+    progress.Update(done);
+  }
+  // What was never sent must still be erased, or the chip is not what the buffer says.
+  for (const AddressRange& run : plan.blank) {
+    const std::optional<bool> blank = BlankCheckExchange(run.start, run.count);
+    if (!blank) return false;
+    if (!*blank) {
+      ShowOutcome(SkippedRunNotBlankText(run));
+      return false;
+    }
   }
   return true;
 }

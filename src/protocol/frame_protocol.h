@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/main_view.h"
 #include "platform/timing.h"
 #include "protocol/device_protocol.h"
+#include "protocol/frames.h"
 
 namespace corvane::protocol {
 
@@ -49,6 +51,9 @@ class FrameProtocol : public DeviceProtocol {
   bool ReadProgramCode(std::int32_t count) override;
   bool WriteProgramCode(std::int32_t count) override;
   bool VerifyProgramCode(std::int32_t count) override;
+  bool WriteProgramCode(const TransferPlan& plan) override;
+  bool VerifyProgramCode(const TransferPlan& plan) override;
+  std::int32_t TransferBlockSize() const override { return kBlockSize; }
 
   link::SerialLink& link() { return link_; }
 
@@ -58,11 +63,12 @@ class FrameProtocol : public DeviceProtocol {
   bool ReplyIsError() const;
   // One read-block exchange (read and verify share it); the programmer's error is reported.
   bool ReadBlock(std::int32_t address);
+  // One blank-check exchange: the verdict, or nullopt when it failed (and was reported).
+  std::optional<bool> BlankCheckExchange(std::int32_t start, std::int32_t count);
   std::string ErrorNumber() const;
   void ShowError(const std::string& text, const char* title);
   void ShowOutcome(const std::string& text);
-  // How many whole blocks of `count` bytes fit the transfer and the buffer.
-  std::int32_t BlockCount(std::int32_t count) const;
+  TransferPlan WholeCapacity(std::int32_t count) const;
 
   link::SerialLink link_;
   platform::MainView& view_;

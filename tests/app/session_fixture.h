@@ -41,6 +41,25 @@ class FakeProtocol : public protocol::DeviceProtocol {
   bool VerifyProgramCode(std::int32_t count) override {
     return Record("verify " + std::to_string(count), verify);
   }
+  bool WriteProgramCode(const protocol::TransferPlan& plan) override {
+    return Record("program plan" + PlanText(plan), program);
+  }
+  bool VerifyProgramCode(const protocol::TransferPlan& plan) override {
+    return Record("verify plan" + PlanText(plan), verify);
+  }
+  std::int32_t TransferBlockSize() const override { return blockSize; }
+
+  // " send 0+256 blank 256+1792": the plan's ranges as start+count.
+  static std::string PlanText(const protocol::TransferPlan& plan) {
+    std::string text;
+    for (const auto& range : plan.send) {
+      text += " send " + std::to_string(range.start) + "+" + std::to_string(range.count);
+    }
+    for (const auto& range : plan.blank) {
+      text += " blank " + std::to_string(range.start) + "+" + std::to_string(range.count);
+    }
+    return text;
+  }
 
   std::string signature = "1E 21 FF";
   bool signatureOk = true;
@@ -50,6 +69,7 @@ class FakeProtocol : public protocol::DeviceProtocol {
   bool program = true;
   bool verify = true;
   bool read = true;
+  std::int32_t blockSize = 128;
   std::map<int, bool> lock{{1, true}, {2, true}, {3, true}};
   std::vector<std::string> calls;
 
@@ -83,6 +103,7 @@ struct SessionFixture {
   explicit SessionFixture(const Edition& edition = ProgrammerEdition())
       : session(edition, Machine{view, port, timing.timing(), settings, beeper}) {
     auto fake = std::make_unique<FakeProtocol>();
+    if (edition.family == ProtocolFamily::BootLoader) fake->blockSize = 16;
     protocol = fake.get();
     session.protocol = std::move(fake);
     if (edition.family == ProtocolFamily::BootLoader) {

@@ -157,6 +157,20 @@ TEST_F(SyncedChip, DisplayShowsTheFlashAtCharacters29To60) {
   EXPECT_EQ(reply.substr(28, 32), "00112233445566778899AABBCCDDEEFF");
 }
 
+TEST_F(SyncedChip, ADisturbedCellChangesWhenAnotherRecordIsProgrammed) {
+  chip.faults.disturbedCell = 0x4321;
+  Send(chip, Record(":10432000" + std::string(32, 'F')));  // its own record
+  Take(chip);
+  EXPECT_EQ(chip.flash()[0x4321], 0xFF);
+  Send(chip, Record(":10000000" + std::string(32, '0')));
+  EXPECT_EQ(Take(chip).substr(43), ".\r\n");
+  EXPECT_EQ(chip.flash()[0x4321], 0x00);
+  Send(chip, Record(":0500000443004330"
+                    "01") +
+                 "U");
+  EXPECT_EQ(Take(chip).substr(21), "R\r\n") << "the blank check of that range sees it";
+}
+
 TEST_F(SyncedChip, ProgrammingOnlyClearsBits) {
   Send(chip, Record(":10010000" + std::string(32, '0')));
   EXPECT_EQ(Take(chip).substr(43), ".\r\n");

@@ -148,6 +148,20 @@ TEST_F(Krt520Test, EpromBitsOnlyClearUntilErased) {
   EXPECT_EQ(emulator.Memory(5)[200], 0xF0);
 }
 
+TEST_F(Krt520Test, ADisturbedCellChangesWhenAnotherBlockIsProgrammed) {
+  emulator.knobs.disturbedCell = 1000;  // in block 7
+  emulator.knobs.disturbedValue = 0x5A;
+  Select(5);  // ST27C512
+  std::array<std::uint8_t, kBlockSize> block;
+  block.fill(0xFF);
+  EXPECT_EQ(Ask(ProgramBlockFrame(7 * 128, block))[0], 'O');
+  EXPECT_EQ(emulator.Memory(5)[1000], 0xFF) << "its own block leaves it alone";
+  EXPECT_NE(Ask(BlankCheckFrame(0, 65536))[3], 0);
+  EXPECT_EQ(Ask(ProgramBlockFrame(0, block))[0], 'O');
+  EXPECT_EQ(emulator.Memory(5)[1000], 0x5A);
+  EXPECT_EQ(Ask(BlankCheckFrame(0, 65536))[3], 0);
+}
+
 TEST_F(Krt520Test, EepromBytesTakeAnyValue) {
   Select(11);  // AT24C02
   std::array<std::uint8_t, kBlockSize> block;

@@ -266,6 +266,49 @@ TEST(AutoExecOptionsForm, LockBoxDrivesTheLevelsAndOnlyOkWrites) {
   }
 }
 
+TEST(AutoExecOptionsForm, SkipsBlankBlocksOnlyOnOkAndRemembersIt) {
+  WindowFixture fixture;
+  {
+    FrmSetAutoExecOption dialog(fixture.session, &fixture.window);
+    auto* sparse = Child<QCheckBox>(&dialog, "ChkSparseTransfer");
+    EXPECT_EQ(sparse->text(), "跳过空白数据块");
+    EXPECT_FALSE(sparse->isChecked());
+    sparse->click();
+    Child<QPushButton>(&dialog, "CmdCancel")->click();
+  }
+  EXPECT_FALSE(fixture.session.sparseTransfer);
+  EXPECT_FALSE(fixture.settings.Get(fixture.session.edition.title, "Corvane", "SparseTransfer"));
+  {
+    FrmSetAutoExecOption dialog(fixture.session, &fixture.window);
+    Child<QCheckBox>(&dialog, "ChkSparseTransfer")->click();
+    Child<QPushButton>(&dialog, "CmdOk")->click();
+  }
+  EXPECT_TRUE(fixture.session.sparseTransfer);
+  EXPECT_EQ(fixture.settings.Get(fixture.session.edition.title, "Corvane", "SparseTransfer"), " 1");
+  // The menu item follows what the dialog chose.
+  auto* item = fixture.window.findChild<QAction*>("MNU_Select_SparseTransfer");
+  fixture.window.findChild<QMenu*>("MNU_Select")->aboutToShow();
+  EXPECT_TRUE(item->isChecked());
+}
+
+TEST(SparseTransferItem, IsCheckableTogglesTheOptionAndSavesItInEveryEdition) {
+  for (const app::Edition* edition :
+       {&app::ProgrammerEdition(), &app::At29c256Edition(), &app::P89c61x2Edition()}) {
+    WindowFixture fixture(*edition);
+    auto* item = fixture.window.findChild<QAction*>("MNU_Select_SparseTransfer");
+    ASSERT_NE(item, nullptr) << edition->programName;
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    EXPECT_TRUE(fixture.session.sparseTransfer);
+    EXPECT_EQ(fixture.settings.Get(edition->title, "Corvane", "SparseTransfer"), " 1");
+    EXPECT_FALSE(fixture.settings.Get(edition->title, "SysInfo", "SparseTransfer"));
+    item->trigger();
+    EXPECT_FALSE(fixture.session.sparseTransfer);
+    EXPECT_EQ(fixture.settings.Get(edition->title, "Corvane", "SparseTransfer"), " 0");
+  }
+}
+
 TEST(LockLevelForm, NoLockShownWhenOffAndLevelTwoChosen) {
   WindowFixture fixture(app::P89c61x2Edition());
   fixture.session.autoExec.AutoLockBits = false;

@@ -47,6 +47,13 @@ class ScriptedProtocol : public protocol::DeviceProtocol {
   bool ReadProgramCode(std::int32_t) override { return Call("read", true); }
   bool WriteProgramCode(std::int32_t) override { return Call("program", true); }
   bool VerifyProgramCode(std::int32_t) override { return Call("verify", true); }
+  bool WriteProgramCode(const protocol::TransferPlan&) override {
+    return Call("program plan", true);
+  }
+  bool VerifyProgramCode(const protocol::TransferPlan&) override {
+    return Call("verify plan", true);
+  }
+  std::int32_t TransferBlockSize() const override { return 128; }
 
   bool onLine = true;
   std::string signature = "1E 21 FF";

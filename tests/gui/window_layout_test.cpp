@@ -87,6 +87,8 @@ TEST(WindowLayout, ProgrammerMenusInOrderWithNamesAndStates) {
                                    "    MNU_Select_SetBackgroundPhoto 设置背景",
                                    "  MNU_Select_HugeNumber 批量模式 [disabled]",
                                    "  MNU_Select_TestOnLine 联机测试",
+                                   "  --- MNU_Select_SeparateSparse",
+                                   "  MNU_Select_SparseTransfer 跳过空白数据块",
                                },
                                kWindowAndHelp});
   EXPECT_EQ(MenuOutline(fixture.window), expected);
@@ -101,6 +103,8 @@ TEST(WindowLayout, At29c256HasItsShortOptionsMenu) {
                                    "  MNU_Select_HugeNumber 批量模式",
                                    "  MNU_Select_SetMusic 设置音乐",
                                    "  MNU_Select_SetBackgroundPhoto 设置背景",
+                                   "  --- MNU_Select_SeparateSparse",
+                                   "  MNU_Select_SparseTransfer 跳过空白数据块",
                                },
                                kWindowAndHelp});
   EXPECT_EQ(MenuOutline(fixture.window), expected);
@@ -142,6 +146,8 @@ TEST(WindowLayout, P89c61x2DisablesHidesAndAddsItems) {
       "  MNU_Select_TestOnLine 联机测试",
       "  --- MNU_Option_Seperate1",
       "  MNU_Option_ResetMachine 复位机器",
+      "  --- MNU_Select_SeparateSparse",
+      "  MNU_Select_SparseTransfer 跳过空白数据块",
       "MNU_Window 窗口(&W) [disabled]",
       "MNU_Help 帮助(&H)",
       "  MNU_Help_Help 帮助 [disabled]",

@@ -37,7 +37,7 @@ TEST_F(CommPortTest, AMissingPortHasItsBoxAndNoLogLine) {
   port.failures[Path(2)] = OpenFailure::Missing;
   EXPECT_FALSE(commPort.InitCommPort(2));
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0].text, kMissingPortText);
+  EXPECT_EQ(view.messages[0].text, MissingPortText(2, Path(2)));
   EXPECT_TRUE(log.lines.empty());
 }
 

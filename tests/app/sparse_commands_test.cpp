@@ -1,0 +1,165 @@
+// The sparse-transfer option as the commands, the automatic sequences, the settings and batch
+// mode's parser see it.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "app/batch.h"
+#include "app/device_commands.h"
+#include "app/device_setup.h"
+#include "app/sparse_transfer.h"
+#include "app/startup.h"
+#include "session_fixture.h"
+#include "app/at29c256_commands.h"
+
+namespace corvane::app {
+namespace {
+
+using testing::SessionFixture;
+using Calls = std::vector<std::string>;
+
+constexpr const char* kApplication = "Corvane仿真编程器KRT520";
+
+class SparseCommands : public ::testing::Test, public SessionFixture {
+ protected:
+  explicit SparseCommands(const Edition& edition = ProgrammerEdition()) : SessionFixture(edition) {}
+  void SetUp() override {
+    // AT89C2051, 2048 bytes; the boot loader's P89C61X2, 65536
+    session.device.SelectedDeviceIndex =
+        static_cast<std::int16_t>(session.deviceTable.front().DeviceIndex);
+    InitSysForNewDevice(session);
+    protocol->calls.clear();
+    session.device.SignatureChecked = true;
+    std::fill(session.buffer.data(), session.buffer.data() + session.buffer.size(), 0xFF);
+    session.buffer[300] = 0x12;  // block 2 of 16
+    view.Clear();
+  }
+};
+
+TEST_F(SparseCommands, OffProgramAndVerifyTheWholeCapacityAsEver) {
+  EXPECT_TRUE(ProgramCommand(session));
+  EXPECT_TRUE(VerifyCommand(session));
+  EXPECT_EQ(protocol->calls, (Calls{"program 2048", "verify 2048"}));
+  EXPECT_EQ(view.operationLines.back(), "校验通过。");
+  EXPECT_EQ(view.operationLines[1], "编程操作成功。");
+}
+
+TEST_F(SparseCommands, OnProgramAndVerifyTakeThePlanOfTheBuffer) {
+  session.sparseTransfer = true;
+  EXPECT_TRUE(ProgramCommand(session));
+  EXPECT_TRUE(VerifyCommand(session));
+  EXPECT_EQ(protocol->calls, (Calls{"program plan send 256+128 blank 0+256 blank 384+1664",
+                                    "verify plan send 256+128 blank 0+256 blank 384+1664"}));
+  EXPECT_EQ(view.operationLines[1], "编程操作成功。（跳过的空白数据块未经检查）");
+  EXPECT_EQ(view.operationLines.back(), "校验通过。");
+}
+
+TEST_F(SparseCommands, ProgramWithNothingSkippedSaysNothingMore) {
+  session.sparseTransfer = true;
+  std::fill(session.buffer.data(), session.buffer.data() + 2048, 0x00);
+  EXPECT_TRUE(ProgramCommand(session));
+  EXPECT_EQ(protocol->calls, (Calls{"program plan send 0+2048"}));
+  EXPECT_EQ(view.operationLines.back(), "编程操作成功。");
+}
+
+TEST_F(SparseCommands, FailedProgramKeepsItsFailureText) {
+  session.sparseTransfer = true;
+  protocol->program = false;
+  EXPECT_FALSE(ProgramCommand(session));
+  EXPECT_EQ(view.operationLines.back(), "编程操作失败!");
+}
+
+struct SequenceCase {
+  const char* name;
+  bool verifyStep;
+  const char* programText;
+};
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SparseSequence : public SparseCommands, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(SparseSequence, TheReminderOnlyWhenNoVerifyFollows) {
+  session.sparseTransfer = true;
+  session.autoExec = {false, false, false, true, GetParam().verifyStep, false, 3};
+  EXPECT_TRUE(AutoExecCommand(session));
+  Calls expected{"program plan send 256+128 blank 0+256 blank 384+1664"};
+  if (GetParam().verifyStep)
+    expected.push_back("verify plan send 256+128 blank 0+256 blank 384+1664");
+  EXPECT_EQ(protocol->calls, expected);
+  EXPECT_EQ(view.operationLines[2], GetParam().programText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SparseSequence,
+                         ::testing::Values(SequenceCase{"WithVerify", true, "编程操作成功."},
+                                           SequenceCase{
+                                               "WithoutVerify", false,
+                                               "编程操作成功.（跳过的空白数据块未经检查）"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SparseAt29c256 : public SparseCommands {
+ protected:
+  SparseAt29c256() : SparseCommands(At29c256Edition()) {}
+};
+
+TEST_F(SparseAt29c256, FixedSequenceAndRepeatedVerifyTakeThePlan) {
+  session.sparseTransfer = true;
+  const std::string plan = " send 256+128 blank 0+256 blank 384+1664";
+  EXPECT_TRUE(AutoExecCommand(session));
+  EXPECT_EQ(protocol->calls, (Calls{"signature", "erase", "program plan" + plan,
+                                    "verify plan" + plan, "lock 1", "lock 2", "lock 3"}));
+  protocol->calls.clear();
+  EXPECT_TRUE(app::VerifyMuchTimes(session, 1));
+  EXPECT_EQ(protocol->calls, (Calls{"verify plan" + plan, "verify plan" + plan}));
+}
+
+class SparseBootLoader : public SparseCommands {
+ protected:
+  SparseBootLoader() : SparseCommands(P89c61x2Edition()) {}
+};
+
+TEST_F(SparseBootLoader, ThePlanIsCutIntoSixteenByteRecords) {
+  session.sparseTransfer = true;
+  EXPECT_TRUE(VerifyCommand(session));
+  EXPECT_EQ(protocol->calls, (Calls{"verify plan send 288+16 blank 0+288 blank 304+65232"}));
+}
+
+TEST_F(SparseCommands, TheChoiceIsRememberedInOurOwnSection) {
+  SetSparseTransfer(session, true);
+  EXPECT_TRUE(session.sparseTransfer);
+  EXPECT_EQ(settings.Get(kApplication, "Corvane", "SparseTransfer"), " 1");
+  EXPECT_FALSE(settings.Get(kApplication, "SysInfo", "SparseTransfer"));
+
+  session.sparseTransfer = false;
+  StartUpBeforeShow(session);
+  EXPECT_TRUE(session.sparseTransfer);
+
+  SetSparseTransfer(session, false);
+  EXPECT_EQ(settings.Get(kApplication, "Corvane", "SparseTransfer"), " 0");
+  StartUpBeforeShow(session);
+  EXPECT_FALSE(session.sparseTransfer);
+}
+
+TEST_F(SparseCommands, NothingSavedOrNonsenseSavedMeansOff) {
+  session.sparseTransfer = true;
+  StartUpBeforeShow(session);
+  EXPECT_FALSE(session.sparseTransfer);
+  settings.Set(kApplication, "Corvane", "SparseTransfer", "yes");
+  StartUpBeforeShow(session);
+  EXPECT_FALSE(session.sparseTransfer);
+}
+
+TEST(SparseBatchOption, IsOffUnlessGivenInEveryProgram) {
+  for (const Edition* edition : {&ProgrammerEdition(), &At29c256Edition(), &P89c61x2Edition()}) {
+    EXPECT_FALSE(ParseBatchArguments({"program"}, *edition).options->sparse);
+    const BatchParse parse = ParseBatchArguments({"--sparse", "program", "verify"}, *edition);
+    ASSERT_TRUE(parse.options) << parse.error;
+    EXPECT_TRUE(parse.options->sparse);
+    EXPECT_NE(CommandLineHelp(*edition).find("--sparse"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace corvane::app
