@@ -20,12 +20,14 @@ std::int32_t ClampedCount(std::int32_t count) {
 }  // namespace
 
 IspProtocol::IspProtocol(link::CommPort& commPort, platform::Timing timing,
-                         platform::MainView& view, data::DataBuff& buffer, std::string programTitle)
+                         platform::MainView& view, data::DataBuff& buffer, std::string programTitle,
+                         const platform::StopRequest& stop)
     : link_(commPort, timing, view, programTitle),
       timing_(timing),
       view_(view),
       buffer_(buffer),
-      programTitle_(std::move(programTitle)) {}
+      programTitle_(std::move(programTitle)),
+      stop_(stop) {}
 
 void IspProtocol::ShowError(const char* text) {
   view_.ShowMessage({text, kCheckTitle, platform::MessageIcon::Error});
@@ -49,10 +51,11 @@ bool IspProtocol::OnLineTest() {
 }
 
 bool IspProtocol::EraseChip() {
+  if (stop_.Requested()) return false;
   link_.ClearReceiveBuffer();
   Send(kEraseRecord, false);
-  // The chip answers only once the erase is done.
-  platform::DelayMs(timing_, kErasePauseMs);
+  // The chip answers only once the erase is done; a stop does not sit out the pause.
+  if (!platform::DelayMs(timing_, kErasePauseMs, stop_)) return false;
   if (link_.ReceiveReply(kEraseReplyLength) && Acknowledged(link_.ReplyText())) return true;
   ShowError(kEraseFailedText);
   return false;
@@ -61,8 +64,10 @@ bool IspProtocol::EraseChip() {
 bool IspProtocol::ReadDeviceSignature(std::string& signature) {
   signature.clear();
   // A failed handshake shows its own boxes; the reads below then time out and say so.
+  if (stop_.Requested()) return false;
   if (!link_.BootLoaderSynced()) link_.ReconnectAndSync();
   for (std::size_t k = 0; k < kSignatureRecords.size(); ++k) {
+    if (stop_.Requested()) return false;
     link_.ClearReceiveBuffer();
     Send(kSignatureRecords[k], false);
     if (!link_.ReceiveReply(kSignatureReplyLength)) {
@@ -76,6 +81,7 @@ bool IspProtocol::ReadDeviceSignature(std::string& signature) {
 }
 
 bool IspProtocol::WriteStatusByte() {
+  if (stop_.Requested()) return false;
   link_.ClearReceiveBuffer();
   Send(kStatusByteRecord, false);
   if (!link_.ReceiveReply(kWriteFunctionReplyLength)) {
@@ -89,6 +95,7 @@ bool IspProtocol::WriteStatusByte() {
 
 bool IspProtocol::WriteLockBits(std::uint8_t level) {
   if (level == 0) return true;
+  if (stop_.Requested()) return false;
   if (level > kLockRecords.size()) {
     ShowError(kLockRefusedText);
     return false;
@@ -106,9 +113,10 @@ bool IspProtocol::WriteLockBits(std::uint8_t level) {
 }
 
 bool IspProtocol::CheckBlank(std::int32_t, std::int32_t) {
+  if (stop_.Requested()) return false;
   link_.ClearReceiveBuffer();
   Send(kBlankCheckRecord, true);
-  platform::DelayMs(timing_, kBlankCheckPauseMs);
+  if (!platform::DelayMs(timing_, kBlankCheckPauseMs, stop_)) return false;
   if (!link_.ReceiveReply(kBlankCheckReplyLength)) {
     ShowPlain(kBlankTimeoutText);
     return false;
@@ -127,7 +135,12 @@ bool IspProtocol::TransferDisplayed(std::int32_t count, Compare compare) {
   bool ok = true;
   bool mismatch = false;
   std::int32_t i = 0;
+  transferEnd_ = 0;
   for (std::int32_t block = 0; block < blocks && !mismatch; ++block) {
+    if (stop_.Requested()) {
+      ok = false;
+      break;
+    }
     link_.ClearReceiveBuffer();
     Send(DisplayRequest(i), true);
     if (!link_.ReceiveReply(kDisplayReplyLength)) {
@@ -152,7 +165,9 @@ bool IspProtocol::TransferDisplayed(std::int32_t count, Compare compare) {
       }
       ++i;
     }
-    if (!mismatch) view_.ProgressStep(i, i / step);
+    if (mismatch) break;
+    transferEnd_ = i;
+    view_.ProgressStep(i, i / step);
   }
   view_.ProgressFinish(!mismatch);
   return ok;
@@ -174,7 +189,12 @@ bool IspProtocol::WriteProgramCode(std::int32_t count) {
 
   bool ok = true;
   std::int32_t i = 0;
+  transferEnd_ = 0;
   for (std::int32_t block = 0; block < blocks; ++block) {
+    if (stop_.Requested()) {
+      ok = false;
+      break;
+    }
     link_.ClearReceiveBuffer();
     const std::span<const std::uint8_t, kBlockBytes> bytes(
         buffer_.data() + static_cast<std::size_t>(i), kBlockBytes);
@@ -190,17 +210,21 @@ bool IspProtocol::WriteProgramCode(std::int32_t count) {
       ok = false;
       break;
     }
+    transferEnd_ = i;
     view_.ProgressStep(i, i / step);
   }
   view_.ProgressFinish(true);
+  // A stopped transfer leaves the chip as it is: the status byte is not written either.
   WriteStatusByte();
   return ok;
 }
 
 std::unique_ptr<IspProtocol> MakeIspProtocol(link::CommPort& commPort, platform::Timing timing,
                                              platform::MainView& view, data::DataBuff& buffer,
-                                             std::string programTitle) {
-  return std::make_unique<IspProtocol>(commPort, timing, view, buffer, std::move(programTitle));
+                                             std::string programTitle,
+                                             const platform::StopRequest& stop) {
+  return std::make_unique<IspProtocol>(commPort, timing, view, buffer, std::move(programTitle),
+                                       stop);
 }
 
 }  // namespace corvane::isp

@@ -12,14 +12,18 @@ namespace corvane::protocol {
 
 FrameProtocol::FrameProtocol(link::CommPort& commPort, platform::Timing timing,
                              platform::MainView& view, devices::CurrentDevice& device,
-                             data::DataBuff& buffer, std::string programTitle, int headerWaitMs)
+                             data::DataBuff& buffer, std::string programTitle, int headerWaitMs,
+                             const platform::StopRequest& stop)
     : link_(commPort, timing, view, device, headerWaitMs),
       view_(view),
       device_(device),
       buffer_(buffer),
-      programTitle_(std::move(programTitle)) {}
+      programTitle_(std::move(programTitle)),
+      stop_(stop) {}
 
 bool FrameProtocol::Exchange(const std::vector<std::uint8_t>& frame, std::uint8_t replyLength) {
+  // The command that asked for a stop reports it; nothing more goes on the wire.
+  if (stop_.Requested()) return false;
   link_.ClearReceiveBuffer();
   // The clear has told the user that the port is not ready; once is enough.
   if (!link_.commPort().CommPortReady()) return false;
@@ -161,10 +165,12 @@ bool FrameProtocol::ReadProgramCode(std::int32_t count) {
   TransferProgress progress(view_, count);
   const std::int32_t blocks = BlockCount(count);
   std::int32_t i = 0;
+  transferEnd_ = 0;
   for (std::int32_t j = 0; j < blocks; ++j) {
     if (!ReadBlock(i)) return false;
     std::copy_n(link_.ReplyBuff.begin() + link::kReplyDataOffset, kBlockSize, buffer_.data() + i);
     i += kBlockSize;
+    transferEnd_ = i;
     progress.Update(i);
   }
   return true;
@@ -174,6 +180,7 @@ bool FrameProtocol::WriteProgramCode(std::int32_t count) {
   TransferProgress progress(view_, count);
   const std::int32_t blocks = BlockCount(count);
   std::int32_t i = 0;
+  transferEnd_ = 0;
   for (std::int32_t j = 0; j < blocks; ++j) {
     const std::int32_t address = i;
     const std::span<const std::uint8_t, kBlockSize> block(buffer_.data() + address, kBlockSize);
@@ -185,6 +192,7 @@ bool FrameProtocol::WriteProgramCode(std::int32_t count) {
                 link::kCheckTitle);
       return false;
     }
+    transferEnd_ = i;
     progress.Update(i);
   }
   return true;
@@ -194,6 +202,7 @@ bool FrameProtocol::VerifyProgramCode(std::int32_t count) {
   TransferProgress progress(view_, count);
   const std::int32_t blocks = BlockCount(count);
   std::int32_t i = 0;
+  transferEnd_ = 0;
   for (std::int32_t j = 0; j < blocks; ++j) {
     if (!ReadBlock(i)) return false;
     for (std::int32_t k = 0; k < kBlockSize; ++k, ++i) {
@@ -202,6 +211,7 @@ bool FrameProtocol::VerifyProgramCode(std::int32_t count) {
         return false;
       }
     }
+    transferEnd_ = i;
     progress.Update(i);
   }
   return true;
@@ -211,9 +221,10 @@ std::unique_ptr<FrameProtocol> MakeFrameProtocol(link::CommPort& commPort, platf
                                                  platform::MainView& view,
                                                  devices::CurrentDevice& device,
                                                  data::DataBuff& buffer, std::string programTitle,
-                                                 int headerWaitMs) {
+                                                 int headerWaitMs,
+                                                 const platform::StopRequest& stop) {
   return std::make_unique<FrameProtocol>(commPort, timing, view, device, buffer,
-                                         std::move(programTitle), headerWaitMs);
+                                         std::move(programTitle), headerWaitMs, stop);
 }
 
 }  // namespace corvane::protocol
