@@ -90,6 +90,29 @@ AutoExecOptions AutoOptionsOf(const BatchOptions& options) {
   return automatic;
 }
 
+// Hands the session's stop request to whoever asks for stops, for as long as the session lives.
+class StopWatch {
+ public:
+  StopWatch(const std::function<void(platform::StopRequest*)>& watch, platform::StopRequest& stop)
+      : watch_(watch) {
+    if (watch_) watch_(&stop);
+  }
+  ~StopWatch() {
+    if (watch_) watch_(nullptr);
+  }
+  StopWatch(const StopWatch&) = delete;
+  StopWatch& operator=(const StopWatch&) = delete;
+
+ private:
+  const std::function<void(platform::StopRequest*)>& watch_;
+};
+
+// The run ends at the boundary it stopped at; the port is let go at once.
+int Stopped(Session& session) {
+  session.commPort.Close();
+  return kBatchStopped;
+}
+
 }  // namespace
 
 std::string BatchUsage(const Edition& edition) {
@@ -205,6 +228,7 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   }
   Session session(edition, Machine{view, *line, timing, settings, beeper});
   session.autoExec = AutoOptionsOf(options);
+  const StopWatch stopWatch(io.watchStop, session.stop);
 
   // The device.
   if (options.device) {
@@ -271,9 +295,15 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
     if (!FillBufferCommand(session)) return kBatchFailed;
   }
   for (const BatchCommand& command : options.commands) {
-    if (!RunCommandWord(session, command)) return kBatchFailed;
+    if (EndedByStop(session)) return Stopped(session);
+    if (!RunCommandWord(session, command)) {
+      return session.stop.Requested() ? Stopped(session) : kBatchFailed;
+    }
   }
-  if (options.save && !SaveProgramFile(session, *options.save)) return kBatchFailed;
+  if (options.save) {
+    if (EndedByStop(session)) return Stopped(session);  // the buffer may hold half a read
+    if (!SaveProgramFile(session, *options.save)) return kBatchFailed;
+  }
   return kBatchSucceeded;
 }
 
