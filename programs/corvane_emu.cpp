@@ -57,6 +57,10 @@ replies the other faults hit (by default every reply):
   --busy-interval MS    time between busy frames, and from the last one to the reply
                         (default 1000)
   --signature XX,XX,XX  the chip in the socket reports this signature (hexadecimal bytes)
+  --keep-half-frame     keep the start of a command frame however long the line stays quiet
+                        (by default it is dropped after 100 ms), as a programmer without an
+                        inter-byte time-out would: a host that stopped mid-frame spoils its
+                        next frame
 
 Boot-loader faults (with --isp):
   --silent              answer nothing, not even the handshake
@@ -192,6 +196,8 @@ bool ParseArguments(const std::vector<std::string>& arguments, Options& options,
       const auto ms = number(0, kMaxMs);
       if (!ms) return false;
       options.bootLoader.eraseMs = static_cast<int>(*ms);
+    } else if (flag == "--keep-half-frame" && !options.isp) {
+      knobs.keepHalfFrame = true;
     } else if (flag == "--fault-command" && !options.isp) {
       const auto code = number(0, 255);
       if (!code) return false;
