@@ -221,10 +221,9 @@ class RecordStop : public ::testing::Test {
   }
   // Records of a kind: "00" data, "04" display or blank check, "03" erase and status byte.
   std::size_t RecordsOfType(const std::string& type) const {
-    return static_cast<std::size_t>(
-        std::count_if(chip.records().begin(), chip.records().end(), [&](const std::string& r) {
-          return r.size() > 9 && r.substr(7, 2) == type;
-        }));
+    return static_cast<std::size_t>(std::count_if(
+        chip.records().begin(), chip.records().end(),
+        [&](const std::string& r) { return r.size() > 9 && r.substr(7, 2) == type; }));
   }
   void StopAtRecord(const std::string& type, std::size_t n) {
     stopWhen.Arm(timing.clock, session, [this, type, n] { return RecordsOfType(type) >= n; });
@@ -277,9 +276,9 @@ TEST_P(RecordStopDisplayed, EndsAfterTheDisplayInFlight) {
 
 INSTANTIATE_TEST_SUITE_P(
     ReadAndVerify, RecordStopDisplayed,
-    ::testing::Values(
-        DisplayCase{"Read", false, "读取已停止，停在地址 0x000090。缓冲区保留已读出的部分。"},
-        DisplayCase{"Verify", true, "校验已停止，停在地址 0x000090。器件保持现状。"}),
+    ::testing::Values(DisplayCase{"Read", false,
+                                  "读取已停止，停在地址 0x000090。缓冲区保留已读出的部分。"},
+                      DisplayCase{"Verify", true, "校验已停止，停在地址 0x000090。器件保持现状。"}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
 
 TEST_F(RecordStop, TheErasePauseEndsAtOnce) {
