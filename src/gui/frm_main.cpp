@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
@@ -165,14 +166,18 @@ void FrmMain::BuildToolBar() {
 void FrmMain::BuildStopButton() {
   auto* toolBar = findChild<QToolBar*>("ToolBar");
   QAction* exitAction = toolBar->actions().constLast();
-  cmdStop_ = AddToolButton("Cmd_Stop", "停止", QStyle::SP_BrowserStop);
-  // AddToolButton appends; the button belongs before 退出.
-  QAction* stopAction = toolBar->actions().constLast();
-  toolBar->removeAction(stopAction);
-  toolBar->insertAction(exitAction, stopAction);
-  cmdStop_->setShortcut(QKeySequence(Qt::Key_Escape));
+  cmdStop_ = new QToolButton(this);
+  cmdStop_->setObjectName("Cmd_Stop");
+  cmdStop_->setText(Caption("停止"));
+  cmdStop_->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+  cmdStop_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  cmdStop_->setMinimumWidth(56);
+  toolBar->insertWidget(exitAction, cmdStop_);
   cmdStop_->setEnabled(false);
   connect(cmdStop_, &QToolButton::clicked, this, &FrmMain::RequestStop);
+  // A shortcut of the button's own would press it only after its 100 ms click animation.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &FrmMain::RequestStop);
 }
 
 void FrmMain::SetStoppable(bool running) {
