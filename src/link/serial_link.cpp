@@ -104,7 +104,8 @@ bool SerialLink::ReceiveReply(std::uint8_t n) {
     return false;
   }
   bool replied = WaitForReply(n);
-  for (int attempt = 0; !replied && attempt < kResendRequests && commPort_.CommPortReady();
+  for (int attempt = 0; !replied && attempt < kResendRequests && commPort_.CommPortReady() &&
+                        !(stop_ != nullptr && stop_->Requested());
        ++attempt) {
     ClearReceiveBuffer();
     LoadSendFrame(ResendRequestFrame(n));

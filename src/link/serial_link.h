@@ -8,6 +8,7 @@
 #include "devices/current_device.h"
 #include "link/comm_port.h"
 #include "platform/main_view.h"
+#include "platform/stop_request.h"
 #include "platform/timing.h"
 
 namespace corvane::link {
@@ -58,6 +59,8 @@ class SerialLink {
   // Copies a built frame into SendFrame and sets SendLength.
   void LoadSendFrame(std::span<const std::uint8_t> frame);
   bool ReplyTimedOut() const { return timing_.timer.TimedOut(); }
+  // After a stop request a reply that did not come is not asked for again.
+  void SetStopRequest(const platform::StopRequest& stop) { stop_ = &stop; }
   int HeaderWaitMs() const { return headerWaitMs_; }
   CommPort& commPort() { return commPort_; }
 
@@ -78,6 +81,7 @@ class SerialLink {
   platform::MainView& view_;
   const devices::CurrentDevice& device_;
   int headerWaitMs_;
+  const platform::StopRequest* stop_ = nullptr;
 };
 
 }  // namespace corvane::link

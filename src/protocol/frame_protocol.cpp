@@ -19,7 +19,9 @@ FrameProtocol::FrameProtocol(link::CommPort& commPort, platform::Timing timing,
       device_(device),
       buffer_(buffer),
       programTitle_(std::move(programTitle)),
-      stop_(stop) {}
+      stop_(stop) {
+  link_.SetStopRequest(stop_);
+}
 
 bool FrameProtocol::Exchange(const std::vector<std::uint8_t>& frame, std::uint8_t replyLength) {
   // The command that asked for a stop reports it; nothing more goes on the wire.

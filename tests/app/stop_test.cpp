@@ -14,6 +14,8 @@
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "isp/isp_records.h"
+#include "link/frame.h"
+#include "link/serial_link.h"
 #include "platform/fakes/counting_beeper.h"
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/memory_settings.h"
@@ -168,6 +170,21 @@ TEST_F(FrameStop, AutomaticSequenceStoppedInTheProgramStepNeverVerifiesOrLocks) 
   for (const char* success : {"编程操作成功.", "校验通过。", "3 级加密操作成功。"}) {
     EXPECT_FALSE(HasLine(view, success)) << success;
   }
+}
+
+TEST_F(FrameStop, AReplyThatNeverComesAfterAStopIsNotAskedForAgain) {
+  programmer.knobs.silent = true;
+  programmer.knobs.faultCommand = protocol::kProgramBlockCommand;
+  programmer.knobs.faultBlock = 2;
+  StopAtFrame(protocol::kProgramBlockCommand, 3);
+  EXPECT_FALSE(ProgramCommand(session));
+
+  EXPECT_EQ(FramesOf(link::kResendCommand), 0u);
+  ExpectNothingAfter(protocol::kProgramBlockCommand, 3);
+  ASSERT_EQ(view.messages.size(), 1u) << "the wait in progress ran out and says so";
+  EXPECT_EQ(view.messages[0].text, link::kHeaderTimeoutText);
+  EXPECT_EQ(view.operationLine,
+            "编程已停止，停在地址 0x000100。器件保持现状，可能只编程了一部分。");
 }
 
 TEST_F(FrameStop, ANewCommandClearsTheStopOfTheLastOne) {
