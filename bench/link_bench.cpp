@@ -126,7 +126,7 @@ struct Rig {
   explicit Rig(const std::string& path)
       : commPort(port, view, "bench", [path](int) { return path; }),
         protocol(commPort, timing.timing(), view, device, buffer, "bench",
-                 link::kProgrammerHeaderWaitMs) {}
+                 link::kProgrammerHeaderWaitMs, stop) {}
 
   void SetUpDevice(const std::string& name) {
     const devices::DeviceTable table = devices::BuildDeviceTable();
@@ -143,6 +143,7 @@ struct Rig {
   QuietView view;
   devices::CurrentDevice device;
   data::DataBuff buffer;
+  platform::StopRequest stop;
   link::CommPort commPort;
   protocol::FrameProtocol protocol;
 };

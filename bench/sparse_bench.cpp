@@ -99,8 +99,9 @@ void BM_SparseOverFullKrt520_512K(benchmark::State& state) {
   data::DataBuff buffer;
   const std::string path = emulator.link();
   link::CommPort commPort(port, view, "bench", [path](int) { return path; });
+  const platform::StopRequest stop;
   protocol::FrameProtocol protocol(commPort, timing.timing(), view, device, buffer, "bench",
-                                   link::kProgrammerHeaderWaitMs);
+                                   link::kProgrammerHeaderWaitMs, stop);
   if (!commPort.InitCommPort(1)) return state.SkipWithError("cannot open the port");
   const devices::DeviceTable table = devices::BuildDeviceTable();
   const devices::DeviceRecord& row = *devices::FindDeviceByName(table, "ST27C4001");
@@ -150,7 +151,8 @@ void BM_SparseOverFullBootLoader_64K(benchmark::State& state) {
   data::DataBuff buffer;
   const std::string path = emulator.link();
   link::CommPort commPort(port, view, "bench", [path](int) { return path; });
-  isp::IspProtocol protocol(commPort, timing.timing(), view, buffer, "bench");
+  const platform::StopRequest stop;
+  isp::IspProtocol protocol(commPort, timing.timing(), view, buffer, "bench", stop);
   if (!commPort.InitCommPort(1)) return state.SkipWithError("cannot open the port");
   if (!protocol.OnLineTest()) return state.SkipWithError(view.lastMessage.c_str());
   constexpr std::int32_t kChip = 65536;

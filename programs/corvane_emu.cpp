@@ -231,6 +231,16 @@ const OptionSpec kOptions[] = {
        o.bootLoaderFaults.disturbedValue = value;
        return std::string();
      }},
+    {"--keep-half-frame", "",
+     "keep the start of a command frame however long the line stays quiet\n"
+     "(by default it is dropped after 100 ms), as a programmer without an\n"
+     "inter-byte time-out would: a host that stopped mid-frame spoils its\n"
+     "next frame",
+     Serves::Programmer,
+     [](Options& o, const std::string&, const std::string&) {
+       o.programmer.keepHalfFrame = true;
+       return std::string();
+     }},
     {"--signature", "XX,XX,XX", "the chip in the socket reports this signature (hexadecimal bytes)",
      Serves::Programmer,
      [](Options& o, const std::string&, const std::string& v) {

@@ -26,6 +26,7 @@ bool FixedAutoSequence(app::Session& session) {
   // A read that failed never matches, not even a device whose signature nobody knows.
   const bool read = protocol.ReadDeviceSignature(signature);
   if (!read) signature.clear();
+  if (app::EndedByStop(session)) return false;
   if ((!read || signature != session.device.ExpectedSignature) &&
       session.view().ShowMessage(
           {"特征字与编程器件不符，是否退出？", "请选择", platform::MessageIcon::Question,
@@ -34,20 +35,30 @@ bool FixedAutoSequence(app::Session& session) {
   }
   Say(session, "读取到的设备特征字为:" + signature);
 
+  // A failed step does not end the sequence; a stop does, before the next step.
   bool allDone = true;
-  auto step = [&](bool ok, const char* success, const char* failure) {
+  auto outcome = [&](bool ok, const char* success, const char* failure) {
     Say(session, ok ? success : failure);
     allDone = allDone && ok;
   };
+  if (app::EndedByStop(session)) return false;
   Say(session, "开始进行芯片擦除操作......");
-  step(protocol.EraseChip(), "芯片擦除操作成功。", "芯片擦除操作失败!");
+  const bool erased = protocol.EraseChip();
+  if (!erased && app::EndedByStop(session)) return false;
+  outcome(erased, "芯片擦除操作成功。", "芯片擦除操作失败!");
 
+  if (app::EndedByStop(session)) return false;
   Say(session,
       data::DataBuffHeadText("开始进行编程操作...编程缓冲区的起始6单元为:", session.buffer));
-  step(app::ProgramCapacity(session), "编程操作成功.", "编程操作失败!");
+  const bool programmed = app::ProgramCapacity(session);
+  if (!programmed && app::TransferStopped(session, app::TransferKind::Program)) return false;
+  outcome(programmed, "编程操作成功.", "编程操作失败!");
 
+  if (app::EndedByStop(session)) return false;
   Say(session, "开始进行编程数据的校验操作......");
-  step(app::VerifyCapacity(session), "校验通过。", "校验失败!");
+  const bool verified = app::VerifyCapacity(session);
+  if (!verified && app::TransferStopped(session, app::TransferKind::Verify)) return false;
+  outcome(verified, "校验通过。", "校验失败!");
 
   struct LockTexts {
     const char* success;
@@ -57,9 +68,11 @@ bool FixedAutoSequence(app::Session& session) {
                                       {"写加密位2操作成功", "写加密位2操作失败!"},
                                       {"写加密位3操作成功。", "写加密位3操作失败!"}};
   for (int level = 1; level <= 3; ++level) {
+    if (app::EndedByStop(session)) return false;
     Say(session, "开始写加密位" + std::to_string(level));
-    step(protocol.WriteLockBits(static_cast<std::uint8_t>(level)), kLockTexts[level - 1].success,
-         kLockTexts[level - 1].failure);
+    const bool locked = protocol.WriteLockBits(static_cast<std::uint8_t>(level));
+    if (!locked && app::EndedByStop(session)) return false;
+    outcome(locked, kLockTexts[level - 1].success, kLockTexts[level - 1].failure);
   }
   return allDone;
 }
@@ -72,8 +85,14 @@ bool VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count) {
   }
   bool allVerified = true;
   for (int pass = 0; pass <= *count; ++pass) {
-    view.SetPassNumber(std::to_string(pass));                  // the spinner shares this label
-    allVerified = app::VerifyCommand(session) && allVerified;  // a failed pass does not stop
+    if (app::EndedByStop(session)) {
+      allVerified = false;
+      break;
+    }
+    view.SetPassNumber(std::to_string(pass));  // the spinner shares this label
+    const bool verified = app::VerifyCommand(session);
+    allVerified = verified && allVerified;             // a failed pass does not stop the loop
+    if (!verified && session.stop.Requested()) break;  // the pass has said where it stopped
   }
   view.SetPassNumber({});
   return allVerified;

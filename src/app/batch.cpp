@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 
 #include "app/console_view.h"
+#include "app/device_commands.h"
 #include "app/device_setup.h"
 #include "app/file_commands.h"
 #include "app/session.h"
@@ -59,6 +61,29 @@ AutoExecOptions AutoOptionsOf(const BatchOptions& options) {
     }
   }
   return automatic;
+}
+
+// Hands the session's stop request to whoever asks for stops, for as long as the session lives.
+class StopWatch {
+ public:
+  StopWatch(const std::function<void(platform::StopRequest*)>& watch, platform::StopRequest& stop)
+      : watch_(watch) {
+    if (watch_) watch_(&stop);
+  }
+  ~StopWatch() {
+    if (watch_) watch_(nullptr);
+  }
+  StopWatch(const StopWatch&) = delete;
+  StopWatch& operator=(const StopWatch&) = delete;
+
+ private:
+  const std::function<void(platform::StopRequest*)>& watch_;
+};
+
+// The run ends at the boundary it stopped at; the port is let go at once.
+int Stopped(Session& session) {
+  session.commPort.Close();
+  return kBatchStopped;
 }
 
 // The device: the one named, else the saved one.
@@ -152,15 +177,21 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
 // The command words in order; the first failure ends the run.
 int RunCommands(Session& session, const BatchOptions& options, const ConsoleView& view) {
   for (const BatchCommand& command : options.commands) {
+    if (EndedByStop(session)) return Stopped(session);
+    if (!RunCommandWord(session, command)) {
+      return session.stop.Requested() ? Stopped(session) : kBatchFailed;
+    }
     // A fault box fails the run even where the command, as in the window, went on after it.
-    if (!RunCommandWord(session, command) || view.FaultShown()) return kBatchFailed;
+    if (view.FaultShown()) return kBatchFailed;
   }
   return kBatchSucceeded;
 }
 
 // The buffer to a file, after the commands.
 int SaveBuffer(Session& session, const BatchOptions& options) {
-  if (options.save && !SaveProgramFile(session, *options.save)) return kBatchFailed;
+  if (!options.save) return kBatchSucceeded;
+  if (EndedByStop(session)) return Stopped(session);  // the buffer may hold half a read
+  if (!SaveProgramFile(session, *options.save)) return kBatchFailed;
   return kBatchSucceeded;
 }
 
@@ -184,6 +215,7 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   Session session(edition, Machine{view, *line, timing, settings, beeper, log});
   session.autoExec = AutoOptionsOf(options);
   session.sparseTransfer = options.sparse;  // never the window's saved choice
+  const StopWatch stopWatch(io.watchStop, session.stop);
 
   if (int status = SelectDevice(session, options, settings, view, io); status != kBatchSucceeded) {
     return status;

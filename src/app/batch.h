@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -11,6 +12,7 @@
 #include "platform/beeper.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
+#include "platform/stop_request.h"
 #include "platform/timing.h"
 
 namespace corvane::app {
@@ -103,11 +105,16 @@ void PrintOptionNames(std::ostream& out, const Edition& edition);
 inline constexpr int kBatchSucceeded = 0;
 inline constexpr int kBatchFailed = 1;
 inline constexpr int kBatchUsageError = 2;
+// Stopped on request at a frame or record boundary; the shell reports the signal as 128 + its
+// number.
+inline constexpr int kBatchStopped = 130;
 
 struct BatchIo {
   std::ostream& out;
   std::ostream& err;
   bool progressBar = false;  // stderr is a terminal
+  // Given the run's stop request once there is one, and nullptr before it goes away.
+  std::function<void(platform::StopRequest*)> watchStop = nullptr;
 };
 
 // Runs on `port`, in this order whatever the order of the options: the device, the port, the

@@ -101,6 +101,7 @@ bool Execute(Session& session, Dialogs& dialogs, Command command) {
   // one exchange at a time.
   if (session.commandRunning) return false;
   session.commandRunning = true;
+  session.stop.Clear();  // a stop asked of the last command does not carry over
   Dispatch(session, dialogs, command);
   session.commandRunning = false;
   return true;

@@ -32,8 +32,9 @@ enum class Command {
   About,            // 关于编程器
 };
 
-// Runs one command to its end. Returns false, and runs nothing, while another command is still
-// running (its waits pump events, so a second click can arrive meanwhile).
+// Runs one command to its end, or to its next frame or record boundary once session.stop is
+// requested. Returns false, and runs nothing, while another command is still running (its waits
+// pump events, so a second click can arrive meanwhile).
 bool Execute(Session& session, Dialogs& dialogs, Command command);
 
 }  // namespace corvane::app

@@ -1,5 +1,6 @@
 #include "app/device_commands.h"
 
+#include <cstdio>
 #include <string>
 
 #include "app/at29c256_commands.h"
@@ -38,6 +39,36 @@ void MarkSignatureMatched(Session& session) {
   View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Blue);
 }
 
+}  // namespace
+
+std::string StoppedAtText(TransferKind kind, std::int32_t address) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%06X", static_cast<unsigned>(address));
+  switch (kind) {
+    case TransferKind::Program:
+      return std::string("编程已停止，停在地址 ") + hex + "。器件保持现状，可能只编程了一部分。";
+    case TransferKind::Verify:
+      return std::string("校验已停止，停在地址 ") + hex + "。器件保持现状。";
+    case TransferKind::Read:
+      return std::string("读取已停止，停在地址 ") + hex + "。缓冲区保留已读出的部分。";
+  }
+  return kStoppedText;
+}
+
+bool EndedByStop(Session& session) {
+  if (!session.stop.Requested()) return false;
+  Say(session, kStoppedText);
+  return true;
+}
+
+bool TransferStopped(Session& session, TransferKind kind) {
+  if (!session.stop.Requested()) return false;
+  Say(session, StoppedAtText(kind, session.protocol->TransferEnd()));
+  return true;
+}
+
+namespace {
+
 struct SignatureRead {
   std::string text;  // empty after a failed read
   bool matches = false;
@@ -63,6 +94,7 @@ void ResetAfterProgramming(Session& session) {
 bool WriteLockLevels(Session& session) {
   bool allLocked = true;
   for (int level = 1; level <= 3; ++level) {
+    if (EndedByStop(session)) return false;
     const std::string n = std::to_string(level);
     Say(session, "开始写加密位" + n);
     const bool ok = session.protocol->WriteLockBits(static_cast<std::uint8_t>(level));
@@ -95,6 +127,7 @@ bool RunConfigurableSequence(Session& session) {
   if (options.AutoReadSignature) {
     Say(session, "开始读取设备特征字......");
     const SignatureRead signature = ReadSignature(session);
+    if (EndedByStop(session)) return false;
     if (!signature.matches) {
       if (AskToQuit(session, "特征字与编程器件不符，是否退出？")) return false;
     } else if (bootLoader) {
@@ -103,42 +136,52 @@ bool RunConfigurableSequence(Session& session) {
     Say(session, kSignaturePrefix + signature.text);
   }
   if (options.AutoEraseChip) {
+    if (EndedByStop(session)) return false;
     Say(session, "开始进行芯片擦除操作......");
     if (!protocol.EraseChip()) {
+      if (EndedByStop(session)) return false;
       Say(session, "芯片擦除操作失败!");
       return false;
     }
     Say(session, "芯片擦除操作成功。");
   }
   if (options.AutoCheckBlank) {
+    if (EndedByStop(session)) return false;
     Say(session, "开始查空操作");
     if (!protocol.CheckBlank(0, capacity)) {
+      if (EndedByStop(session)) return false;
       Say(session, "器件非空!");
       return false;
     }
     Say(session, "器件为空");
   }
   if (options.AutoProgram) {
+    if (EndedByStop(session)) return false;
     Say(session,
         data::DataBuffHeadText("开始进行编程操作...编程缓冲区的起始6单元为:", session.buffer));
     if (!ProgramCapacity(session)) {
+      if (TransferStopped(session, TransferKind::Program)) return false;
       Say(session, "编程操作失败!");
       return false;
     }
     Say(session, ProgramSuccessText(session, "编程操作成功.", options.AutoVerify));
   }
   if (options.AutoVerify) {
+    if (EndedByStop(session)) return false;
     Say(session, "开始进行编程数据的校验操作......");
     if (!VerifyCapacity(session)) {
+      if (TransferStopped(session, TransferKind::Verify)) return false;
       Say(session, "校验失败!");
       return false;
     }
     Say(session, "校验通过。");
   }
   if (options.AutoLockBits && options.AutoLockLevel >= 1 && options.AutoLockLevel <= 3) {
+    if (EndedByStop(session)) return false;
     const LockStepTexts& texts = kAutoLockTexts[options.AutoLockLevel - 1];
     Say(session, texts.start);
     const bool locked = protocol.WriteLockBits(options.AutoLockLevel);
+    if (!locked && EndedByStop(session)) return false;
     Say(session, locked ? texts.success : texts.failure);
     if (!locked) return false;  // the last step anyway, except before the boot loader's reset
   }
@@ -161,7 +204,9 @@ void ForgetInsertedDevice(Session& session) {
 
 bool SignatureCheck(Session& session) {
   if (session.device.SignatureChecked) return true;
-  if (ReadSignature(session).matches) {
+  const SignatureRead signature = ReadSignature(session);
+  if (EndedByStop(session)) return false;
+  if (signature.matches) {
     MarkSignatureMatched(session);
     return true;
   }
@@ -171,7 +216,10 @@ bool SignatureCheck(Session& session) {
 bool ReadSignatureCommand(Session& session) {
   Say(session, "开始读取设备特征字...");
   std::string signature;
-  if (!session.protocol->ReadDeviceSignature(signature)) return false;
+  if (!session.protocol->ReadDeviceSignature(signature)) {
+    EndedByStop(session);
+    return false;
+  }
   Say(session, kSignaturePrefix + signature);
   if (signature != session.device.ExpectedSignature) {
     session.machine.beeper.Beep(1000, 10);
@@ -187,6 +235,7 @@ bool EraseCommand(Session& session) {
   Say(session, "开始擦除芯片");
   if (!SignatureCheck(session)) return false;
   const bool erased = session.protocol->EraseChip();
+  if (!erased && EndedByStop(session)) return false;
   Say(session, erased ? "擦除操作成功。" : "擦除操作失败!");
   return erased;
 }
@@ -196,6 +245,7 @@ bool CheckBlankCommand(Session& session) {
   if (!SignatureCheck(session)) return false;
   // A device that is not blank is reported in the protocol's own box.
   const bool blank = session.protocol->CheckBlank(0, session.device.DeviceCapacity);
+  if (!blank && EndedByStop(session)) return false;
   Say(session, "完成查空操作");
   return blank;
 }
@@ -206,6 +256,7 @@ bool ProgramCommand(Session& session) {
   const bool confirmedBefore = session.device.SignatureChecked;
   if (!SignatureCheck(session)) return false;
   const bool programmed = ProgramCapacity(session);
+  if (!programmed && TransferStopped(session, TransferKind::Program)) return false;
   // The boot loader hands the chip back to its program only when nothing was asked this time.
   if (programmed && confirmedBefore && session.edition.family == ProtocolFamily::BootLoader) {
     ResetAfterProgramming(session);
@@ -218,6 +269,7 @@ bool VerifyCommand(Session& session) {
   Say(session, "开始进行编程数据的校验操作......");
   if (!SignatureCheck(session)) return false;
   const bool verified = VerifyCapacity(session);
+  if (!verified && TransferStopped(session, TransferKind::Verify)) return false;
   Say(session, verified ? "校验通过。" : "校验失败!");
   return verified;
 }
@@ -226,6 +278,8 @@ bool ReadCommand(Session& session) {
   Say(session, "开始执行读取芯片数据操作");
   if (!SignatureCheck(session)) return false;
   if (!session.protocol->ReadProgramCode(session.device.DeviceCapacity)) {
+    // A stopped read keeps the blocks it read; the view is left for the next full read.
+    if (TransferStopped(session, TransferKind::Read)) return false;
     Say(session, "读取芯片数据操作失败!");
     return false;
   }
@@ -237,7 +291,9 @@ bool ReadCommand(Session& session) {
 
 bool LockCommand(Session& session) {
   if (!session.device.SignatureChecked) {
-    if (!ReadSignature(session).matches) {
+    const SignatureRead signature = ReadSignature(session);
+    if (EndedByStop(session)) return false;
+    if (!signature.matches) {
       if (!AskToQuit(session, kMismatchQuestion)) Say(session, "加密操作终止");
       return false;  // a mismatch never leads to writing lock bits
     }
@@ -256,7 +312,8 @@ bool AutoExecCommand(Session& session) {
     case AutoSequence::Configurable:
       return RunConfigurableSequence(session);
     case AutoSequence::ConfigurableWithReset:
-      return RunConfigurableSequence(session) && ResetMachineCommand(session);
+      return RunConfigurableSequence(session) && !EndedByStop(session) &&
+             ResetMachineCommand(session);
     case AutoSequence::Fixed:
       return FixedAutoSequence(session);
   }

@@ -1,8 +1,22 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace corvane::app {
 
 class Session;
+
+// What the operation line says when the user stopped a command: at a block boundary with the
+// address of the first byte not handled, elsewhere without one.
+inline constexpr const char* kStoppedText = "操作已停止。器件保持现状，可能只完成了一部分。";
+enum class TransferKind { Program, Verify, Read };
+std::string StoppedAtText(TransferKind kind, std::int32_t address);
+
+// True when the user asked the running command to stop; the operation line then says so.
+bool EndedByStop(Session& session);
+// After a block transfer that failed: true when a stop ended it, said with its address.
+bool TransferStopped(Session& session, TransferKind kind);
 
 // The device menu's single commands, each run to its end. Each returns whether it did what it
 // was asked: a signature that matched, a blank device, every lock level written, a sequence

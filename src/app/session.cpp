@@ -23,11 +23,11 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
   commPort.SetOnOpened([this] { ForgetInsertedDevice(*this); });
   if (edition.family == ProtocolFamily::Programmer) {
     protocol = protocol::MakeFrameProtocol(commPort, machine.timing, machine.view, device, buffer,
-                                           edition.title, edition.headerWaitMs);
+                                           edition.title, edition.headerWaitMs, stop);
     return;
   }
   auto bootLoader =
-      isp::MakeIspProtocol(commPort, machine.timing, machine.view, buffer, edition.title);
+      isp::MakeIspProtocol(commPort, machine.timing, machine.view, buffer, edition.title, stop);
   isp::IspProtocol* loader = bootLoader.get();
   resetMachine = [loader] { return loader->ResetMachine(); };
   forgetBootLoaderSync = [loader] { loader->ClearBootLoaderSynced(); };

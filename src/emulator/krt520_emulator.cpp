@@ -110,6 +110,11 @@ void Krt520Emulator::Receive(std::span<const std::uint8_t> bytes, std::int64_t n
       incomingFreeNs_ = std::max(incomingFreeNs_, nowNs) + kByteNs;
       arrivalNs = incomingFreeNs_;
     }
+    if (!knobs.keepHalfFrame && !incoming_.empty() &&
+        arrivalNs - incoming_.back().first >= kFrameGapMs * kNsPerMs) {
+      discarded_ += incoming_.size();
+      incoming_.clear();
+    }
     incoming_.emplace_back(arrivalNs, byte);
   }
   ParseFrames();

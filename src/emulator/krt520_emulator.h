@@ -69,7 +69,15 @@ struct Krt520Knobs {
 
   // Deliver every byte, both ways, when 115200 baud 8N1 would (10 bits a byte).
   bool paced = false;
+
+  // Keep the start of a command frame however long the line then stays quiet, as a programmer
+  // without an inter-byte time-out does: a host that ever stopped mid-frame would spoil its next
+  // frame (and the next run's first). Off: a frame left incomplete for kFrameGapMs is dropped.
+  bool keepHalfFrame = false;
 };
+
+// A pause this long inside a frame means its sender has gone; no host pauses within a frame.
+inline constexpr int kFrameGapMs = 100;
 
 inline constexpr std::uint8_t kNoiseByte = 0xA5;
 

@@ -13,6 +13,7 @@
 #include "emulator/emulated_port.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_stop_signals.h"
 #include "platform/qt/qt_timing.h"
 
 namespace corvane::gui {
@@ -45,8 +46,13 @@ int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
   platform::SerialPort& port =
       parse.options->simulate ? static_cast<platform::SerialPort&>(emulatedPort) : serialPort;
 
-  return app::RunBatch(*parse.options, edition, port, timing.timing(), settings, beeper,
-                       app::BatchIo{std::cout, std::cerr, errorsOnTerminal});
+  platform::qt::StopSignals stopSignals;
+  app::BatchIo io{std::cout, std::cerr, errorsOnTerminal};
+  io.watchStop = [&stopSignals](platform::StopRequest* request) { stopSignals.Watch(request); };
+  const int status =
+      app::RunBatch(*parse.options, edition, port, timing.timing(), settings, beeper, io);
+  if (status == app::kBatchStopped && stopSignals.Caught() != 0) return 128 + stopSignals.Caught();
+  return status;
 }
 
 }  // namespace corvane::gui

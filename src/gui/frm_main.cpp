@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
@@ -169,6 +171,32 @@ void FrmMain::BuildToolBar() {
     }
   }
   if (IsBootLoaderWindow(edition_)) findChild<QToolButton*>("Cmd_FileSave")->setEnabled(false);
+  BuildStopButton();
+}
+
+void FrmMain::BuildStopButton() {
+  auto* toolBar = findChild<QToolBar*>("ToolBar");
+  QAction* exitAction = toolBar->actions().constLast();
+  cmdStop_ = new QToolButton(this);
+  cmdStop_->setObjectName("Cmd_Stop");
+  cmdStop_->setText(Caption("停止"));
+  cmdStop_->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+  cmdStop_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  cmdStop_->setMinimumWidth(56);
+  toolBar->insertWidget(exitAction, cmdStop_);
+  cmdStop_->setEnabled(false);
+  connect(cmdStop_, &QToolButton::clicked, this, &FrmMain::RequestStop);
+  // A shortcut of the button's own would press it only after its 100 ms click animation.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &FrmMain::RequestStop);
+}
+
+void FrmMain::SetStoppable(bool running) {
+  cmdStop_->setEnabled(running);
+}
+
+void FrmMain::RequestStop() {
+  if (session_ != nullptr && session_->commandRunning) session_->stop.Request();
 }
 
 void FrmMain::BuildCentralArea() {
@@ -419,8 +447,13 @@ void FrmMain::RunFrom(QAction* control, Command command) {
 
 bool FrmMain::Run(Command command) {
   if (session_ == nullptr || dialogs_ == nullptr) return true;  // nothing attached: no-op
-  if (shutDownDone_) return true;
-  return app::Execute(*session_, *dialogs_, command);
+  if (Exiting()) return true;
+  if (session_->commandRunning) return false;
+  SetStoppable(true);
+  const bool ran = app::Execute(*session_, *dialogs_, command);
+  SetStoppable(false);
+  FinishPendingExit();
+  return ran;
 }
 
 void FrmMain::ShowRefusal() {
@@ -442,7 +475,30 @@ void FrmMain::Exit() {
   close();
 }
 
+bool FrmMain::StopBeforeExit() {
+  if (shutDownDone_ || session_ == nullptr || !session_->commandRunning) return false;
+  // This runs inside the command's wait: the command ends at its next boundary and unwinds,
+  // then FinishPendingExit closes the window.
+  exitPending_ = true;
+  session_->stop.Request();
+  // A box the command is waiting on goes too, so that it can unwind.
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget != this && widget->isVisible()) widget->close();
+  }
+  return true;
+}
+
+void FrmMain::FinishPendingExit() {
+  if (!exitPending_ || session_ == nullptr || session_->commandRunning) return;
+  exitPending_ = false;
+  close();
+}
+
 void FrmMain::closeEvent(QCloseEvent* event) {
+  if (StopBeforeExit()) {
+    event->ignore();
+    return;
+  }
   if (!shutDownDone_) {
     shutDownDone_ = true;
     if (session_ != nullptr) app::ShutDown(*session_);
@@ -472,7 +528,7 @@ void FrmMain::SetOperationLine(const std::string& text) {
 }
 
 MessageAnswer FrmMain::ShowMessage(const platform::MessageRequest& request) {
-  if (shutDownDone_) return StoppingAnswer(request.buttons);
+  if (Exiting()) return StoppingAnswer(request.buttons);
   return RunMessageBox(request, BoxOwner());
 }
 
@@ -571,7 +627,7 @@ QString FrmMain::DumpText() const {
 
 std::optional<std::string> FrmMain::AskText(const std::string& prompt, const std::string& title,
                                             const std::string& preset) {
-  if (shutDownDone_) return std::nullopt;
+  if (Exiting()) return std::nullopt;
   QInputDialog dialog(BoxOwner());
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(Caption(title));
@@ -584,7 +640,7 @@ std::optional<std::string> FrmMain::AskText(const std::string& prompt, const std
 
 std::optional<std::string> FrmMain::AskOpenFileName(const std::string& title,
                                                     const std::string& filter) {
-  if (shutDownDone_) return std::nullopt;
+  if (Exiting()) return std::nullopt;
   const QString path =
       QFileDialog::getOpenFileName(BoxOwner(), Caption(title), QString(), Caption(filter));
   if (path.isEmpty()) return std::nullopt;

@@ -90,6 +90,14 @@ class FrmMain : public QMainWindow, public platform::MainView {
   void ShowRefusal();
   void TestDelay();
   void Exit();
+  // The stop button (and Esc) between 读出 and 退出, usable only while a command runs.
+  void BuildStopButton();
+  void SetStoppable(bool running);
+  void RequestStop();
+  // 退出 or the close box while a command runs: true when the exit waits for it to unwind.
+  bool StopBeforeExit();
+  void FinishPendingExit();
+  bool Exiting() const { return shutDownDone_ || exitPending_; }
   // The widget a box or input dialog belongs to: the open modal dialog, else this window.
   QWidget* BoxOwner();
   static void SetLabelText(QLabel* label, const QString& text);
@@ -98,6 +106,7 @@ class FrmMain : public QMainWindow, public platform::MainView {
   app::Session* session_ = nullptr;
   app::Dialogs* dialogs_ = nullptr;
   bool shutDownDone_ = false;
+  bool exitPending_ = false;
   QString refusalNotice_;
   int refusalCount_ = 0;
 
@@ -115,6 +124,7 @@ class FrmMain : public QMainWindow, public platform::MainView {
   QLineEdit* txtVerifyTimesInput_ = nullptr;
   QPushButton* cmdTestDelay_ = nullptr;
   QAction* sparseTransferItem_ = nullptr;  // 选项 / 跳过空白数据块, checkable
+  QToolButton* cmdStop_ = nullptr;
 };
 
 }  // namespace corvane::gui

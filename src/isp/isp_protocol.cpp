@@ -24,12 +24,14 @@ protocol::TransferPlan WholeCapacity(std::int32_t count) {
 }  // namespace
 
 IspProtocol::IspProtocol(link::CommPort& commPort, platform::Timing timing,
-                         platform::MainView& view, data::DataBuff& buffer, std::string programTitle)
+                         platform::MainView& view, data::DataBuff& buffer, std::string programTitle,
+                         const platform::StopRequest& stop)
     : link_(commPort, timing, view, programTitle),
       timing_(timing),
       view_(view),
       buffer_(buffer),
-      programTitle_(std::move(programTitle)) {}
+      programTitle_(std::move(programTitle)),
+      stop_(stop) {}
 
 void IspProtocol::ShowError(const char* text) {
   view_.ShowMessage({text, kCheckTitle, platform::MessageIcon::Error});
@@ -53,10 +55,11 @@ bool IspProtocol::OnLineTest() {
 }
 
 bool IspProtocol::EraseChip() {
+  if (stop_.Requested()) return false;
   link_.ClearReceiveBuffer();
   Send(kEraseRecord, false);
-  // The chip answers only once the erase is done.
-  platform::DelayMs(timing_, kErasePauseMs);
+  // The chip answers only once the erase is done; a stop does not sit out the pause.
+  if (!platform::DelayMs(timing_, kErasePauseMs, stop_)) return false;
   if (link_.ReceiveReply(kEraseReplyLength) && Acknowledged(link_.ReplyText())) return true;
   ShowError(kEraseFailedText);
   return false;
@@ -65,8 +68,10 @@ bool IspProtocol::EraseChip() {
 bool IspProtocol::ReadDeviceSignature(std::string& signature) {
   signature.clear();
   // A failed handshake shows its own boxes; the reads below then time out and say so.
+  if (stop_.Requested()) return false;
   if (!link_.BootLoaderSynced()) link_.ReconnectAndSync();
   for (std::size_t k = 0; k < kSignatureRecords.size(); ++k) {
+    if (stop_.Requested()) return false;
     link_.ClearReceiveBuffer();
     Send(kSignatureRecords[k], false);
     if (!link_.ReceiveReply(kSignatureReplyLength)) {
@@ -80,6 +85,7 @@ bool IspProtocol::ReadDeviceSignature(std::string& signature) {
 }
 
 bool IspProtocol::WriteStatusByte() {
+  if (stop_.Requested()) return false;
   link_.ClearReceiveBuffer();
   Send(kStatusByteRecord, false);
   if (!link_.ReceiveReply(kWriteFunctionReplyLength)) {
@@ -93,6 +99,7 @@ bool IspProtocol::WriteStatusByte() {
 
 bool IspProtocol::WriteLockBits(std::uint8_t level) {
   if (level == 0) return true;
+  if (stop_.Requested()) return false;
   if (level > kLockRecords.size()) {
     ShowError(kLockRefusedText);
     return false;
@@ -110,9 +117,10 @@ bool IspProtocol::WriteLockBits(std::uint8_t level) {
 }
 
 bool IspProtocol::CheckBlank(std::int32_t, std::int32_t) {
+  if (stop_.Requested()) return false;
   link_.ClearReceiveBuffer();
   Send(kBlankCheckRecord, true);
-  platform::DelayMs(timing_, kBlankCheckPauseMs);
+  if (!platform::DelayMs(timing_, kBlankCheckPauseMs, stop_)) return false;
   if (!link_.ReceiveReply(kBlankCheckReplyLength)) {
     ShowPlain(kBlankTimeoutText);
     return false;
@@ -130,8 +138,13 @@ bool IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, Compare 
   bool ok = true;
   bool mismatch = false;
   std::int32_t done = 0;  // bytes that travelled so far
+  transferEnd_ = 0;
   for (const std::int32_t address : plan.BlockAddresses()) {
     if (mismatch) break;
+    if (stop_.Requested()) {
+      ok = false;
+      break;
+    }
     std::int32_t i = address;
     link_.ClearReceiveBuffer();
     Send(DisplayRequest(i), true);
@@ -157,12 +170,17 @@ bool IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, Compare 
       }
       ++i;
     }
+    if (mismatch) break;
     done += kBlockBytes;
-    if (!mismatch) view_.ProgressStep(done, done / step);
+    transferEnd_ = i;
+    view_.ProgressStep(done, done / step);
   }
   // What was never sent must still be erased, or the chip is not what the buffer says.
   for (const protocol::AddressRange& run : plan.blank) {
-    if (!ok) break;
+    if (!ok || stop_.Requested()) {
+      ok = false;
+      break;
+    }
     if (!SkippedRunBlank(run)) {
       ok = false;
       mismatch = true;
@@ -205,7 +223,12 @@ bool IspProtocol::WriteProgramCode(const protocol::TransferPlan& plan) {
 
   bool ok = true;
   std::int32_t i = 0;  // bytes sent so far
+  transferEnd_ = 0;
   for (const std::int32_t address : plan.BlockAddresses()) {
+    if (stop_.Requested()) {
+      ok = false;
+      break;
+    }
     link_.ClearReceiveBuffer();
     const std::span<const std::uint8_t, kBlockBytes> bytes(
         buffer_.data() + static_cast<std::size_t>(address), kBlockBytes);
@@ -221,17 +244,21 @@ bool IspProtocol::WriteProgramCode(const protocol::TransferPlan& plan) {
       ok = false;
       break;
     }
+    transferEnd_ = address + kBlockBytes;
     view_.ProgressStep(i, i / step);
   }
   view_.ProgressFinish(true);
+  // A stopped transfer leaves the chip as it is: the status byte is not written either.
   WriteStatusByte();
   return ok;
 }
 
 std::unique_ptr<IspProtocol> MakeIspProtocol(link::CommPort& commPort, platform::Timing timing,
                                              platform::MainView& view, data::DataBuff& buffer,
-                                             std::string programTitle) {
-  return std::make_unique<IspProtocol>(commPort, timing, view, buffer, std::move(programTitle));
+                                             std::string programTitle,
+                                             const platform::StopRequest& stop) {
+  return std::make_unique<IspProtocol>(commPort, timing, view, buffer, std::move(programTitle),
+                                       stop);
 }
 
 }  // namespace corvane::isp

@@ -9,6 +9,7 @@
 #include "isp/isp_records.h"
 #include "link/comm_port.h"
 #include "platform/main_view.h"
+#include "platform/stop_request.h"
 #include "platform/timing.h"
 #include "protocol/device_protocol.h"
 
@@ -32,11 +33,14 @@ inline constexpr const char* kVerifyLockedHintText = "请检查器件是否已�
 // A display reply whose data characters are not all hexadecimal digits.
 inline constexpr const char* kGarbledDataText = "读出的数据中含有非十六进制字符";
 
-// The device procedures of the P89C61X2 program over its boot loader.
+// The device procedures of the P89C61X2 program over its boot loader. Once a stop is requested
+// no further record is sent: a transfer ends at the record boundary, with the reply it was
+// waiting for received whole, the pauses after an erase or blank check end early, and the
+// procedure returns false without a message of its own.
 class IspProtocol : public protocol::DeviceProtocol {
  public:
   IspProtocol(link::CommPort& commPort, platform::Timing timing, platform::MainView& view,
-              data::DataBuff& buffer, std::string programTitle);
+              data::DataBuff& buffer, std::string programTitle, const platform::StopRequest& stop);
 
   bool OnLineTest() override;
   // Handshakes first unless the boot loader is synced; `signature` keeps what was read.
@@ -47,7 +51,7 @@ class IspProtocol : public protocol::DeviceProtocol {
   // Level 0 sends nothing.
   bool WriteLockBits(std::uint8_t level) override;
   bool ReadProgramCode(std::int32_t count) override;
-  // Writes the status byte after the blocks, whatever their outcome.
+  // Writes the status byte after the blocks, whatever their outcome, unless they were stopped.
   bool WriteProgramCode(std::int32_t count) override;
   bool VerifyProgramCode(std::int32_t count) override;
   // Leaves out the records the plan skips; the status byte still follows.
@@ -82,10 +86,12 @@ class IspProtocol : public protocol::DeviceProtocol {
   platform::MainView& view_;
   data::DataBuff& buffer_;
   std::string programTitle_;
+  const platform::StopRequest& stop_;
 };
 
 std::unique_ptr<IspProtocol> MakeIspProtocol(link::CommPort& commPort, platform::Timing timing,
                                              platform::MainView& view, data::DataBuff& buffer,
-                                             std::string programTitle);
+                                             std::string programTitle,
+                                             const platform::StopRequest& stop);
 
 }  // namespace corvane::isp

@@ -163,9 +163,10 @@ bool SerialLink::ReceiveReply(std::uint8_t n) {
   }
   int requests = 1;
   bool replied = WaitForReply(n);
-  // A resend to a programmer stuck busy would only be answered with more busy frames.
-  for (int attempt = 0;
-       !replied && !busyTooLong_ && attempt < kResendRequests && commPort_.CommPortReady();
+  // A resend to a programmer stuck busy would only be answered with more busy frames; after a
+  // stop, a reply that did not come is not asked for again.
+  for (int attempt = 0; !replied && !busyTooLong_ && attempt < kResendRequests &&
+                        commPort_.CommPortReady() && !(stop_ != nullptr && stop_->Requested());
        ++attempt) {
     commPort_.port().DiscardInput();
     LoadSendFrame(ResendRequestFrame(n));

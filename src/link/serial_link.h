@@ -9,6 +9,7 @@
 #include "devices/current_device.h"
 #include "link/comm_port.h"
 #include "platform/main_view.h"
+#include "platform/stop_request.h"
 #include "platform/timing.h"
 
 namespace corvane::link {
@@ -66,6 +67,8 @@ class SerialLink {
   // Copies a built frame into SendFrame and sets SendLength.
   void LoadSendFrame(std::span<const std::uint8_t> frame);
   bool ReplyTimedOut() const { return timing_.timer.TimedOut(); }
+  // After a stop request a reply that did not come is not asked for again.
+  void SetStopRequest(const platform::StopRequest& stop) { stop_ = &stop; }
   int HeaderWaitMs() const { return headerWaitMs_; }
   // Replies the programmer may still send for requests of the last exchange.
   int OwedReplies() const { return owedReplies_; }
@@ -95,6 +98,7 @@ class SerialLink {
   bool busyTooLong_ = false;
   // Bytes read after the last reply's end, dropped from the reply but not yet accounted for.
   std::vector<std::uint8_t> surplus_;
+  const platform::StopRequest* stop_ = nullptr;
 };
 
 }  // namespace corvane::link

@@ -9,4 +9,14 @@ void DelayMs(const Timing& timing, int ms) {
   while (timing.clock.NowMs() - start <= ms) timing.pump.Pump();
 }
 
+bool DelayMs(const Timing& timing, int ms, const StopRequest& stop) {
+  const std::int64_t start = timing.clock.NowMs();
+  timing.pump.WakeAt(start + ms + 1);
+  while (timing.clock.NowMs() - start <= ms) {
+    if (stop.Requested()) return false;
+    timing.pump.Pump();
+  }
+  return !stop.Requested();
+}
+
 }  // namespace corvane::platform

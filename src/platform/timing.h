@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/stop_request.h"
+
 namespace corvane::platform {
 
 // Milliseconds since an arbitrary start; only differences mean anything.
@@ -42,5 +44,7 @@ struct Timing {
 
 // Waits until more than `ms` milliseconds have passed, pumping events meanwhile (DelayMs).
 void DelayMs(const Timing& timing, int ms);
+// The same wait, ended early by a stop request: false when it was cut short.
+bool DelayMs(const Timing& timing, int ms, const StopRequest& stop);
 
 }  // namespace corvane::platform

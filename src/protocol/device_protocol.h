@@ -30,6 +30,13 @@ class DeviceProtocol {
   virtual bool WriteProgramCode(const TransferPlan& plan) = 0;
   virtual bool VerifyProgramCode(const TransferPlan& plan) = 0;
   virtual std::int32_t TransferBlockSize() const = 0;
+
+  // Where the latest block transfer ended: the address of the first byte it did not handle.
+  // After a stop request it names the boundary the transfer stopped at.
+  std::int32_t TransferEnd() const { return transferEnd_; }
+
+ protected:
+  std::int32_t transferEnd_ = 0;
 };
 
 }  // namespace corvane::protocol

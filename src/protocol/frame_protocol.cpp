@@ -12,14 +12,20 @@ namespace corvane::protocol {
 
 FrameProtocol::FrameProtocol(link::CommPort& commPort, platform::Timing timing,
                              platform::MainView& view, devices::CurrentDevice& device,
-                             data::DataBuff& buffer, std::string programTitle, int headerWaitMs)
+                             data::DataBuff& buffer, std::string programTitle, int headerWaitMs,
+                             const platform::StopRequest& stop)
     : link_(commPort, timing, view, device, headerWaitMs),
       view_(view),
       device_(device),
       buffer_(buffer),
-      programTitle_(std::move(programTitle)) {}
+      programTitle_(std::move(programTitle)),
+      stop_(stop) {
+  link_.SetStopRequest(stop_);
+}
 
 bool FrameProtocol::Exchange(const std::vector<std::uint8_t>& frame, std::uint8_t replyLength) {
+  // The command that asked for a stop reports it; nothing more goes on the wire.
+  if (stop_.Requested()) return false;
   link_.ClearReceiveBuffer();
   // The clear has told the user that the port is not ready; once is enough.
   if (!link_.commPort().CommPortReady()) return false;
@@ -166,10 +172,12 @@ bool FrameProtocol::ReadProgramCode(std::int32_t count) {
   TransferProgress progress(view_, count);
   const std::int32_t blocks = WholeCapacity(count).SentBlocks();
   std::int32_t i = 0;
+  transferEnd_ = 0;
   for (std::int32_t j = 0; j < blocks; ++j) {
     if (!ReadBlock(i)) return false;
     std::copy_n(link_.ReplyBuff.begin() + link::kReplyDataOffset, kBlockSize, buffer_.data() + i);
     i += kBlockSize;
+    transferEnd_ = i;
     progress.Update(i);
   }
   return true;
@@ -184,6 +192,7 @@ bool FrameProtocol::WriteProgramCode(const TransferPlan& plan) {
   if (plan.blockSize != kBlockSize) return false;
   TransferProgress progress(view_, plan.progressTotal);
   std::int32_t i = 0;  // bytes sent so far
+  transferEnd_ = 0;
   for (const std::int32_t address : plan.BlockAddresses()) {
     const std::span<const std::uint8_t, kBlockSize> block(buffer_.data() + address, kBlockSize);
     i += kBlockSize;
@@ -194,6 +203,7 @@ bool FrameProtocol::WriteProgramCode(const TransferPlan& plan) {
                 link::kCheckTitle);
       return false;
     }
+    transferEnd_ = address + kBlockSize;
     progress.Update(i);
   }
   return true;
@@ -207,6 +217,7 @@ bool FrameProtocol::VerifyProgramCode(const TransferPlan& plan) {
   if (plan.blockSize != kBlockSize) return false;
   TransferProgress progress(view_, plan.progressTotal);
   std::int32_t done = 0;  // bytes read back so far
+  transferEnd_ = 0;
   for (const std::int32_t address : plan.BlockAddresses()) {
     if (!ReadBlock(address)) return false;
     for (std::int32_t k = 0, i = address; k < kBlockSize; ++k, ++i) {
@@ -216,6 +227,7 @@ bool FrameProtocol::VerifyProgramCode(const TransferPlan& plan) {
       }
     }
     done += kBlockSize;
+    transferEnd_ = address + kBlockSize;
     progress.Update(done);
   }
   // What was never sent must still be erased, or the chip is not what the buffer says.
@@ -226,6 +238,7 @@ bool FrameProtocol::VerifyProgramCode(const TransferPlan& plan) {
       ShowOutcome(SkippedRunNotBlankText(run));
       return false;
     }
+    transferEnd_ = run.start + run.count;
   }
   return true;
 }
@@ -234,9 +247,10 @@ std::unique_ptr<FrameProtocol> MakeFrameProtocol(link::CommPort& commPort, platf
                                                  platform::MainView& view,
                                                  devices::CurrentDevice& device,
                                                  data::DataBuff& buffer, std::string programTitle,
-                                                 int headerWaitMs) {
+                                                 int headerWaitMs,
+                                                 const platform::StopRequest& stop) {
   return std::make_unique<FrameProtocol>(commPort, timing, view, device, buffer,
-                                         std::move(programTitle), headerWaitMs);
+                                         std::move(programTitle), headerWaitMs, stop);
 }
 
 }  // namespace corvane::protocol

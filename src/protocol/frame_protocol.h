@@ -11,6 +11,7 @@
 #include "link/comm_port.h"
 #include "link/serial_link.h"
 #include "platform/main_view.h"
+#include "platform/stop_request.h"
 #include "platform/timing.h"
 #include "protocol/device_protocol.h"
 #include "protocol/frames.h"
@@ -35,11 +36,13 @@ inline constexpr const char* kVerifyLockedHintText = "请检查器件是否已�
 
 // The KRT520's device commands over the frame link: one exchange per command, one per 128-byte
 // block for the transfers. Each reports the programmer's errors itself; the link reports its own.
+// Once a stop is requested no further frame is sent: a transfer ends at the block boundary, with
+// the reply it was waiting for received whole, and returns false without a message of its own.
 class FrameProtocol : public DeviceProtocol {
  public:
   FrameProtocol(link::CommPort& commPort, platform::Timing timing, platform::MainView& view,
                 devices::CurrentDevice& device, data::DataBuff& buffer, std::string programTitle,
-                int headerWaitMs);
+                int headerWaitMs, const platform::StopRequest& stop);
 
   bool OnLineTest() override;
   // Tells the programmer which device is current; DeviceSelected once it echoes DeviceCode.
@@ -75,6 +78,7 @@ class FrameProtocol : public DeviceProtocol {
   devices::CurrentDevice& device_;
   data::DataBuff& buffer_;
   std::string programTitle_;
+  const platform::StopRequest& stop_;
 };
 
 // The protocol the two programmer editions hand to the session.
@@ -82,6 +86,7 @@ std::unique_ptr<FrameProtocol> MakeFrameProtocol(link::CommPort& commPort, platf
                                                  platform::MainView& view,
                                                  devices::CurrentDevice& device,
                                                  data::DataBuff& buffer, std::string programTitle,
-                                                 int headerWaitMs);
+                                                 int headerWaitMs,
+                                                 const platform::StopRequest& stop);
 
 }  // namespace corvane::protocol

@@ -27,7 +27,7 @@ class BootLoaderOverPty : public ::testing::Test {
     if (!emulator.Start(QStringList{"--isp"} << emulatorArguments)) return false;
     const std::string path = emulator.linkPath();
     commPort = std::make_unique<link::CommPort>(port, view, kTitle, [path](int) { return path; });
-    protocol = isp::MakeIspProtocol(*commPort, timing.timing(), view, buffer, kTitle);
+    protocol = isp::MakeIspProtocol(*commPort, timing.timing(), view, buffer, kTitle, stop);
     return commPort->InitCommPort(2);
   }
 
@@ -42,6 +42,7 @@ class BootLoaderOverPty : public ::testing::Test {
   platform::qt::QtSerialPort port;
   platform::fakes::RecordingView view;
   data::DataBuff buffer;
+  platform::StopRequest stop;
   std::unique_ptr<link::CommPort> commPort;
   std::unique_ptr<isp::IspProtocol> protocol;
 };

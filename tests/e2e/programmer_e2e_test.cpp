@@ -31,8 +31,9 @@ class ProgrammerOverPty {
     if (!emulator.Start(emulatorArguments)) return false;
     const std::string path = emulator.linkPath();
     commPort = std::make_unique<link::CommPort>(port, view, kTitle, [path](int) { return path; });
-    protocol = std::make_unique<protocol::FrameProtocol>(
-        *commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs);
+    protocol =
+        std::make_unique<protocol::FrameProtocol>(*commPort, timing.timing(), view, device, buffer,
+                                                  kTitle, link::kProgrammerHeaderWaitMs, stop);
     return commPort->InitCommPort(kPortNumber);
   }
 
@@ -57,6 +58,7 @@ class ProgrammerOverPty {
   }
 
   EmulatorProcess emulator;
+  platform::StopRequest stop;
   platform::qt::QtTiming timing;
   platform::qt::QtSerialPort port;
   platform::fakes::RecordingView view;

@@ -124,6 +124,35 @@ TEST_F(Krt520Test, FrameSplitAcrossWritesAfterNoiseIsUnderstood) {
   EXPECT_EQ(emulator.ReceivedFrames(), (std::vector<Bytes>{frame}));
 }
 
+// What the next run's first frame meets when the last one left half a read frame behind.
+struct HalfFrameCase {
+  const char* name;
+  bool keepHalfFrame;
+  bool paced;
+  std::int64_t gapUs;
+  bool answeredOk;
+};
+
+class HalfFrame : public Krt520Test, public testing::WithParamInterface<HalfFrameCase> {};
+
+TEST_P(HalfFrame, IsDroppedAfterAQuietLineUnlessKept) {
+  emulator.knobs.keepHalfFrame = GetParam().keepHalfFrame;
+  emulator.knobs.paced = GetParam().paced;
+  const Bytes half = ReadBlockFrame(0x80);
+  emulator.Receive(Bytes(half.begin(), half.begin() + 5), 0);
+  const Bytes reply = Ask(OnLineTestFrame(), GetParam().gapUs);
+  EXPECT_EQ(!reply.empty() && reply[0] == 'O', GetParam().answeredOk);
+  EXPECT_EQ(emulator.ReceivedFrames().size(), 1u) << "the two make one frame, or the new one";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Krt520, HalfFrame,
+    testing::Values(HalfFrameCase{"DroppedAfterTheGap", false, false, kFrameGapMs * 1000, true},
+                    HalfFrameCase{"DroppedOnAPacedLine", false, true, 2 * kFrameGapMs * 1000, true},
+                    HalfFrameCase{"KeptWithinAFrame", false, false, 20'000, false},
+                    HalfFrameCase{"KeptWhenAskedTo", true, false, 60'000'000, false}),
+    [](const testing::TestParamInfo<HalfFrameCase>& info) { return info.param.name; });
+
 TEST_F(Krt520Test, BlankCheckLooksOnlyAtTheRange) {
   Select(5);  // ST27C512
   emulator.Memory(5)[1000] = 0x7F;

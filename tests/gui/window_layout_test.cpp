@@ -160,7 +160,7 @@ TEST(WindowLayout, P89c61x2DisablesHidesAndAddsItems) {
 
 class EveryEdition : public ::testing::TestWithParam<const app::Edition*> {};
 
-TEST_P(EveryEdition, ElevenToolButtonsInOrder) {
+TEST_P(EveryEdition, ToolButtonsInOrderWithTheStopButtonIdleAtRest) {
   WindowFixture fixture(*GetParam());
   const bool bootLoader = GetParam()->family == app::ProtocolFamily::BootLoader;
   const std::vector<std::pair<std::string, std::string>> expected = {
@@ -169,7 +169,7 @@ TEST_P(EveryEdition, ElevenToolButtonsInOrder) {
       {"Cmd_AutoExec", "自动"},       {"Cmd_DeviceErase", "擦除"},
       {"Cmd_DeviceProgram", "编程"},  {"Cmd_DeviceVerify", "校验"},
       {"Cmd_DeviceLock", "加密"},     {"Cmd_DeviceRead", "读出"},
-      {"Cmd_AppExit", "退出"},
+      {"Cmd_Stop", "停止"},           {"Cmd_AppExit", "退出"},
   };
   const std::vector<ToolInfo> tools = ToolButtons(fixture.window);
   ASSERT_EQ(tools.size(), expected.size());
@@ -177,7 +177,8 @@ TEST_P(EveryEdition, ElevenToolButtonsInOrder) {
     EXPECT_EQ(tools[i].name, expected[i].first) << i;
     EXPECT_EQ(tools[i].caption, expected[i].second) << i;
     const bool saveOfBootLoader = bootLoader && tools[i].name == "Cmd_FileSave";
-    EXPECT_EQ(tools[i].enabled, !saveOfBootLoader) << tools[i].name;
+    const bool stop = tools[i].name == "Cmd_Stop";  // usable only while a command runs
+    EXPECT_EQ(tools[i].enabled, !saveOfBootLoader && !stop) << tools[i].name;
   }
 }
 

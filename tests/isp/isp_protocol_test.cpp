@@ -67,7 +67,8 @@ class IspProtocolTest : public testing::Test {
   emulator::EmulatedPort port{chip, time.clock, time.clock};
   link::CommPort commPort{port, view, kTitle, PortPath};
   data::DataBuff buffer;
-  IspProtocol protocol{commPort, time.timing(), view, buffer, kTitle};
+  platform::StopRequest stop;
+  IspProtocol protocol{commPort, time.timing(), view, buffer, kTitle, stop};
 };
 
 TEST_F(IspProtocolTest, ProgramVerifyAndReadBackAWholeChip) {
@@ -389,7 +390,8 @@ TEST(IspOnAPacedLine, EveryOperationWorksAt115200) {
   emulator::EmulatedPort port{chip, time.clock, time.clock};
   link::CommPort commPort{port, view, kTitle, PortPath};
   data::DataBuff buffer;
-  IspProtocol protocol{commPort, time.timing(), view, buffer, kTitle};
+  platform::StopRequest stop;
+  IspProtocol protocol{commPort, time.timing(), view, buffer, kTitle, stop};
   ASSERT_TRUE(commPort.InitCommPort(1));
 
   std::string signature;
@@ -415,9 +417,10 @@ TEST(MakeIspProtocol, BuildsAProtocolOverTheGivenPort) {
   emulator::EmulatedPort port{chip, time.clock, time.clock};
   link::CommPort commPort{port, view, kTitle, PortPath};
   data::DataBuff buffer;
+  platform::StopRequest stop;
   ASSERT_TRUE(commPort.InitCommPort(2));
   std::unique_ptr<protocol::DeviceProtocol> protocol =
-      MakeIspProtocol(commPort, time.timing(), view, buffer, kTitle);
+      MakeIspProtocol(commPort, time.timing(), view, buffer, kTitle, stop);
   EXPECT_TRUE(protocol->OnLineTest());
   EXPECT_EQ(port.path(), "/dev/ttyS1");
   EXPECT_EQ(chip.state(), BootLoaderEmulator::State::Command);

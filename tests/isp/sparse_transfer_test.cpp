@@ -70,7 +70,8 @@ struct Bench {
   emulator::EmulatedPort port{chip, time.clock, time.clock};
   link::CommPort commPort{port, view, kTitle, [](int) { return std::string("/dev/ttyS0"); }};
   data::DataBuff buffer;
-  IspProtocol protocol{commPort, time.timing(), view, buffer, kTitle};
+  platform::StopRequest stop;
+  IspProtocol protocol{commPort, time.timing(), view, buffer, kTitle, stop};
 
  private:
   std::size_t seen_ = 0;

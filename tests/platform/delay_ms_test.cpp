@@ -53,5 +53,28 @@ TEST(DelayMs, KeepsPumpingSoOtherEventsRunMeanwhile) {
   EXPECT_GE(timing.clock.NowMs(), 500);
 }
 
+TEST(DelayMsWithStop, EndsAtTheEventThatRequestedTheStop) {
+  fakes::FakeTiming timing;
+  StopRequest stop;
+  timing.clock.Schedule(2000, [&] { stop.Request(); });
+  EXPECT_FALSE(DelayMs(timing.timing(), 15000, stop));
+  EXPECT_EQ(timing.clock.NowMs(), 2000);
+}
+
+TEST(DelayMsWithStop, AnEarlierStopEndsItBeforeAnyPump) {
+  fakes::FakeTiming timing;
+  StopRequest stop;
+  stop.Request();
+  EXPECT_FALSE(DelayMs(timing.timing(), 15000, stop));
+  EXPECT_EQ(timing.clock.PumpCount(), 0);
+}
+
+TEST(DelayMsWithStop, WithoutAStopWaitsItsTimeAndSaysSo) {
+  fakes::FakeTiming timing;
+  StopRequest stop;
+  EXPECT_TRUE(DelayMs(timing.timing(), 1000, stop));
+  EXPECT_GT(timing.clock.NowMs(), 1000);
+}
+
 }  // namespace
 }  // namespace corvane::platform

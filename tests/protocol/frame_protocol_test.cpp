@@ -82,8 +82,9 @@ class ProtocolTest : public testing::Test {
                           [](int n) { return "/dev/ttyS" + std::to_string(n - 1); }};
   devices::CurrentDevice device;
   data::DataBuff buffer;
+  platform::StopRequest stop;
   FrameProtocol protocol{
-      commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs};
+      commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs, stop};
   std::function<Bytes(const Bytes&)> respond;
 };
 

@@ -67,8 +67,9 @@ class AgainstEmulator : public testing::Test {
                           [](int n) { return "/dev/ttyS" + std::to_string(n - 1); }};
   devices::CurrentDevice device;
   data::DataBuff buffer;
+  platform::StopRequest stop;
   std::unique_ptr<FrameProtocol> protocol = MakeFrameProtocol(
-      commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs);
+      commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs, stop);
 };
 
 class WholeDevice : public AgainstEmulator, public testing::WithParamInterface<std::int32_t> {};

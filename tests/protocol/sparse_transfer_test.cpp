@@ -91,8 +91,9 @@ struct Bench {
   link::CommPort commPort{port, view, kTitle, [](int) { return std::string("/dev/ttyS0"); }};
   devices::CurrentDevice device;
   data::DataBuff buffer;
+  platform::StopRequest stop;
   std::unique_ptr<FrameProtocol> protocol = MakeFrameProtocol(
-      commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs);
+      commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs, stop);
 
  private:
   std::size_t seen_ = 1;  // the select

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSocketNotifier>
+#include <memory>
+
+#include "platform/stop_request.h"
+
+namespace corvane::platform::qt {
+
+// SIGINT, SIGTERM and SIGHUP ask the watched stop request to end the running command at its next
+// frame or record boundary, and wake the event loop so that a wait sees the request at once.
+// SIGPIPE is ignored: a reader that goes away must not end a run halfway. One instance at a time,
+// created after the QCoreApplication, on its thread; the destructor puts the default actions of
+// the three back.
+class StopSignals {
+ public:
+  StopSignals();
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // The request a signal sets; nullptr for none. A signal caught before there was one stops the
+  // request as soon as it is given.
+  void Watch(StopRequest* request);
+  // The number of the last of the three signals caught; 0 when none came.
+  int Caught() const;
+
+ private:
+  int wakePipe_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace corvane::platform::qt

@@ -1,0 +1,104 @@
+// Batch runs ended from outside, as the real programs meet it over a pseudo-terminal: a SIGTERM
+// in the middle of a long paced read, and a reader that goes away (| head -1).
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+
+namespace corvane::e2e {
+namespace {
+
+class StopOverPty : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(home.isValid()); }
+
+  // corvane_prog --batch on the emulator's port, its settings in a home of its own.
+  void Prepare(QProcess& process, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path());
+    process.setProcessEnvironment(environment);
+    process.setProgram(QString::fromStdString(BinaryPath("corvane_prog")));
+    process.setArguments(QStringList{"--batch", "--port", Link()} + arguments);
+  }
+  QString Link() const { return QString::fromStdString(emulator.linkPath()); }
+  int RunToEnd(const QStringList& arguments, int limitMs = 3000) {
+    QProcess process;
+    Prepare(process, arguments);
+    process.start();
+    if (!process.waitForFinished(limitMs)) {
+      process.kill();
+      process.waitForFinished();
+      return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+
+  QTemporaryDir home;
+  EmulatorProcess emulator;
+};
+
+TEST_F(StopOverPty, SigtermDuringALongReadEndsAtABlockAndTheNextRunWorksAtOnce) {
+  // A programmer that would keep half a frame: the next run's first frame shows any.
+  ASSERT_TRUE(emulator.Start({"--pace", "--keep-half-frame"}));
+  QProcess reading;
+  Prepare(reading, {"--device", "ST27C4001", "read"});  // 512 KiB: about 50 s paced
+  reading.start();
+  ASSERT_TRUE(reading.waitForStarted());
+  QElapsedTimer started;
+  started.start();
+  std::string output;
+  while (output.find("开始执行读取芯片数据操作") == std::string::npos && started.elapsed() < 3000) {
+    reading.waitForReadyRead(100);
+    output += reading.readAllStandardOutput().toStdString();
+  }
+  ASSERT_NE(output.find("开始执行读取芯片数据操作"), std::string::npos) << output;
+  reading.waitForReadyRead(300);  // some blocks into the read
+
+  QElapsedTimer stopping;
+  stopping.start();
+  reading.terminate();  // SIGTERM
+  ASSERT_TRUE(reading.waitForFinished(1000)) << "gone within a second";
+  EXPECT_LT(stopping.elapsed(), 1000);
+  EXPECT_EQ(reading.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(reading.exitCode(), 143);
+  output += reading.readAllStandardOutput().toStdString();
+  EXPECT_NE(output.find("读取已停止，停在地址 0x"), std::string::npos) << output;
+
+  QElapsedTimer next;
+  next.start();
+  EXPECT_EQ(RunToEnd({"--device", "ST27C4001", "signature"}), 0);
+  EXPECT_LT(next.elapsed(), 1500) << "no time-out, no resend";
+}
+
+TEST_F(StopOverPty, AReaderThatGoesAwayLeavesTheChipComplete) {
+  // The erase keeps the programmer busy long enough for head to have gone by the program step.
+  ASSERT_TRUE(emulator.Start({"--erase-busy", "1", "--busy-interval", "300"}));
+  QProcess pipeline;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("HOME", home.path());
+  environment.insert("XDG_CONFIG_HOME", home.path());
+  pipeline.setProcessEnvironment(environment);
+  pipeline.setProgram("/bin/bash");
+  pipeline.setArguments(
+      {"-c",
+       "\"$0\" --batch --port \"$1\" --device AT29C256 --fill '&H5A' erase program verify "
+       "| head -1; exit ${PIPESTATUS[0]}",
+       QString::fromStdString(BinaryPath("corvane_prog")), Link()});
+  pipeline.start();
+  ASSERT_TRUE(pipeline.waitForFinished(4000));
+  EXPECT_EQ(pipeline.readAllStandardOutput().count('\n'), 1) << "head took one line";
+  EXPECT_EQ(pipeline.exitCode(), 0) << "the run finished its work";
+
+  EXPECT_EQ(RunToEnd({"--device", "AT29C256", "--fill", "&H5A", "verify"}), 0)
+      << "the whole chip holds the data";
+}
+
+}  // namespace
+}  // namespace corvane::e2e
