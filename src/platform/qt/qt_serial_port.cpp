@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace corvane::platform::qt {
 
@@ -74,7 +75,11 @@ OpenResult QtSerialPort::Open(const std::string& devicePath, const LineSettings&
   Close();
   lostDevice_ = false;
   if (devicePath.empty()) return {OpenFailure::Missing, "no device path"};
-  port_.setPortName(QString::fromStdString(devicePath));
+  // QSerialPort names its lock file after the path it is given: through the node a link leads
+  // to, /dev/serial/by-id/... and /dev/ttyUSB0 take the same lock, the one other programs take.
+  std::error_code error;
+  const std::filesystem::path node = std::filesystem::canonical(devicePath, error);
+  port_.setPortName(QString::fromStdString(error ? devicePath : node.string()));
   port_.setBaudRate(settings.baudRate);
   port_.setDataBits(QSerialPort::Data8);
   port_.setParity(QSerialPort::NoParity);
