@@ -13,7 +13,9 @@
 #include "link/comm_port.h"
 #include "platform/beeper.h"
 #include "platform/main_view.h"
+#include "platform/port_map.h"
 #include "platform/serial_port.h"
+#include "platform/serial_port_finder.h"
 #include "platform/settings_store.h"
 #include "platform/stop_request.h"
 #include "platform/timing.h"
@@ -48,6 +50,10 @@ struct Machine {
   platform::Timing timing;
   platform::SettingsStore& settings;
   platform::Beeper& beeper;
+  // The machine's serial devices and their states; none where the run has no real ports.
+  platform::SerialPortFinder* portFinder = nullptr;
+  // Where CORVANE_COMn is looked up.
+  platform::EnvironmentLookup environment = platform::ProcessEnvironment;
 };
 
 // All program state of one run: created once, passed by reference, never global.

@@ -10,10 +10,12 @@
 #include "app/startup.h"
 #include "gui/batch_main.h"
 #include "gui/frm_main.h"
+#include "gui/list_ports_main.h"
 #include "gui/qt_dialogs.h"
 #include "gui/simulation.h"
 #include "platform/qt/qt_beeper.h"
 #include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_serial_port_finder.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_timing.h"
 
@@ -27,8 +29,11 @@ constexpr std::string_view kBatchOption = "--batch";
 void PrintUsage(std::ostream& out, const app::Edition& edition) {
   out << "usage: " << edition.programName << " [--simulate]\n"
       << "       " << edition.programName << " --batch ...\n"
+      << "       " << edition.programName << " --list-ports\n"
       << "  --simulate  run against the built-in emulated hardware instead of a serial port\n"
-      << "  --batch     run device commands from the command line, without a window\n";
+      << "  --batch     run device commands from the command line, without a window\n"
+      << "  --list-ports  print the device, state and description of Com1 to Com8 and the\n"
+      << "                serial devices no number leads to, then exit\n";
 }
 
 bool HasOption(int argc, char** argv, std::string_view option) {
@@ -87,7 +92,10 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
   FrmMain window(edition);
   if (simulate) window.setWindowTitle(window.windowTitle() + QStringLiteral(" [simulate]"));
   QtDialogs dialogs(window);
-  app::Session session(edition, app::Machine{window, *port, timing.timing(), *settings, beeper});
+  // The simulated line opens whatever a number maps to, so only a real run has port states.
+  platform::qt::QtSerialPortFinder portFinder;
+  app::Session session(edition, app::Machine{window, *port, timing.timing(), *settings, beeper,
+                                             simulate ? nullptr : &portFinder});
   window.Attach(session, dialogs);
 
   app::StartUpBeforeShow(session);
@@ -101,6 +109,7 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const app::Edition& edition) {
+  if (HasOption(argc, argv, kListPortsOption)) return RunListPorts(argc, argv, edition);
   if (HasOption(argc, argv, kBatchOption)) return RunBatchProgram(argc, argv, edition);
   if (!HasDisplay()) {
     std::cerr << edition.programName

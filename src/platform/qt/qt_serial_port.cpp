@@ -10,12 +10,11 @@
 
 namespace corvane::platform::qt {
 
-namespace {
-
-// Errors of open(2) that mean no hardware answers behind the node (a /dev/ttyS without a UART).
 bool MeansNoHardware(int error) {
   return error == ENXIO || error == ENODEV || error == EIO;
 }
+
+namespace {
 
 OpenFailureFacts GatherFacts(const QSerialPort& port, const std::string& devicePath) {
   OpenFailureFacts facts;
