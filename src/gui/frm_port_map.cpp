@@ -131,6 +131,7 @@ void FrmPortMap::ChooseDevice(int index) {
   if (p < 1 || index < 0) return;
   model_.MapToDevice(p, static_cast<std::size_t>(index));
   ShowRow(p);
+  ShowSelection();
 }
 
 void FrmPortMap::TypePath() {
