@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iterator>
 
 #include "app/port_report.h"
@@ -48,7 +49,9 @@ FrmPortMap::FrmPortMap(app::Session& session, platform::SerialPortFinder& finder
   ports_->setSelectionMode(QAbstractItemView::SingleSelection);
   ports_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ports_->horizontalHeader()->setStretchLastSection(true);
-  ports_->setMinimumWidth(900);
+  ports_->horizontalHeader()->setMinimumSectionSize(60);
+  ports_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ports_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(ports_);
 
   auto* choice = new QHBoxLayout;
@@ -85,7 +88,7 @@ FrmPortMap::FrmPortMap(app::Session& session, platform::SerialPortFinder& finder
                          Qt::ToolTipRole);
   }
   for (int p = 1; p <= app::kMappedPortCount; ++p) ShowRow(p);
-  ports_->resizeColumnsToContents();
+  FitTable();
 
   connect(ports_, &QTableWidget::itemSelectionChanged, this, &FrmPortMap::ShowSelection);
   connect(device_, &QComboBox::activated, this, &FrmPortMap::ChooseDevice);
@@ -95,6 +98,24 @@ FrmPortMap::FrmPortMap(app::Session& session, platform::SerialPortFinder& finder
 
   const int open = session.commPort.CurrentCommPort();
   ports_->selectRow(open >= 1 && open <= app::kMappedPortCount ? open - 1 : 0);
+}
+
+void FrmPortMap::FitTable() {
+  // All eight numbers in view at once; a long by-id name widens the dialog up to a limit.
+  ports_->horizontalHeader()->setStretchLastSection(false);
+  ports_->resizeColumnsToContents();
+  ports_->setColumnWidth(kDetailsColumn, std::max(ports_->columnWidth(kDetailsColumn), 200));
+  ports_->horizontalHeader()->setStretchLastSection(true);
+  ports_->resizeRowsToContents();
+  const int frame = 2 * ports_->frameWidth();
+  int width = frame;
+  for (int column = 0; column < ports_->columnCount(); ++column) {
+    width += ports_->columnWidth(column);
+  }
+  int height = frame + ports_->horizontalHeader()->sizeHint().height();
+  for (int row = 0; row < ports_->rowCount(); ++row) height += ports_->rowHeight(row);
+  // Beyond the limit the cells are cut short; each cell's tool tip holds its whole text.
+  ports_->setFixedSize(std::clamp(width + 4, 720, 1180), height);
 }
 
 int FrmPortMap::SelectedPort() const {

@@ -21,6 +21,7 @@ class FrmPortMap : public QDialog {
   const app::PortMappingDialog& model() const { return model_; }
 
  private:
+  void FitTable();
   int SelectedPort() const;
   void ShowRow(int portNumber);
   void ShowSelection();
