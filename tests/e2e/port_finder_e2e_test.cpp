@@ -130,6 +130,25 @@ TEST_F(PortStateOnThisMachine, APortThisProgramOpenedIsOursInTheSystemsLockDirec
   EXPECT_EQ(machine.StatusOf(link).state, PortState::Free);
 }
 
+// The machine's own serial devices, whatever they are: each listed one has hardware behind it,
+// and a link in the by-id folder becomes its stable name.
+TEST(SerialDevicesOfThisMachine, CarryTheirByIdNamesAndNoGhostUarts) {
+  QTemporaryDir byId;
+  ASSERT_TRUE(byId.isValid());
+  QtSerialPortFinder finder{FinderPlaces{{}, byId.path().toStdString()}};
+  std::vector<platform::SerialDevice> devices = finder.Devices();
+  if (devices.empty()) GTEST_SKIP() << "this machine has no serial device";
+  for (const platform::SerialDevice& device : devices) {
+    EXPECT_FALSE(platform::qt::IsSerialNodeWithoutUart(device.path)) << device.path;
+    EXPECT_EQ(device.byIdPath, "") << device.path;
+  }
+  const std::string name = byId.filePath("usb-Corvane_Test_0001-if00-port0").toStdString();
+  ASSERT_EQ(::symlink(devices.front().path.c_str(), name.c_str()), 0);
+  devices = finder.Devices();
+  ASSERT_FALSE(devices.empty());
+  EXPECT_EQ(devices.front().byIdPath, name);
+}
+
 // A program run of the three, with a home of its own and no display.
 struct ProgramRun {
   int exitCode = -1;
