@@ -34,6 +34,7 @@ struct BatchOptions {
   bool verbose = false;
   bool help = false;
   bool version = false;
+  bool listPorts = false;  // --list-ports: the Com numbers and serial devices, then exit
   std::optional<std::string> load;
   std::optional<std::string> fill;
   std::optional<std::string> save;

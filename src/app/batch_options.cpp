@@ -59,6 +59,10 @@ const OptionSpec kOptions[] = {
     {"-h", "", "", kEveryProgram, OptionUse::Both, "", &Flag<&BatchOptions::help>},
     {"--version", "", "show the program's version", kEveryProgram, OptionUse::Both, "",
      &Flag<&BatchOptions::version>},
+    {"--list-ports", "",
+     "print the device, state and description of Com1 to Com8 and the serial devices no\n"
+     "number leads to, then exit",
+     kEveryProgram, OptionUse::Window, "", &Flag<&BatchOptions::listPorts>},
     {"--batch", "", "run the commands given, without a window", kEveryProgram, OptionUse::Both, "",
      &Flag<&BatchOptions::batch>},
     {"--port", "N|PATH", "a port number or a device path (default: the saved port)", kEveryProgram,

@@ -6,6 +6,7 @@
 #include "app/device_setup.h"
 #include "app/dialogs.h"
 #include "app/file_commands.h"
+#include "app/port_mapping_dialog.h"
 #include "app/port_options_dialog.h"
 #include "app/session.h"
 #include "data/fill_value.h"
@@ -73,6 +74,8 @@ void Dispatch(Session& session, Dialogs& dialogs, Command command) {
         RunPortSetting(session, dialogs);
       }
       return;
+    case Command::MapPorts:
+      return RunPortMapping(session, dialogs);
     case Command::SetAutoExecOption:
       return dialogs.ShowAutoExecOptions(session);
     case Command::SetLockLevel:

@@ -23,6 +23,7 @@ enum class Command {
   Erase,          // 擦除
   CheckBlank,     // 查空
   SetCommPort,    // 设置通讯端口 (AT29C256: 设置)
+  MapPorts,       // 端口映射...
   SetAutoExecOption,
   SetLockLevel,     // P89C61X2
   OnLineTest,       // 联机测试

@@ -14,6 +14,7 @@ class Dialogs {
   // corvane_prog_at29c256's FrmStart: the red notice and its single "确定".
   virtual void ShowOnLineNotice(Session& session) = 0;
   virtual void ShowPortOptions(Session& session) = 0;      // FrmOption
+  virtual void ShowPortMapping(Session& session) = 0;      // FrmPortMap
   virtual void ShowSelectDevice(Session& session) = 0;     // FrmSelectDevice
   virtual void ShowAutoExecOptions(Session& session) = 0;  // FrmSetAutoExecOption
   virtual void ShowLockLevel(Session& session) = 0;        // FrmSetLockLevel

@@ -2,6 +2,7 @@
 
 #include "app/device_setup.h"
 #include "app/dialogs.h"
+#include "app/port_report.h"
 #include "app/session.h"
 
 namespace corvane::app {
@@ -25,6 +26,7 @@ void PortOptionsDialog::Load() {
   FindPorts();
   const int current = session_.commPort.CurrentCommPort();
   selectedPort_ = InRange(current) ? current : 0;
+  DescribePorts();
 }
 
 void PortOptionsDialog::FindPorts() {
@@ -36,7 +38,8 @@ void PortOptionsDialog::FindPorts() {
   if (wasOpen) port.Close();
 
   for (int p = 1; p <= kPortOptionCount; ++p) {
-    const bool opened = port.Open(DevicePathOf(p), settings).ok();
+    probed_[p] = port.Open(DevicePathOf(p), settings);
+    const bool opened = probed_[p].ok();
     if (opened) port.Close();
     available_[p] = opened;
   }
@@ -73,6 +76,28 @@ bool PortOptionsDialog::Confirm() {
 
 std::string PortOptionsDialog::DevicePathOf(int portNumber) const {
   return session_.commPort.PathOf(portNumber);
+}
+
+std::string PortOptionsDialog::ToolTipOf(int portNumber) const {
+  return InRange(portNumber) ? toolTips_[portNumber] : std::string();
+}
+
+void PortOptionsDialog::DescribePorts() {
+  platform::SerialPortFinder* finder = session_.machine.portFinder;
+  const std::vector<platform::SerialDevice> devices =
+      finder != nullptr ? finder->Devices() : std::vector<platform::SerialDevice>();
+  for (int p = 1; p <= kPortOptionCount; ++p) {
+    const std::string path = DevicePathOf(p);
+    std::optional<platform::PortStatus> known;
+    std::optional<platform::SerialDevice> device;
+    if (finder != nullptr) {
+      known = finder->StatusOf(path);
+      device = DeviceBehind(path, *known, devices);
+    }
+    const bool ours = p == session_.commPort.CurrentCommPort() && session_.commPort.port().IsOpen();
+    toolTips_[p] = path + "：" + PortStateText(StatusAfterProbe(probed_[p], ours, known));
+    if (device && !DeviceDetails(*device).empty()) toolTips_[p] += "\n" + DeviceDetails(*device);
+  }
 }
 
 void RunPortSetting(Session& session, Dialogs& dialogs) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "platform/serial_port.h"
+
 namespace corvane::app {
 
 class Session;
@@ -43,13 +45,20 @@ class PortOptionsDialog {
   // when the port fails to open (the link has said why).
   bool Confirm();
 
-  // The device behind a port number, for the buttons' tool tips.
+  // The device behind a port number.
   std::string DevicePathOf(int portNumber) const;
+  // A button's tool tip after the load: the device and its state, so that a disabled port
+  // says why.
+  std::string ToolTipOf(int portNumber) const;
 
  private:
+  void DescribePorts();
+
   Session& session_;
   std::array<bool, kPortOptionCount + 1> available_{};
   std::array<bool, kPortOptionCount + 1> enabled_{};
+  std::array<platform::OpenResult, kPortOptionCount + 1> probed_{};
+  std::array<std::string, kPortOptionCount + 1> toolTips_{};
   int selectedPort_ = 0;
 };
 

@@ -17,7 +17,8 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
             if (auto it = portPathOverrides.find(portNumber); it != portPathOverrides.end()) {
               return it->second;
             }
-            return platform::PortDevicePath(portNumber, machine.settings, edition.title);
+            return platform::PortDevicePath(portNumber, machine.settings, edition.title,
+                                            machine.environment);
           },
           machineOfRun.log) {
   commPort.SetOnOpened([this] { ForgetInsertedDevice(*this); });

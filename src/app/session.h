@@ -14,7 +14,9 @@
 #include "platform/beeper.h"
 #include "platform/logger.h"
 #include "platform/main_view.h"
+#include "platform/port_map.h"
 #include "platform/serial_port.h"
+#include "platform/serial_port_finder.h"
 #include "platform/settings_store.h"
 #include "platform/stop_request.h"
 #include "platform/timing.h"
@@ -50,6 +52,10 @@ struct Machine {
   platform::SettingsStore& settings;
   platform::Beeper& beeper;
   platform::Logger& log = platform::SilentLogger();
+  // The machine's serial devices and their states; none where the run has no real ports.
+  platform::SerialPortFinder* portFinder = nullptr;
+  // Where CORVANE_COMn is looked up.
+  platform::EnvironmentLookup environment = platform::ProcessEnvironment;
 };
 
 // All program state of one run: created once, passed by reference, never global.

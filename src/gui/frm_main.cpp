@@ -25,6 +25,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "app/port_mapping_dialog.h"
 #include "app/session.h"
 #include "app/sparse_transfer.h"
 #include "app/startup.h"
@@ -379,6 +380,7 @@ void FrmMain::BuildMenus() {
   select->setObjectName("MNU_Select");
   if (at29c256) {
     AddCommandItem(select, "MNU_Select_Setup", "设置", Command::SetCommPort);
+    AddCommandItem(select, "MNU_Select_PortMapping", app::kPortMappingMenuText, Command::MapPorts);
     AddItem(select, "MNU_Select_HugeNumber", "批量模式");
     AddItem(select, "MNU_Select_SetMusic", "设置音乐");
     AddItem(select, "MNU_Select_SetBackgroundPhoto", "设置背景");
@@ -386,6 +388,7 @@ void FrmMain::BuildMenus() {
     QMenu* setup = select->addMenu(Caption("设置"));
     setup->setObjectName("MNU_Select_Setup");
     AddCommandItem(setup, "MNU_Select_SetCommPort", "设置通讯端口", Command::SetCommPort);
+    AddCommandItem(setup, "MNU_Select_PortMapping", app::kPortMappingMenuText, Command::MapPorts);
     AddCommandItem(setup, "MNU_Select_SetAutoExecOption", "设置自动选项",
                    Command::SetAutoExecOption);
     for (auto [name, caption] : {std::pair{"MNU_Select_SetMusic", "设置音乐"},

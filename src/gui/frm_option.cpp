@@ -41,7 +41,6 @@ FrmOption::FrmOption(app::Session& session, QWidget* parent) : QDialog(parent), 
   for (int p = 1; p <= app::kPortOptionCount; ++p) {
     auto* option = new QRadioButton(Caption(app::PortOptionCaption(p)), frame);
     option->setObjectName(QStringLiteral("OptionCom%1").arg(p));
-    option->setToolTip(Caption(model_.DevicePathOf(p)));
     option->setEnabled(false);
     ports_->addButton(option, p);
     // Com1 to Com4 on the left, Com5 to Com8 on the right.
@@ -77,6 +76,7 @@ FrmOption::FrmOption(app::Session& session, QWidget* parent) : QDialog(parent), 
   model_.Load();
   for (int p = 1; p <= app::kPortOptionCount; ++p) {
     ports_->button(p)->setEnabled(model_.OptionEnabled(p));
+    ports_->button(p)->setToolTip(Caption(model_.ToolTipOf(p)));
   }
   if (model_.SelectedPort() != 0) ports_->button(model_.SelectedPort())->setChecked(true);
 }

@@ -14,11 +14,13 @@
 #include "app/startup.h"
 #include "gui/batch_main.h"
 #include "gui/frm_main.h"
+#include "gui/list_ports_main.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_translations.h"
 #include "gui/simulation.h"
 #include "platform/qt/qt_beeper.h"
 #include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_serial_port_finder.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_timing.h"
 #include "platform/stream_logger.h"
@@ -84,8 +86,10 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
   if (simulate) window.setWindowTitle(window.windowTitle() + QStringLiteral(" [simulate]"));
   QtDialogs dialogs(window);
   platform::StreamLogger log(std::cerr);
-  app::Session session(edition,
-                       app::Machine{window, *port, timing.timing(), *settings, beeper, log});
+  // The simulated line opens whatever a number maps to, so only a real run has port states.
+  platform::qt::QtSerialPortFinder portFinder;
+  app::Session session(edition, app::Machine{window, *port, timing.timing(), *settings, beeper, log,
+                                             simulate ? nullptr : &portFinder});
   window.Attach(session, dialogs);
 
   app::StartUpBeforeShow(session);
@@ -99,6 +103,7 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const app::Edition& edition) {
+  if (HasOption(argc, argv, {kListPortsOption})) return RunListPorts(argc, argv, edition);
   if (HasOption(argc, argv, {kBatchOption})) return RunBatchProgram(argc, argv, edition);
   // Asked before the display is: a help or version request needs no window.
   if (HasOption(argc, argv, {"--help", "-h"})) {

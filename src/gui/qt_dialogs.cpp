@@ -4,11 +4,13 @@
 #include "gui/frm_about_soft.h"
 #include "gui/frm_main.h"
 #include "gui/frm_option.h"
+#include "gui/frm_port_map.h"
 #include "gui/frm_select_device.h"
 #include "gui/frm_set_auto_exec_option.h"
 #include "gui/frm_set_lock_level.h"
 #include "gui/frm_start.h"
 #include "gui/system_access.h"
+#include "platform/qt/qt_serial_port_finder.h"
 
 namespace corvane::gui {
 
@@ -48,6 +50,15 @@ void QtDialogs::ShowOnLineNotice(app::Session&) {
 void QtDialogs::ShowPortOptions(app::Session& session) {
   if (Closing()) return;
   FrmOption dialog(session, Owner());
+  Run(dialog);
+}
+
+void QtDialogs::ShowPortMapping(app::Session& session) {
+  if (Closing()) return;
+  // A run without a finder of its own (the simulated one) maps the machine's real ports.
+  platform::qt::QtSerialPortFinder machinePorts;
+  platform::SerialPortFinder* finder = session.machine.portFinder;
+  FrmPortMap dialog(session, finder != nullptr ? *finder : machinePorts, Owner());
   Run(dialog);
 }
 

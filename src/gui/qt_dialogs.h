@@ -22,6 +22,7 @@ class QtDialogs : public app::Dialogs {
   void ShowOnLineCheck(app::Session& session) override;
   void ShowOnLineNotice(app::Session& session) override;
   void ShowPortOptions(app::Session& session) override;
+  void ShowPortMapping(app::Session& session) override;
   void ShowSelectDevice(app::Session& session) override;
   void ShowAutoExecOptions(app::Session& session) override;
   void ShowLockLevel(app::Session& session) override;

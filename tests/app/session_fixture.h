@@ -86,6 +86,7 @@ class RecordingDialogs : public Dialogs {
   void ShowOnLineCheck(Session&) override { opened.push_back("online-check"); }
   void ShowOnLineNotice(Session&) override { opened.push_back("online-notice"); }
   void ShowPortOptions(Session&) override { opened.push_back("port-options"); }
+  void ShowPortMapping(Session&) override { opened.push_back("port-mapping"); }
   void ShowSelectDevice(Session& session) override {
     opened.push_back("select-device");
     if (selectIndex) session.device.SelectedDeviceIndex = *selectIndex;

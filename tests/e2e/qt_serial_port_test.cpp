@@ -95,6 +95,26 @@ TEST_F(QtSerialPortOverPty, ASecondOpenOfAPortInUseIsBusy) {
   EXPECT_EQ(pty.Read(1), Bytes{0x01});
 }
 
+// A stable name under /dev/serial/by-id/ is a link to the node: both names are one port.
+TEST_F(QtSerialPortOverPty, ALinkAndItsTargetAreOnePort) {
+  QTemporaryDir folder;
+  const std::string link = folder.filePath("by-id-name").toStdString();
+  ASSERT_EQ(::symlink(pty.slavePath().c_str(), link.c_str()), 0);
+  port.Close();
+  ASSERT_TRUE(port.Open(link, {}).ok());
+
+  QtSerialPort second;
+  const platform::OpenResult result = second.Open(pty.slavePath(), {});
+  EXPECT_EQ(result.failure, OpenFailure::Busy) << result.reason;
+  EXPECT_FALSE(second.IsOpen());
+  QtSerialPort third;
+  EXPECT_EQ(third.Open(link, {}).failure, OpenFailure::Busy);
+
+  port.Close();
+  EXPECT_TRUE(second.Open(pty.slavePath(), {}).ok());
+  EXPECT_EQ(third.Open(link, {}).failure, OpenFailure::Busy);
+}
+
 TEST_F(QtSerialPortOverPty, APortClosedByItsOwnerOpensAgain) {
   port.Close();
   EXPECT_FALSE(port.IsOpen());

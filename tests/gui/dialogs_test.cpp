@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <map>
 
 #include "app/port_options_dialog.h"
 #include "gui/frm_about_soft.h"
@@ -164,10 +165,13 @@ TEST_F(PortForm, OffersThePortsThatOpenWithTheCurrentOneSelected) {
   ASSERT_EQ(tabs->count(), 1);
   EXPECT_EQ(tabs->tabText(0), "设置串口");
   EXPECT_EQ(tabs->tabToolTip(0), "设置编程器使用的串行端口号");
+  const std::map<int, std::string> states = {
+      {1, "本程序正在使用"}, {3, "空闲"}, {5, "被其他程序占用"}};
   for (int p = 1; p <= 8; ++p) {
     EXPECT_EQ(Option(dialog, p)->isEnabled(), p == 1 || p == 3) << p;
     EXPECT_EQ(Option(dialog, p)->isChecked(), p == 1) << p;
-    EXPECT_EQ(Option(dialog, p)->toolTip().toStdString(), Path(p));
+    const std::string state = states.contains(p) ? states.at(p) : "不存在";
+    EXPECT_EQ(Option(dialog, p)->toolTip().toStdString(), Path(p) + "：" + state) << p;
   }
   EXPECT_EQ(Option(dialog, 1)->text(), "Com1　");
   EXPECT_TRUE(fixture.port.IsOpen());

@@ -82,6 +82,7 @@ TEST(WindowLayout, ProgrammerMenusInOrderWithNamesAndStates) {
                                    "MNU_Select 选项(&S)",
                                    "  MNU_Select_Setup 设置",
                                    "    MNU_Select_SetCommPort 设置通讯端口",
+                                   "    MNU_Select_PortMapping 端口映射...",
                                    "    MNU_Select_SetAutoExecOption 设置自动选项",
                                    "    MNU_Select_SetMusic 设置音乐",
                                    "    MNU_Select_SetBackgroundPhoto 设置背景",
@@ -100,6 +101,7 @@ TEST(WindowLayout, At29c256HasItsShortOptionsMenu) {
                                {
                                    "MNU_Select 选项(&S)",
                                    "  MNU_Select_Setup 设置",
+                                   "  MNU_Select_PortMapping 端口映射...",
                                    "  MNU_Select_HugeNumber 批量模式",
                                    "  MNU_Select_SetMusic 设置音乐",
                                    "  MNU_Select_SetBackgroundPhoto 设置背景",
@@ -138,6 +140,7 @@ TEST(WindowLayout, P89c61x2DisablesHidesAndAddsItems) {
       "MNU_Select 选项(&S)",
       "  MNU_Select_Setup 设置",
       "    MNU_Select_SetCommPort 设置通讯端口",
+      "    MNU_Select_PortMapping 端口映射...",
       "    MNU_Select_SetAutoExecOption 设置自动选项",
       "    MNU_Select_SetMusic 设置音乐 [disabled] [hidden]",
       "    MNU_Select_SetBackgroundPhoto 设置背景 [disabled] [hidden]",

@@ -13,14 +13,15 @@ constexpr const char* kApplication = "Corvane仿真编程器KRT520";
 
 class PortMapTest : public ::testing::Test {
  protected:
-  std::string PathOf(int portNumber) {
-    return PortDevicePath(portNumber, settings, kApplication,
-                          [this](const std::string& name) -> std::optional<std::string> {
-                            auto it = environment.find(name);
-                            if (it == environment.end()) return std::nullopt;
-                            return it->second;
-                          });
+  PortMapping Map(int portNumber) {
+    return MapPort(portNumber, settings, kApplication,
+                   [this](const std::string& name) -> std::optional<std::string> {
+                     auto it = environment.find(name);
+                     if (it == environment.end()) return std::nullopt;
+                     return it->second;
+                   });
   }
+  std::string PathOf(int portNumber) { return Map(portNumber).path; }
 
   fakes::MemorySettings settings;
   std::map<std::string, std::string> environment;
@@ -58,6 +59,29 @@ TEST_F(PortMapTest, EnvironmentOverridesTheSettings) {
   environment["CORVANE_COM3"] = "/tmp/corvane-emu";
   EXPECT_EQ(PathOf(3), "/tmp/corvane-emu");
   EXPECT_EQ(PathOf(13), "/dev/ttyUSB8");
+}
+
+TEST_F(PortMapTest, EachNumberSaysWhichPlaceDecided) {
+  settings.Set(kApplication, kPortsSection, "Com2", "/dev/serial/by-id/usb-FTDI_A50285BI");
+  settings.Set(kApplication, kPortsSection, "Com3", "/dev/ttyACM0");
+  environment["CORVANE_COM3"] = "/tmp/corvane-emu";
+  EXPECT_EQ(Map(1).source, PortSource::Default);
+  EXPECT_EQ(Map(2).source, PortSource::Settings);
+  EXPECT_EQ(Map(2).path, "/dev/serial/by-id/usb-FTDI_A50285BI");
+  EXPECT_EQ(Map(3).source, PortSource::Environment);
+  EXPECT_EQ(Map(3).path, "/tmp/corvane-emu");
+}
+
+TEST_F(PortMapTest, SavingMapsTheNumberAndAnEmptyPathGivesItBack) {
+  SavePortMapping(5, "/dev/serial/by-id/usb-Prolific-if00", settings, kApplication);
+  EXPECT_EQ(settings.Get(kApplication, kPortsSection, "Com5"),
+            "/dev/serial/by-id/usb-Prolific-if00");
+  EXPECT_EQ(Map(5).source, PortSource::Settings);
+  SavePortMapping(5, "", settings, kApplication);
+  EXPECT_EQ(Map(5).path, "/dev/ttyUSB0");
+  EXPECT_EQ(Map(5).source, PortSource::Default);
+  SavePortMapping(0, "/dev/ttyACM0", settings, kApplication);
+  EXPECT_EQ(settings.values.size(), 1u) << "port 0 is never saved";
 }
 
 TEST_F(PortMapTest, EmptyOverridesAreIgnored) {

@@ -6,15 +6,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace corvane::platform::qt {
 
-namespace {
-
-// Errors of open(2) that mean no hardware answers behind the node (a /dev/ttyS without a UART).
 bool MeansNoHardware(int error) {
   return error == ENXIO || error == ENODEV || error == EIO;
 }
+
+namespace {
 
 OpenFailureFacts GatherFacts(const QSerialPort& port, const std::string& devicePath) {
   OpenFailureFacts facts;
@@ -74,7 +74,11 @@ OpenResult QtSerialPort::Open(const std::string& devicePath, const LineSettings&
   Close();
   lostDevice_ = false;
   if (devicePath.empty()) return {OpenFailure::Missing, "no device path"};
-  port_.setPortName(QString::fromStdString(devicePath));
+  // QSerialPort names its lock file after the path it is given: through the node a link leads
+  // to, /dev/serial/by-id/... and /dev/ttyUSB0 take the same lock, the one other programs take.
+  std::error_code error;
+  const std::filesystem::path node = std::filesystem::canonical(devicePath, error);
+  port_.setPortName(QString::fromStdString(error ? devicePath : node.string()));
   port_.setBaudRate(settings.baudRate);
   port_.setDataBits(QSerialPort::Data8);
   port_.setParity(QSerialPort::NoParity);

@@ -17,6 +17,9 @@ struct OpenFailureFacts {
   int probeErrno = 0;        // errno of a plain open(2) of the node; 0 when that worked
 };
 
+// Errors of open(2) that mean no hardware answers behind the node (a /dev/ttyS without a UART).
+bool MeansNoHardware(int error);
+
 // Missing, Busy or Other with words the user can act on. QSerialPort reports a port that another
 // program holds (its lock file, or TIOCEXCL/EBUSY) and one this user may not open alike, as
 // PermissionError; the access rights tell them apart.
