@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/operation_log.h"
 #include "app/session.h"
 #include "app/startup.h"
 #include "gui/batch_main.h"
@@ -84,10 +85,15 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
     port = serialPort.get();
   }
 
+  // Outlives the window, whose log view follows it.
+  app::OperationLog log;
   FrmMain window(edition);
   if (simulate) window.setWindowTitle(window.windowTitle() + QStringLiteral(" [simulate]"));
   QtDialogs dialogs(window);
-  app::Session session(edition, app::Machine{window, *port, timing.timing(), *settings, beeper});
+  app::LoggingView loggedWindow(window, log, app::LocalTimeOfDay);
+  window.AttachLog(log);
+  app::Session session(edition,
+                       app::Machine{loggedWindow, *port, timing.timing(), *settings, beeper});
   window.Attach(session, dialogs);
 
   app::StartUpBeforeShow(session);
