@@ -84,8 +84,10 @@ void WindowHabits::RefreshRecentFiles() {
   for (const std::string& file : files) {
     ++number;
     const QString path = Caption(file);
-    QAction* item = recent_->addAction(
-        QStringLiteral("&%1 %2").arg(number).arg(QDir::toNativeSeparators(path)));
+    // An "&" in a name is text, not a mnemonic.
+    QString shown = QDir::toNativeSeparators(path);
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* item = recent_->addAction(QStringLiteral("&%1 %2").arg(number).arg(shown));
     item->setObjectName(QStringLiteral("MNU_File_Recent_%1").arg(number));
     connect(item, &QAction::triggered, &window_, [this, path] { window_.LoadFile(path); });
   }

@@ -246,6 +246,15 @@ TEST(RecentFiles, TheSubmenuListsLoadedFilesNewestFirstAndLoadsOne) {
   EXPECT_EQ(recent->actions()[0]->text(), "&1 " + QString::fromStdString(first));
 }
 
+TEST(RecentFiles, AnAmpersandInANameIsShownAsItIs) {
+  LoggedWindow w;
+  app::RememberFile(w.session, "/w/a&b.hex");
+  w.window.Habits()->RefreshRecentFiles();
+  QMenu* recent = w.window.findChild<QMenu*>("MNU_File_Recent");
+  ASSERT_EQ(recent->actions().size(), 1);
+  EXPECT_EQ(recent->actions()[0]->text(), "&1 /w/a&&b.hex");
+}
+
 TEST(SaveButton, TheBootLoaderProgramSavesThroughTheFileDialog) {
   LoggedWindow w(app::P89c61x2Edition());
   TempDir dir;
