@@ -35,4 +35,8 @@ void ReportBufferChecksum(Session& session) {
   session.view().SetSysInformationTip(text);
 }
 
+void RefreshBufferChecksumTip(Session& session) {
+  session.view().SetSysInformationTip(BufferChecksumText(session));
+}
+
 }  // namespace corvane::app

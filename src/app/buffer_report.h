@@ -11,5 +11,7 @@ std::string BufferChecksumText(const Session& session);
 // Puts that text into the operation log and the system information line's tool tip: after a
 // load or a read the engineer compares it with the figures of the file's source.
 void ReportBufferChecksum(Session& session);
+// The tool tip alone, after a fill or a device change: it never shows a figure gone stale.
+void RefreshBufferChecksumTip(Session& session);
 
 }  // namespace corvane::app

@@ -41,7 +41,7 @@ void Dispatch(Session& session, Dialogs& dialogs, Command command) {
       EditCommand(session);
       return;
     case Command::FillBuffer:
-      FillBufferCommand(session);
+      if (FillBufferCommand(session)) RefreshBufferChecksumTip(session);
       return;
     case Command::Find:
       FindCommand(session);
@@ -50,7 +50,10 @@ void Dispatch(Session& session, Dialogs& dialogs, Command command) {
       session.view().SetOperationLine("开始执行选择编程芯片操作");
       const std::int16_t before = session.device.SelectedDeviceIndex;
       dialogs.ShowSelectDevice(session);
-      if (session.device.SelectedDeviceIndex != before) InitSysForNewDevice(session);
+      if (session.device.SelectedDeviceIndex != before) {
+        InitSysForNewDevice(session);
+        RefreshBufferChecksumTip(session);
+      }
       return;
     }
     case Command::ReadSignature:
