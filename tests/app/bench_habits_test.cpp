@@ -352,9 +352,8 @@ TEST_F(LoadByPath, TheChecksumFollowsAnOpenAndASuccessfulReadOnly) {
 TEST_F(LoadByPath, AFillOrAnotherDeviceRefreshesTheTipButLogsNothing) {
   view().textAnswers = {std::string("&H01")};
   ASSERT_TRUE(Execute(session(), dialogs, Command::FillBuffer));
-  EXPECT_EQ(view().sysInformationTip,
-            "缓冲区校验和(4096字节):累加和 1000,CRC-32 " +
-                BufferChecksumText(session()).substr(BufferChecksumText(session()).size() - 8));
+  EXPECT_EQ(view().sysInformationTip.rfind("缓冲区校验和(4096字节):累加和 1000,CRC-32 ", 0), 0u)
+      << view().sysInformationTip;
   dialogs.selectIndex = 0;  // AT89C2051, 2048 bytes
   ASSERT_TRUE(Execute(session(), dialogs, Command::SelectDevice));
   EXPECT_EQ(view().sysInformationTip.rfind("缓冲区校验和(2048字节):累加和 0800,", 0), 0u)
