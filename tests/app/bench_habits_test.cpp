@@ -247,7 +247,7 @@ TEST_F(SaveCommand, CancelledWrongNameOrFailedWrite) {
   EXPECT_TRUE(LastFolder(session()).empty());
 }
 
-TEST(SaveCommandBootLoader, ThePsProgramSavesItsSixtyFourKiB) {
+TEST(SaveCommandBootLoader, TheBootLoaderProgramSavesItsSixtyFourKiB) {
   testing::SessionFixture fixture(P89c61x2Edition());
   testing::RecordingDialogs dialogs;
   TempDir dir;
