@@ -7,7 +7,8 @@ WERROR ?= ON
 
 # Debian packages the build, the tests and the window need.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei qt6-translations-l10n
+            libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei qt6-translations-l10n \
+            srecord
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -1,33 +1,48 @@
 #include "app/commands.h"
 
+#include <filesystem>
+
 #include "app/about_dialog.h"
 #include "app/at29c256_commands.h"
+#include "app/buffer_report.h"
 #include "app/device_commands.h"
 #include "app/device_setup.h"
 #include "app/dialogs.h"
 #include "app/file_commands.h"
+#include "app/file_history.h"
 #include "app/port_mapping_dialog.h"
 #include "app/port_options_dialog.h"
+#include "app/save_command.h"
 #include "app/session.h"
 #include "data/fill_value.h"
+#include "data/program_file.h"
 
 namespace corvane::app {
 
 namespace {
 
+constexpr const char* kFileGoneText = "找不到文件：";
+constexpr const char* kFileGoneTitle = "请注意";
+
+void AfterLoad(Session& session, LoadOutcome outcome) {
+  if (outcome == LoadOutcome::NotLoaded) return;
+  RememberFile(session, session.sysInfo.SysInfoFileName);
+  ReportBufferChecksum(session);
+}
+
 void Dispatch(Session& session, Dialogs& dialogs, Command command) {
   switch (command) {
     case Command::OpenFile:
-      OpenFileCommand(session, session.edition.hexAddressText);
+      AfterLoad(session, OpenFileCommand(session, session.edition.hexAddressText));
       return;
     case Command::SaveFile:
-      SaveFileCommand(session);
+      SaveFileCommand(session, dialogs);
       return;
     case Command::Edit:
       EditCommand(session);
       return;
     case Command::FillBuffer:
-      FillBufferCommand(session);
+      if (FillBufferCommand(session)) RefreshBufferChecksumTip(session);
       return;
     case Command::Find:
       FindCommand(session);
@@ -36,7 +51,10 @@ void Dispatch(Session& session, Dialogs& dialogs, Command command) {
       session.view().SetOperationLine("开始执行选择编程芯片操作");
       const std::int16_t before = session.device.SelectedDeviceIndex;
       dialogs.ShowSelectDevice(session);
-      if (session.device.SelectedDeviceIndex != before) InitSysForNewDevice(session);
+      if (session.device.SelectedDeviceIndex != before) {
+        InitSysForNewDevice(session);
+        RefreshBufferChecksumTip(session);
+      }
       return;
     }
     case Command::ReadSignature:
@@ -52,7 +70,7 @@ void Dispatch(Session& session, Dialogs& dialogs, Command command) {
       ProgramCommand(session);
       return;
     case Command::Read:
-      ReadCommand(session);
+      if (ReadCommand(session)) ReportBufferChecksum(session);
       return;
     case Command::Verify:
       VerifyCommand(session);
@@ -106,6 +124,22 @@ bool Execute(Session& session, Dialogs& dialogs, Command command) {
   session.commandRunning = true;
   session.stop.Clear();  // a stop asked of the last command does not carry over
   Dispatch(session, dialogs, command);
+  session.commandRunning = false;
+  return true;
+}
+
+bool ExecuteLoad(Session& session, const std::string& path) {
+  if (session.commandRunning) return false;
+  session.commandRunning = true;
+  std::error_code ignored;
+  if (!path.empty() && !std::filesystem::exists(data::PathFromUtf8(path), ignored)) {
+    // A recent file moved or deleted since: say so, rather than end without a word.
+    session.view().ShowMessage({kFileGoneText + path, kFileGoneTitle, platform::MessageIcon::Error,
+                                platform::MessageButtons::Ok});
+    ForgetRecentFile(session, path);
+  } else {
+    AfterLoad(session, OpenFileAt(session, path, session.edition.hexAddressText));
+  }
   session.commandRunning = false;
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace corvane::app {
 
 class Session;
@@ -8,7 +10,7 @@ class Dialogs;
 // Every command a menu item, tool button or batch word can start.
 enum class Command {
   OpenFile,       // 装入文件 / 打开
-  SaveFile,       // 保存文件 / 保存 (no action)
+  SaveFile,       // 保存文件 / 保存
   Edit,           // 编辑
   FillBuffer,     // 填充缓冲区
   Find,           // 查找 (no action)
@@ -37,5 +39,8 @@ enum class Command {
 // requested. Returns false, and runs nothing, while another command is still running (its waits
 // pump events, so a second click can arrive meanwhile).
 bool Execute(Session& session, Dialogs& dialogs, Command command);
+// Loads the file at `path` as the open command does after its dialog: a file dropped on the
+// window or chosen among the recent files. Refused, as Execute, while a command runs.
+bool ExecuteLoad(Session& session, const std::string& path);
 
 }  // namespace corvane::app

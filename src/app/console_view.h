@@ -27,6 +27,8 @@ class ConsoleView : public platform::MainView {
   void SetDeviceLabel(const std::string&, platform::DeviceLabelColour) override {}
   void SetSysInformation(const std::string&) override {}
   void SetDumpText(const std::string&) override {}
+  void SetSysInformationTip(const std::string&) override {}
+  void AddLogNote(const std::string&) override {}
   // The value a fill command asks for; cancelled when none was given.
   std::optional<std::string> AskText(const std::string&, const std::string&,
                                      const std::string&) override {

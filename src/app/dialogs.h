@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace corvane::app {
 
 class Session;
@@ -19,6 +22,11 @@ class Dialogs {
   virtual void ShowAutoExecOptions(Session& session) = 0;  // FrmSetAutoExecOption
   virtual void ShowLockLevel(Session& session) = 0;        // FrmSetLockLevel
   virtual void ShowAbout(Session& session) = 0;            // FrmAboutSoft
+  // The file-save dialog, opened at `startPath` (a folder, or a folder and a name); `filter` as
+  // for the open dialog. Nullopt when cancelled.
+  virtual std::optional<std::string> AskSaveFileName(const std::string& title,
+                                                     const std::string& filter,
+                                                     const std::string& startPath) = 0;
 };
 
 }  // namespace corvane::app

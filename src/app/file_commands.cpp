@@ -82,11 +82,17 @@ void ShowBuffer(Session& session, const char* headPrefix) {
 
 }  // namespace
 
-void OpenFileCommand(Session& session, const std::string& hexAddressText) {
+LoadOutcome OpenFileCommand(Session& session, const std::string& hexAddressText) {
   session.view().SetOperationLine(kOpenStartText);
   const std::optional<std::string> path =
       session.view().AskOpenFileName(kOpenDialogTitle, kOpenFilter);
-  LoadProgramFile(session, path.value_or(std::string()), hexAddressText);
+  return LoadProgramFile(session, path.value_or(std::string()), hexAddressText);
+}
+
+LoadOutcome OpenFileAt(Session& session, const std::string& path,
+                       const std::string& hexAddressText) {
+  session.view().SetOperationLine(kOpenStartText);
+  return LoadProgramFile(session, path, hexAddressText);
 }
 
 LoadOutcome LoadProgramFile(Session& session, const std::string& path,
@@ -149,8 +155,6 @@ LoadOutcome ConvertHexFile(Session& session, const std::string& path,
   }
   return LoadOutcome::NotLoaded;
 }
-
-void SaveFileCommand(Session&) {}
 
 bool SaveProgramFile(Session& session, const std::string& path) {
   const auto used = session.buffer.Head(static_cast<std::size_t>(UsedCells(session)));

@@ -20,7 +20,10 @@ enum class LoadOutcome {
 };
 
 // 装入文件 / 打开: asks for a file and loads it as LoadProgramFile does.
-void OpenFileCommand(Session& session, const std::string& hexAddressText);
+LoadOutcome OpenFileCommand(Session& session, const std::string& hexAddressText);
+// The open command for a file chosen without its dialog (dropped, or a recent file).
+LoadOutcome OpenFileAt(Session& session, const std::string& path,
+                       const std::string& hexAddressText);
 // The open command after its dialog, for the path given: checks the name, loads the image for
 // the device capacity over `background` (the cells the file leaves out), then shows the first
 // bytes, the dump and the path.
@@ -30,8 +33,6 @@ LoadOutcome LoadProgramFile(Session& session, const std::string& path,
 LoadOutcome ConvertHexFile(Session& session, const std::string& path,
                            const std::string& hexAddressText, std::uint8_t background = 0xFF);
 
-// 保存文件 / 保存: no action.
-void SaveFileCommand(Session& session);
 // Writes the used part of the buffer to `path`, as HEX or binary by its extension, replacing
 // an old file only once the new one is complete. Reports a failure in a message box.
 bool SaveProgramFile(Session& session, const std::string& path);

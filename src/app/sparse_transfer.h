@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/own_settings.h"
+
 #include "protocol/transfer_plan.h"
 
 namespace corvane::app {
@@ -10,8 +12,6 @@ class Session;
 
 // The window's item in 选项 and the automatic options dialog's check box.
 inline constexpr const char* kSparseTransferCaption = "跳过空白数据块";
-// Our own settings section; the shared "SysInfo" holds only what every program there knows.
-inline constexpr const char* kOwnSettingsSection = "Corvane";
 inline constexpr const char* kSparseTransferKey = "SparseTransfer";
 // Follows a successful program's text when no verify has proved the skipped blocks blank.
 inline constexpr const char* kSkippedNotCheckedText = "（跳过的空白数据块未经检查）";

@@ -1,6 +1,7 @@
 #include "data/save_file.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,12 @@ fs::path CreateTemporaryBeside(const fs::path& target) {
   return {};
 }
 
+// The system's own words for an error number, on a line of their own after the message.
+std::string Reason(int error) {
+  if (error == 0) return {};
+  return "\r\n" + std::generic_category().message(error);
+}
+
 }  // namespace
 
 SaveTargetProblem SaveTargetProblemOf(const std::string& path) {
@@ -86,14 +93,20 @@ SaveResult WriteFileAtomically(const std::string& path,
       fs::is_regular_file(status) && !IsWritable(status)) {
     return {false, "文件是只读的，无法写入：" + path};
   }
+  errno = 0;
   const fs::path temporary = CreateTemporaryBeside(target);
-  if (temporary.empty()) return {false, "无法在文件夹中创建文件：" + Utf8(FolderOf(target))};
+  if (temporary.empty()) {
+    return {false, "无法在文件夹中创建文件：" + Utf8(FolderOf(target)) + Reason(errno)};
+  }
   bool written = false;
+  int writeError = 0;
   {
+    errno = 0;
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     written = out.is_open() && write(out);
     out.close();
     written = written && !out.fail();
+    writeError = errno;
   }
   if (written && fs::exists(target, error)) {
     fs::permissions(temporary, fs::status(target, error).permissions(), error);
@@ -101,11 +114,12 @@ SaveResult WriteFileAtomically(const std::string& path,
   if (written) {
     fs::rename(temporary, target, error);
     if (!error) return {true, {}};
+    const std::string reason = "\r\n" + error.message();
     fs::remove(temporary, error);
-    return {false, "无法替换文件：" + path};
+    return {false, "无法替换文件：" + path + reason};
   }
   fs::remove(temporary, error);
-  return {false, "写入文件失败（磁盘可能已满），原文件未改动：" + path};
+  return {false, "写入文件失败（磁盘可能已满），原文件未改动：" + path + Reason(writeError)};
 }
 
 SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t> bytes) {

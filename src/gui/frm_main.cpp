@@ -25,14 +25,18 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "app/file_history.h"
+#include "app/operation_log.h"
 #include "app/port_mapping_dialog.h"
 #include "app/session.h"
 #include "app/sparse_transfer.h"
 #include "app/startup.h"
 #include "gui/edition_shape.h"
 #include "gui/message_box.h"
+#include "gui/operation_log_widget.h"
 #include "gui/qt_text.h"
 #include "gui/sys_info_label.h"
+#include "gui/window_habits.h"
 #include "platform/timing.h"
 
 namespace corvane::gui {
@@ -99,11 +103,25 @@ FrmMain::FrmMain(const app::Edition& edition, QWidget* parent)
   setObjectName("FrmMain");
   setWindowTitle(Caption(edition.caption));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                 Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   BuildToolBar();
   BuildCentralArea();
   BuildMenus();
-  setFixedSize(kWindowWidth, kWindowHeight);
+  logWidget_ = new OperationLogWidget(this);
+  addDockWidget(Qt::BottomDockWidgetArea, logWidget_);
+  QMenu* windowMenu = findChild<QMenu*>("MNU_Window");
+  QAction* showLog = logWidget_->toggleViewAction();
+  showLog->setText(Caption("操作日志"));
+  showLog->setObjectName("MNU_Window_OperationLog");
+  windowMenu->addAction(showLog);
+  QAction* clearLog = windowMenu->addAction(Caption("清除操作日志"));
+  clearLog->setObjectName("MNU_Window_ClearLog");
+  connect(clearLog, &QAction::triggered, logWidget_->ClearAction(), &QAction::trigger);
+  habits_ = new WindowHabits(*this);
+  // The usual size at start; a larger window gives the dump the room.
+  setMinimumSize(kWindowWidth, kWindowHeight);
+  resize(kWindowWidth, kWindowHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -115,6 +133,7 @@ void FrmMain::Attach(app::Session& session, app::Dialogs& dialogs) {
   session_ = &session;
   dialogs_ = &dialogs;
   sparseTransferItem_->setChecked(session.sparseTransfer);
+  habits_->RefreshRecentFiles();
   if (txtVerifyTimesInput_ != nullptr) {
     session.verifyTimesText = CoreText(txtVerifyTimesInput_->text());
     connect(txtVerifyTimesInput_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -171,7 +190,6 @@ void FrmMain::BuildToolBar() {
       connect(button, &QToolButton::clicked, this, &FrmMain::Exit);
     }
   }
-  if (IsBootLoaderWindow(edition_)) findChild<QToolButton*>("Cmd_FileSave")->setEnabled(false);
   BuildStopButton();
 }
 
@@ -213,6 +231,7 @@ void FrmMain::BuildCentralArea() {
     richDump_->setObjectName("TxtDataBuffDispBox");
     richDump_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MakeViewOnly(*richDump_);
+    richDump_->setAcceptDrops(false);  // a dropped file goes to the window, to be loaded
     layout->addWidget(richDump_, 1);
   } else {
     plainDump_ = new QPlainTextEdit(central);
@@ -221,6 +240,7 @@ void FrmMain::BuildCentralArea() {
     plainDump_->setObjectName("TxtDataBuffDispBox");
     plainDump_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MakeViewOnly(*plainDump_);
+    plainDump_->setAcceptDrops(false);  // a dropped file goes to the window, to be loaded
     layout->addWidget(plainDump_, 1);
   }
 
@@ -255,14 +275,19 @@ void FrmMain::BuildCentralArea() {
   QPalette ratioPalette = progressRatio_->palette();
   ratioPalette.setColor(QPalette::WindowText, Qt::red);
   progressRatio_->setPalette(ratioPalette);
+  progressTime_ = new QLabel(central);
+  progressTime_->setObjectName("lblProgressTime");
+  progressTime_->setMinimumWidth(
+      progressTime_->fontMetrics().horizontalAdvance(Caption("已用 00:00，剩余 00:00")));
   for (QWidget* widget :
        {static_cast<QWidget*>(progressPrompt_), static_cast<QWidget*>(progressBar_),
-        static_cast<QWidget*>(progressRatio_)}) {
+        static_cast<QWidget*>(progressRatio_), static_cast<QWidget*>(progressTime_)}) {
     KeepRoomWhenHidden(widget);
   }
   progressRow->addWidget(progressPrompt_);
   progressRow->addWidget(progressBar_, 1);
   progressRow->addWidget(progressRatio_);
+  progressRow->addWidget(progressTime_);
 
   lblPrintPortNo_ = new QLabel(QStringLiteral("Com?"), central);
   lblPrintPortNo_->setObjectName("lblPrintPortNo");
@@ -350,7 +375,7 @@ void FrmMain::BuildMenus() {
   QMenu* file = bar->addMenu(Caption("文件(&F)"));
   file->setObjectName("MNU_File");
   AddCommandItem(file, "MNU_File_FileOpen", "装入文件", Command::OpenFile);
-  AddCommandItem(file, "MNU_File_FileSave", "保存文件", Command::SaveFile)->setEnabled(!bootLoader);
+  AddCommandItem(file, "MNU_File_FileSave", "保存文件", Command::SaveFile);
   AddSeparator(file);
   QAction* exit = AddItem(file, "MNU_File_Exit", "退出(&Q)");
   connect(exit, &QAction::triggered, this, &FrmMain::Exit);
@@ -423,8 +448,6 @@ void FrmMain::BuildMenus() {
 
   QMenu* window = bar->addMenu(Caption("窗口(&W)"));
   window->setObjectName("MNU_Window");
-  window->setEnabled(false);
-  window->menuAction()->setEnabled(false);
 
   QMenu* help = bar->addMenu(Caption("帮助(&H)"));
   help->setObjectName("MNU_Help");
@@ -455,8 +478,22 @@ bool FrmMain::Run(Command command) {
   SetStoppable(true);
   const bool ran = app::Execute(*session_, *dialogs_, command);
   SetStoppable(false);
+  if (ran) habits_->RefreshRecentFiles();
   FinishPendingExit();
   return ran;
+}
+
+void FrmMain::AttachLog(app::OperationLog& log) {
+  logWidget_->Follow(log);
+}
+
+void FrmMain::LoadFile(const QString& path) {
+  if (session_ == nullptr || Exiting()) return;
+  if (!app::ExecuteLoad(*session_, CoreText(path))) {
+    ShowRefusal();
+    return;
+  }
+  habits_->RefreshRecentFiles();
 }
 
 void FrmMain::ShowRefusal() {
@@ -536,6 +573,9 @@ MessageAnswer FrmMain::ShowMessage(const platform::MessageRequest& request) {
 }
 
 void FrmMain::ProgressStart(int maximum) {
+  if (session_ != nullptr) transferTime_.Start(session_->machine.timing.clock.NowMs(), maximum);
+  progressTime_->clear();
+  progressTime_->show();
   progressBar_->setRange(0, maximum);
   progressBar_->setValue(0);
   progressRatio_->setText(QStringLiteral("0%"));
@@ -550,6 +590,10 @@ void FrmMain::ProgressStart(int maximum) {
 void FrmMain::ProgressStep(int value, int percent) {
   progressBar_->setValue(value);
   SetLabelText(progressRatio_, QString::number(percent) + QLatin1Char('%'));
+  if (session_ != nullptr) {
+    SetLabelText(progressTime_,
+                 Caption(transferTime_.Text(session_->machine.timing.clock.NowMs(), value)));
+  }
 }
 
 void FrmMain::ProgressFinish(bool showFull) {
@@ -557,6 +601,7 @@ void FrmMain::ProgressFinish(bool showFull) {
   progressPrompt_->hide();
   progressBar_->hide();
   progressRatio_->hide();
+  progressTime_->hide();
 }
 
 void FrmMain::SetSpinner(const std::string& text) {
@@ -624,6 +669,13 @@ void FrmMain::SetDumpText(const std::string& text) {
   }
 }
 
+void FrmMain::SetSysInformationTip(const std::string& text) {
+  lblSysInformationDisp_->SetNote(DisplayText(text));
+}
+
+// The operation log keeps the note; the window shows none.
+void FrmMain::AddLogNote(const std::string&) {}
+
 QString FrmMain::DumpText() const {
   return richDump_ != nullptr ? richDump_->toPlainText() : plainDump_->toPlainText();
 }
@@ -644,8 +696,9 @@ std::optional<std::string> FrmMain::AskText(const std::string& prompt, const std
 std::optional<std::string> FrmMain::AskOpenFileName(const std::string& title,
                                                     const std::string& filter) {
   if (Exiting()) return std::nullopt;
+  const QString folder = session_ != nullptr ? Caption(app::LastFolder(*session_)) : QString();
   const QString path =
-      QFileDialog::getOpenFileName(BoxOwner(), Caption(title), QString(), Caption(filter));
+      QFileDialog::getOpenFileName(BoxOwner(), Caption(title), folder, Caption(filter));
   if (path.isEmpty()) return std::nullopt;
   return CoreText(path);
 }

@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/edition.h"
+#include "app/transfer_time.h"
 #include "platform/main_view.h"
 
 class QAction;
@@ -20,11 +21,14 @@ class QToolButton;
 namespace corvane::app {
 class Session;
 class Dialogs;
+class OperationLog;
 }  // namespace corvane::app
 
 namespace corvane::gui {
 
 class SysInfoLabel;
+class OperationLogWidget;
+class WindowHabits;
 
 // What the window shows a user whose click arrived while another command still runs.
 inline constexpr const char* kCommandRefusedText = "正在执行操作，请等待当前操作结束";
@@ -40,6 +44,11 @@ class FrmMain : public QMainWindow, public platform::MainView {
 
   // The run's state and dialogs; commands go nowhere until they are attached.
   void Attach(app::Session& session, app::Dialogs& dialogs);
+  // The log the "操作日志" window shows.
+  void AttachLog(app::OperationLog& log);
+  app::Session* AttachedSession() const { return session_; }
+  // Loads a file dropped on the window or chosen among the recent files.
+  void LoadFile(const QString& path);
 
   // MainView.
   void SetOperationLine(const std::string& text) override;
@@ -54,6 +63,8 @@ class FrmMain : public QMainWindow, public platform::MainView {
   void SetDeviceLabel(const std::string& text, platform::DeviceLabelColour colour) override;
   void SetSysInformation(const std::string& text) override;
   void SetDumpText(const std::string& text) override;
+  void SetSysInformationTip(const std::string& text) override;
+  void AddLogNote(const std::string& text) override;
   std::optional<std::string> AskText(const std::string& prompt, const std::string& title,
                                      const std::string& preset) override;
   std::optional<std::string> AskOpenFileName(const std::string& title,
@@ -61,6 +72,8 @@ class FrmMain : public QMainWindow, public platform::MainView {
 
   // The dump view's whole text, whichever widget the edition uses.
   QString DumpText() const;
+  OperationLogWidget* LogWidget() const { return logWidget_; }
+  WindowHabits* Habits() const { return habits_; }
   // The last "busy" notice shown for a refused command; empty until one was refused.
   const QString& RefusalNotice() const { return refusalNotice_; }
   int RefusalCount() const { return refusalCount_; }
@@ -116,6 +129,8 @@ class FrmMain : public QMainWindow, public platform::MainView {
   QLabel* progressPrompt_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   QLabel* progressRatio_ = nullptr;
+  QLabel* progressTime_ = nullptr;
+  app::TransferTime transferTime_;
   QLabel* lblPrintPortNo_ = nullptr;
   QLabel* lblDeviceName_ = nullptr;
   QLabel* lblVerifyCountDisp_ = nullptr;
@@ -125,6 +140,8 @@ class FrmMain : public QMainWindow, public platform::MainView {
   QPushButton* cmdTestDelay_ = nullptr;
   QAction* sparseTransferItem_ = nullptr;  // 选项 / 跳过空白数据块, checkable
   QToolButton* cmdStop_ = nullptr;
+  OperationLogWidget* logWidget_ = nullptr;
+  WindowHabits* habits_ = nullptr;
 };
 
 }  // namespace corvane::gui

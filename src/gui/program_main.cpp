@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "app/operation_log.h"
 #include "app/session.h"
 #include "app/startup.h"
 #include "gui/batch_main.h"
@@ -82,14 +83,19 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
     port = serialPort.get();
   }
 
+  // Outlives the window, whose log view follows it.
+  app::OperationLog log;
   FrmMain window(edition);
   if (simulate) window.setWindowTitle(window.windowTitle() + QStringLiteral(" [simulate]"));
   QtDialogs dialogs(window);
-  platform::StreamLogger log(std::cerr);
+  platform::StreamLogger diagnostics(std::cerr);
+  app::LoggingView loggedWindow(window, log, app::LocalTimeOfDay);
+  window.AttachLog(log);
   // The simulated line opens whatever a number maps to, so only a real run has port states.
   platform::qt::QtSerialPortFinder portFinder;
-  app::Session session(edition, app::Machine{window, *port, timing.timing(), *settings, beeper, log,
-                                             simulate ? nullptr : &portFinder});
+  app::Session session(
+      edition, app::Machine{loggedWindow, *port, timing.timing(), *settings, beeper, diagnostics,
+                            simulate ? nullptr : &portFinder});
   window.Attach(session, dialogs);
 
   app::StartUpBeforeShow(session);

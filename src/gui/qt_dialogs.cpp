@@ -1,5 +1,8 @@
 #include "gui/qt_dialogs.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
+
 #include "app/session.h"
 #include "gui/frm_about_soft.h"
 #include "gui/frm_main.h"
@@ -9,6 +12,7 @@
 #include "gui/frm_set_auto_exec_option.h"
 #include "gui/frm_set_lock_level.h"
 #include "gui/frm_start.h"
+#include "gui/qt_text.h"
 #include "gui/system_access.h"
 #include "platform/qt/qt_serial_port_finder.h"
 
@@ -84,6 +88,34 @@ void QtDialogs::ShowAbout(app::Session& session) {
   if (Closing()) return;
   FrmAboutSoft dialog(session.edition, system_, Owner());
   Run(dialog);
+}
+
+std::optional<std::string> QtDialogs::AskSaveFileName(const std::string& title,
+                                                      const std::string& filter,
+                                                      const std::string& startPath) {
+  if (Closing()) return std::nullopt;
+  QFileDialog dialog(Owner(), Caption(title), Caption(startPath), Caption(filter));
+  dialog.setObjectName("SaveFileDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // A name typed without an extension takes the one of the chosen kind.
+  const auto suffixOf = [](const QString& nameFilter) {
+    return nameFilter.contains(QStringLiteral("*.bin"), Qt::CaseInsensitive)
+               ? QStringLiteral("bin")
+               : QStringLiteral("hex");
+  };
+  if (QFileInfo(Caption(startPath)).suffix().compare(QStringLiteral("bin"), Qt::CaseInsensitive) ==
+      0) {
+    const QStringList filters = dialog.nameFilters();
+    if (filters.size() > 1) dialog.selectNameFilter(filters[1]);
+  }
+  dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+  QObject::connect(
+      &dialog, &QFileDialog::filterSelected, &dialog,
+      [&dialog, suffixOf](const QString& chosen) { dialog.setDefaultSuffix(suffixOf(chosen)); });
+  Run(dialog);
+  if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return CoreText(dialog.selectedFiles().front());
 }
 
 }  // namespace corvane::gui

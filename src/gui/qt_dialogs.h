@@ -27,6 +27,8 @@ class QtDialogs : public app::Dialogs {
   void ShowAutoExecOptions(app::Session& session) override;
   void ShowLockLevel(app::Session& session) override;
   void ShowAbout(app::Session& session) override;
+  std::optional<std::string> AskSaveFileName(const std::string& title, const std::string& filter,
+                                             const std::string& startPath) override;
 
   // The dialog a new one belongs to: the innermost open one, else the main window.
   QWidget* Owner() const;

@@ -13,6 +13,12 @@ void SysInfoLabel::SetLines(const QString& text) {
   Fit();
 }
 
+void SysInfoLabel::SetNote(const QString& note) {
+  if (note == note_) return;
+  note_ = note;
+  Fit();
+}
+
 void SysInfoLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   Fit();
@@ -29,7 +35,7 @@ void SysInfoLabel::Fit() {
   }
   const int room = contentsRect().width() - 2 * margin() - textIndent;
   const QString shown = room > 0 ? fontMetrics().elidedText(path, Qt::ElideMiddle, room) : path;
-  setToolTip(path);
+  setToolTip(note_.isEmpty() ? path : path.isEmpty() ? note_ : path + QLatin1Char('\n') + note_);
   if (text() != shown + rest) setText(shown + rest);
 }
 

@@ -7,7 +7,7 @@ namespace corvane::gui {
 
 // lblSysInformationDisp: three lines, the first the full path of the file opened. A path too
 // long for the label loses its middle, so folder and file name both stay in sight; the tool
-// tip holds the whole path.
+// tip holds the whole path, then a note of its own (the buffer's checksum).
 class SysInfoLabel : public QLabel {
   Q_OBJECT
 
@@ -16,6 +16,8 @@ class SysInfoLabel : public QLabel {
 
   // Lines separated by line feeds.
   void SetLines(const QString& text);
+  // Shown in the tool tip below the path.
+  void SetNote(const QString& note);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -24,6 +26,7 @@ class SysInfoLabel : public QLabel {
   void Fit();
 
   QString lines_;
+  QString note_;
 };
 
 }  // namespace corvane::gui

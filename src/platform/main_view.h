@@ -55,6 +55,10 @@ class MainView {
   virtual void SetDeviceLabel(const std::string& text, DeviceLabelColour colour) = 0;
   virtual void SetSysInformation(const std::string& text) = 0;  // lblSysInformationDisp
   virtual void SetDumpText(const std::string& text) = 0;        // TxtDataBuffDispBox
+  // lblSysInformationDisp's tool tip.
+  virtual void SetSysInformationTip(const std::string& text) = 0;
+  // A line for the operation log alone; the operation line keeps what the command last said.
+  virtual void AddLogNote(const std::string& text) = 0;
 
   // An input box with a preset answer; nullopt when cancelled.
   virtual std::optional<std::string> AskText(const std::string& prompt, const std::string& title,

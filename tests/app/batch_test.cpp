@@ -344,7 +344,8 @@ TEST_F(BatchRun, SaveOnAFullDiskLeavesNoFileAndKeepsTheInput) {
 
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", input, "--save", input}),
             kBatchFailed);
-  EXPECT_EQ(OutLines().back(), "[请注意] 写入文件失败（磁盘可能已满），原文件未改动：" + input);
+  EXPECT_EQ(OutLines().back(), "[请注意] 写入文件失败（磁盘可能已满），原文件未改动：" + input +
+                                   " No space left on device");
   std::ifstream after(input, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
             text);

@@ -349,10 +349,9 @@ TEST_F(FileCommands, EditOnlyAnnouncesItself) {
   ExpectBufferUntouched();
 }
 
-TEST_F(FileCommands, FindAndSaveDoNothing) {
+TEST_F(FileCommands, FindDoesNothing) {
   SetUpDevice(2048);
   FindCommand(session());
-  SaveFileCommand(session());
   EXPECT_TRUE(view().calls.empty());
   ExpectBufferUntouched();
 }

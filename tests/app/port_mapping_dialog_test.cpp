@@ -212,7 +212,7 @@ TEST_F(PortMapping, AnOpenPortMovedToADeviceThatIsNotThereSaysSoAndIsNotReady) {
   dialog.MapToPath(5, "/dev/ttyUSB7");
   dialog.Confirm();
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0].text, link::kMissingPortText);
+  EXPECT_EQ(view.messages[0].text, link::MissingPortText(5, "/dev/ttyUSB7"));
   EXPECT_FALSE(session.commPort.CommPortReady());
 }
 

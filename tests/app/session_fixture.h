@@ -1,7 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,8 +96,26 @@ class RecordingDialogs : public Dialogs {
   void ShowAutoExecOptions(Session&) override { opened.push_back("auto-options"); }
   void ShowLockLevel(Session&) override { opened.push_back("lock-level"); }
   void ShowAbout(Session&) override { opened.push_back("about"); }
+  std::optional<std::string> AskSaveFileName(const std::string& title, const std::string& filter,
+                                             const std::string& startPath) override {
+    opened.push_back("save-file");
+    saveRequests.push_back({title, filter, startPath});
+    if (saveAnswers.empty()) return std::nullopt;
+    std::optional<std::string> answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+  }
+
+  struct SaveRequest {
+    std::string title;
+    std::string filter;
+    std::string startPath;
+  };
 
   std::optional<std::int16_t> selectIndex;
+  // Answers of the save dialog in order; none left: cancelled.
+  std::deque<std::optional<std::string>> saveAnswers;
+  std::vector<SaveRequest> saveRequests;
   std::vector<std::string> opened;
 };
 

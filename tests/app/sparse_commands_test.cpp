@@ -5,13 +5,13 @@
 
 #include <ostream>
 
+#include "app/at29c256_commands.h"
 #include "app/batch.h"
 #include "app/device_commands.h"
 #include "app/device_setup.h"
 #include "app/sparse_transfer.h"
 #include "app/startup.h"
 #include "session_fixture.h"
-#include "app/at29c256_commands.h"
 
 namespace corvane::app {
 namespace {

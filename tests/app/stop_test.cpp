@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/at29c256_commands.h"
 #include "app/commands.h"
 #include "app/device_commands.h"
 #include "app/device_setup.h"
@@ -23,7 +24,6 @@
 #include "platform/fakes/recording_view.h"
 #include "protocol/frames.h"
 #include "session_fixture.h"
-#include "app/at29c256_commands.h"
 
 namespace corvane::app {
 namespace {

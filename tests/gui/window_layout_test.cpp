@@ -39,6 +39,7 @@ const Lines kFileToDevice = {
     "MNU_File 文件(&F)",
     "  MNU_File_FileOpen 装入文件",
     "  MNU_File_FileSave 保存文件",
+    "  MNU_File_Recent 最近的文件 [disabled]",
     "  ---",
     "  MNU_File_Exit 退出(&Q)",
     "MNU_Edit 编辑(&E)",
@@ -61,7 +62,9 @@ const Lines kFileToDevice = {
 };
 
 const Lines kWindowAndHelp = {
-    "MNU_Window 窗口(&W) [disabled]",
+    "MNU_Window 窗口(&W)",
+    "  MNU_Window_OperationLog 操作日志",
+    "  MNU_Window_ClearLog 清除操作日志",
     "MNU_Help 帮助(&H)",
     "  MNU_Help_Help 帮助",
     "  MNU_Help_Service 联系我们",
@@ -117,7 +120,8 @@ TEST(WindowLayout, P89c61x2DisablesHidesAndAddsItems) {
   const Lines expected = {
       "MNU_File 文件(&F)",
       "  MNU_File_FileOpen 装入文件",
-      "  MNU_File_FileSave 保存文件 [disabled]",
+      "  MNU_File_FileSave 保存文件",
+      "  MNU_File_Recent 最近的文件 [disabled]",
       "  ---",
       "  MNU_File_Exit 退出(&Q)",
       "MNU_Edit 编辑(&E)",
@@ -151,7 +155,9 @@ TEST(WindowLayout, P89c61x2DisablesHidesAndAddsItems) {
       "  MNU_Option_ResetMachine 复位机器",
       "  --- MNU_Select_SeparateSparse",
       "  MNU_Select_SparseTransfer 跳过空白数据块",
-      "MNU_Window 窗口(&W) [disabled]",
+      "MNU_Window 窗口(&W)",
+      "  MNU_Window_OperationLog 操作日志",
+      "  MNU_Window_ClearLog 清除操作日志",
       "MNU_Help 帮助(&H)",
       "  MNU_Help_Help 帮助 [disabled]",
       "  MNU_Help_Service 联系我们",
@@ -165,7 +171,6 @@ class EveryEdition : public ::testing::TestWithParam<const app::Edition*> {};
 
 TEST_P(EveryEdition, ToolButtonsInOrderWithTheStopButtonIdleAtRest) {
   WindowFixture fixture(*GetParam());
-  const bool bootLoader = GetParam()->family == app::ProtocolFamily::BootLoader;
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"Cmd_FileOpen", "打开"},       {"Cmd_FileSave", "保存"},
       {"Cmd_DeviceSelect", "选器件"}, {"Cmd_DeviceSignature", "特征字"},
@@ -179,23 +184,25 @@ TEST_P(EveryEdition, ToolButtonsInOrderWithTheStopButtonIdleAtRest) {
   for (std::size_t i = 0; i < tools.size(); ++i) {
     EXPECT_EQ(tools[i].name, expected[i].first) << i;
     EXPECT_EQ(tools[i].caption, expected[i].second) << i;
-    const bool saveOfBootLoader = bootLoader && tools[i].name == "Cmd_FileSave";
     const bool stop = tools[i].name == "Cmd_Stop";  // usable only while a command runs
-    EXPECT_EQ(tools[i].enabled, !saveOfBootLoader && !stop) << tools[i].name;
+    EXPECT_EQ(tools[i].enabled, !stop) << tools[i].name;
   }
 }
 
-TEST_P(EveryEdition, CaptionFixedSizeAndStatusAtRest) {
+TEST_P(EveryEdition, CaptionUsualSizeResizableAndStatusAtRest) {
   WindowFixture fixture(*GetParam());
   FrmMain& window = fixture.window;
   EXPECT_EQ(window.windowTitle().toStdString(), GetParam()->caption);
-  EXPECT_EQ(window.minimumSize(), window.maximumSize());
-  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(window.size(), QSize(800, 600));
+  EXPECT_EQ(window.minimumSize(), QSize(800, 600));
+  EXPECT_GT(window.maximumWidth(), 800);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
   EXPECT_EQ(window.findChild<QLabel*>("lblPrintPortNo")->text(), "Com?");
   EXPECT_EQ(window.findChild<QLabel*>("lblDeviceName")->text(), "AT89SXX");
   EXPECT_EQ(window.findChild<QLabel*>("LblOperationInfoDisp")->text(), "梦想成就未来");
-  for (const char* hidden : {"Lbl_ProgressPrompt", "lbl_DispCompleteRatio", "lblVerifyCountDisp"}) {
+  for (const char* hidden :
+       {"Lbl_ProgressPrompt", "lbl_DispCompleteRatio", "lblProgressTime", "lblVerifyCountDisp"}) {
     EXPECT_TRUE(window.findChild<QLabel*>(hidden)->isHidden()) << hidden;
   }
   EXPECT_TRUE(window.findChild<QProgressBar*>("WritePGMCodeProgressBar")->isHidden());

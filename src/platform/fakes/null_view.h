@@ -22,6 +22,8 @@ class NullView : public MainView {
   void SetDeviceLabel(const std::string&, DeviceLabelColour) override {}
   void SetSysInformation(const std::string&) override {}
   void SetDumpText(const std::string&) override {}
+  void SetSysInformationTip(const std::string&) override {}
+  void AddLogNote(const std::string&) override {}
   std::optional<std::string> AskText(const std::string&, const std::string&,
                                      const std::string&) override {
     return std::nullopt;

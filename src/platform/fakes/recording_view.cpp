@@ -128,6 +128,16 @@ void RecordingView::SetDumpText(const std::string& text) {
   calls.push_back("dump: " + std::to_string(text.size()) + " chars");
 }
 
+void RecordingView::SetSysInformationTip(const std::string& text) {
+  sysInformationTip = text;
+  calls.push_back("sysinfo.tip: " + text);
+}
+
+void RecordingView::AddLogNote(const std::string& text) {
+  logNotes.push_back(text);
+  calls.push_back("note: " + text);
+}
+
 std::optional<std::string> RecordingView::AskText(const std::string& prompt,
                                                   const std::string& title,
                                                   const std::string& preset) {
@@ -160,6 +170,7 @@ void RecordingView::Clear() {
   operationLines.clear();
   messages.clear();
   spinnerTexts.clear();
+  logNotes.clear();
   dumpSets = 0;
 }
 

@@ -13,7 +13,7 @@ namespace corvane::platform::fakes {
 // Lines: "op: <text>", "box[<title>|<icon>|<buttons>]: <text>", "progress.start <max>",
 // "progress.step <value> <percent>%", "progress.finish <full|silent>", "spinner: <text>",
 // "spinner.hide", "port: <text>", "device: <text> <colour>", "sysinfo: <text>", "dump: <n chars>",
-// "ask: <prompt>", "open: <title>".
+// "ask: <prompt>", "open: <title>", "sysinfo.tip: <text>", "note: <text>".
 class RecordingView : public MainView {
  public:
   void SetOperationLine(const std::string& text) override;
@@ -27,6 +27,8 @@ class RecordingView : public MainView {
   void SetDeviceLabel(const std::string& text, DeviceLabelColour colour) override;
   void SetSysInformation(const std::string& text) override;
   void SetDumpText(const std::string& text) override;
+  void SetSysInformationTip(const std::string& text) override;
+  void AddLogNote(const std::string& text) override;
   std::optional<std::string> AskText(const std::string& prompt, const std::string& title,
                                      const std::string& preset) override;
   std::optional<std::string> AskOpenFileName(const std::string& title,
@@ -47,6 +49,8 @@ class RecordingView : public MainView {
   std::string operationLine;
   std::string dumpText;
   std::string sysInformation;
+  std::string sysInformationTip;
+  std::vector<std::string> logNotes;
   std::string portLabel;
   std::string deviceLabel;
   DeviceLabelColour deviceColour = DeviceLabelColour::Default;

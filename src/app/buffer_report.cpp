@@ -1,0 +1,42 @@
+#include "app/buffer_report.h"
+
+#include <algorithm>
+
+#include "app/session.h"
+#include "data/checksum.h"
+#include "data/hex_text.h"
+
+namespace corvane::app {
+
+namespace {
+
+// Most significant byte first, two digits a byte.
+std::string DigitsOf(std::uint32_t value, int bytes) {
+  std::string text;
+  for (int i = bytes - 1; i >= 0; --i) {
+    text += data::ByteToHex(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string BufferChecksumText(const Session& session) {
+  const auto capacity = static_cast<std::size_t>(std::clamp<std::int32_t>(
+      session.device.DeviceCapacity, 0, static_cast<std::int32_t>(data::DataBuff::kCells - 1)));
+  const data::BufferChecksum checksum = data::ChecksumOf(session.buffer.Head(capacity));
+  return "缓冲区校验和(" + std::to_string(capacity) + "字节):累加和 " + DigitsOf(checksum.sum, 2) +
+         ",CRC-32 " + DigitsOf(checksum.crc32, 4);
+}
+
+void ReportBufferChecksum(Session& session) {
+  const std::string text = BufferChecksumText(session);
+  session.view().AddLogNote(text);
+  session.view().SetSysInformationTip(text);
+}
+
+void RefreshBufferChecksumTip(Session& session) {
+  session.view().SetSysInformationTip(BufferChecksumText(session));
+}
+
+}  // namespace corvane::app

@@ -1,0 +1,70 @@
+#include "app/save_command.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/file_history.h"
+#include "app/session.h"
+#include "data/program_file.h"
+#include "data/save_file.h"
+
+namespace corvane::app {
+
+namespace {
+
+constexpr const char* kSaveStartText = "开始执行保存文件操作...";
+constexpr const char* kSaveDialogTitle = "保存";
+constexpr const char* kSaveFilter = "Hex文件(*.hex);;Bin文件(*.bin)";
+constexpr const char* kSaveCancelledText = "保存文件操作已取消";
+constexpr const char* kBadExtensionText = "无效的文件扩展名";
+constexpr const char* kBadExtensionTitle = "请注意 ";
+constexpr const char* kWriteFailedPrefix = "无法写入文件：";
+constexpr const char* kWriteFailedTitle = "请注意";
+constexpr const char* kSaveFailedText = "保存文件操作失败!";
+constexpr const char* kSavedPrefix = "保存文件操作成功,";
+
+std::string SuggestedPath(const Session& session) {
+  std::string name = session.sysInfo.SysInfoDeviceName;
+  if (name.empty()) name = "buffer";
+  name += ".hex";
+  const std::string folder = LastFolder(session);
+  if (folder.empty()) return name;
+  const std::u8string joined = (data::PathFromUtf8(folder) / data::PathFromUtf8(name)).u8string();
+  return std::string(joined.begin(), joined.end());
+}
+
+}  // namespace
+
+bool SaveFileCommand(Session& session, Dialogs& dialogs) {
+  platform::MainView& view = session.view();
+  view.SetOperationLine(kSaveStartText);
+  const std::optional<std::string> path =
+      dialogs.AskSaveFileName(kSaveDialogTitle, kSaveFilter, SuggestedPath(session));
+  if (!path || path->empty()) {
+    view.SetOperationLine(kSaveCancelledText);
+    return false;
+  }
+  if (data::SaveTargetProblemOf(*path) == data::SaveTargetProblem::BadExtension) {
+    view.ShowMessage({kBadExtensionText, kBadExtensionTitle, platform::MessageIcon::Error,
+                      platform::MessageButtons::Ok});
+    view.SetOperationLine(kSaveFailedText);
+    return false;
+  }
+  const auto capacity = static_cast<std::size_t>(std::clamp<std::int32_t>(
+      session.device.DeviceCapacity, 0, static_cast<std::int32_t>(data::DataBuff::kCells - 1)));
+  const data::SaveResult result = data::SaveProgramFile(*path, session.buffer.Head(capacity));
+  if (!result.ok) {
+    view.ShowMessage({kWriteFailedPrefix + *path + "\r\n" + result.errorText, kWriteFailedTitle,
+                      platform::MessageIcon::Error, platform::MessageButtons::Ok});
+    view.SetOperationLine(kSaveFailedText);
+    return false;
+  }
+  RememberFile(session, *path);
+  view.SetOperationLine(kSavedPrefix + std::to_string(capacity) + "字节已写入" + *path);
+  return true;
+}
+
+}  // namespace corvane::app
