@@ -1,5 +1,7 @@
 #include "isp/isp_link.h"
 
+#include <optional>
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -64,7 +66,20 @@ bool IspLink::WaitForReply(int n) {
   timing_.timer.Start(kReplyWaitMs);
   // Look before pumping: a reply already held must not wait for the next event.
   std::size_t held = port.BytesAvailable();
+  std::optional<std::int64_t> giveUpAt;
   while (held < wanted && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
+    if (held == 0 && stop_ != nullptr && stop_->Requested()) {
+      const std::int64_t now = timing_.clock.NowMs();
+      if (!giveUpAt) {
+        giveUpAt = now + platform::kStopGraceMs;
+        timing_.pump.WakeAt(*giveUpAt);
+      } else if (now >= *giveUpAt) {
+        // Nothing of ours is half-sent; the next clear waits out the reply should it come.
+        timing_.timer.Stop();
+        replyMayBeLate_ = true;
+        return false;
+      }
+    }
     timing_.pump.Pump();
     held = port.BytesAvailable();
   }
@@ -92,7 +107,9 @@ bool IspLink::ReceiveReply(int n) {
     return false;
   }
   if (WaitForReply(n)) return true;
-  if (commPort_.CommPortReady()) view_.ShowMessage({kNoReplyText, programTitle_});
+  // A wait given up for a stop is the command's to report.
+  const bool stopped = stop_ != nullptr && stop_->Requested() && !timing_.timer.TimedOut();
+  if (commPort_.CommPortReady() && !stopped) view_.ShowMessage({kNoReplyText, programTitle_});
   return false;
 }
 

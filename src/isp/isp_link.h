@@ -4,6 +4,7 @@
 
 #include "link/comm_port.h"
 #include "platform/main_view.h"
+#include "platform/stop_request.h"
 #include "platform/timing.h"
 
 namespace corvane::isp {
@@ -38,6 +39,8 @@ class IspLink {
 
   // Closes the port; fails, with the operation line, when it is not open.
   bool ClosePort();
+  // After a stop request, a reply that has not begun soon is not waited for.
+  void SetStopRequest(const platform::StopRequest& stop) { stop_ = &stop; }
   // Writes CommandText exactly as it stands.
   bool SendCommand();
   // Drops every character the line holds, the driver's buffer included; ReplyText is kept. After
@@ -79,6 +82,7 @@ class IspLink {
   std::string replyText_;
   bool bootLoaderSynced_ = false;
   bool replyMayBeLate_ = false;
+  const platform::StopRequest* stop_ = nullptr;
 };
 
 }  // namespace corvane::isp

@@ -31,7 +31,9 @@ IspProtocol::IspProtocol(link::CommPort& commPort, platform::Timing timing,
       view_(view),
       buffer_(buffer),
       programTitle_(std::move(programTitle)),
-      stop_(stop) {}
+      stop_(stop) {
+  link_.SetStopRequest(stop_);
+}
 
 void IspProtocol::ShowError(const char* text) {
   view_.ShowMessage({text, kCheckTitle, platform::MessageIcon::Error});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -93,7 +94,19 @@ std::size_t SerialLink::WaitForBytes(std::size_t count, int waitMs) {
   // and a blocking pump would sit out the whole wait for it.
   // A port that closes underneath (its adapter pulled) ends the wait: nothing more can come.
   std::size_t available = commPort_.port().BytesAvailable();
+  std::optional<std::int64_t> giveUpAt;
   while (available < count && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
+    // A programmer that answers, be it with busy frames, is working and is waited for.
+    if (available == 0 && !heard_ && stop_ != nullptr && stop_->Requested()) {
+      const std::int64_t now = timing_.clock.NowMs();
+      if (!giveUpAt) {
+        giveUpAt = now + platform::kStopGraceMs;
+        timing_.pump.WakeAt(*giveUpAt);
+      } else if (now >= *giveUpAt) {
+        abandonedForStop_ = true;
+        break;
+      }
+    }
     timing_.pump.Pump();
     available = commPort_.port().BytesAvailable();
   }
@@ -114,6 +127,7 @@ bool SerialLink::ReadReceivedBytes(std::uint8_t n) {
   }
   timing_.timer.Stop();
   ReceivedCount = kReplyHeaderLength;
+  heard_ = true;
   const auto head = port.Read(kReplyHeaderLength);
   std::copy(head.begin(), head.end(), ReplyBuff.begin());
   if (IsBusy(ReplyBuff[0], ReplyBuff[1]) || length == kReplyHeaderLength) return true;
@@ -162,6 +176,8 @@ bool SerialLink::ReceiveReply(std::uint8_t n) {
     return false;
   }
   int requests = 1;
+  abandonedForStop_ = false;
+  heard_ = false;
   bool replied = WaitForReply(n);
   // A resend to a programmer stuck busy would only be answered with more busy frames; after a
   // stop, a reply that did not come is not asked for again.
@@ -183,6 +199,8 @@ bool SerialLink::ReceiveReply(std::uint8_t n) {
     ReportPortNotReady();
     return false;
   }
+  // The stop that ended the wait is the command's to report.
+  if (abandonedForStop_) return false;
   const bool header = busyTooLong_ || ReceivedCount < kReplyHeaderLength;
   view_.ShowMessage(
       {header ? kHeaderTimeoutText : kBodyTimeoutText, kCheckTitle, platform::MessageIcon::Error});

@@ -99,6 +99,8 @@ class SerialLink {
   // Bytes read after the last reply's end, dropped from the reply but not yet accounted for.
   std::vector<std::uint8_t> surplus_;
   const platform::StopRequest* stop_ = nullptr;
+  bool abandonedForStop_ = false;  // the last wait gave up a silent line after a stop
+  bool heard_ = false;             // the programmer has answered in this exchange (busy frames too)
 };
 
 }  // namespace corvane::link

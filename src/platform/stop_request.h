@@ -4,6 +4,10 @@
 
 namespace corvane::platform {
 
+// After a stop request, a reply that has not begun within this time is not waited for: nothing
+// of ours is left half-sent, and the next command's clear discards the reply should it come.
+inline constexpr int kStopGraceMs = 100;
+
 // The one request to stop the running command, shared by a stop button, 退出 and batch mode's
 // signals. Request() only stores a lock-free flag, so a signal handler may call it; transfers
 // look at it between frames or records and end at that boundary.

@@ -42,8 +42,9 @@ struct StopWhen {
   void Arm(platform::fakes::FakeClock& clock, Session& session, std::function<bool()> when) {
     clock.SetOnPump([this, &clock, &session, when = std::move(when)] {
       if (requestedAtMs || !when()) return;
-      session.stop.Request();
       requestedAtMs = clock.NowMs();
+      // An event of its own, as a click is: the pump returns with it, whatever else is due.
+      clock.Schedule(clock.NowMs(), [&session] { session.stop.Request(); });
     });
   }
   std::optional<std::int64_t> requestedAtMs;
@@ -173,7 +174,7 @@ TEST_F(FrameStop, AutomaticSequenceStoppedInTheProgramStepNeverVerifiesOrLocks) 
   }
 }
 
-TEST_F(FrameStop, AReplyThatNeverComesAfterAStopIsNotAskedForAgain) {
+TEST_F(FrameStop, AReplyThatNeverComesAfterAStopIsGivenUpSoonAndNotAskedForAgain) {
   programmer.knobs.silent = true;
   programmer.knobs.faultCommand = protocol::kProgramBlockCommand;
   programmer.knobs.faultBlock = 2;
@@ -182,10 +183,22 @@ TEST_F(FrameStop, AReplyThatNeverComesAfterAStopIsNotAskedForAgain) {
 
   EXPECT_EQ(FramesOf(link::kResendCommand), 0u);
   ExpectNothingAfter(protocol::kProgramBlockCommand, 3);
-  ASSERT_EQ(view.messages.size(), 1u) << "the wait in progress ran out and says so";
-  EXPECT_EQ(view.messages[0].text, link::kHeaderTimeoutText);
+  EXPECT_TRUE(view.messages.empty()) << "the stop, not a time-out, ended the wait";
+  ASSERT_TRUE(stopWhen.requestedAtMs.has_value());
+  EXPECT_LE(timing.clock.NowMs() - *stopWhen.requestedAtMs,
+            platform::kStopGraceMs + kOneExchangeMs);
   EXPECT_EQ(view.operationLine,
             "编程已停止，停在地址 0x000100。器件保持现状，可能只编程了一部分。");
+}
+
+TEST_F(FrameStop, AReplyThatHasBegunIsAwaitedToItsEndAfterAStop) {
+  programmer.knobs.replyDelayMs = 20;  // inside the grace: the reply is taken, not dropped
+  StopAtFrame(protocol::kProgramBlockCommand, 3);
+  EXPECT_FALSE(ProgramCommand(session));
+  ExpectNothingAfter(protocol::kProgramBlockCommand, 3);
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(view.operationLine,
+            "编程已停止，停在地址 0x000180。器件保持现状，可能只编程了一部分。");
 }
 
 TEST_F(FrameStop, ANewCommandClearsTheStopOfTheLastOne) {
