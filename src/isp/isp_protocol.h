@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/data_buff.h"
+#include "isp/boot_loader_control.h"
 #include "isp/isp_link.h"
 #include "isp/isp_records.h"
 #include "link/comm_port.h"
@@ -37,7 +38,7 @@ inline constexpr const char* kGarbledDataText = "读出的数据中含有非十�
 // no further record is sent: a transfer ends at the record boundary, with the reply it was
 // waiting for received whole, the pauses after an erase or blank check end early, and the
 // procedure returns false without a message of its own.
-class IspProtocol : public protocol::DeviceProtocol {
+class IspProtocol : public protocol::DeviceProtocol, public BootLoaderControl {
  public:
   IspProtocol(link::CommPort& commPort, platform::Timing timing, platform::MainView& view,
               data::DataBuff& buffer, std::string programTitle, const platform::StopRequest& stop);
@@ -63,9 +64,9 @@ class IspProtocol : public protocol::DeviceProtocol {
   // True when acknowledged; the outcome is also shown to the user.
   bool WriteStatusByte();
   bool ReconnectAndSync() { return link_.ReconnectAndSync(); }
-  bool ResetMachine() { return link_.ResetMachine(); }
+  bool ResetMachine() override { return link_.ResetMachine(); }
   bool BootLoaderSynced() const { return link_.BootLoaderSynced(); }
-  void ClearBootLoaderSynced() { link_.ClearBootLoaderSynced(); }
+  void ClearBootLoaderSynced() override { link_.ClearBootLoaderSynced(); }
 
   IspLink& link() { return link_; }
 
@@ -88,10 +89,5 @@ class IspProtocol : public protocol::DeviceProtocol {
   std::string programTitle_;
   const platform::StopRequest& stop_;
 };
-
-std::unique_ptr<IspProtocol> MakeIspProtocol(link::CommPort& commPort, platform::Timing timing,
-                                             platform::MainView& view, data::DataBuff& buffer,
-                                             std::string programTitle,
-                                             const platform::StopRequest& stop);
 
 }  // namespace corvane::isp

@@ -81,12 +81,4 @@ class FrameProtocol : public DeviceProtocol {
   const platform::StopRequest& stop_;
 };
 
-// The protocol the two programmer editions hand to the session.
-std::unique_ptr<FrameProtocol> MakeFrameProtocol(link::CommPort& commPort, platform::Timing timing,
-                                                 platform::MainView& view,
-                                                 devices::CurrentDevice& device,
-                                                 data::DataBuff& buffer, std::string programTitle,
-                                                 int headerWaitMs,
-                                                 const platform::StopRequest& stop);
-
 }  // namespace corvane::protocol
