@@ -348,16 +348,19 @@ void FrmMain::BuildMenus() {
   QMenu* file = bar->addMenu(Caption("文件(&F)"));
   file->setObjectName("MNU_File");
   AddCommandItem(file, "MNU_File_FileOpen", "装入文件", Command::OpenFile);
-  AddCommandItem(file, "MNU_File_FileSave", "保存文件", Command::SaveFile)->setEnabled(edition.saveItems);
+  AddCommandItem(file, "MNU_File_FileSave", "保存文件", Command::SaveFile)
+      ->setEnabled(edition.saveItems);
   AddSeparator(file);
   QAction* exit = AddItem(file, "MNU_File_Exit", "退出(&Q)");
   connect(exit, &QAction::triggered, this, &FrmMain::Exit);
 
   QMenu* edit = bar->addMenu(Caption("编辑(&E)"));
   edit->setObjectName("MNU_Edit");
-  AddCommandItem(edit, "MNU_Edit_Edit", "编辑", Command::Edit)->setEnabled(edition.editAndFindItems);
+  AddCommandItem(edit, "MNU_Edit_Edit", "编辑", Command::Edit)
+      ->setEnabled(edition.editAndFindItems);
   AddCommandItem(edit, "MNU_Edit_FillBuff", "填充缓冲区", Command::FillBuffer);
-  AddCommandItem(edit, "MNU_Edit_Find", "查找", Command::Find)->setEnabled(edition.editAndFindItems);
+  AddCommandItem(edit, "MNU_Edit_Find", "查找", Command::Find)
+      ->setEnabled(edition.editAndFindItems);
 
   QMenu* device = bar->addMenu(Caption("操作器件(&D)"));
   device->setObjectName("MNU_Device");
