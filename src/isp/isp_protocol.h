@@ -13,6 +13,7 @@
 #include "platform/stop_request.h"
 #include "platform/timing.h"
 #include "protocol/device_protocol.h"
+#include "protocol/texts.h"
 
 namespace corvane::isp {
 
@@ -27,10 +28,10 @@ inline constexpr const char* kStatusNoReplyText = "设置状态字操作发生�
 inline constexpr const char* kLockRefusedText = "加密操作发生错误!";
 inline constexpr const char* kLockNoReplyText = "加密操作发生错误，无应答或应答数据长度不符";
 inline constexpr const char* kBlankTimeoutText = "读超时！";
-inline constexpr const char* kNotBlankText = "器件非空";
+using protocol::kNotBlankText;
 inline constexpr const char* kProgramRefusedText = "写编程数据操作发生错误";
-inline constexpr const char* kVerifyMismatchText = "校验出错,Addr is ";
-inline constexpr const char* kVerifyLockedHintText = "请检查器件是否已加密。";
+using protocol::kVerifyLockedHintText;
+using protocol::kVerifyMismatchText;
 // A display reply whose data characters are not all hexadecimal digits.
 inline constexpr const char* kGarbledDataText = "读出的数据中含有非十六进制字符";
 
