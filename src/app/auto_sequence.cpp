@@ -84,27 +84,28 @@ bool VerifyFollows(const AutoSequenceSteps& sequence, std::size_t from,
   return false;
 }
 
-// The signature step: false when the user chose to stop or a stop ended it.
-bool RunSignatureStep(Session& session, const AutoStep& step) {
+// Ended: the sequence ends here, the operation line already says why.
+enum class Outcome { Done, Failed, Ended };
+
+// The signature step: a mismatch is not a failure, but the user may end the sequence on it.
+Outcome RunSignatureStep(Session& session, const AutoStep& step) {
   Say(session, step.start);
   const SignatureRead signature = ReadSignature(session);
-  if (EndedByStop(session)) return false;
+  if (EndedByStop(session)) return Outcome::Ended;
   if (!signature.matches) {
     if (session.view().ShowMessage({step.failure, kQuestionTitle, platform::MessageIcon::Question,
                                     platform::MessageButtons::YesNo}) ==
         platform::MessageAnswer::Yes) {
-      return false;
+      return Outcome::Ended;
     }
   } else if (session.edition.autoSignatureConfirms) {
     MarkSignatureMatched(session);
   }
   Say(session, step.success + signature.text);
-  return true;
+  return Outcome::Done;
 }
 
-enum class Outcome { Done, Failed, Stopped };
-
-// One of the other steps, with its start text, its call and its outcome's text.
+// One step: its start text, its call and its outcome's text.
 Outcome RunStep(Session& session, const AutoStep& step, bool verifyFollows) {
   protocol::DeviceProtocol& protocol = *session.protocol;
   bool ok = false;
@@ -112,32 +113,32 @@ Outcome RunStep(Session& session, const AutoStep& step, bool verifyFollows) {
   std::string successText = success;
   switch (step.kind) {
     case AutoStepKind::Signature:
-      return Outcome::Failed;  // run by RunSignatureStep
+      return RunSignatureStep(session, step);
     case AutoStepKind::Erase:
       Say(session, step.start);
       ok = protocol.EraseChip();
-      if (!ok && EndedByStop(session)) return Outcome::Stopped;
+      if (!ok && EndedByStop(session)) return Outcome::Ended;
       break;
     case AutoStepKind::Blank:
       Say(session, step.start);
       ok = protocol.CheckBlank(0, session.device.DeviceCapacity);
-      if (!ok && EndedByStop(session)) return Outcome::Stopped;
+      if (!ok && EndedByStop(session)) return Outcome::Ended;
       break;
     case AutoStepKind::Program:
       Say(session, data::DataBuffHeadText(step.start, session.buffer));
       ok = ProgramCapacity(session);
-      if (!ok && TransferStopped(session, TransferKind::Program)) return Outcome::Stopped;
+      if (!ok && TransferStopped(session, TransferKind::Program)) return Outcome::Ended;
       if (ok) successText = ProgramSuccessText(session, success, verifyFollows);
       break;
     case AutoStepKind::Verify:
       Say(session, step.start);
       ok = VerifyCapacity(session);
-      if (!ok && TransferStopped(session, TransferKind::Verify)) return Outcome::Stopped;
+      if (!ok && TransferStopped(session, TransferKind::Verify)) return Outcome::Ended;
       break;
     case AutoStepKind::Lock:
       Say(session, step.start);
       ok = protocol.WriteLockBits(step.lockLevel);
-      if (!ok && EndedByStop(session)) return Outcome::Stopped;
+      if (!ok && EndedByStop(session)) return Outcome::Ended;
       break;
   }
   Say(session, ok ? successText : std::string(step.failure));
@@ -157,15 +158,12 @@ bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence) {
   for (std::size_t i = 0; i < sequence.steps.size(); ++i) {
     const AutoStep& step = sequence.steps[i];
     if (!IsOn(step, options)) continue;
-    if (step.kind == AutoStepKind::Signature) {
-      if (!RunSignatureStep(session, step)) return false;
-      continue;
-    }
-    if (EndedByStop(session)) return false;
+    // The signature is read first thing; a stop before it is seen when the read returns.
+    if (step.kind != AutoStepKind::Signature && EndedByStop(session)) return false;
     switch (RunStep(session, step, VerifyFollows(sequence, i, options))) {
       case Outcome::Done:
         break;
-      case Outcome::Stopped:
+      case Outcome::Ended:
         return false;
       case Outcome::Failed:
         if (sequence.stopOnFailure) return false;

@@ -54,9 +54,6 @@ struct BatchParse {
   std::string error;  // one line, when options is empty
 };
 
-// The edition's bit among an option's programs (Edition::commandLineProgram).
-unsigned ProgramBitOf(const Edition& edition);
-
 enum class OptionUse { Window, Batch, Both };
 
 // One option of the command line. The table of them drives parsing, --help and the lists of

@@ -211,7 +211,7 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
 BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, bool batch) {
   BatchOptions options;
   options.batch = batch;
-  const unsigned program = ProgramBitOf(edition);
+  const unsigned program = edition.commandLineProgram;
   if (!batch) {
     options.batch = std::find(args.begin(), args.end(), "--batch") != args.end();
   }
@@ -270,10 +270,6 @@ void AppendOption(std::string& text, const OptionSpec& option) {
 
 }  // namespace
 
-unsigned ProgramBitOf(const Edition& edition) {
-  return edition.commandLineProgram;
-}
-
 std::span<const OptionSpec> CommandLineOptions() {
   return kOptions;
 }
@@ -291,7 +287,7 @@ BatchParse ParseBatchArguments(const std::vector<std::string>& args, const Editi
 }
 
 std::string CommandLineHelp(const Edition& edition) {
-  const unsigned program = ProgramBitOf(edition);
+  const unsigned program = edition.commandLineProgram;
   const std::string& name = edition.programName;
   std::string text = "usage: " + name + " [--simulate]\n" + "       " + name +
                      " --batch [options] [command ...]\n\n" +
@@ -325,7 +321,7 @@ std::string VersionText(const Edition& edition) {
 }
 
 void PrintOptionNames(std::ostream& out, const Edition& edition) {
-  const unsigned program = ProgramBitOf(edition);
+  const unsigned program = edition.commandLineProgram;
   for (const OptionSpec& option : kOptions) {
     if (option.programs & program) out << option.name << '\n';
   }
