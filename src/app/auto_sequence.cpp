@@ -109,8 +109,7 @@ Outcome RunSignatureStep(Session& session, const AutoStep& step) {
 Outcome RunStep(Session& session, const AutoStep& step, bool verifyFollows) {
   protocol::DeviceProtocol& protocol = *session.protocol;
   bool ok = false;
-  const char* success = step.success;
-  std::string successText = success;
+  std::string successText = step.success;
   switch (step.kind) {
     case AutoStepKind::Signature:
       return RunSignatureStep(session, step);
@@ -128,7 +127,7 @@ Outcome RunStep(Session& session, const AutoStep& step, bool verifyFollows) {
       Say(session, data::DataBuffHeadText(step.start, session.buffer));
       ok = ProgramCapacity(session);
       if (!ok && TransferStopped(session, TransferKind::Program)) return Outcome::Ended;
-      if (ok) successText = ProgramSuccessText(session, success, verifyFollows);
+      if (ok) successText = ProgramSuccessText(session, step.success, verifyFollows);
       break;
     case AutoStepKind::Verify:
       Say(session, step.start);
