@@ -8,20 +8,14 @@ namespace corvane::app {
 namespace {
 
 constexpr const char* kDefaultEMail = "support@corvane.example";
-constexpr const char* kDefaultTelephone = "+86 755 0000 1520";
-constexpr const char* kBootLoaderDefaultTelephone = "+86 755 0000 1521";
 
 constexpr const char* kMsinfoKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 constexpr const char* kMsinfoLocationKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
 constexpr const char* kMsinfoFile = "\\MSINFO32.EXE";
 
-bool IsBootLoaderEdition(const Edition& edition) {
-  return edition.family == ProtocolFamily::BootLoader;
-}
-
 }  // namespace
 
-const AboutTexts& AboutTextsFor(const Edition& edition) {
+const AboutTexts& ProgrammerAboutTexts() {
   static const AboutTexts programmer{
       "CV编程器",
       "Corvane编程器_KRT520编程专用版",
@@ -30,6 +24,10 @@ const AboutTexts& AboutTextsFor(const Edition& edition) {
       "服务。",
       "忠告: 编程器件不能插反，否则，可能会损坏你宝贵的芯片!",
   };
+  return programmer;
+}
+
+const AboutTexts& BootLoaderAboutTexts() {
   static const AboutTexts bootLoader{
       "Corvane编程器",
       "Corvane编程器＿P89C61X2编程专用版",
@@ -38,7 +36,11 @@ const AboutTexts& AboutTextsFor(const Edition& edition) {
       "服务。",
       "忠告: 将芯片插入插座时一定要分清第1脚的位置，不能插反，否则，可能会损坏你宝贵的芯片!",
   };
-  return IsBootLoaderEdition(edition) ? bootLoader : programmer;
+  return bootLoader;
+}
+
+const AboutTexts& AboutTextsFor(const Edition& edition) {
+  return edition.aboutTexts();
 }
 
 std::string VersionText() {
@@ -46,8 +48,7 @@ std::string VersionText() {
 }
 
 ContactDetails ReadContactDetails(const Edition& edition, const platform::SettingsStore& settings) {
-  ContactDetails details{kDefaultEMail, IsBootLoaderEdition(edition) ? kBootLoaderDefaultTelephone
-                                                                     : kDefaultTelephone};
+  ContactDetails details{kDefaultEMail, edition.defaultTelephone};
   if (auto eMail = settings.Get(edition.title, kContactSection, kContactEMailKey);
       eMail && !eMail->empty()) {
     details.eMail = *eMail;

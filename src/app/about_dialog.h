@@ -18,6 +18,9 @@ struct AboutTexts {
   std::string description;  // lblDescription
   std::string disclaimer;   // lblDisclaimer
 };
+// The editions' texts (the Edition names its own); AboutTextsFor(edition) gives the edition's.
+const AboutTexts& ProgrammerAboutTexts();
+const AboutTexts& BootLoaderAboutTexts();
 const AboutTexts& AboutTextsFor(const Edition& edition);
 
 inline constexpr const char* kAboutOkCaption = "确定";
@@ -29,6 +32,8 @@ std::string VersionText();
 
 // The contact notice's e-mail and telephone: settings in section "Contact" under the program's
 // title, keys "EMail" and "Telephone", with built-in defaults when nothing is stored.
+inline constexpr const char* kDefaultTelephone = "+86 755 0000 1520";
+inline constexpr const char* kBootLoaderDefaultTelephone = "+86 755 0000 1521";
 inline constexpr const char* kContactSection = "Contact";
 inline constexpr const char* kContactEMailKey = "EMail";
 inline constexpr const char* kContactTelephoneKey = "Telephone";

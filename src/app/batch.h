@@ -54,15 +54,6 @@ struct BatchParse {
   std::string error;  // one line, when options is empty
 };
 
-// The programs an option or a command word belongs to, as bits.
-enum ProgramBits : unsigned {
-  kGeneralProgram = 1,   // corvane_prog
-  kAt29c256Program = 2,  // corvane_prog_at29c256
-  kP89c61x2Program = 4,  // corvane_prog_p89c61x2
-  kEveryProgram = 7,
-};
-unsigned ProgramBitOf(const Edition& edition);
-
 enum class OptionUse { Window, Batch, Both };
 
 // One option of the command line. The table of them drives parsing, --help and the lists of
@@ -85,7 +76,8 @@ struct CommandSpec {
   std::string_view name;
   std::string_view argument;  // "N" for verify-times
   std::string_view help;
-  unsigned programs = kEveryProgram;
+  // The edition's field that offers the word; every edition when none.
+  bool Edition::*offeredBy = nullptr;
   bool (*run)(Session& session, const BatchCommand& command) = nullptr;
 };
 std::span<const CommandSpec> BatchCommandWords();

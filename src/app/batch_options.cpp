@@ -42,7 +42,7 @@ std::string Flag(BatchOptions& options, const std::string&, const Edition&) {
 
 std::string LockLevel(BatchOptions& options, const std::string& text, const Edition& edition) {
   if (text.empty()) return "--lock-level needs a level";
-  const int lowest = edition.family == ProtocolFamily::BootLoader ? 0 : 1;
+  const int lowest = edition.lowestLockLevel;
   const auto level = WholeNumber(text);
   if (!level || *level < lowest || *level > 3) {
     return "--lock-level " + text + ": the level is " + std::to_string(lowest) + " to 3";
@@ -125,33 +125,37 @@ bool Run(bool (*command)(Session&), Session& session) {
 }
 
 const CommandSpec kCommands[] = {
-    {"online", "", "the on-line test", kEveryProgram,
+    {"online", "", "the on-line test", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&OnLineTestCommand, s); }},
-    {"signature", "", "read and compare the signature", kEveryProgram,
+    {"signature", "", "read and compare the signature", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&ReadSignatureCommand, s); }},
-    {"erase", "", "erase the chip", kEveryProgram,
+    {"erase", "", "erase the chip", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&EraseCommand, s); }},
-    {"blank", "", "check that the chip is blank", kEveryProgram,
+    {"blank", "", "check that the chip is blank", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&CheckBlankCommand, s); }},
-    {"program", "", "program the buffer into the chip", kEveryProgram,
+    {"program", "", "program the buffer into the chip", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&ProgramCommand, s); }},
-    {"verify", "", "compare the chip with the buffer", kEveryProgram,
+    {"verify", "", "compare the chip with the buffer", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&VerifyCommand, s); }},
-    {"read", "", "read the chip into the buffer", kEveryProgram,
+    {"read", "", "read the chip into the buffer", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&ReadCommand, s); }},
-    {"lock", "", "write all three lock levels", kEveryProgram,
+    {"lock", "", "write all three lock levels", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&LockCommand, s); }},
-    {"auto", "", "the automatic sequence", kEveryProgram,
+    {"auto", "", "the automatic sequence", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&AutoExecCommand, s); }},
-    {"run", "", "the window's 运行操作 (it only says so)", kEveryProgram,
+    {"run", "", "the window's 运行操作 (it only says so)", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&RunCommand, s); }},
-    {"reset", "", "reset the chip through the port's lines", kP89c61x2Program,
+    {"reset", "", "reset the chip through the port's lines", &Edition::resetCommand,
      [](Session& s, const BatchCommand&) { return Run(&ResetMachineCommand, s); }},
-    {"verify-times", "N", "verify N + 1 times (N 0 to 255)", kAt29c256Program,
+    {"verify-times", "N", "verify N + 1 times (N 0 to 255)", &Edition::repeatedVerify,
      [](Session& s, const BatchCommand& c) {
        return VerifyMuchTimes(s, static_cast<std::uint8_t>(c.count));
      }},
 };
+
+bool Offered(const CommandSpec& command, const Edition& edition) {
+  return command.offeredBy == nullptr || edition.*command.offeredBy;
+}
 
 const OptionSpec* FindOption(std::string_view name) {
   for (const OptionSpec& option : kOptions) {
@@ -207,7 +211,7 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
 BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, bool batch) {
   BatchOptions options;
   options.batch = batch;
-  const unsigned program = ProgramBitOf(edition);
+  const unsigned program = edition.commandLineProgram;
   if (!batch) {
     options.batch = std::find(args.begin(), args.end(), "--batch") != args.end();
   }
@@ -233,7 +237,7 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
       continue;
     }
     const CommandSpec* command = FindCommand(word);
-    if (command != nullptr && (command->programs & program) != 0 && options.batch) {
+    if (command != nullptr && Offered(*command, edition) && options.batch) {
       BatchCommand entry{word, 0};
       if (!command->argument.empty()) {
         if (i + 1 >= args.size()) return Fail(word + " needs a count");
@@ -266,12 +270,6 @@ void AppendOption(std::string& text, const OptionSpec& option) {
 
 }  // namespace
 
-unsigned ProgramBitOf(const Edition& edition) {
-  if (edition.family == ProtocolFamily::BootLoader) return kP89c61x2Program;
-  if (edition.autoSequence == AutoSequence::Fixed) return kAt29c256Program;
-  return kGeneralProgram;
-}
-
 std::span<const OptionSpec> CommandLineOptions() {
   return kOptions;
 }
@@ -289,7 +287,7 @@ BatchParse ParseBatchArguments(const std::vector<std::string>& args, const Editi
 }
 
 std::string CommandLineHelp(const Edition& edition) {
-  const unsigned program = ProgramBitOf(edition);
+  const unsigned program = edition.commandLineProgram;
   const std::string& name = edition.programName;
   std::string text = "usage: " + name + " [--simulate]\n" + "       " + name +
                      " --batch [options] [command ...]\n\n" +
@@ -305,7 +303,7 @@ std::string CommandLineHelp(const Edition& edition) {
   }
   text += "\ncommands, run in the order given:\n";
   for (const CommandSpec& command : kCommands) {
-    if ((command.programs & program) == 0) continue;
+    if (!Offered(command, edition)) continue;
     std::string head = "  " + std::string(command.name);
     if (!command.argument.empty()) head += " " + std::string(command.argument);
     head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
@@ -323,12 +321,12 @@ std::string VersionText(const Edition& edition) {
 }
 
 void PrintOptionNames(std::ostream& out, const Edition& edition) {
-  const unsigned program = ProgramBitOf(edition);
+  const unsigned program = edition.commandLineProgram;
   for (const OptionSpec& option : kOptions) {
     if (option.programs & program) out << option.name << '\n';
   }
   for (const CommandSpec& command : kCommands) {
-    if (command.programs & program) out << command.name << '\n';
+    if (Offered(command, edition)) out << command.name << '\n';
   }
 }
 

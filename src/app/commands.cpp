@@ -86,7 +86,7 @@ void Dispatch(Session& session, Dialogs& dialogs, Command command) {
       return;
     case Command::SetCommPort:
       // corvane_prog_at29c256's "设置" opens the options without the messages around them.
-      if (session.edition.startupNotice == StartupNotice::Notice) {
+      if (session.edition.portOptionsWithoutMessages) {
         dialogs.ShowPortOptions(session);
       } else {
         RunPortSetting(session, dialogs);

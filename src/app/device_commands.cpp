@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/at29c256_commands.h"
+#include "app/auto_sequence.h"
 #include "app/session.h"
 #include "app/sparse_transfer.h"
 #include "data/dump.h"
@@ -17,9 +17,7 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
-constexpr const char* kQuestionTitle = "请选择";
 constexpr const char* kMismatchQuestion = "读取到的设备特征字与编程器件不符，是否退出？";
-constexpr const char* kSignaturePrefix = "读取到的设备特征字为:";
 
 platform::MainView& View(Session& session) {
   return session.view();
@@ -34,12 +32,20 @@ bool AskToQuit(Session& session, const char* question) {
                                     MessageButtons::YesNo}) == MessageAnswer::Yes;
 }
 
+}  // namespace
+
 void MarkSignatureMatched(Session& session) {
   session.device.SignatureChecked = true;
   View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Blue);
 }
 
-}  // namespace
+SignatureRead ReadSignature(Session& session) {
+  SignatureRead read;
+  const bool ok = session.protocol->ReadDeviceSignature(read.text);
+  if (!ok) read.text.clear();
+  read.matches = ok && read.text == session.device.ExpectedSignature;
+  return read;
+}
 
 std::string StoppedAtText(TransferKind kind, std::int32_t address) {
   char hex[16];
@@ -69,22 +75,8 @@ bool TransferStopped(Session& session, TransferKind kind) {
 
 namespace {
 
-struct SignatureRead {
-  std::string text;  // empty after a failed read
-  bool matches = false;
-};
-
-// A read that failed never matches, not even a device whose signature nobody knows.
-SignatureRead ReadSignature(Session& session) {
-  SignatureRead read;
-  const bool ok = session.protocol->ReadDeviceSignature(read.text);
-  if (!ok) read.text.clear();
-  read.matches = ok && read.text == session.device.ExpectedSignature;
-  return read;
-}
-
 void ResetAfterProgramming(Session& session) {
-  if (session.resetMachine) session.resetMachine();
+  if (session.bootLoader != nullptr) session.bootLoader->ResetMachine();
   // The chip now runs its user program: the next command must hand-shake again.
   ForgetDeviceSync(session);
   session.device.SignatureChecked = false;
@@ -104,95 +96,11 @@ bool WriteLockLevels(Session& session) {
   return allLocked;
 }
 
-struct LockStepTexts {
-  const char* start;
-  const char* success;
-  const char* failure;
-};
-
-constexpr LockStepTexts kAutoLockTexts[] = {
-    {"进行 1 级加密操作", "1 级加密操作成功.", "1 级加密位操作失败!"},
-    {"进行 2 级加密操作", "2 级加密操作成功", "2 级加密操作失败!"},
-    {"进行 3 级加密", "3 级加密操作成功。", "3 级加密操作失败!"},
-};
-
-// The configurable sequence; false when a step ended it.
-bool RunConfigurableSequence(Session& session) {
-  const AutoExecOptions& options = session.autoExec;
-  protocol::DeviceProtocol& protocol = *session.protocol;
-  const bool bootLoader = session.edition.autoSequence == AutoSequence::ConfigurableWithReset;
-  const std::int32_t capacity = session.device.DeviceCapacity;
-
-  Say(session, "开始执行自动编程操作......");
-  if (options.AutoReadSignature) {
-    Say(session, "开始读取设备特征字......");
-    const SignatureRead signature = ReadSignature(session);
-    if (EndedByStop(session)) return false;
-    if (!signature.matches) {
-      if (AskToQuit(session, "特征字与编程器件不符，是否退出？")) return false;
-    } else if (bootLoader) {
-      MarkSignatureMatched(session);
-    }
-    Say(session, kSignaturePrefix + signature.text);
-  }
-  if (options.AutoEraseChip) {
-    if (EndedByStop(session)) return false;
-    Say(session, "开始进行芯片擦除操作......");
-    if (!protocol.EraseChip()) {
-      if (EndedByStop(session)) return false;
-      Say(session, "芯片擦除操作失败!");
-      return false;
-    }
-    Say(session, "芯片擦除操作成功。");
-  }
-  if (options.AutoCheckBlank) {
-    if (EndedByStop(session)) return false;
-    Say(session, "开始查空操作");
-    if (!protocol.CheckBlank(0, capacity)) {
-      if (EndedByStop(session)) return false;
-      Say(session, "器件非空!");
-      return false;
-    }
-    Say(session, "器件为空");
-  }
-  if (options.AutoProgram) {
-    if (EndedByStop(session)) return false;
-    Say(session,
-        data::DataBuffHeadText("开始进行编程操作...编程缓冲区的起始6单元为:", session.buffer));
-    if (!ProgramCapacity(session)) {
-      if (TransferStopped(session, TransferKind::Program)) return false;
-      Say(session, "编程操作失败!");
-      return false;
-    }
-    Say(session, ProgramSuccessText(session, "编程操作成功.", options.AutoVerify));
-  }
-  if (options.AutoVerify) {
-    if (EndedByStop(session)) return false;
-    Say(session, "开始进行编程数据的校验操作......");
-    if (!VerifyCapacity(session)) {
-      if (TransferStopped(session, TransferKind::Verify)) return false;
-      Say(session, "校验失败!");
-      return false;
-    }
-    Say(session, "校验通过。");
-  }
-  if (options.AutoLockBits && options.AutoLockLevel >= 1 && options.AutoLockLevel <= 3) {
-    if (EndedByStop(session)) return false;
-    const LockStepTexts& texts = kAutoLockTexts[options.AutoLockLevel - 1];
-    Say(session, texts.start);
-    const bool locked = protocol.WriteLockBits(options.AutoLockLevel);
-    if (!locked && EndedByStop(session)) return false;
-    Say(session, locked ? texts.success : texts.failure);
-    if (!locked) return false;  // the last step anyway, except before the boot loader's reset
-  }
-  return true;
-}
-
 }  // namespace
 
 void ForgetDeviceSync(Session& session) {
   session.device.DeviceSelected = false;
-  if (session.forgetBootLoaderSync) session.forgetBootLoaderSync();
+  if (session.bootLoader != nullptr) session.bootLoader->ClearBootLoaderSynced();
 }
 
 void ForgetInsertedDevice(Session& session) {
@@ -220,7 +128,7 @@ bool ReadSignatureCommand(Session& session) {
     EndedByStop(session);
     return false;
   }
-  Say(session, kSignaturePrefix + signature);
+  Say(session, kSignatureReadPrefix + signature);
   if (signature != session.device.ExpectedSignature) {
     session.machine.beeper.Beep(1000, 10);
     View(session).ShowMessage({"读取到的设备特征字与所选编程器件不符", "请注意",
@@ -258,7 +166,7 @@ bool ProgramCommand(Session& session) {
   const bool programmed = ProgramCapacity(session);
   if (!programmed && TransferStopped(session, TransferKind::Program)) return false;
   // The boot loader hands the chip back to its program only when nothing was asked this time.
-  if (programmed && confirmedBefore && session.edition.family == ProtocolFamily::BootLoader) {
+  if (programmed && confirmedBefore && session.edition.resetAfterProgramming) {
     ResetAfterProgramming(session);
   }
   Say(session, programmed ? ProgramSuccessText(session, "编程操作成功。", false) : "编程操作失败!");
@@ -308,16 +216,9 @@ bool RunCommand(Session& session) {
 }
 
 bool AutoExecCommand(Session& session) {
-  switch (session.edition.autoSequence) {
-    case AutoSequence::Configurable:
-      return RunConfigurableSequence(session);
-    case AutoSequence::ConfigurableWithReset:
-      return RunConfigurableSequence(session) && !EndedByStop(session) &&
-             ResetMachineCommand(session);
-    case AutoSequence::Fixed:
-      return FixedAutoSequence(session);
-  }
-  return false;
+  const bool done = RunAutoSequence(session, StepsOf(session.edition.autoSequence));
+  if (!session.edition.resetAfterAutoSequence) return done;
+  return done && !EndedByStop(session) && ResetMachineCommand(session);
 }
 
 bool OnLineTestCommand(Session& session) {
@@ -329,7 +230,7 @@ bool OnLineTestCommand(Session& session) {
 
 bool ResetMachineCommand(Session& session) {
   Say(session, "正在进行复位机器操作");
-  if (!session.resetMachine || !session.resetMachine()) {
+  if (session.bootLoader == nullptr || !session.bootLoader->ResetMachine()) {
     Say(session, "复位机器失败");
     return false;
   }

@@ -36,6 +36,19 @@ bool OnLineTestCommand(Session& session);
 // Boot-loader program: resets the chip into its user program.
 bool ResetMachineCommand(Session& session);
 
+inline constexpr const char* kQuestionTitle = "请选择";
+// Followed by the signature read.
+inline constexpr const char* kSignatureReadPrefix = "读取到的设备特征字为:";
+
+struct SignatureRead {
+  std::string text;  // empty after a failed read
+  bool matches = false;
+};
+// A read that failed never matches, not even a device whose signature nobody knows.
+SignatureRead ReadSignature(Session& session);
+// The device in the socket is the selected one: single commands skip the read from now on.
+void MarkSignatureMatched(Session& session);
+
 // Checks that the device in the socket is the selected one, asking the user on a mismatch.
 // False when the command must end.
 bool SignatureCheck(Session& session);

@@ -1,10 +1,13 @@
 #include "app/edition.h"
 
+#include "app/about_dialog.h"
+
 namespace corvane::app {
 
 namespace {
 constexpr const char* kTitle = "Corvane仿真编程器KRT520";
-}
+constexpr std::uint8_t kPhilips = 5;
+}  // namespace
 
 const Edition& ProgrammerEdition() {
   static const Edition edition{
@@ -17,6 +20,9 @@ const Edition& ProgrammerEdition() {
       .headerWaitMs = 3000,
       .dumpLayout = data::DumpLayout::HeadAndTail,
       .onLineTestAtStartup = true,
+      .commandLineProgram = kGeneralProgram,
+      .aboutTexts = ProgrammerAboutTexts,
+      .defaultTelephone = kDefaultTelephone,
   };
   return edition;
 }
@@ -35,6 +41,12 @@ const Edition& At29c256Edition() {
       .startupNotice = StartupNotice::Notice,
       .autoSequence = AutoSequence::Fixed,
       .hexAddressText = "数据地址计数器有错，请检查HEX文件",
+      .commandLineProgram = kAt29c256Program,
+      .repeatedVerify = true,
+      .shortOptionsMenu = true,
+      .portOptionsWithoutMessages = true,
+      .aboutTexts = ProgrammerAboutTexts,
+      .defaultTelephone = kDefaultTelephone,
   };
   return edition;
 }
@@ -47,10 +59,25 @@ const Edition& P89c61x2Edition() {
       .family = ProtocolFamily::BootLoader,
       .buildDeviceTable = devices::BuildP89C61X2DeviceTable,
       .makers = &devices::P89C61X2Makers(),
+      .openingMaker = kPhilips,
       .headerWaitMs = 6000,
       .dumpLayout = data::DumpLayout::Full,
       .onLineTestAtStartup = false,
-      .autoSequence = AutoSequence::ConfigurableWithReset,
+      .autoSequence = AutoSequence::Configurable,
+      .autoSignatureConfirms = true,
+      .resetAfterAutoSequence = true,
+      .resetAfterProgramming = true,
+      .lowestLockLevel = 0,
+      .commandLineProgram = kP89c61x2Program,
+      .lockLevelDialog = true,
+      .resetCommand = true,
+      .richTextDump = true,
+      .editAndFindItems = false,
+      .runItem = false,
+      .helpItem = false,
+      .musicBackgroundAndBatchItems = false,
+      .aboutTexts = BootLoaderAboutTexts,
+      .defaultTelephone = kBootLoaderDefaultTelephone,
   };
   return edition;
 }

@@ -5,12 +5,8 @@
 
 namespace corvane::app {
 
-namespace {
-constexpr std::uint8_t kPhilips = 5;
-}
-
 std::uint8_t OpeningManufacture(const Edition& edition) {
-  return edition.family == ProtocolFamily::BootLoader ? kPhilips : 0;
+  return edition.openingMaker;
 }
 
 SelectDeviceDialog::SelectDeviceDialog(Session& session) : session_(session) {}

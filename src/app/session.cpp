@@ -23,16 +23,15 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
           machineOfRun.log) {
   commPort.SetOnOpened([this] { ForgetInsertedDevice(*this); });
   if (edition.family == ProtocolFamily::Programmer) {
-    protocol = protocol::MakeFrameProtocol(commPort, machine.timing, machine.view, device, buffer,
-                                           edition.title, edition.headerWaitMs, stop);
+    protocol = std::make_unique<protocol::FrameProtocol>(commPort, machine.timing, machine.view,
+                                                         device, buffer, edition.title,
+                                                         edition.headerWaitMs, stop);
     return;
   }
-  auto bootLoader =
-      isp::MakeIspProtocol(commPort, machine.timing, machine.view, buffer, edition.title, stop);
-  isp::IspProtocol* loader = bootLoader.get();
-  resetMachine = [loader] { return loader->ResetMachine(); };
-  forgetBootLoaderSync = [loader] { loader->ClearBootLoaderSynced(); };
-  protocol = std::move(bootLoader);
+  auto loader = std::make_unique<isp::IspProtocol>(commPort, machine.timing, machine.view, buffer,
+                                                   edition.title, stop);
+  bootLoader = loader.get();
+  protocol = std::move(loader);
 }
 
 Session::~Session() = default;

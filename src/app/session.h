@@ -10,6 +10,7 @@
 #include "data/data_buff.h"
 #include "devices/catalogue.h"
 #include "devices/current_device.h"
+#include "isp/boot_loader_control.h"
 #include "link/comm_port.h"
 #include "platform/beeper.h"
 #include "platform/logger.h"
@@ -80,10 +81,8 @@ class Session {
   // The edition's protocol family over commPort; set by the link and protocol layers.
   std::unique_ptr<protocol::DeviceProtocol> protocol;
 
-  // Boot-loader program only: resets the chip into its user program.
-  std::function<bool()> resetMachine;
-  // Boot-loader program only: forgets the boot-loader handshake (BootLoaderSynced).
-  std::function<void()> forgetBootLoaderSync;
+  // Boot-loader program only: the chip's reset and handshake, owned by `protocol`.
+  isp::BootLoaderControl* bootLoader = nullptr;
   // corvane_prog_at29c256: the repeat count as typed into TxtVerifyTimesInput.
   std::string verifyTimesText = "10";
 

@@ -31,7 +31,6 @@
 #include "app/session.h"
 #include "app/sparse_transfer.h"
 #include "app/startup.h"
-#include "gui/edition_shape.h"
 #include "gui/message_box.h"
 #include "gui/operation_log_widget.h"
 #include "gui/qt_text.h"
@@ -223,7 +222,7 @@ void FrmMain::BuildCentralArea() {
   auto* layout = new QVBoxLayout(central);
 
   const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (IsBootLoaderWindow(edition_)) {
+  if (edition_.richTextDump) {
     richDump_ = new QTextEdit(central);
     richDump_->setAcceptRichText(false);
     richDump_->setLineWrapMode(QTextEdit::NoWrap);
@@ -310,7 +309,7 @@ void FrmMain::BuildCentralArea() {
   lblDeviceName_->setPalette(devicePalette);
   progressRow->addWidget(lblDeviceName_);
 
-  if (IsAt29c256Window(edition_)) {
+  if (edition_.repeatedVerify) {
     // The repeated verify sits right of the narrowed system information label.
     auto* verifyColumn = new QVBoxLayout;
     auto* cmdVerifyMuchTimes = new QPushButton(Caption("多次校验"), central);
@@ -368,8 +367,7 @@ QAction* FrmMain::AddSeparator(QMenu* menu, const char* objectName) {
 }
 
 void FrmMain::BuildMenus() {
-  const bool bootLoader = IsBootLoaderWindow(edition_);
-  const bool at29c256 = IsAt29c256Window(edition_);
+  const app::Edition& edition = edition_;
   QMenuBar* bar = menuBar();
 
   QMenu* file = bar->addMenu(Caption("文件(&F)"));
@@ -382,9 +380,11 @@ void FrmMain::BuildMenus() {
 
   QMenu* edit = bar->addMenu(Caption("编辑(&E)"));
   edit->setObjectName("MNU_Edit");
-  AddCommandItem(edit, "MNU_Edit_Edit", "编辑", Command::Edit)->setEnabled(!bootLoader);
+  AddCommandItem(edit, "MNU_Edit_Edit", "编辑", Command::Edit)
+      ->setEnabled(edition.editAndFindItems);
   AddCommandItem(edit, "MNU_Edit_FillBuff", "填充缓冲区", Command::FillBuffer);
-  AddCommandItem(edit, "MNU_Edit_Find", "查找", Command::Find)->setEnabled(!bootLoader);
+  AddCommandItem(edit, "MNU_Edit_Find", "查找", Command::Find)
+      ->setEnabled(edition.editAndFindItems);
 
   QMenu* device = bar->addMenu(Caption("操作器件(&D)"));
   device->setObjectName("MNU_Device");
@@ -392,7 +392,7 @@ void FrmMain::BuildMenus() {
   AddCommandItem(device, "MNU_ReadDeviceSignature", "读特征字", Command::ReadSignature);
   AddCommandItem(device, "MNU_AutoExec", "自动操作", Command::AutoExec);
   AddSeparator(device);
-  AddCommandItem(device, "MNU_Device_Run", "运行操作", Command::Run)->setEnabled(!bootLoader);
+  AddCommandItem(device, "MNU_Device_Run", "运行操作", Command::Run)->setEnabled(edition.runItem);
   AddCommandItem(device, "MNU_Device_Program", "编程", Command::Program);
   AddCommandItem(device, "MNU_Device_Read", "读入", Command::Read);
   AddCommandItem(device, "MNU_Device_Verify", "校验", Command::Verify);
@@ -403,7 +403,7 @@ void FrmMain::BuildMenus() {
 
   QMenu* select = bar->addMenu(Caption("选项(&S)"));
   select->setObjectName("MNU_Select");
-  if (at29c256) {
+  if (edition.shortOptionsMenu) {
     AddCommandItem(select, "MNU_Select_Setup", "设置", Command::SetCommPort);
     AddCommandItem(select, "MNU_Select_PortMapping", app::kPortMappingMenuText, Command::MapPorts);
     AddItem(select, "MNU_Select_HugeNumber", "批量模式");
@@ -419,17 +419,17 @@ void FrmMain::BuildMenus() {
     for (auto [name, caption] : {std::pair{"MNU_Select_SetMusic", "设置音乐"},
                                  std::pair{"MNU_Select_SetBackgroundPhoto", "设置背景"}}) {
       QAction* item = AddItem(setup, name, caption);
-      item->setEnabled(!bootLoader);
-      item->setVisible(!bootLoader);
+      item->setEnabled(edition.musicBackgroundAndBatchItems);
+      item->setVisible(edition.musicBackgroundAndBatchItems);
     }
-    if (bootLoader) {
+    if (edition.lockLevelDialog) {
       AddCommandItem(setup, "MNU_Option_SetLockLevel", "设置加密等级", Command::SetLockLevel);
     }
     QAction* hugeNumber = AddItem(select, "MNU_Select_HugeNumber", "批量模式");
     hugeNumber->setEnabled(false);
-    hugeNumber->setVisible(!bootLoader);
+    hugeNumber->setVisible(edition.musicBackgroundAndBatchItems);
     AddCommandItem(select, "MNU_Select_TestOnLine", "联机测试", Command::OnLineTest);
-    if (bootLoader) {
+    if (edition.resetCommand) {
       AddSeparator(select, "MNU_Option_Seperate1");
       AddCommandItem(select, "MNU_Option_ResetMachine", "复位机器", Command::ResetMachine);
     }
@@ -451,7 +451,7 @@ void FrmMain::BuildMenus() {
 
   QMenu* help = bar->addMenu(Caption("帮助(&H)"));
   help->setObjectName("MNU_Help");
-  AddItem(help, "MNU_Help_Help", "帮助")->setEnabled(!bootLoader);
+  AddItem(help, "MNU_Help_Help", "帮助")->setEnabled(edition.helpItem);
   AddCommandItem(help, "MNU_Help_Service", "联系我们", Command::ContactUs);
   AddSeparator(help);
   AddCommandItem(help, "MNU_Help_About", "关于编程器", Command::About);

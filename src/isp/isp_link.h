@@ -6,6 +6,7 @@
 #include "platform/main_view.h"
 #include "platform/stop_request.h"
 #include "platform/timing.h"
+#include "protocol/texts.h"
 
 namespace corvane::isp {
 
@@ -20,14 +21,14 @@ inline constexpr int kLateReplyQuietMs = kReplyWaitMs;
 // ...and a line that never falls quiet is given up on after this long.
 inline constexpr int kLateReplyLimitMs = 60000;
 
-inline constexpr const char* kReplyTimeoutText = "发送命令到设备后，返回帧头信息出现超时错误";
+using protocol::kReplyTimeoutText;
 inline constexpr const char* kNoReplyText = "发送指令到设备后，无应答或应答数据长度不够";
 inline constexpr const char* kWrongBaudText = "以当前波率无法完成通讯！";
-inline constexpr const char* kOnLineStartText = "开始进行联机操作，请稍候......";
+using protocol::kOnLineStartText;
 inline constexpr const char* kOnLineSuccessText = "联机通讯成功";
 inline constexpr const char* kReopenFailedText = "打开当前串口操作失败!";
 inline constexpr const char* kResetReopenFailedText = "串口初始化失败,通讯失败!";
-inline constexpr const char* kCheckTitle = "请检查";
+using protocol::kCheckTitle;
 
 // The boot-loader link: command text out, reply characters in, the modem lines that reset the
 // chip into its boot loader or its user program, and the "U" autobaud handshake. The port itself

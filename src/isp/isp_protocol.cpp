@@ -255,12 +255,4 @@ bool IspProtocol::WriteProgramCode(const protocol::TransferPlan& plan) {
   return ok;
 }
 
-std::unique_ptr<IspProtocol> MakeIspProtocol(link::CommPort& commPort, platform::Timing timing,
-                                             platform::MainView& view, data::DataBuff& buffer,
-                                             std::string programTitle,
-                                             const platform::StopRequest& stop) {
-  return std::make_unique<IspProtocol>(commPort, timing, view, buffer, std::move(programTitle),
-                                       stop);
-}
-
 }  // namespace corvane::isp

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/data_buff.h"
+#include "isp/boot_loader_control.h"
 #include "isp/isp_link.h"
 #include "isp/isp_records.h"
 #include "link/comm_port.h"
@@ -12,6 +13,7 @@
 #include "platform/stop_request.h"
 #include "platform/timing.h"
 #include "protocol/device_protocol.h"
+#include "protocol/texts.h"
 
 namespace corvane::isp {
 
@@ -26,10 +28,10 @@ inline constexpr const char* kStatusNoReplyText = "设置状态字操作发生�
 inline constexpr const char* kLockRefusedText = "加密操作发生错误!";
 inline constexpr const char* kLockNoReplyText = "加密操作发生错误，无应答或应答数据长度不符";
 inline constexpr const char* kBlankTimeoutText = "读超时！";
-inline constexpr const char* kNotBlankText = "器件非空";
+using protocol::kNotBlankText;
 inline constexpr const char* kProgramRefusedText = "写编程数据操作发生错误";
-inline constexpr const char* kVerifyMismatchText = "校验出错,Addr is ";
-inline constexpr const char* kVerifyLockedHintText = "请检查器件是否已加密。";
+using protocol::kVerifyLockedHintText;
+using protocol::kVerifyMismatchText;
 // A display reply whose data characters are not all hexadecimal digits.
 inline constexpr const char* kGarbledDataText = "读出的数据中含有非十六进制字符";
 
@@ -37,7 +39,7 @@ inline constexpr const char* kGarbledDataText = "读出的数据中含有非十�
 // no further record is sent: a transfer ends at the record boundary, with the reply it was
 // waiting for received whole, the pauses after an erase or blank check end early, and the
 // procedure returns false without a message of its own.
-class IspProtocol : public protocol::DeviceProtocol {
+class IspProtocol : public protocol::DeviceProtocol, public BootLoaderControl {
  public:
   IspProtocol(link::CommPort& commPort, platform::Timing timing, platform::MainView& view,
               data::DataBuff& buffer, std::string programTitle, const platform::StopRequest& stop);
@@ -63,9 +65,9 @@ class IspProtocol : public protocol::DeviceProtocol {
   // True when acknowledged; the outcome is also shown to the user.
   bool WriteStatusByte();
   bool ReconnectAndSync() { return link_.ReconnectAndSync(); }
-  bool ResetMachine() { return link_.ResetMachine(); }
+  bool ResetMachine() override { return link_.ResetMachine(); }
   bool BootLoaderSynced() const { return link_.BootLoaderSynced(); }
-  void ClearBootLoaderSynced() { link_.ClearBootLoaderSynced(); }
+  void ClearBootLoaderSynced() override { link_.ClearBootLoaderSynced(); }
 
   IspLink& link() { return link_; }
 
@@ -88,10 +90,5 @@ class IspProtocol : public protocol::DeviceProtocol {
   std::string programTitle_;
   const platform::StopRequest& stop_;
 };
-
-std::unique_ptr<IspProtocol> MakeIspProtocol(link::CommPort& commPort, platform::Timing timing,
-                                             platform::MainView& view, data::DataBuff& buffer,
-                                             std::string programTitle,
-                                             const platform::StopRequest& stop);
 
 }  // namespace corvane::isp

@@ -243,14 +243,4 @@ bool FrameProtocol::VerifyProgramCode(const TransferPlan& plan) {
   return true;
 }
 
-std::unique_ptr<FrameProtocol> MakeFrameProtocol(link::CommPort& commPort, platform::Timing timing,
-                                                 platform::MainView& view,
-                                                 devices::CurrentDevice& device,
-                                                 data::DataBuff& buffer, std::string programTitle,
-                                                 int headerWaitMs,
-                                                 const platform::StopRequest& stop) {
-  return std::make_unique<FrameProtocol>(commPort, timing, view, device, buffer,
-                                         std::move(programTitle), headerWaitMs, stop);
-}
-
 }  // namespace corvane::protocol

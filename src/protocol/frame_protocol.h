@@ -15,10 +15,10 @@
 #include "platform/timing.h"
 #include "protocol/device_protocol.h"
 #include "protocol/frames.h"
+#include "protocol/texts.h"
 
 namespace corvane::protocol {
 
-inline constexpr const char* kOnLineStartText = "开始进行联机操作，请稍候......";
 inline constexpr const char* kOnLineErrorText = "执行当前命令时出现错误，错误号为：";
 inline constexpr const char* kSelectErrorText = "选择编程器件时发生错误，错误号为：";
 inline constexpr const char* kSelectMismatchText =
@@ -26,13 +26,10 @@ inline constexpr const char* kSelectMismatchText =
 inline constexpr const char* kSignatureErrorText = "读特征字操作发生错误，错误号为：";
 inline constexpr const char* kEraseErrorText = "擦除操作发生错误，错误号为：";
 inline constexpr const char* kBlankCheckErrorText = "查空操作发生错误，错误号为：";
-inline constexpr const char* kNotBlankText = "器件非空";
 inline constexpr const char* kLockErrorText = "加密操作发生错误，错误号为：";
 inline constexpr const char* kReadErrorText = "读编程数据操作发生错误，错误号为：";
 inline constexpr const char* kWriteErrorText = "写编程数据操作发生错误，错误号为：";
 inline constexpr const char* kWriteErrorAddressText = "出错地址为:";
-inline constexpr const char* kVerifyMismatchText = "校验出错,Addr is ";
-inline constexpr const char* kVerifyLockedHintText = "请检查器件是否已加密。";
 
 // The KRT520's device commands over the frame link: one exchange per command, one per 128-byte
 // block for the transfers. Each reports the programmer's errors itself; the link reports its own.
@@ -80,13 +77,5 @@ class FrameProtocol : public DeviceProtocol {
   std::string programTitle_;
   const platform::StopRequest& stop_;
 };
-
-// The protocol the two programmer editions hand to the session.
-std::unique_ptr<FrameProtocol> MakeFrameProtocol(link::CommPort& commPort, platform::Timing timing,
-                                                 platform::MainView& view,
-                                                 devices::CurrentDevice& device,
-                                                 data::DataBuff& buffer, std::string programTitle,
-                                                 int headerWaitMs,
-                                                 const platform::StopRequest& stop);
 
 }  // namespace corvane::protocol

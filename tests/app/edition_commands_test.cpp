@@ -132,7 +132,7 @@ TEST_F(P89c61x2, AutoWithEveryStepOffOnlyResets) {
 
 TEST_F(P89c61x2, AutoSignatureMatchIsRememberedUntilTheReset) {
   session.autoExec = AutoExecOptions{true, false, false, false, false, false, 3};
-  session.resetMachine = [this] { return Record("reset", false); };
+  bootLoader->resetOk = false;
   EXPECT_FALSE(AutoExecCommand(session));
   EXPECT_TRUE(session.device.SignatureChecked);
   EXPECT_EQ(view.deviceColour, DeviceLabelColour::Blue);

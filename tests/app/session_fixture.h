@@ -119,6 +119,19 @@ class RecordingDialogs : public Dialogs {
   std::vector<std::string> opened;
 };
 
+// The boot loader's reset and handshake, recorded among the protocol's calls.
+struct FakeBootLoader : isp::BootLoaderControl {
+  explicit FakeBootLoader(std::vector<std::string>& callsOf) : calls(callsOf) {}
+  bool ResetMachine() override {
+    calls.push_back("reset");
+    return resetOk;
+  }
+  void ClearBootLoaderSynced() override { calls.push_back("forget-sync"); }
+
+  std::vector<std::string>& calls;
+  bool resetOk = true;
+};
+
 // A whole session on fakes, with the device of `deviceIndex` set up.
 struct SessionFixture {
   explicit SessionFixture(const Edition& edition = ProgrammerEdition())
@@ -127,18 +140,9 @@ struct SessionFixture {
     if (edition.family == ProtocolFamily::BootLoader) fake->blockSize = 16;
     protocol = fake.get();
     session.protocol = std::move(fake);
-    if (edition.family == ProtocolFamily::BootLoader) {
-      session.resetMachine = [this] { return Record("reset", resetOk); };
-      session.forgetBootLoaderSync = [this] { protocol->calls.push_back("forget-sync"); };
-    }
+    bootLoader = std::make_unique<FakeBootLoader>(protocol->calls);
+    session.bootLoader = edition.family == ProtocolFamily::BootLoader ? bootLoader.get() : nullptr;
   }
-
-  bool Record(const std::string& call, bool result) {
-    protocol->calls.push_back(call);
-    return result;
-  }
-
-  bool resetOk = true;
 
   platform::fakes::RecordingView view;
   platform::fakes::ScriptedPort port;
@@ -147,6 +151,7 @@ struct SessionFixture {
   platform::fakes::CountingBeeper beeper;
   Session session;
   FakeProtocol* protocol;
+  std::unique_ptr<FakeBootLoader> bootLoader;
 };
 
 }  // namespace corvane::app::testing

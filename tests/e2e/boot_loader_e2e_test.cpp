@@ -27,7 +27,8 @@ class BootLoaderOverPty : public ::testing::Test {
     if (!emulator.Start(QStringList{"--isp"} << emulatorArguments)) return false;
     const std::string path = emulator.linkPath();
     commPort = std::make_unique<link::CommPort>(port, view, kTitle, [path](int) { return path; });
-    protocol = isp::MakeIspProtocol(*commPort, timing.timing(), view, buffer, kTitle, stop);
+    protocol =
+        std::make_unique<isp::IspProtocol>(*commPort, timing.timing(), view, buffer, kTitle, stop);
     return commPort->InitCommPort(2);
   }
 

@@ -410,7 +410,7 @@ TEST(IspOnAPacedLine, EveryOperationWorksAt115200) {
   EXPECT_TRUE(view.messages.empty());
 }
 
-TEST(MakeIspProtocol, BuildsAProtocolOverTheGivenPort) {
+TEST(IspProtocolOnAPort, TalksOverThePortItIsGiven) {
   FakeTiming time;
   RecordingView view;
   BootLoaderEmulator chip;
@@ -420,7 +420,7 @@ TEST(MakeIspProtocol, BuildsAProtocolOverTheGivenPort) {
   platform::StopRequest stop;
   ASSERT_TRUE(commPort.InitCommPort(2));
   std::unique_ptr<protocol::DeviceProtocol> protocol =
-      MakeIspProtocol(commPort, time.timing(), view, buffer, kTitle, stop);
+      std::make_unique<IspProtocol>(commPort, time.timing(), view, buffer, kTitle, stop);
   EXPECT_TRUE(protocol->OnLineTest());
   EXPECT_EQ(port.path(), "/dev/ttyS1");
   EXPECT_EQ(chip.state(), BootLoaderEmulator::State::Command);

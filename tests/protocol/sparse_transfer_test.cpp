@@ -92,7 +92,7 @@ struct Bench {
   devices::CurrentDevice device;
   data::DataBuff buffer;
   platform::StopRequest stop;
-  std::unique_ptr<FrameProtocol> protocol = MakeFrameProtocol(
+  std::unique_ptr<FrameProtocol> protocol = std::make_unique<FrameProtocol>(
       commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs, stop);
 
  private:

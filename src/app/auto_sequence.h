@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "app/edition.h"
+
+namespace corvane::app {
+
+class Session;
+struct AutoExecOptions;
+
+// What one step of an automatic sequence asks of the protocol.
+enum class AutoStepKind { Signature, Erase, Blank, Program, Verify, Lock };
+
+// One step of an automatic sequence and what the operation line says of it. A Signature step's
+// `success` is the prefix of the signature read and its `failure` the question on a mismatch; a
+// Program step's `start` is the prefix of the buffer's first six bytes.
+struct AutoStep {
+  AutoStepKind kind;
+  // The option that switches the step on; always on when null. A Lock step with an option runs
+  // only when its level is the chosen one.
+  bool AutoExecOptions::*option;
+  const char* start;
+  const char* success;
+  const char* failure;
+  std::uint8_t lockLevel = 0;  // the level a Lock step writes
+};
+
+// An automatic sequence: its steps in order and whether a failed step ends it.
+struct AutoSequenceSteps {
+  std::span<const AutoStep> steps;
+  bool stopOnFailure;
+};
+
+const AutoSequenceSteps& StepsOf(AutoSequence sequence);
+
+// Runs the steps in order. A stop ends the sequence before the next step, a Yes to the
+// signature question at once. True when no step failed or was refused.
+bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence);
+
+}  // namespace corvane::app
