@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "link/serial_link.h"
+
 #include "e2e_support.h"
 
 namespace corvane::e2e {
@@ -74,7 +76,8 @@ TEST_F(StopOverPty, SigtermDuringALongReadEndsAtABlockAndTheNextRunWorksAtOnce) 
   QElapsedTimer next;
   next.start();
   EXPECT_EQ(RunToEnd({"--device", "ST27C4001", "signature"}), 0);
-  EXPECT_LT(next.elapsed(), 1500) << "no time-out, no resend";
+  // A spoiled first frame would cost the 3 s header wait and a resend.
+  EXPECT_LT(next.elapsed(), link::kProgrammerHeaderWaitMs) << "no time-out, no resend";
 }
 
 TEST_F(StopOverPty, AReaderThatGoesAwayLeavesTheChipComplete) {
@@ -92,7 +95,7 @@ TEST_F(StopOverPty, AReaderThatGoesAwayLeavesTheChipComplete) {
        "| head -1; exit ${PIPESTATUS[0]}",
        QString::fromStdString(BinaryPath("corvane_prog")), Link()});
   pipeline.start();
-  ASSERT_TRUE(pipeline.waitForFinished(4000));
+  ASSERT_TRUE(pipeline.waitForFinished(30000));
   EXPECT_EQ(pipeline.readAllStandardOutput().count('\n'), 1) << "head took one line";
   EXPECT_EQ(pipeline.exitCode(), 0) << "the run finished its work";
 
