@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every option a program lists in its --help (window and batch) is described in its manual page
-# (or in corvane_prog(1), which the other pages refer to) and offered by the bash completion.
+# (or in corvane_prog(1), which the other pages refer to) and offered by the bash completion;
+# every option of corvane_emu is in corvane_emu(1).
 # Usage: tools/check_docs.sh BUILD_DIR          (ctest runs it as DocsCoverEveryOption)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,5 +29,12 @@ for program in corvane_prog corvane_prog_at29c256 corvane_prog_p89c61x2; do
     missing=1
   done
 done
+# The emulator's own page.
+listed=$("$build_dir/corvane_emu" --help 2>/dev/null | options_in)
+described=$(sed 's/\\-/-/g' man/corvane_emu.1 | options_in)
+for option in $(LC_ALL=C comm -23 <(echo "$listed") <(echo "$described")); do
+  echo "corvane_emu: $option is not in man/corvane_emu.1"
+  missing=1
+done
 [ "$missing" = 0 ] || exit 1
-echo "every option of the three programs is in the manual pages and the completion"
+echo "every option of the four programs is in the manual pages and the completion"
