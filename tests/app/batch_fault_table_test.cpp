@@ -1,0 +1,147 @@
+// The fault table in virtual time: every fault the emulated programmer and boot loader can show,
+// every row, met by a whole batch run against the in-process emulators. The waits cost nothing
+// here; tests/e2e runs one row of each kind over a pseudo-terminal in real time.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "app/console_beeper.h"
+#include "emulator/boot_loader_emulator.h"
+#include "emulator/emulated_port.h"
+#include "emulator/krt520_emulator.h"
+#include "fault_table_rows.h"
+#include "platform/fakes/fake_clock.h"
+#include "platform/fakes/memory_settings.h"
+
+namespace corvane::app {
+namespace {
+
+using fault_rows::Lines;
+using fault_rows::Words;
+using fault_rows::operator+;
+
+Lines SplitLines(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Batch runs of one program against one emulator that lives from run to run, as corvane_emu
+// does between two runs of a program.
+class BatchBench {
+ public:
+  BatchBench(const Edition& edition, emulator::Peer& peer)
+      : edition_(edition), port_(peer, timing_.clock, timing_.clock) {}
+
+  struct Result {
+    int exitCode = -1;
+    Lines lines;
+    std::vector<std::vector<std::uint8_t>> written;
+  };
+
+  Result Run(const Words& arguments) {
+    Words args = {"--simulate"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    Result result;
+    const BatchParse parse = ParseBatchArguments(args, edition_);
+    if (!parse.options) {
+      ADD_FAILURE() << parse.error;
+      return result;
+    }
+    port_.writes.clear();
+    ConsoleBeeper beeper(err, false);
+    result.exitCode = RunBatch(*parse.options, edition_, port_, timing_.timing(), settings_, beeper,
+                               BatchIo{out, err, false});
+    result.lines = SplitLines(out.str());
+    result.written = port_.writes;
+    return result;
+  }
+
+ private:
+  const Edition& edition_;
+  platform::fakes::FakeTiming timing_;
+  emulator::EmulatedPort port_;
+  platform::fakes::MemorySettings settings_;
+};
+
+// The command code (byte 2) of every frame written.
+std::vector<int> CommandCodes(const BatchBench::Result& run) {
+  std::vector<int> codes;
+  for (const auto& frame : run.written) codes.push_back(frame.size() > 2 ? frame[2] : -1);
+  return codes;
+}
+
+// Every record written to the boot loader, without the handshake's and the display's "U"s.
+Lines Records(const BatchBench::Result& run) {
+  Lines records;
+  for (const auto& chunk : run.written) {
+    std::string text(chunk.begin(), chunk.end());
+    if (text != "U") records.push_back(text);
+  }
+  return records;
+}
+
+std::string Describe(const BatchBench::Result& run) {
+  std::string text = "exit " + std::to_string(run.exitCode) + "\n";
+  for (const auto& line : run.lines) text += "  " + line + "\n";
+  return text;
+}
+
+class ProgrammerFaultTable : public ::testing::TestWithParam<fault_rows::Row> {};
+
+TEST_P(ProgrammerFaultTable, ReachTheUserOnceStopTheRunAndLeaveTheLineUsable) {
+  const fault_rows::Row& row = GetParam();
+  emulator::Krt520Emulator programmer;
+  row.setKnobs(programmer.knobs);
+  BatchBench bench(ProgrammerEdition(), programmer);
+
+  const auto run = bench.Run(row.arguments);
+  EXPECT_EQ(run.exitCode, row.exitCode) << Describe(run);
+  EXPECT_EQ(run.lines, row.lines) << Describe(run);
+  EXPECT_EQ(CommandCodes(run), row.codes) << Describe(run);
+
+  const auto again = bench.Run(row.arguments);
+  EXPECT_EQ(again.exitCode, 0) << Describe(again);
+  EXPECT_EQ(again.lines, row.linesAfter) << Describe(again);
+  EXPECT_EQ(CommandCodes(again), row.codesAfter) << Describe(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quick, ProgrammerFaultTable, ::testing::ValuesIn(fault_rows::QuickRows()),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Waiting, ProgrammerFaultTable,
+                         ::testing::ValuesIn(fault_rows::WaitingRows()),
+                         [](const auto& info) { return info.param.name; });
+
+class BootLoaderFaultTable : public ::testing::TestWithParam<fault_rows::IspRow> {};
+
+TEST_P(BootLoaderFaultTable, ReachTheUserOnceAndStopTheRun) {
+  const fault_rows::IspRow& row = GetParam();
+  emulator::BootLoaderEmulator chip;
+  row.setFaults(chip.faults);
+  BatchBench bench(P89c61x2Edition(), chip);
+  const Words device = {"--device", "P89C61X2"};
+
+  const auto run = bench.Run(device + row.arguments);
+  EXPECT_EQ(run.exitCode, row.exitCode) << Describe(run);
+  EXPECT_EQ(run.lines, row.lines) << Describe(run);
+  EXPECT_EQ(Records(run), row.records) << Describe(run);
+
+  if (!row.after) return;
+  const auto again = bench.Run(device + *row.after);
+  EXPECT_EQ(again.exitCode, 0) << Describe(again);
+  ASSERT_FALSE(again.lines.empty()) << Describe(again);
+  EXPECT_EQ(again.lines.back(), row.afterLastLine) << Describe(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BootLoaderFaultTable, ::testing::ValuesIn(fault_rows::IspRows()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace corvane::app
