@@ -1,9 +1,13 @@
-// The fault table in virtual time: every fault the emulated programmer and boot loader can show,
-// every row, met by a whole batch run against the in-process emulators. The waits cost nothing
-// here; tests/e2e runs one row of each kind over a pseudo-terminal in real time.
+// Whole batch runs against the in-process emulators on virtual time: the fault table, every row
+// of every fault the emulated programmer and boot loader can show, and the boot loader's whole
+// sequence with its pause after the erase. The waits cost nothing here; tests/e2e runs one row
+// of each kind over a pseudo-terminal in real time.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "fault_table_rows.h"
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/memory_settings.h"
+#include "texts_in_order.h"
 
 namespace corvane::app {
 namespace {
@@ -142,6 +147,53 @@ TEST_P(BootLoaderFaultTable, ReachTheUserOnceAndStopTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BootLoaderFaultTable, ::testing::ValuesIn(fault_rows::IspRows()),
                          [](const auto& info) { return info.param.name; });
+
+// The boot loader, with the time each write of the program reached it.
+class TimedBootLoader : public emulator::Peer {
+ public:
+  explicit TimedBootLoader(emulator::BootLoaderOptions options) : chip(options) {}
+  void Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) override {
+    received.push_back({nowUs / 1000, std::string(bytes.begin(), bytes.end())});
+    chip.Receive(bytes, nowUs);
+  }
+  std::vector<std::uint8_t> TakeDue(std::int64_t nowUs) override { return chip.TakeDue(nowUs); }
+  std::optional<std::int64_t> NextDueUs() const override { return chip.NextDueUs(); }
+  std::optional<std::int64_t> ChunkDueUs(std::size_t maxBytes,
+                                         std::int64_t burstGapUs) const override {
+    return chip.ChunkDueUs(maxBytes, burstGapUs);
+  }
+  void SetDtr(bool on, std::int64_t nowUs) override { chip.SetDtr(on, nowUs); }
+  void SetRts(bool on, std::int64_t nowUs) override { chip.SetRts(on, nowUs); }
+
+  struct Write {
+    std::int64_t atMs;
+    std::string text;
+  };
+  emulator::BootLoaderEmulator chip;
+  std::vector<Write> received;
+};
+
+TEST(BootLoaderBatch, ProgramsVerifiesAndReadsWithTheChipsPauseAfterTheErase) {
+  constexpr int kEraseMs = 100;
+  TimedBootLoader board({.eraseMs = kEraseMs});
+  BatchBench bench(P89c61x2Edition(), board);
+  const auto run = bench.Run({"--device", "P89C61X2", "--fill", "&H5A", "online", "signature",
+                              "erase", "blank", "program", "verify", "read"});
+  EXPECT_EQ(run.exitCode, 0) << Describe(run);
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      run.lines, {"[Corvane仿真编程器KRT520] 联机通讯成功", "读取到的设备特征字为:15 C2 F0",
+                  "擦除操作成功。", "完成查空操作", "编程操作成功。", "校验通过。",
+                  "读取数据操作成功,读取到的数据区前6单元为:5A 5A 5A 5A 5A 5A"}));
+  EXPECT_TRUE(std::all_of(board.chip.flash().begin(), board.chip.flash().end(),
+                          [](std::uint8_t cell) { return cell == 0x5A; }));
+
+  // Nothing goes to the chip for 15 s after the erase record, however soon the chip answered.
+  const auto erase = std::find_if(board.received.begin(), board.received.end(),
+                                  [](const auto& write) { return write.text == ":0100000307F5"; });
+  ASSERT_NE(erase, board.received.end());
+  ASSERT_NE(erase + 1, board.received.end());
+  EXPECT_GE((erase + 1)->atMs - erase->atMs, 15000);
+}
 
 }  // namespace
 }  // namespace corvane::app

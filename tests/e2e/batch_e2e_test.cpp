@@ -1,6 +1,7 @@
 // The three programs in batch mode, as a script would run them, over a pseudo-terminal against
 // corvane_emu in its own process.
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../app/texts_in_order.h"
 #include "data/hex_file.h"
 #include "devices/catalogue.h"
 #include "e2e_support.h"
@@ -146,19 +148,33 @@ TEST_F(BatchOverPty, At29c256VerifiesAnImageRepeatedly) {
   EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), "校验通过。"), 4);
 }
 
-TEST_F(BatchOverPty, P89c61x2ProgramsVerifiesAndReadsThroughTheBootLoader) {
-  // The program pauses 15 s after an erase, as the chip needs; the emulator is done sooner.
+// The one test of the suite that waits out the program's 15 s pause after an erase in real time;
+// every other run leaves the erase to the in-process boot loader on virtual time.
+TEST_F(BatchOverPty, P89c61x2PausesFifteenSecondsAfterTheEraseThenGoesOn) {
+  // The emulator is done with the erase in 100 ms: the pause is the program's own.
   ASSERT_TRUE(emulator.Start({"--isp", "--erase-ms", "100"}));
+  QElapsedTimer clock;
+  clock.start();
   const BatchResult run =
-      Run("corvane_prog_p89c61x2", {"--device", "P89C61X2", "--fill", "&H5A", "online", "signature",
-                                    "erase", "blank", "program", "verify", "read"});
+      Run("corvane_prog_p89c61x2", {"--device", "P89C61X2", "online", "erase", "signature"});
+  EXPECT_GE(clock.elapsed(), 15000);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_TRUE(run.Printed("[Corvane仿真编程器KRT520] 联机通讯成功"));
-  EXPECT_TRUE(run.Printed("读取到的设备特征字为:15 C2 F0"));
-  EXPECT_TRUE(run.Printed("擦除操作成功。"));
-  EXPECT_TRUE(run.Printed("完成查空操作"));
-  EXPECT_TRUE(run.Printed("校验通过。"));
-  EXPECT_EQ(run.last(), "读取数据操作成功,读取到的数据区前6单元为:5A 5A 5A 5A 5A 5A");
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      run.lines, {"[Corvane仿真编程器KRT520] 联机通讯成功", "擦除操作成功。",
+                  "读取到的设备特征字为:15 C2 F0"}));
+}
+
+// The whole chip programmed through the boot loader; its verify and read take seconds of
+// display records over the line, so they run over the pseudo-terminal on a few blocks
+// (BootLoaderOverPty) and on the whole chip in virtual time (tests/app).
+TEST_F(BatchOverPty, P89c61x2ProgramsThroughTheBootLoader) {
+  ASSERT_TRUE(emulator.Start({"--isp"}));
+  const BatchResult run = Run("corvane_prog_p89c61x2", {"--device", "P89C61X2", "--fill", "&H5A",
+                                                        "online", "signature", "program"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      run.lines, {"[Corvane仿真编程器KRT520] 联机通讯成功", "读取到的设备特征字为:15 C2 F0",
+                  "编程操作成功。"}));
 }
 
 // Every catalogue device: a HEX image loaded, programmed, verified, read back and saved, by the
