@@ -12,14 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/console_beeper.h"
+#include "batch_bench.h"
 #include "emulator/boot_loader_emulator.h"
-#include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "fault_table_rows.h"
-#include "platform/fakes/fake_clock.h"
-#include "platform/fakes/memory_settings.h"
 #include "texts_in_order.h"
 
 namespace corvane::app {
@@ -29,62 +25,15 @@ using fault_rows::Lines;
 using fault_rows::Words;
 using fault_rows::operator+;
 
-Lines SplitLines(const std::string& text) {
-  Lines lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Batch runs of one program against one emulator that lives from run to run, as corvane_emu
-// does between two runs of a program.
-class BatchBench {
- public:
-  BatchBench(const Edition& edition, emulator::Peer& peer)
-      : edition_(edition), port_(peer, timing_.clock, timing_.clock) {}
-
-  struct Result {
-    int exitCode = -1;
-    Lines lines;
-    std::vector<std::vector<std::uint8_t>> written;
-  };
-
-  Result Run(const Words& arguments) {
-    Words args = {"--simulate"};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    Result result;
-    const BatchParse parse = ParseBatchArguments(args, edition_);
-    if (!parse.options) {
-      ADD_FAILURE() << parse.error;
-      return result;
-    }
-    port_.writes.clear();
-    ConsoleBeeper beeper(err, false);
-    result.exitCode = RunBatch(*parse.options, edition_, port_, timing_.timing(), settings_, beeper,
-                               BatchIo{out, err, false});
-    result.lines = SplitLines(out.str());
-    result.written = port_.writes;
-    return result;
-  }
-
- private:
-  const Edition& edition_;
-  platform::fakes::FakeTiming timing_;
-  emulator::EmulatedPort port_;
-  platform::fakes::MemorySettings settings_;
-};
-
 // The command code (byte 2) of every frame written.
-std::vector<int> CommandCodes(const BatchBench::Result& run) {
+std::vector<int> CommandCodes(const BatchResult& run) {
   std::vector<int> codes;
   for (const auto& frame : run.written) codes.push_back(frame.size() > 2 ? frame[2] : -1);
   return codes;
 }
 
 // Every record written to the boot loader, without the handshake's and the display's "U"s.
-Lines Records(const BatchBench::Result& run) {
+Lines Records(const BatchResult& run) {
   Lines records;
   for (const auto& chunk : run.written) {
     std::string text(chunk.begin(), chunk.end());
@@ -93,7 +42,7 @@ Lines Records(const BatchBench::Result& run) {
   return records;
 }
 
-std::string Describe(const BatchBench::Result& run) {
+std::string Describe(const BatchResult& run) {
   std::string text = "exit " + std::to_string(run.exitCode) + "\n";
   for (const auto& line : run.lines) text += "  " + line + "\n";
   return text;

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +18,7 @@
 #include "data/hex_file.h"
 #include "devices/catalogue.h"
 #include "e2e_support.h"
+#include "protocol/frames.h"
 
 namespace corvane::e2e {
 namespace {
@@ -177,8 +179,36 @@ TEST_F(BatchOverPty, P89c61x2ProgramsThroughTheBootLoader) {
                   "编程操作成功。"}));
 }
 
-// Every catalogue device: a HEX image loaded, programmed, verified, read back and saved, by the
-// real program over the real serial path.
+// The small catalogue devices (16 KiB and less): a HEX image loaded, programmed, verified, read
+// back and saved, by the real program over the real serial path, each device selected by its own
+// frame. Every device, the large ones too, goes the same way on virtual time (tests/app
+// EveryDeviceInBatch).
+std::vector<int> SmallDevices() {
+  std::vector<int> indexes;
+  for (const auto& row : devices::BuildDeviceTable()) {
+    if (row.Capacity <= 16384) indexes.push_back(row.DeviceIndex);
+  }
+  return indexes;
+}
+
+// The first frame a --verbose run wrote, as its trace shows it.
+std::string FirstFrameTraced(const std::string& trace) {
+  const std::size_t at = trace.find("-> ");
+  return at == std::string::npos ? std::string()
+                                 : trace.substr(at + 3, trace.find('\n', at) - at - 3);
+}
+
+std::string HexText(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  char cell[4];
+  for (const std::uint8_t byte : bytes) {
+    std::snprintf(cell, sizeof cell, "%02X ", byte);
+    text += cell;
+  }
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
 class EveryDeviceOverPty : public BatchOverPty, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EveryDeviceOverPty, LoadProgramVerifyReadBack) {
@@ -191,11 +221,14 @@ TEST_P(EveryDeviceOverPty, LoadProgramVerifyReadBack) {
   const std::string readBack = TempPath("read.bin");
 
   const QString device = QString::fromStdString(row.DeviceName);
-  const BatchResult burn = Run(
-      "corvane_prog",
-      {"--device", device, "--load", QString::fromStdString(hex), "erase", "program", "verify"});
-  EXPECT_EQ(burn.exitCode, 0) << burn.errors;
+  const BatchResult burn =
+      Run("corvane_prog", {"--device", device, "--verbose", "--load", QString::fromStdString(hex),
+                           "erase", "program", "verify"});
+  EXPECT_EQ(burn.exitCode, 0) << burn.errors.substr(0, 2000);
   EXPECT_EQ(burn.last(), "校验通过。");
+  EXPECT_EQ(
+      FirstFrameTraced(burn.errors),
+      HexText(protocol::SelectDeviceFrame(row.DeviceTypeID, row.ManufactureID, row.DeviceNumber)));
   // A new run starts with an empty buffer, so what it saves is what it read.
   const BatchResult read =
       Run("corvane_prog", {"--device", device, "read", "--save", QString::fromStdString(readBack)});
@@ -206,7 +239,7 @@ TEST_P(EveryDeviceOverPty, LoadProgramVerifyReadBack) {
                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryDeviceOverPty, ::testing::Range(0, 24),
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryDeviceOverPty, ::testing::ValuesIn(SmallDevices()),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return devices::BuildDeviceTable()[info.param].DeviceName;
                          });
