@@ -48,54 +48,49 @@ std::string Describe(const BatchResult& run) {
   return text;
 }
 
-class ProgrammerFaultTable : public ::testing::TestWithParam<fault_rows::Row> {};
+// The rows run one after another in one test: each takes well under a millisecond of real time.
+// A failure names its row.
+TEST(ProgrammerFaultTable, EveryRowReachesTheUserOnceStopsTheRunAndLeavesTheLineUsable) {
+  std::vector<fault_rows::Row> rows = fault_rows::QuickRows();
+  for (auto& row : fault_rows::WaitingRows()) rows.push_back(row);
+  for (const fault_rows::Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    emulator::Krt520Emulator programmer;
+    row.setKnobs(programmer.knobs);
+    BatchBench bench(ProgrammerEdition(), programmer);
 
-TEST_P(ProgrammerFaultTable, ReachTheUserOnceStopTheRunAndLeaveTheLineUsable) {
-  const fault_rows::Row& row = GetParam();
-  emulator::Krt520Emulator programmer;
-  row.setKnobs(programmer.knobs);
-  BatchBench bench(ProgrammerEdition(), programmer);
+    const auto run = bench.Run(row.arguments);
+    EXPECT_EQ(run.exitCode, row.exitCode) << Describe(run);
+    EXPECT_EQ(run.lines, row.lines) << Describe(run);
+    EXPECT_EQ(CommandCodes(run), row.codes) << Describe(run);
 
-  const auto run = bench.Run(row.arguments);
-  EXPECT_EQ(run.exitCode, row.exitCode) << Describe(run);
-  EXPECT_EQ(run.lines, row.lines) << Describe(run);
-  EXPECT_EQ(CommandCodes(run), row.codes) << Describe(run);
-
-  const auto again = bench.Run(row.arguments);
-  EXPECT_EQ(again.exitCode, 0) << Describe(again);
-  EXPECT_EQ(again.lines, row.linesAfter) << Describe(again);
-  EXPECT_EQ(CommandCodes(again), row.codesAfter) << Describe(again);
+    const auto again = bench.Run(row.arguments);
+    EXPECT_EQ(again.exitCode, 0) << Describe(again);
+    EXPECT_EQ(again.lines, row.linesAfter) << Describe(again);
+    EXPECT_EQ(CommandCodes(again), row.codesAfter) << Describe(again);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Quick, ProgrammerFaultTable, ::testing::ValuesIn(fault_rows::QuickRows()),
-                         [](const auto& info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Waiting, ProgrammerFaultTable,
-                         ::testing::ValuesIn(fault_rows::WaitingRows()),
-                         [](const auto& info) { return info.param.name; });
-
-class BootLoaderFaultTable : public ::testing::TestWithParam<fault_rows::IspRow> {};
-
-TEST_P(BootLoaderFaultTable, ReachTheUserOnceAndStopTheRun) {
-  const fault_rows::IspRow& row = GetParam();
-  emulator::BootLoaderEmulator chip;
-  row.setFaults(chip.faults);
-  BatchBench bench(P89c61x2Edition(), chip);
+TEST(BootLoaderFaultTable, EveryRowReachesTheUserOnceAndStopsTheRun) {
   const Words device = {"--device", "P89C61X2"};
+  for (const fault_rows::IspRow& row : fault_rows::IspRows()) {
+    SCOPED_TRACE(row.name);
+    emulator::BootLoaderEmulator chip;
+    row.setFaults(chip.faults);
+    BatchBench bench(P89c61x2Edition(), chip);
 
-  const auto run = bench.Run(device + row.arguments);
-  EXPECT_EQ(run.exitCode, row.exitCode) << Describe(run);
-  EXPECT_EQ(run.lines, row.lines) << Describe(run);
-  EXPECT_EQ(Records(run), row.records) << Describe(run);
+    const auto run = bench.Run(device + row.arguments);
+    EXPECT_EQ(run.exitCode, row.exitCode) << Describe(run);
+    EXPECT_EQ(run.lines, row.lines) << Describe(run);
+    EXPECT_EQ(Records(run), row.records) << Describe(run);
 
-  if (!row.after) return;
-  const auto again = bench.Run(device + *row.after);
-  EXPECT_EQ(again.exitCode, 0) << Describe(again);
-  ASSERT_FALSE(again.lines.empty()) << Describe(again);
-  EXPECT_EQ(again.lines.back(), row.afterLastLine) << Describe(again);
+    if (!row.after) continue;
+    const auto again = bench.Run(device + *row.after);
+    EXPECT_EQ(again.exitCode, 0) << Describe(again);
+    ASSERT_FALSE(again.lines.empty()) << Describe(again);
+    EXPECT_EQ(again.lines.back(), row.afterLastLine) << Describe(again);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, BootLoaderFaultTable, ::testing::ValuesIn(fault_rows::IspRows()),
-                         [](const auto& info) { return info.param.name; });
 
 // The boot loader, with the time each write of the program reached it.
 class TimedBootLoader : public emulator::Peer {

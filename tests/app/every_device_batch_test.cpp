@@ -27,10 +27,7 @@ int FramesWithCode(const BatchResult& run, std::uint8_t code) {
   }));
 }
 
-class EveryDeviceInBatch : public ::testing::TestWithParam<int> {};
-
-TEST_P(EveryDeviceInBatch, LoadProgramVerifyReadBack) {
-  const devices::DeviceRecord row = devices::BuildDeviceTable().at(GetParam());
+void LoadProgramVerifyReadBack(const devices::DeviceRecord& row) {
   testing::TempDir folder;
   std::vector<std::uint8_t> image(row.Capacity);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
@@ -63,10 +60,14 @@ TEST_P(EveryDeviceInBatch, LoadProgramVerifyReadBack) {
                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryDeviceInBatch, ::testing::Range(0, 24),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return devices::BuildDeviceTable()[info.param].DeviceName;
-                         });
+// One device after another in one test: the largest takes a tenth of a second. A failure names
+// its device.
+TEST(EveryDeviceInBatch, LoadProgramVerifyReadBack) {
+  for (const devices::DeviceRecord& row : devices::BuildDeviceTable()) {
+    SCOPED_TRACE(row.DeviceName);
+    LoadProgramVerifyReadBack(row);
+  }
+}
 
 }  // namespace
 }  // namespace corvane::app
