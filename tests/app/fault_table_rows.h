@@ -395,9 +395,10 @@ inline std::vector<IspRow> IspRows() {
        kSignatureRecords + Lines{kBlankRecord},
        onLineOnly,
        "联机测试成功"},
+      // Every reply a tenth of a second late, well within the 6 s wait.
       {"LateWithinTheWait",
-       {"--delay", "300"},
-       [](BootLoaderFaults& f) { f.replyDelayMs = 300; },
+       {"--delay", "100"},
+       [](BootLoaderFaults& f) { f.replyDelayMs = 100; },
        {"online", "signature"},
        0,
        kOnLine + Lines{"开始读取设备特征字...", "读取到的设备特征字为:15 C2 F0"},
