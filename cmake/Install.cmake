@@ -77,7 +77,8 @@ endforeach()
 if(CORVANE_GUI AND NOT CORVANE_SANITIZE)
   add_test(NAME DocsCoverEveryOption
            COMMAND ${CMAKE_SOURCE_DIR}/tools/check_docs.sh ${CMAKE_BINARY_DIR})
-  set_tests_properties(DocsCoverEveryOption PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set_tests_properties(DocsCoverEveryOption PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                       LABELS unit)
 endif()
 
 configure_file(${CORVANE_DIST}/metainfo/corvane_prog.metainfo.xml.in

@@ -4,6 +4,7 @@
 
 #include "app/device_setup.h"
 #include "session_fixture.h"
+#include "texts_in_order.h"
 
 namespace corvane::app {
 namespace {
@@ -317,7 +318,8 @@ TEST_F(DeviceCommands, AutoSignatureMismatch) {
   view.answers = {MessageAnswer::No};
   view.Clear();
   AutoExecCommand(session);
-  EXPECT_EQ(view.operationLines.at(2), "读取到的设备特征字为:1E 51 06");
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      view.operationLines, {"开始执行自动编程操作......", "读取到的设备特征字为:1E 51 06"}));
   EXPECT_EQ(view.operationLine, "3 级加密操作成功。");
   EXPECT_FALSE(session.device.SignatureChecked);
 }

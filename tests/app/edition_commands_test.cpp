@@ -6,6 +6,7 @@
 #include "app/device_commands.h"
 #include "app/device_setup.h"
 #include "session_fixture.h"
+#include "texts_in_order.h"
 
 namespace corvane::app {
 namespace {
@@ -33,8 +34,8 @@ TEST_F(At29c256, FixedSequenceRunsEveryStepAndEndsWithLevelThree) {
   EXPECT_EQ(protocol->calls, (Calls{"signature", "erase", "program 32768", "verify 32768", "lock 1",
                                     "lock 2", "lock 3"}));
   EXPECT_EQ(view.operationLine, "写加密位3操作成功。");
-  EXPECT_EQ(view.operationLines.at(10), "写加密位1操作成功.");
-  EXPECT_EQ(view.operationLines.at(12), "写加密位2操作成功");
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      view.operationLines, {"写加密位1操作成功.", "写加密位2操作成功", "写加密位3操作成功。"}));
 }
 
 TEST_F(At29c256, FailedEraseDoesNotStopTheSequence) {
@@ -42,7 +43,8 @@ TEST_F(At29c256, FailedEraseDoesNotStopTheSequence) {
   EXPECT_FALSE(AutoExecCommand(session));
   EXPECT_EQ(protocol->calls, (Calls{"signature", "erase", "program 32768", "verify 32768", "lock 1",
                                     "lock 2", "lock 3"}));
-  EXPECT_EQ(view.operationLines.at(4), "芯片擦除操作失败!");
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      view.operationLines, {"芯片擦除操作失败!", "写加密位1操作成功.", "写加密位3操作成功。"}));
   EXPECT_EQ(view.operationLine, "写加密位3操作成功。");
 }
 
@@ -54,10 +56,11 @@ TEST_F(At29c256, SignatureQuestionYesStopsBeforeTheEraseAndNoGoesOn) {
 
   view.answers = {MessageAnswer::No};
   protocol->calls.clear();
+  view.Clear();
   AutoExecCommand(session);
   EXPECT_EQ(protocol->calls.size(), 7u);
-  EXPECT_EQ(view.operationLines.at(view.operationLines.size() - 13),
-            "读取到的设备特征字为:1E 51 06");
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      view.operationLines, {"读取到的设备特征字为:1E 51 06", "芯片擦除操作成功。"}));
 }
 
 TEST_F(At29c256, TenMeansElevenPassesCountedFromZero) {

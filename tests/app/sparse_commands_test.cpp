@@ -12,6 +12,7 @@
 #include "app/sparse_transfer.h"
 #include "app/startup.h"
 #include "session_fixture.h"
+#include "texts_in_order.h"
 
 namespace corvane::app {
 namespace {
@@ -41,8 +42,8 @@ TEST_F(SparseCommands, OffProgramAndVerifyTheWholeCapacityAsEver) {
   EXPECT_TRUE(ProgramCommand(session));
   EXPECT_TRUE(VerifyCommand(session));
   EXPECT_EQ(protocol->calls, (Calls{"program 2048", "verify 2048"}));
+  EXPECT_TRUE(testing_support::TextsInOrder(view.operationLines, {"编程操作成功。", "校验通过。"}));
   EXPECT_EQ(view.operationLines.back(), "校验通过。");
-  EXPECT_EQ(view.operationLines[1], "编程操作成功。");
 }
 
 TEST_F(SparseCommands, OnProgramAndVerifyTakeThePlanOfTheBuffer) {
@@ -51,7 +52,8 @@ TEST_F(SparseCommands, OnProgramAndVerifyTakeThePlanOfTheBuffer) {
   EXPECT_TRUE(VerifyCommand(session));
   EXPECT_EQ(protocol->calls, (Calls{"program plan send 256+128 blank 0+256 blank 384+1664",
                                     "verify plan send 256+128 blank 0+256 blank 384+1664"}));
-  EXPECT_EQ(view.operationLines[1], "编程操作成功。（跳过的空白数据块未经检查）");
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      view.operationLines, {"编程操作成功。（跳过的空白数据块未经检查）", "校验通过。"}));
   EXPECT_EQ(view.operationLines.back(), "校验通过。");
 }
 
@@ -89,7 +91,8 @@ TEST_P(SparseSequence, TheReminderOnlyWhenNoVerifyFollows) {
   if (GetParam().verifyStep)
     expected.push_back("verify plan send 256+128 blank 0+256 blank 384+1664");
   EXPECT_EQ(protocol->calls, expected);
-  EXPECT_EQ(view.operationLines[2], GetParam().programText);
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      view.operationLines, {"开始执行自动编程操作......", GetParam().programText}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SparseSequence,

@@ -1,10 +1,12 @@
 // The three programs in batch mode, as a script would run them, over a pseudo-terminal against
 // corvane_emu in its own process.
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../app/texts_in_order.h"
 #include "data/hex_file.h"
 #include "devices/catalogue.h"
 #include "e2e_support.h"
+#include "protocol/frames.h"
 
 namespace corvane::e2e {
 namespace {
@@ -146,23 +150,65 @@ TEST_F(BatchOverPty, At29c256VerifiesAnImageRepeatedly) {
   EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), "校验通过。"), 4);
 }
 
-TEST_F(BatchOverPty, P89c61x2ProgramsVerifiesAndReadsThroughTheBootLoader) {
-  // The program pauses 15 s after an erase, as the chip needs; the emulator is done sooner.
+// The one test of the suite that waits out the program's 15 s pause after an erase in real time;
+// every other run leaves the erase to the in-process boot loader on virtual time.
+TEST_F(BatchOverPty, P89c61x2PausesFifteenSecondsAfterTheEraseThenGoesOn) {
+  // The emulator is done with the erase in 100 ms: the pause is the program's own.
   ASSERT_TRUE(emulator.Start({"--isp", "--erase-ms", "100"}));
+  QElapsedTimer clock;
+  clock.start();
   const BatchResult run =
-      Run("corvane_prog_p89c61x2", {"--device", "P89C61X2", "--fill", "&H5A", "online", "signature",
-                                    "erase", "blank", "program", "verify", "read"});
+      Run("corvane_prog_p89c61x2", {"--device", "P89C61X2", "online", "erase", "signature"});
+  EXPECT_GE(clock.elapsed(), 15000);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_TRUE(run.Printed("[Corvane仿真编程器KRT520] 联机通讯成功"));
-  EXPECT_TRUE(run.Printed("读取到的设备特征字为:15 C2 F0"));
-  EXPECT_TRUE(run.Printed("擦除操作成功。"));
-  EXPECT_TRUE(run.Printed("完成查空操作"));
-  EXPECT_TRUE(run.Printed("校验通过。"));
-  EXPECT_EQ(run.last(), "读取数据操作成功,读取到的数据区前6单元为:5A 5A 5A 5A 5A 5A");
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      run.lines, {"[Corvane仿真编程器KRT520] 联机通讯成功", "擦除操作成功。",
+                  "读取到的设备特征字为:15 C2 F0"}));
 }
 
-// Every catalogue device: a HEX image loaded, programmed, verified, read back and saved, by the
-// real program over the real serial path.
+// The whole chip programmed through the boot loader; its verify and read take seconds of
+// display records over the line, so they run over the pseudo-terminal on a few blocks
+// (BootLoaderOverPty) and on the whole chip in virtual time (tests/app).
+TEST_F(BatchOverPty, P89c61x2ProgramsThroughTheBootLoader) {
+  ASSERT_TRUE(emulator.Start({"--isp"}));
+  const BatchResult run = Run("corvane_prog_p89c61x2", {"--device", "P89C61X2", "--fill", "&H5A",
+                                                        "online", "signature", "program"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      run.lines, {"[Corvane仿真编程器KRT520] 联机通讯成功", "读取到的设备特征字为:15 C2 F0",
+                  "编程操作成功。"}));
+}
+
+// The small catalogue devices (16 KiB and less): a HEX image loaded, programmed, verified, read
+// back and saved, by the real program over the real serial path, each device selected by its own
+// frame. Every device, the large ones too, goes the same way on virtual time (tests/app
+// EveryDeviceInBatch).
+std::vector<int> SmallDevices() {
+  std::vector<int> indexes;
+  for (const auto& row : devices::BuildDeviceTable()) {
+    if (row.Capacity <= 16384) indexes.push_back(row.DeviceIndex);
+  }
+  return indexes;
+}
+
+// The first frame a --verbose run wrote, as its trace shows it.
+std::string FirstFrameTraced(const std::string& trace) {
+  const std::size_t at = trace.find("-> ");
+  return at == std::string::npos ? std::string()
+                                 : trace.substr(at + 3, trace.find('\n', at) - at - 3);
+}
+
+std::string HexText(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  char cell[4];
+  for (const std::uint8_t byte : bytes) {
+    std::snprintf(cell, sizeof cell, "%02X ", byte);
+    text += cell;
+  }
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
 class EveryDeviceOverPty : public BatchOverPty, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EveryDeviceOverPty, LoadProgramVerifyReadBack) {
@@ -175,11 +221,14 @@ TEST_P(EveryDeviceOverPty, LoadProgramVerifyReadBack) {
   const std::string readBack = TempPath("read.bin");
 
   const QString device = QString::fromStdString(row.DeviceName);
-  const BatchResult burn = Run(
-      "corvane_prog",
-      {"--device", device, "--load", QString::fromStdString(hex), "erase", "program", "verify"});
-  EXPECT_EQ(burn.exitCode, 0) << burn.errors;
+  const BatchResult burn =
+      Run("corvane_prog", {"--device", device, "--verbose", "--load", QString::fromStdString(hex),
+                           "erase", "program", "verify"});
+  EXPECT_EQ(burn.exitCode, 0) << burn.errors.substr(0, 2000);
   EXPECT_EQ(burn.last(), "校验通过。");
+  EXPECT_EQ(
+      FirstFrameTraced(burn.errors),
+      HexText(protocol::SelectDeviceFrame(row.DeviceTypeID, row.ManufactureID, row.DeviceNumber)));
   // A new run starts with an empty buffer, so what it saves is what it read.
   const BatchResult read =
       Run("corvane_prog", {"--device", device, "read", "--save", QString::fromStdString(readBack)});
@@ -190,7 +239,7 @@ TEST_P(EveryDeviceOverPty, LoadProgramVerifyReadBack) {
                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryDeviceOverPty, ::testing::Range(0, 24),
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryDeviceOverPty, ::testing::ValuesIn(SmallDevices()),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return devices::BuildDeviceTable()[info.param].DeviceName;
                          });

@@ -1,6 +1,7 @@
 // The P89C61X2 boot-loader procedures through QSerialPort, a pseudo-terminal and corvane_emu --isp.
 
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,14 +61,19 @@ TEST_F(BootLoaderOverPty, HandshakeOnTheUsAloneThenTheSignature) {
   EXPECT_EQ(signature, "15 C2 F0");
 }
 
-TEST_F(BootLoaderOverPty, ProgramThenVerifyTheBlocks) {
+TEST_F(BootLoaderOverPty, ProgramVerifyAndReadBackTheBlocks) {
   ASSERT_TRUE(Start({}));
   ASSERT_TRUE(protocol->OnLineTest());
-  constexpr std::int32_t kCount = 4096;
+  constexpr std::int32_t kCount = 2048;
   for (std::int32_t i = 0; i < kCount; ++i) buffer[i] = static_cast<std::uint8_t>(i * 31 + 5);
+  const std::vector<std::uint8_t> written(buffer.data(), buffer.data() + kCount);
   ASSERT_TRUE(protocol->WriteProgramCode(kCount));
   ASSERT_TRUE(protocol->VerifyProgramCode(kCount));
   EXPECT_EQ(Boxes(), std::vector<std::string>{isp::kOnLineSuccessText});
+
+  std::fill(buffer.data(), buffer.data() + kCount, std::uint8_t{0});
+  ASSERT_TRUE(protocol->ReadProgramCode(kCount));
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), buffer.data()));
 
   buffer[100] ^= 0x01;
   EXPECT_FALSE(protocol->VerifyProgramCode(kCount));

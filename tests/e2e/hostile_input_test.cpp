@@ -150,8 +150,6 @@ TEST_F(HostileFiles, ASparseBinaryOfFiveGigabytesLoadsTheDevicesPartAndReadsNoMo
   EXPECT_EQ(app::LoadProgramFile(session, path, app::kHexAddressBeyondDeviceText),
             app::LoadOutcome::Loaded);
   const qint64 ms = clock.elapsed();
-  std::printf("5 GiB sparse binary: %lld ms, memory +%lld KiB\n", static_cast<long long>(ms),
-              static_cast<long long>(growth.Bytes() / 1024));
 
   EXPECT_TRUE(std::equal(head, head + 4, session.buffer.data()));
   EXPECT_TRUE(std::all_of(session.buffer.data() + 4, session.buffer.data() + 524288,
@@ -237,13 +235,7 @@ TEST(HostileHexText, TenMillionLinesLoadInBoundedMemory) {
   auto buffer = std::make_unique<data::DataBuff>();
 
   const MemoryGrowth growth;
-  QElapsedTimer clock;
-  clock.start();
   const data::HexReadResult result = data::ReadHex(in, *buffer, 65536);
-  const qint64 ms = clock.elapsed();
-  std::printf("%zu HEX lines (%zu MB, read twice): %lld ms, memory +%lld KiB\n", repeats * 4096 + 1,
-              repeats * SixtyFourKiBOfRecords().size() / 1000000, static_cast<long long>(ms),
-              static_cast<long long>(growth.Bytes() / 1024));
 
   EXPECT_EQ(result.outcome, data::HexReadOutcome::EndRecord);
   EXPECT_EQ(result.lineNumber, repeats * 4096 + 1);

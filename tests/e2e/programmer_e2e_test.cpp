@@ -114,9 +114,10 @@ TEST_P(WholeDeviceOverPty, EveryCommandFromSelectToReadBack) {
   EXPECT_TRUE(rig.port.IsOpen());
 }
 
+// The 512 KiB ST27C4001 (three-byte addresses) goes the same way on virtual time in tests/protocol
+// (Catalogue/WholeDevice); over the line it would take seconds.
 INSTANTIATE_TEST_SUITE_P(Devices, WholeDeviceOverPty,
-                         ::testing::Values(DeviceCase{"AT29C256", 32768},
-                                           DeviceCase{"ST27C4001", 524288}),
+                         ::testing::Values(DeviceCase{"AT29C256", 32768}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProgrammerOverPtyTest, BusyFramesTurnTheSpinnerBeforeTheReply) {

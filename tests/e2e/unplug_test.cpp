@@ -225,7 +225,7 @@ TEST(UnpluggedBootLoaderCable, FailsAtOnceAndProgramsOnceThePortIsOpenedAgain) {
 
   QElapsedTimer sincePulled;
   view.onStep = [&](int value) {
-    if (value < 32768 || sincePulled.isValid()) return;
+    if (value < 4096 || sincePulled.isValid()) return;
     emulator.Kill();
     sincePulled.start();
   };
