@@ -60,8 +60,8 @@ const OptionSpec kOptions[] = {
     {"--version", "", "show the program's version", kEveryProgram, OptionUse::Both, "",
      &Flag<&BatchOptions::version>},
     {"--list-ports", "",
-     "print the device, state and description of Com1 to Com8 and the serial devices no\n"
-     "number leads to, then exit",
+     "print Com1 to Com8 with device, state and description, and the serial\n"
+     "devices no number leads to, then exit",
      kEveryProgram, OptionUse::Window, "", &Flag<&BatchOptions::listPorts>},
     {"--batch", "", "run the commands given, without a window", kEveryProgram, OptionUse::Both, "",
      &Flag<&BatchOptions::batch>},
@@ -106,15 +106,15 @@ const OptionSpec kOptions[] = {
     {"--no-lock", "", "leave locking out of the automatic sequence", kConfigurablePrograms,
      OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noLock>},
     {"--save", "FILE",
-     "after the commands, write the device's part of the buffer (.hex or .bin); an old file is "
-     "replaced only by a complete one",
+     "after the commands, write the device's part of the buffer (.hex or\n"
+     ".bin); an old file is replaced only by a complete one",
      kEveryProgram, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.save, "--save", a, "a file");
      }},
     {"--sparse", "",
-     "program and verify send only the blocks that are not all 0xFF; verify still proves the\n"
-     "skipped blocks blank (default: the whole device)",
+     "program and verify only the blocks that are not all 0xFF; verify still\n"
+     "proves the skipped blocks blank (default: the whole device)",
      kEveryProgram, OptionUse::Batch, "", &Flag<&BatchOptions::sparse>},
     {"--verbose", "", "trace what is sent and received, in hexadecimal, on stderr", kEveryProgram,
      OptionUse::Batch, "", &Flag<&BatchOptions::verbose>},
@@ -265,7 +265,13 @@ void AppendOption(std::string& text, const OptionSpec& option) {
   if (!option.argument.empty()) head += " " + std::string(option.argument);
   if (option.name == "--help") head += ", -h";
   head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
-  text += head + std::string(option.help) + "\n";
+  text += head;
+  // A help text of several lines keeps its column.
+  for (const char c : option.help) {
+    text += c;
+    if (c == '\n') text += std::string(22, ' ');
+  }
+  text += "\n";
 }
 
 }  // namespace
@@ -290,10 +296,10 @@ std::string CommandLineHelp(const Edition& edition) {
   const unsigned program = edition.commandLineProgram;
   const std::string& name = edition.programName;
   std::string text = "usage: " + name + " [--simulate]\n" + "       " + name +
-                     " --batch [options] [command ...]\n\n" +
+                     " --batch [options] [command ...]\n" + "       " + name + " --list-ports\n\n" +
                      "options of the window and of batch mode:\n";
   for (const OptionSpec& option : kOptions) {
-    if (option.use == OptionUse::Both && !option.help.empty() && (option.programs & program)) {
+    if (option.use != OptionUse::Batch && !option.help.empty() && (option.programs & program)) {
       AppendOption(text, option);
     }
   }
