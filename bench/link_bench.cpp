@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_support.h"
 #include "data/data_buff.h"
 #include "devices/catalogue.h"
 #include "devices/current_device.h"
@@ -32,24 +33,8 @@ namespace {
 
 using namespace corvane;
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "corvane_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* application =
-      QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-  benchmark::DoNotOptimize(application);
-}
-
-// Takes the calls and answers every box with OK; remembers the last box's text.
-class QuietView : public platform::fakes::NullView {
- public:
-  platform::MessageAnswer ShowMessage(const platform::MessageRequest& request) override {
-    lastMessage = request.text;
-    return platform::MessageAnswer::Ok;
-  }
-  std::string lastMessage;
-};
+using bench::EnsureApplication;
+using bench::QuietView;
 
 // The real port, counting the bytes that cross it.
 class CountingPort : public platform::SerialPort {

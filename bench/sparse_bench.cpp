@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 
+#include "bench_support.h"
 #include "data/data_buff.h"
 #include "data/hex_file.h"
 #include "devices/catalogue.h"
@@ -31,24 +32,8 @@ namespace {
 
 using namespace corvane;
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "corvane_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* application =
-      QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-  benchmark::DoNotOptimize(application);
-}
-
-// Answers every box with OK; remembers the last box's text.
-class QuietView : public platform::fakes::NullView {
- public:
-  platform::MessageAnswer ShowMessage(const platform::MessageRequest& request) override {
-    lastMessage = request.text;
-    return platform::MessageAnswer::Ok;
-  }
-  std::string lastMessage;
-};
+using bench::EnsureApplication;
+using bench::QuietView;
 
 // corvane_emu serving on a link in a temporary folder, for the length of one benchmark.
 class PacedEmulator {
