@@ -93,9 +93,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
   platform::fakes::FakeTiming timing;
   platform::fakes::ScriptedPort port;
   platform::fakes::RecordingView view;
-  link::CommPort commPort(
-      port, view, "Corvane", [](int number) { return "/dev/ttyS" + std::to_string(number); },
-      [](const std::string&) {});
+  link::CommPort commPort(port, view, "Corvane",
+                          [](int number) { return "/dev/ttyS" + std::to_string(number); });
   Require(commPort.InitCommPort(1), "the scripted port did not open");
   view.Clear();
 
@@ -114,8 +113,9 @@ void Run(const std::uint8_t* data, std::size_t size) {
 
   ScheduleReplies(std::span(data + kHeader, size - kHeader), timing.clock, port);
 
+  const platform::StopRequest stop;
   protocol::FrameProtocol protocol(commPort, timing.timing(), view, device, buffer, "Corvane",
-                                   headerWaitMs);
+                                   headerWaitMs, stop);
   const std::int32_t count = (parameter % 4) * protocol::kBlockSize;
   std::string signature;
   bool ok = false;

@@ -77,9 +77,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
   platform::fakes::FakeTiming timing;
   platform::fakes::ScriptedPort port;
   platform::fakes::RecordingView view;
-  link::CommPort commPort(
-      port, view, "Corvane", [](int number) { return "/dev/ttyS" + std::to_string(number); },
-      [](const std::string&) {});
+  link::CommPort commPort(port, view, "Corvane",
+                          [](int number) { return "/dev/ttyS" + std::to_string(number); });
   Require(commPort.InitCommPort(1), "the scripted port did not open");
 
   data::DataBuff& buffer = Buffer();
@@ -87,7 +86,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
   const Bytes before(buffer.data(), buffer.data() + kWatchedCells);
 
   ScheduleReplies(std::span(data + kHeader, size - kHeader), timing.clock, port);
-  isp::IspProtocol protocol(commPort, timing.timing(), view, buffer, "Corvane");
+  const platform::StopRequest stop;
+  isp::IspProtocol protocol(commPort, timing.timing(), view, buffer, "Corvane", stop);
   if ((data[2] & 1) != 0) protocol.OnLineTest();
   view.Clear();
   port.writes.clear();
