@@ -90,7 +90,7 @@ std::string Number(const std::string& flag, const std::string& text, std::int64_
 enum class Serves { Both, Programmer, BootLoader };
 
 // One option of the command line; the table drives parsing, --help and the list of names.
-struct OptionSpec {
+struct OptionRow {
   const char* name;
   const char* argument;  // its placeholder in the help; empty for a flag
   const char* help;
@@ -99,7 +99,7 @@ struct OptionSpec {
   std::string (*apply)(Options& options, const std::string& flag, const std::string& value);
 };
 
-const OptionSpec kOptions[] = {
+const OptionRow kOptions[] = {
     {"--isp", "",
      "serve the boot loader instead of the programmer; it syncs on the \"U\"s\n"
      "alone, since a pseudo-terminal has no DTR and RTS lines",
@@ -293,8 +293,8 @@ const OptionSpec kOptions[] = {
      }},
 };
 
-const OptionSpec* FindOption(const std::string& name, bool isp) {
-  for (const OptionSpec& option : kOptions) {
+const OptionRow* FindOption(const std::string& name, bool isp) {
+  for (const OptionRow& option : kOptions) {
     if (name != option.name) continue;
     if (option.serves == Serves::Both ||
         option.serves == (isp ? Serves::BootLoader : Serves::Programmer)) {
@@ -305,7 +305,7 @@ const OptionSpec* FindOption(const std::string& name, bool isp) {
 }
 
 void AppendOptions(std::string& text, Serves serves) {
-  for (const OptionSpec& option : kOptions) {
+  for (const OptionRow& option : kOptions) {
     if (option.serves != serves || *option.help == '\0') continue;
     std::string head = std::string("  ") + option.name;
     if (*option.argument != '\0') head += std::string(" ") + option.argument;
@@ -344,7 +344,7 @@ bool ParseArguments(const std::vector<std::string>& arguments, Options& options,
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& flag = arguments[i];
-    const OptionSpec* option = FindOption(flag, options.isp);
+    const OptionRow* option = FindOption(flag, options.isp);
     if (option == nullptr) {
       message = "unknown option " + flag + (options.isp ? " with --isp" : " without --isp");
       return false;

@@ -31,8 +31,8 @@ std::optional<int> WholeNumber(const std::string& text) {
 
 // Runs one command word; false when it failed.
 bool RunCommandWord(Session& session, const BatchCommand& command) {
-  for (const CommandSpec& spec : BatchCommandWords()) {
-    if (spec.name == command.name) return spec.run(session, command);
+  for (const CommandWord& word : BatchCommandWords()) {
+    if (word.name == command.name) return word.run(session, command);
   }
   return false;
 }

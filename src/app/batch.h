@@ -58,7 +58,7 @@ enum class OptionUse { Window, Batch, Both };
 
 // One option of the command line. The table of them drives parsing, --help and the lists of
 // names for completion and the manual page.
-struct OptionSpec {
+struct OptionRow {
   std::string_view name;
   std::string_view argument;  // its placeholder in the help; empty for a flag
   std::string_view help;
@@ -69,10 +69,10 @@ struct OptionSpec {
   std::string (*apply)(BatchOptions& options, const std::string& argument,
                        const Edition& edition) = nullptr;
 };
-std::span<const OptionSpec> CommandLineOptions();
+std::span<const OptionRow> CommandLineOptions();
 
 // One command word of batch mode.
-struct CommandSpec {
+struct CommandWord {
   std::string_view name;
   std::string_view argument;  // "N" for verify-times
   std::string_view help;
@@ -80,7 +80,7 @@ struct CommandSpec {
   bool Edition::*offeredBy = nullptr;
   bool (*run)(Session& session, const BatchCommand& command) = nullptr;
 };
-std::span<const CommandSpec> BatchCommandWords();
+std::span<const CommandWord> BatchCommandWords();
 
 // The whole command line (without the program's name). With --batch the batch options are
 // taken; without it only the window's.

@@ -51,7 +51,7 @@ std::string LockLevel(BatchOptions& options, const std::string& text, const Edit
   return {};
 }
 
-const OptionSpec kOptions[] = {
+const OptionRow kOptions[] = {
     {"--simulate", "", "the built-in emulator instead of a serial port", kEveryProgram,
      OptionUse::Both, "", &Flag<&BatchOptions::simulate>},
     {"--help", "", "show this text", kEveryProgram, OptionUse::Both, "",
@@ -124,7 +124,7 @@ bool Run(bool (*command)(Session&), Session& session) {
   return command(session);
 }
 
-const CommandSpec kCommands[] = {
+const CommandWord kCommands[] = {
     {"online", "", "the on-line test", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&OnLineTestCommand, s); }},
     {"signature", "", "read and compare the signature", nullptr,
@@ -153,19 +153,19 @@ const CommandSpec kCommands[] = {
      }},
 };
 
-bool Offered(const CommandSpec& command, const Edition& edition) {
+bool Offered(const CommandWord& command, const Edition& edition) {
   return command.offeredBy == nullptr || edition.*command.offeredBy;
 }
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& option : kOptions) {
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& option : kOptions) {
     if (option.name == name) return &option;
   }
   return nullptr;
 }
 
-const CommandSpec* FindCommand(std::string_view name) {
-  for (const CommandSpec& command : kCommands) {
+const CommandWord* FindCommand(std::string_view name) {
+  for (const CommandWord& command : kCommands) {
     if (command.name == name) return &command;
   }
   return nullptr;
@@ -217,7 +217,7 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
   }
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
-    if (const OptionSpec* option = FindOption(word)) {
+    if (const OptionRow* option = FindOption(word)) {
       if ((option->programs & program) == 0) {
         return Fail(word + " is not an option of " + edition.programName + " (" +
                     std::string(option->refusal) + ")");
@@ -236,7 +236,7 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
       }
       continue;
     }
-    const CommandSpec* command = FindCommand(word);
+    const CommandWord* command = FindCommand(word);
     if (command != nullptr && Offered(*command, edition) && options.batch) {
       BatchCommand entry{word, 0};
       if (!command->argument.empty()) {
@@ -260,7 +260,7 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
   return {options, {}};
 }
 
-void AppendOption(std::string& text, const OptionSpec& option) {
+void AppendOption(std::string& text, const OptionRow& option) {
   std::string head = "  " + std::string(option.name);
   if (!option.argument.empty()) head += " " + std::string(option.argument);
   if (option.name == "--help") head += ", -h";
@@ -276,11 +276,11 @@ void AppendOption(std::string& text, const OptionSpec& option) {
 
 }  // namespace
 
-std::span<const OptionSpec> CommandLineOptions() {
+std::span<const OptionRow> CommandLineOptions() {
   return kOptions;
 }
 
-std::span<const CommandSpec> BatchCommandWords() {
+std::span<const CommandWord> BatchCommandWords() {
   return kCommands;
 }
 
@@ -298,17 +298,17 @@ std::string CommandLineHelp(const Edition& edition) {
   std::string text = "usage: " + name + " [--simulate]\n" + "       " + name +
                      " --batch [options] [command ...]\n" + "       " + name + " --list-ports\n\n" +
                      "options of the window and of batch mode:\n";
-  for (const OptionSpec& option : kOptions) {
+  for (const OptionRow& option : kOptions) {
     if (option.use != OptionUse::Batch && !option.help.empty() && (option.programs & program)) {
       AppendOption(text, option);
     }
   }
   text += "\nbatch mode options:\n";
-  for (const OptionSpec& option : kOptions) {
+  for (const OptionRow& option : kOptions) {
     if (option.use == OptionUse::Batch && (option.programs & program)) AppendOption(text, option);
   }
   text += "\ncommands, run in the order given:\n";
-  for (const CommandSpec& command : kCommands) {
+  for (const CommandWord& command : kCommands) {
     if (!Offered(command, edition)) continue;
     std::string head = "  " + std::string(command.name);
     if (!command.argument.empty()) head += " " + std::string(command.argument);
@@ -328,10 +328,10 @@ std::string VersionText(const Edition& edition) {
 
 void PrintOptionNames(std::ostream& out, const Edition& edition) {
   const unsigned program = edition.commandLineProgram;
-  for (const OptionSpec& option : kOptions) {
+  for (const OptionRow& option : kOptions) {
     if (option.programs & program) out << option.name << '\n';
   }
-  for (const CommandSpec& command : kCommands) {
+  for (const CommandWord& command : kCommands) {
     if (Offered(command, edition)) out << command.name << '\n';
   }
 }

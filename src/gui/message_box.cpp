@@ -33,22 +33,22 @@ QMessageBox::Icon IconOf(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
   MessageAnswer answer;
   const char* caption;
   QMessageBox::ButtonRole role;
 };
 
-std::vector<ButtonSpec> ButtonsOf(MessageButtons buttons) {
-  const ButtonSpec ok{MessageAnswer::Ok, "确定", QMessageBox::AcceptRole};
-  const ButtonSpec yes{MessageAnswer::Yes, "是(&Y)", QMessageBox::YesRole};
-  const ButtonSpec no{MessageAnswer::No, "否(&N)", QMessageBox::NoRole};
-  const ButtonSpec cancel{MessageAnswer::Cancel, "取消", QMessageBox::RejectRole};
-  const ButtonSpec abort{MessageAnswer::Abort, "中止(&A)", QMessageBox::RejectRole};
-  const ButtonSpec retry{MessageAnswer::Retry, "重试(&R)", QMessageBox::AcceptRole};
-  const ButtonSpec ignore{MessageAnswer::Ignore, "忽略(&I)", QMessageBox::AcceptRole};
-  const ButtonSpec tryAgain{MessageAnswer::TryAgain, "重试(&T)", QMessageBox::AcceptRole};
-  const ButtonSpec goOn{MessageAnswer::Continue, "继续(&C)", QMessageBox::AcceptRole};
+std::vector<ButtonChoice> ButtonsOf(MessageButtons buttons) {
+  const ButtonChoice ok{MessageAnswer::Ok, "确定", QMessageBox::AcceptRole};
+  const ButtonChoice yes{MessageAnswer::Yes, "是(&Y)", QMessageBox::YesRole};
+  const ButtonChoice no{MessageAnswer::No, "否(&N)", QMessageBox::NoRole};
+  const ButtonChoice cancel{MessageAnswer::Cancel, "取消", QMessageBox::RejectRole};
+  const ButtonChoice abort{MessageAnswer::Abort, "中止(&A)", QMessageBox::RejectRole};
+  const ButtonChoice retry{MessageAnswer::Retry, "重试(&R)", QMessageBox::AcceptRole};
+  const ButtonChoice ignore{MessageAnswer::Ignore, "忽略(&I)", QMessageBox::AcceptRole};
+  const ButtonChoice tryAgain{MessageAnswer::TryAgain, "重试(&T)", QMessageBox::AcceptRole};
+  const ButtonChoice goOn{MessageAnswer::Continue, "继续(&C)", QMessageBox::AcceptRole};
   switch (buttons) {
     case MessageButtons::Ok:
       return {ok};
@@ -108,7 +108,7 @@ MessageBox::MessageBox(const platform::MessageRequest& request, QWidget* parent)
   box_->setTextFormat(Qt::PlainText);
   box_->setText(DisplayText(request.text));
   const MessageAnswer escape = EscapeAnswerOf(request.buttons);
-  for (const ButtonSpec& kind : ButtonsOf(request.buttons)) {
+  for (const ButtonChoice& kind : ButtonsOf(request.buttons)) {
     QPushButton* button = box_->addButton(Caption(kind.caption), kind.role);
     buttons_.emplace_back(button, kind.answer);
     if (kind.answer == escape) box_->setEscapeButton(button);
