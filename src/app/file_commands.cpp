@@ -21,8 +21,6 @@ constexpr const char* kOpenDialogTitle = "打开";
 constexpr const char* kOpenFilter = "Hex文件(*.Hex);;Bin文件(*.bin);; All Files (*.*)";
 constexpr const char* kBadFileNameText = "文件名或文件名格式错误，请重新选择";
 constexpr const char* kBadFileNameTitle = "请注意";
-constexpr const char* kBadExtensionText = "无效的文件扩展名";
-constexpr const char* kBadExtensionTitle = "请注意 ";
 constexpr const char* kHexConvertedText = "完成转换HEX文件的操作";
 constexpr const char* kOpenDonePrefix = "打开编程数据文件操作成功,编程数据缓冲区前6单元为:";
 constexpr const char* kBadRecordTitle = "请注意";
@@ -103,7 +101,7 @@ LoadOutcome LoadProgramFile(Session& session, const std::string& path,
   }
   const data::ProgramFileKind kind = data::ProgramFileKindOf(path);
   if (kind == data::ProgramFileKind::Unknown) {
-    ShowError(session, kBadExtensionText, kBadExtensionTitle);
+    ShowError(session, data::kBadExtensionText, kBadExtensionTitle);
     return LoadOutcome::NotLoaded;
   }
   // A FIFO or a device behind the name would block the open or never end the read.

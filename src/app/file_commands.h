@@ -5,6 +5,9 @@
 
 namespace corvane::app {
 
+// The title of the box that refuses a name that is neither .hex nor .bin.
+inline constexpr const char* kBadExtensionTitle = "请注意 ";
+
 class Session;
 
 // The HEX reader's message for data addressed at or beyond the device; corvane_prog_at29c256

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/dialogs.h"
+#include "app/file_commands.h"
 #include "app/file_history.h"
 #include "app/session.h"
 #include "data/program_file.h"
@@ -19,8 +20,6 @@ constexpr const char* kSaveStartText = "开始执行保存文件操作...";
 constexpr const char* kSaveDialogTitle = "保存";
 constexpr const char* kSaveFilter = "Hex文件(*.hex);;Bin文件(*.bin)";
 constexpr const char* kSaveCancelledText = "保存文件操作已取消";
-constexpr const char* kBadExtensionText = "无效的文件扩展名";
-constexpr const char* kBadExtensionTitle = "请注意 ";
 constexpr const char* kWriteFailedPrefix = "无法写入文件：";
 constexpr const char* kWriteFailedTitle = "请注意";
 constexpr const char* kSaveFailedText = "保存文件操作失败!";
@@ -48,7 +47,7 @@ bool SaveFileCommand(Session& session, Dialogs& dialogs) {
     return false;
   }
   if (data::SaveTargetProblemOf(*path) == data::SaveTargetProblem::BadExtension) {
-    view.ShowMessage({kBadExtensionText, kBadExtensionTitle, platform::MessageIcon::Error,
+    view.ShowMessage({data::kBadExtensionText, kBadExtensionTitle, platform::MessageIcon::Error,
                       platform::MessageButtons::Ok});
     view.SetOperationLine(kSaveFailedText);
     return false;

@@ -127,7 +127,7 @@ SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t
     case SaveTargetProblem::None:
       break;
     case SaveTargetProblem::BadExtension:
-      return {false, "无效的文件扩展名"};
+      return {false, kBadExtensionText};
     case SaveTargetProblem::NoFolder:
       return {false, "文件夹不存在：" + Utf8(FolderOf(PathFromUtf8(path)))};
     case SaveTargetProblem::NotAFile:

@@ -8,6 +8,9 @@
 
 namespace corvane::data {
 
+// A name that is neither .hex nor .bin, for loading and saving alike.
+inline constexpr const char* kBadExtensionText = "无效的文件扩展名";
+
 struct SaveResult {
   bool ok = false;
   std::string errorText;  // one line for the user, when not ok

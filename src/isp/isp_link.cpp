@@ -1,7 +1,5 @@
 #include "isp/isp_link.h"
 
-#include <optional>
-
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -66,19 +64,13 @@ bool IspLink::WaitForReply(int n) {
   timing_.timer.Start(kReplyWaitMs);
   // Look before pumping: a reply already held must not wait for the next event.
   std::size_t held = port.BytesAvailable();
-  std::optional<std::int64_t> giveUpAt;
+  platform::StopGrace grace(stop_);
   while (held < wanted && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
-    if (held == 0 && stop_ != nullptr && stop_->Requested()) {
-      const std::int64_t now = timing_.clock.NowMs();
-      if (!giveUpAt) {
-        giveUpAt = now + platform::kStopGraceMs;
-        timing_.pump.WakeAt(*giveUpAt);
-      } else if (now >= *giveUpAt) {
-        // Nothing of ours is half-sent; the next clear waits out the reply should it come.
-        timing_.timer.Stop();
-        replyMayBeLate_ = true;
-        return false;
-      }
+    if (held == 0 && grace.Over(timing_)) {
+      // Nothing of ours is half-sent; the next clear waits out the reply should it come.
+      timing_.timer.Stop();
+      replyMayBeLate_ = true;
+      return false;
     }
     timing_.pump.Pump();
     held = port.BytesAvailable();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -94,18 +93,12 @@ std::size_t SerialLink::WaitForBytes(std::size_t count, int waitMs) {
   // and a blocking pump would sit out the whole wait for it.
   // A port that closes underneath (its adapter pulled) ends the wait: nothing more can come.
   std::size_t available = commPort_.port().BytesAvailable();
-  std::optional<std::int64_t> giveUpAt;
+  platform::StopGrace grace(stop_);
   while (available < count && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
     // A programmer that answers, be it with busy frames, is working and is waited for.
-    if (available == 0 && !heard_ && stop_ != nullptr && stop_->Requested()) {
-      const std::int64_t now = timing_.clock.NowMs();
-      if (!giveUpAt) {
-        giveUpAt = now + platform::kStopGraceMs;
-        timing_.pump.WakeAt(*giveUpAt);
-      } else if (now >= *giveUpAt) {
-        abandonedForStop_ = true;
-        break;
-      }
+    if (available == 0 && !heard_ && grace.Over(timing_)) {
+      abandonedForStop_ = true;
+      break;
     }
     timing_.pump.Pump();
     available = commPort_.port().BytesAvailable();

@@ -47,4 +47,29 @@ void DelayMs(const Timing& timing, int ms);
 // The same wait, ended early by a stop request: false when it was cut short.
 bool DelayMs(const Timing& timing, int ms, const StopRequest& stop);
 
+// One wait's view of a stop: over once the request is kStopGraceMs old, as seen by the wait.
+class StopGrace {
+ public:
+  explicit StopGrace(const StopRequest* stop) : stop_(stop) {}
+
+  // Call before each pump while nothing has arrived; the first call after the request asks the
+  // pump to wake when the grace ends.
+  bool Over(const Timing& timing) {
+    if (stop_ == nullptr || !stop_->Requested()) return false;
+    const std::int64_t now = timing.clock.NowMs();
+    if (!seen_) {
+      seen_ = true;
+      giveUpAtMs_ = now + kStopGraceMs;
+      timing.pump.WakeAt(giveUpAtMs_);
+      return false;
+    }
+    return now >= giveUpAtMs_;
+  }
+
+ private:
+  const StopRequest* stop_;
+  bool seen_ = false;  // the request has been seen by this wait
+  std::int64_t giveUpAtMs_ = 0;
+};
+
 }  // namespace corvane::platform
