@@ -25,7 +25,7 @@ define install-missing
 	fi
 endef
 
-.PHONY: all deps configure build test test-sanitize run bench bench-deps clean fuzz-deps \
+.PHONY: all deps configure build test lists test-sanitize run bench bench-deps clean fuzz-deps \
         fuzz-build fuzz fuzz-regress
 
 all: build
@@ -41,6 +41,11 @@ build: configure
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The completion and the manual pages' lists written anew from the tables, into the tree.
+lists: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target corvane_lists
+	$(BUILD_DIR)/corvane_lists update .
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE_DIR ?= build-sanitize

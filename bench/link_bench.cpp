@@ -116,11 +116,7 @@ struct Rig {
   void SetUpDevice(const std::string& name) {
     const devices::DeviceTable table = devices::BuildDeviceTable();
     const auto* row = devices::FindDeviceByName(table, name);
-    device.DeviceCapacity = row->Capacity;
-    device.CurDeviceTypeID = row->DeviceTypeID;
-    device.CurManufactureID = row->ManufactureID;
-    device.CurDeviceNumber = row->DeviceNumber;
-    device.DeviceCode = devices::DeviceCodeOf(*row);
+    device = devices::CurrentDeviceOf(*row);
   }
 
   platform::qt::QtTiming timing;

@@ -90,11 +90,7 @@ void BM_SparseOverFullKrt520_512K(benchmark::State& state) {
   if (!commPort.InitCommPort(1)) return state.SkipWithError("cannot open the port");
   const devices::DeviceTable table = devices::BuildDeviceTable();
   const devices::DeviceRecord& row = *devices::FindDeviceByName(table, "ST27C4001");
-  device.DeviceCapacity = row.Capacity;
-  device.CurDeviceTypeID = row.DeviceTypeID;
-  device.CurManufactureID = row.ManufactureID;
-  device.CurDeviceNumber = row.DeviceNumber;
-  device.DeviceCode = devices::DeviceCodeOf(row);
+  device = devices::CurrentDeviceOf(row);
   const std::string image =
       std::string(CORVANE_SOURCE_DIR) + "/examples/sparse/firmware_with_config.hex";
   if (data::ReadHexFile(image, buffer, row.Capacity).outcome != data::HexReadOutcome::EndRecord) {

@@ -43,19 +43,44 @@ if(TARGET corvane_emu)
   install(TARGETS corvane_emu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-# Manual pages, with the version filled in, compressed as Debian wants them.
+# Manual pages: the programs' lists written from their tables, the version filled in, compressed
+# as Debian wants them.
 set(_manual_pages)
 foreach(page corvane_prog corvane_prog_at29c256 corvane_prog_p89c61x2 corvane_emu)
-  configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1 ${CORVANE_GENERATED}/man/${page}.1 @ONLY)
+  set(_source ${CMAKE_SOURCE_DIR}/man/${page}.1)
+  set(_listed ${CMAKE_BINARY_DIR}/lists/${page}.1)
+  if(page STREQUAL "corvane_emu")
+    set(_listed ${_source})
+  else()
+    add_custom_command(
+      OUTPUT ${_listed}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lists
+      COMMAND corvane_lists page ${page} ${_source} ${_listed}
+      DEPENDS corvane_lists ${_source}
+      COMMENT "Writing the lists of the manual page ${page}(1)")
+  endif()
+  set(_page ${CORVANE_GENERATED}/man/${page}.1)
   add_custom_command(
-    OUTPUT ${CORVANE_GENERATED}/man/${page}.1.gz
-    COMMAND gzip -9nf -k ${CORVANE_GENERATED}/man/${page}.1
-    DEPENDS ${CORVANE_GENERATED}/man/${page}.1
+    OUTPUT ${_page}.gz
+    COMMAND ${CMAKE_COMMAND} -DIN=${_listed} -DOUT=${_page} -DPROJECT_VERSION=${PROJECT_VERSION}
+            -DCORVANE_RELEASE_DATE=${CORVANE_RELEASE_DATE} -P ${CMAKE_SOURCE_DIR}/cmake/FillPage.cmake
+    COMMAND gzip -9nf -k ${_page}
+    DEPENDS ${_listed} ${CMAKE_SOURCE_DIR}/cmake/FillPage.cmake
     COMMENT "Compressing the manual page ${page}(1)")
-  list(APPEND _manual_pages ${CORVANE_GENERATED}/man/${page}.1.gz)
+  list(APPEND _manual_pages ${_page}.gz)
 endforeach()
 add_custom_target(corvane_manual_pages ALL DEPENDS ${_manual_pages})
 install(FILES ${_manual_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The bash completion, written from the tables.
+set(_completion ${CORVANE_GENERATED}/completion/corvane_prog)
+add_custom_command(
+  OUTPUT ${_completion}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CORVANE_GENERATED}/completion
+  COMMAND corvane_lists completion ${_completion}
+  DEPENDS corvane_lists
+  COMMENT "Writing the bash completion")
+add_custom_target(corvane_completion ALL DEPENDS ${_completion})
 
 # Menu entries and icons, one per program.
 foreach(program IN LISTS CORVANE_PROGRAMS)
@@ -68,9 +93,13 @@ foreach(program IN LISTS CORVANE_PROGRAMS)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
   # bash-completion loads a completion by the command's name; one script serves all three.
-  install(FILES ${CORVANE_DIST}/completion/corvane_prog
+  install(FILES ${_completion}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
+
+# The completion and the manual pages in the tree hold what the tables give.
+add_test(NAME ListsInStepWithTheTables COMMAND corvane_lists check ${CMAKE_SOURCE_DIR})
+set_tests_properties(ListsInStepWithTheTables PROPERTIES LABELS unit)
 
 # An option added to a program shows up in its manual page and the completion too. (Nothing for
 # the sanitizers to find in it.)

@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # Every option a program lists in its --help (window and batch) is described in its manual page
-# (or in corvane_prog(1), which the other pages refer to) and offered by the bash completion;
-# every option of corvane_emu is in corvane_emu(1).
+# (or in corvane_prog(1), which the other pages refer to); every option of corvane_emu is in
+# corvane_emu(1). The completion and the pages' lists are written from the same tables by
+# corvane_lists, which the test ListsInStepWithTheTables holds the tree to.
 # Usage: tools/check_docs.sh BUILD_DIR          (ctest runs it as DocsCoverEveryOption)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-completion=dist/completion/corvane_prog
 
 # The whole words: --lock-level is not --lock.
 options_in() { grep -oE -- '--[a-z][a-z-]*[a-z]' | LC_ALL=C sort -u; }
-offered=$(options_in <"$completion")
 # The window's options are the same in the three programs.
 window=$("$build_dir/corvane_prog" --help 2>/dev/null)
 missing=0
@@ -19,13 +18,11 @@ for program in corvane_prog corvane_prog_at29c256 corvane_prog_p89c61x2; do
   listed=$({ echo "$window"; "$build_dir/$program" --batch --help 2>/dev/null; } | options_in)
   [ -n "$listed" ] || { echo "$program --help lists no options" >&2; exit 1; }
   pages=$(printf '%s\n' "man/$program.1" man/corvane_prog.1 | sort -u)
-  described=$(sed 's/\\-/-/g' $pages | options_in)
+  # Described, that is: the generated lists, which name every option, do not count.
+  described=$(sed -e '/^\.\\" corvane_lists [a-z]/,/^\.\\" corvane_lists end/d' -e 's/\\-/-/g' $pages |
+    options_in)
   for option in $(LC_ALL=C comm -23 <(echo "$listed") <(echo "$described")); do
     echo "$program: $option is not in" $pages
-    missing=1
-  done
-  for option in $(LC_ALL=C comm -23 <(echo "$listed") <(echo "$offered")); do
-    echo "$program: $option is not offered by $completion"
     missing=1
   done
 done
@@ -37,4 +34,4 @@ for option in $(LC_ALL=C comm -23 <(echo "$listed") <(echo "$described")); do
   missing=1
 done
 [ "$missing" = 0 ] || exit 1
-echo "every option of the four programs is in the manual pages and the completion"
+echo "every option of the four programs is in the manual pages"

@@ -17,14 +17,9 @@ void InitSysForNewDevice(Session& session) {
   const devices::DeviceRecord* row =
       devices::FindDeviceByIndex(session.deviceTable, device.SelectedDeviceIndex);
   if (row != nullptr) {
-    device.DeviceCapacity = row->Capacity;
-    device.ExpectedSignature = row->Signature;
-    device.CurDeviceTypeID = row->DeviceTypeID;
-    device.CurManufactureID = row->ManufactureID;
-    device.CurDeviceNumber = row->DeviceNumber;
-    device.DeviceCode = devices::DeviceCodeOf(*row);
+    device = devices::CurrentDeviceOf(*row);
     session.sysInfo.SysInfoDeviceType = devices::PaddedDeviceClassText(row->DeviceTypeID);
-    session.sysInfo.SysInfoManufacture = row->ManufactureName;
+    session.sysInfo.SysInfoManufacture = devices::MakerName(row->ManufactureID);
     session.sysInfo.SysInfoDeviceName = row->DeviceName;
     session.deviceLabel = row->DeviceName;
     RefreshPGMSysInfo(session);

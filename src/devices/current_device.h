@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "devices/catalogue.h"
+
 namespace corvane::devices {
 
 // The copy of one catalogue row that every command works on, and what is known about the
@@ -21,5 +23,9 @@ struct CurrentDevice {
   // program keeps BootLoaderSynced in its place).
   bool DeviceSelected = false;
 };
+
+// What new-device set-up takes from a catalogue row: the row's numbers, its code and its
+// signature as the signature read shows it, with both flags clear.
+CurrentDevice CurrentDeviceOf(const DeviceRecord& row);
 
 }  // namespace corvane::devices

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "devices/catalogue.h"
+
 namespace corvane::emulator {
 
 namespace {
@@ -20,7 +22,6 @@ constexpr std::uint8_t kBlankCheck = 0x01;
 // Lock levels 2 and 3 keep the code from being read back.
 constexpr std::uint8_t kReadProtectingLocks = 0b110;
 
-constexpr char kSignature[3][3] = {"15", "C2", "F0"};
 constexpr const char* kLineEnd = "\r\n";
 constexpr char kRejected = 'X';  // a record it cannot take
 constexpr char kFailed = 'R';    // a record it took but could not carry out
@@ -230,7 +231,9 @@ std::string BootLoaderEmulator::Answer(const std::string& record, std::int64_t& 
     }
     case 0x05:  // read function
       if (count == 2 && payload[0] == 0x00 && payload[1] <= 2) {
-        return std::string(kSignature[payload[1]]) + ".";
+        std::string shown;
+        AppendHex(shown, devices::P89C61X2Devices().front().Signature[payload[1]], 2);
+        return shown + ".";
       }
       break;
     default:

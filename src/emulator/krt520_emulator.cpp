@@ -1,7 +1,6 @@
 #include "emulator/krt520_emulator.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "link/frame.h"
 #include "protocol/frames.h"
@@ -18,18 +17,10 @@ constexpr std::size_t kMaxFrameLength = 149;
 // How long the programmer takes to turn from a reply to the next frame it holds.
 constexpr std::int64_t kTurnaroundNs = 5 * kNsPerMs;
 
-// Parts that write a byte whatever it held before; the others can only clear bits until erased.
-bool IsByteWritable(std::string_view name) {
-  constexpr std::string_view kNames[] = {"AT28C256", "AT28C64", "AT24C02", "AT93C46", "AT29C256"};
-  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
-}
-
-std::array<std::uint8_t, 3> ParseSignature(const std::string& text) {
-  std::array<std::uint8_t, 3> bytes{};
-  for (std::size_t i = 0; i < bytes.size() && i * 3 + 1 < text.size(); ++i) {
-    bytes[i] = static_cast<std::uint8_t>(std::stoi(text.substr(i * 3, 2), nullptr, 16));
-  }
-  return bytes;
+// How a selection frame names a device: class, maker and catalogue number.
+std::tuple<std::uint8_t, std::uint8_t, std::int16_t> KeyOf(const devices::DeviceRecord& row) {
+  return {static_cast<std::uint8_t>(row.DeviceTypeID), static_cast<std::uint8_t>(row.ManufactureID),
+          row.DeviceNumber};
 }
 
 std::int64_t CeilUs(std::int64_t ns) {
@@ -43,17 +34,17 @@ void Reseal(std::vector<std::uint8_t>& reply) {
 }  // namespace
 
 Krt520Emulator::Krt520Emulator(Krt520Knobs initialKnobs)
-    : knobs(initialKnobs), table_(devices::BuildDeviceTable()) {}
+    : knobs(initialKnobs), table_(devices::ProgrammerDevices()) {}
 
 Krt520Emulator::Chip& Krt520Emulator::ChipOf(const ChipKey& key) {
   auto [it, added] = chips_.try_emplace(key);
   Chip& chip = it->second;
   if (added) {
     for (const auto& row : table_) {
-      if (ChipKey{row.DeviceTypeID, row.ManufactureID, row.DeviceNumber} != key) continue;
+      if (KeyOf(row) != key) continue;
       if (chip.memory.empty()) {
-        chip.byteWritable = IsByteWritable(row.DeviceName);
-        chip.signature = ParseSignature(row.Signature);
+        chip.byteWritable = row.ByteWritable;
+        chip.signature = row.Signature;
         chip.deviceCode = devices::DeviceCodeOf(row);
       }
       chip.capacity = std::max(chip.capacity, row.Capacity);
@@ -66,7 +57,7 @@ Krt520Emulator::Chip& Krt520Emulator::ChipOf(const ChipKey& key) {
 Krt520Emulator::Chip* Krt520Emulator::ChipOfIndex(std::int32_t deviceIndex) {
   const devices::DeviceRecord* row = devices::FindDeviceByIndex(table_, deviceIndex);
   if (row == nullptr) return nullptr;
-  return &ChipOf({row->DeviceTypeID, row->ManufactureID, row->DeviceNumber});
+  return &ChipOf(KeyOf(*row));
 }
 
 Krt520Emulator::Chip* Krt520Emulator::Selected() {
@@ -95,7 +86,7 @@ void Krt520Emulator::SetLockLevel(std::int32_t deviceIndex, int level) {
 std::optional<std::int32_t> Krt520Emulator::SelectedDevice() const {
   if (!selected_) return std::nullopt;
   for (const auto& row : table_) {
-    if (ChipKey{row.DeviceTypeID, row.ManufactureID, row.DeviceNumber} == *selected_) {
+    if (KeyOf(row) == *selected_) {
       return row.DeviceIndex;
     }
   }
@@ -224,9 +215,8 @@ std::vector<std::uint8_t> Krt520Emulator::Execute(const std::vector<std::uint8_t
   if (command == protocol::kSelectDeviceCommand) {
     if (!dataLengthIs(4)) return error(kErrFrameLength);
     const ChipKey key{data[0], data[1], static_cast<std::int16_t>(data[2] << 8 | data[3])};
-    const bool known = std::any_of(table_.begin(), table_.end(), [&](const auto& row) {
-      return ChipKey{row.DeviceTypeID, row.ManufactureID, row.DeviceNumber} == key;
-    });
+    const bool known = std::any_of(table_.begin(), table_.end(),
+                                   [&](const auto& row) { return KeyOf(row) == key; });
     if (!known) return error(kErrUnknownDevice);
     selected_ = key;
     return Reply(replyLength, true, 0);

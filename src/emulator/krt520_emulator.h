@@ -127,7 +127,7 @@ class Krt520Emulator : public Peer {
   struct Chip {
     std::int32_t capacity = 0;
     bool byteWritable = false;
-    std::array<std::uint8_t, 3> signature{};
+    devices::SignatureBytes signature{};
     std::uint8_t deviceCode = 0;
     std::vector<std::uint8_t> memory;
     int lockLevel = 0;
@@ -152,7 +152,7 @@ class Krt520Emulator : public Peer {
   Chip* Selected();
   std::uint8_t ReplyDeviceCode();
 
-  devices::DeviceTable table_;
+  std::span<const devices::DeviceRecord> table_;
   std::map<ChipKey, Chip> chips_;
   std::optional<ChipKey> selected_;
   std::deque<std::pair<std::int64_t, std::uint8_t>> incoming_;  // (arrival ns, byte)

@@ -39,8 +39,8 @@ TEST_P(AllDevices, LoadProgramVerifyAndReadBack) {
   for (std::size_t i = 0; i < image.size(); ++i) {
     image[i] = static_cast<std::uint8_t>((i * 31 + i / 256 + index) & 0xFF);
   }
-  const auto path =
-      std::filesystem::temp_directory_path() / ("corvane_all_devices_" + row.DeviceName + ".hex");
+  const auto path = std::filesystem::temp_directory_path() /
+                    (std::string("corvane_all_devices_") + row.DeviceName + ".hex");
   ASSERT_TRUE(data::WriteHexFile(path.string(), image));
 
   session.device.SelectedDeviceIndex = static_cast<std::int16_t>(index);

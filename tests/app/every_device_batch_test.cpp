@@ -15,6 +15,7 @@
 #include "batch_bench.h"
 #include "data/hex_file.h"
 #include "devices/catalogue.h"
+#include "devices/current_device.h"
 #include "emulator/krt520_emulator.h"
 #include "protocol/frames.h"
 
@@ -43,8 +44,10 @@ void LoadProgramVerifyReadBack(const devices::DeviceRecord& row) {
   ASSERT_FALSE(burn.lines.empty());
   EXPECT_EQ(burn.lines.back(), "校验通过。");
   ASSERT_FALSE(burn.written.empty());
+  const devices::CurrentDevice chip = devices::CurrentDeviceOf(row);
   EXPECT_EQ(burn.written.front(),
-            protocol::SelectDeviceFrame(row.DeviceTypeID, row.ManufactureID, row.DeviceNumber));
+            protocol::SelectDeviceFrame(chip.CurDeviceTypeID, chip.CurManufactureID,
+                                        chip.CurDeviceNumber));
   const int blocks = row.Capacity / 128;
   EXPECT_EQ(FramesWithCode(burn, protocol::kProgramBlockCommand), blocks);
   EXPECT_EQ(FramesWithCode(burn, protocol::kReadBlockCommand), blocks);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ TEST(DeviceTable, HasTwentyFourRowsEachAtItsOwnIndex) {
   ASSERT_EQ(table.size(), 24u);
   for (std::size_t i = 0; i < table.size(); ++i) {
     EXPECT_EQ(table[i].DeviceIndex, static_cast<int>(i));
-    EXPECT_EQ(table[i].ManufactureName, ProgrammerMakers()[table[i].ManufactureID]);
+    EXPECT_EQ(MakerName(table[i].ManufactureID),
+              ProgrammerMakers().at(static_cast<std::size_t>(table[i].ManufactureID)));
     EXPECT_EQ(table[i].Capacity % 16, 0) << table[i].DeviceName;
   }
 }
@@ -41,9 +43,9 @@ TEST_P(DeviceRows, MatchTheCatalogueAndDeriveTheirCode) {
   const DeviceTable table = BuildDeviceTable();
   const DeviceRecord* row = FindDeviceByIndex(table, expected.index);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->DeviceName, expected.name);
+  EXPECT_STREQ(row->DeviceName, expected.name);
   EXPECT_EQ(row->Capacity, expected.capacity);
-  EXPECT_EQ(row->Signature, expected.signature);
+  EXPECT_EQ(SignatureText(row->Signature), expected.signature);
   EXPECT_EQ(DeviceCodeOf(*row), expected.deviceCode);
 }
 
@@ -125,10 +127,10 @@ TEST(DeviceClassTexts, PlainAndPaddedForms) {
   EXPECT_EQ(DeviceClassText(1), "存储器");
   EXPECT_EQ(DeviceClassText(2), "可编程逻辑器件");
   EXPECT_FALSE(DeviceClassText(3).has_value());
-  EXPECT_EQ(PaddedDeviceClassText(0), "单片机" + std::string(9, ' '));
-  EXPECT_EQ(PaddedDeviceClassText(1), "存储器" + std::string(9, ' '));
-  EXPECT_EQ(PaddedDeviceClassText(2), "可编程逻辑器件 ");
-  EXPECT_EQ(PaddedDeviceClassText(7), "");
+  EXPECT_EQ(PaddedDeviceClassText(DeviceClass::Microcontroller), "单片机" + std::string(9, ' '));
+  EXPECT_EQ(PaddedDeviceClassText(DeviceClass::Memory), "存储器" + std::string(9, ' '));
+  EXPECT_EQ(PaddedDeviceClassText(DeviceClass::ProgrammableLogic), "可编程逻辑器件 ");
+  EXPECT_EQ(PaddedDeviceClassText(static_cast<DeviceClass>(7)), "");
 }
 
 TEST(DeviceCode, UsesOnlyTheLowBitsOfEachTerm) {
@@ -143,10 +145,10 @@ TEST(P89C61X2Table, HasOnlyItsOwnRow) {
   ASSERT_EQ(table.size(), 1u);
   const DeviceRecord& row = table[0];
   EXPECT_EQ(row.DeviceIndex, 24);
-  EXPECT_EQ(row.ManufactureName, "Philips");
-  EXPECT_EQ(P89C61X2Makers()[row.ManufactureID], "Philips");
+  EXPECT_STREQ(MakerName(row.ManufactureID), "Philips");
+  EXPECT_EQ(P89C61X2Makers().at(static_cast<std::size_t>(row.ManufactureID)), "Philips");
   EXPECT_EQ(row.Capacity, 65536);
-  EXPECT_EQ(row.Signature, "15 C2 F0");
+  EXPECT_EQ(SignatureText(row.Signature), "15 C2 F0");
   EXPECT_EQ(DeviceCodeOf(row), 0x10);
   EXPECT_EQ(FindDeviceByIndex(table, 0), nullptr);
   EXPECT_EQ(Names(FindDevicesByClassAndMaker(table, 0, 5)), std::vector<std::string>{"P89C61X2"});
@@ -158,6 +160,58 @@ TEST(CurrentDevice, StartsEmptyWithBothFlagsClear) {
   EXPECT_EQ(device.ExpectedSignature, "");
   EXPECT_FALSE(device.SignatureChecked);
   EXPECT_FALSE(device.DeviceSelected);
+}
+
+// The programs share one settings file, whose "DeviceID" names a device by its index: an index
+// (or a name, which the command line looks up) used twice would bring up the wrong device.
+TEST(DeviceTables, NoIndexOrNameIsUsedTwiceAcrossThePrograms) {
+  std::set<std::int32_t> indices;
+  std::set<std::string> names;
+  std::size_t devices = 0;
+  for (const DeviceTable& table : {BuildDeviceTable(), BuildP89C61X2DeviceTable()}) {
+    for (const DeviceRecord& row : table) {
+      ++devices;
+      EXPECT_TRUE(indices.insert(row.DeviceIndex).second) << row.DeviceIndex;
+      EXPECT_TRUE(names.insert(row.DeviceName).second) << row.DeviceName;
+    }
+  }
+  EXPECT_EQ(devices, 25u);
+  EXPECT_EQ(BuildP89C61X2DeviceTable().front().DeviceIndex, 24);
+}
+
+TEST(DeviceTable, OnlyTheEepromsAndTheFlashWithItsOwnBufferAreByteWritable) {
+  std::vector<std::string> byteWritable;
+  for (const DeviceRecord& row : BuildDeviceTable()) {
+    if (row.ByteWritable) byteWritable.emplace_back(row.DeviceName);
+  }
+  EXPECT_EQ(byteWritable,
+            (std::vector<std::string>{"AT29C256", "AT28C256", "AT28C64", "AT24C02", "AT93C46"}));
+  EXPECT_FALSE(BuildP89C61X2DeviceTable().front().ByteWritable);
+}
+
+TEST(SignatureText, TwoUpperCaseDigitsAByteWithSingleBlanks) {
+  EXPECT_EQ(SignatureText({0x01, 0xA4, 0x00}), "01 A4 00");
+  EXPECT_EQ(SignatureText({0xDA, 0x08, 0xA0}), "DA 08 A0");
+  EXPECT_EQ(SignatureText({0xFF, 0xFF, 0xFF}), "FF FF FF");
+  EXPECT_EQ(SignatureText({}), "00 00 00");
+}
+
+TEST(CurrentDevice, TakesTheRowsNumbersCodeAndSignatureWithBothFlagsClear) {
+  const DeviceTable table = BuildDeviceTable();
+  const CurrentDevice device = CurrentDeviceOf(*FindDeviceByName(table, "AT93C46"));
+  EXPECT_EQ(device.SelectedDeviceIndex, 12);
+  EXPECT_EQ(device.DeviceCapacity, 128);
+  EXPECT_EQ(device.CurDeviceTypeID, 1);
+  EXPECT_EQ(device.CurManufactureID, 0);
+  EXPECT_EQ(device.CurDeviceNumber, 192);
+  EXPECT_EQ(device.DeviceCode, 0x40);
+  EXPECT_EQ(device.ExpectedSignature, "93 C0 46");
+  EXPECT_FALSE(device.SignatureChecked);
+  EXPECT_FALSE(device.DeviceSelected);
+  const CurrentDevice p89 = CurrentDeviceOf(BuildP89C61X2DeviceTable().front());
+  EXPECT_EQ(p89.SelectedDeviceIndex, 24);
+  EXPECT_EQ(p89.CurManufactureID, 5);
+  EXPECT_EQ(p89.ExpectedSignature, "15 C2 F0");
 }
 
 }  // namespace

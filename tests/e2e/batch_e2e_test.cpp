@@ -17,6 +17,7 @@
 #include "../app/texts_in_order.h"
 #include "data/hex_file.h"
 #include "devices/catalogue.h"
+#include "devices/current_device.h"
 #include "e2e_support.h"
 #include "protocol/frames.h"
 
@@ -226,9 +227,10 @@ TEST_P(EveryDeviceOverPty, LoadProgramVerifyReadBack) {
                            "erase", "program", "verify"});
   EXPECT_EQ(burn.exitCode, 0) << burn.errors.substr(0, 2000);
   EXPECT_EQ(burn.last(), "校验通过。");
-  EXPECT_EQ(
-      FirstFrameTraced(burn.errors),
-      HexText(protocol::SelectDeviceFrame(row.DeviceTypeID, row.ManufactureID, row.DeviceNumber)));
+  const devices::CurrentDevice chip = devices::CurrentDeviceOf(row);
+  EXPECT_EQ(FirstFrameTraced(burn.errors),
+            HexText(protocol::SelectDeviceFrame(chip.CurDeviceTypeID, chip.CurManufactureID,
+                                                chip.CurDeviceNumber)));
   // A new run starts with an empty buffer, so what it saves is what it read.
   const BatchResult read =
       Run("corvane_prog", {"--device", device, "read", "--save", QString::fromStdString(readBack)});

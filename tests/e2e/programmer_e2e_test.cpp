@@ -41,14 +41,7 @@ class ProgrammerOverPty {
   void SetUpDevice(const std::string& name) {
     const auto* row = devices::FindDeviceByName(table, name);
     ASSERT_NE(row, nullptr) << name;
-    device = {};
-    device.SelectedDeviceIndex = static_cast<std::int16_t>(row->DeviceIndex);
-    device.DeviceCapacity = row->Capacity;
-    device.CurDeviceTypeID = row->DeviceTypeID;
-    device.CurManufactureID = row->ManufactureID;
-    device.CurDeviceNumber = row->DeviceNumber;
-    device.DeviceCode = devices::DeviceCodeOf(*row);
-    device.ExpectedSignature = row->Signature;
+    device = devices::CurrentDeviceOf(*row);
   }
 
   std::vector<std::string> Boxes() const {

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "devices/catalogue.h"
+#include "devices/current_device.h"
 #include "link/frame.h"
 #include "protocol/frames.h"
 
@@ -29,10 +30,12 @@ class Krt520Test : public testing::Test {
     return emulator.TakeDue(atUs + 100'000'000);
   }
   void Select(std::int32_t index) {
-    const auto& row = table[static_cast<std::size_t>(index)];
-    const Bytes reply =
-        Ask(SelectDeviceFrame(row.DeviceTypeID, row.ManufactureID, row.DeviceNumber));
-    ASSERT_EQ(reply[0], 'O');
+    ASSERT_EQ(Ask(SelectFrameOf(table[static_cast<std::size_t>(index)]))[0], 'O');
+  }
+  static Bytes SelectFrameOf(const devices::DeviceRecord& row) {
+    const devices::CurrentDevice device = devices::CurrentDeviceOf(row);
+    return SelectDeviceFrame(device.CurDeviceTypeID, device.CurManufactureID,
+                             device.CurDeviceNumber);
   }
 
   devices::DeviceTable table = devices::BuildDeviceTable();
@@ -48,15 +51,26 @@ class SelectEveryDevice : public Krt520Test, public testing::WithParamInterface<
 TEST_P(SelectEveryDevice, EchoesTheCodeAndReportsTheCatalogueSignature) {
   const auto& row = table[static_cast<std::size_t>(GetParam())];
   const std::uint8_t code = devices::DeviceCodeOf(row);
-  EXPECT_EQ(Ask(SelectDeviceFrame(row.DeviceTypeID, row.ManufactureID, row.DeviceNumber)),
-            Sealed({'O', 'K', code, 0, 0, 0}));
+  EXPECT_EQ(Ask(SelectFrameOf(row)), Sealed({'O', 'K', code, 0, 0, 0}));
   const Bytes signature = Ask(ReadSignatureFrame());
   ASSERT_EQ(signature.size(), 9u);
-  char text[9];
-  std::snprintf(text, sizeof text, "%02X %02X %02X", signature[5], signature[6], signature[7]);
-  EXPECT_EQ(text, row.Signature);
+  EXPECT_EQ(Bytes(signature.begin() + 5, signature.begin() + 8),
+            Bytes(row.Signature.begin(), row.Signature.end()));
   EXPECT_EQ(signature[2], code);
   EXPECT_GE(static_cast<std::int32_t>(emulator.Memory(row.DeviceIndex).size()), row.Capacity);
+}
+
+// A second write of other bits over a programmed block takes on the parts the catalogue calls
+// byte-writable and is refused on the others until an erase.
+TEST_P(SelectEveryDevice, RewritesABlockOnlyWhenTheCatalogueSaysByteWritable) {
+  const auto& row = table[static_cast<std::size_t>(GetParam())];
+  ASSERT_EQ(Ask(SelectFrameOf(row))[0], 'O');
+  std::array<std::uint8_t, kBlockSize> block;
+  block.fill(0x0F);
+  ASSERT_EQ(Ask(ProgramBlockFrame(0, block))[0], 'O');
+  block.fill(0xF0);
+  EXPECT_EQ(Ask(ProgramBlockFrame(0, block))[0], row.ByteWritable ? 'O' : 'E');
+  EXPECT_EQ(emulator.Memory(row.DeviceIndex)[0], row.ByteWritable ? 0xF0 : 0x00);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SelectEveryDevice, testing::Range(0, 24));

@@ -54,13 +54,7 @@ class ProtocolTest : public testing::Test {
     ASSERT_TRUE(commPort.InitCommPort(1));
     const auto table = devices::BuildDeviceTable();
     const devices::DeviceRecord& row = table[5];
-    device.SelectedDeviceIndex = 5;
-    device.DeviceCapacity = row.Capacity;
-    device.CurDeviceTypeID = row.DeviceTypeID;
-    device.CurManufactureID = row.ManufactureID;
-    device.CurDeviceNumber = row.DeviceNumber;
-    device.DeviceCode = devices::DeviceCodeOf(row);
-    device.ExpectedSignature = row.Signature;
+    device = devices::CurrentDeviceOf(row);
     view.Clear();
   }
 

@@ -31,14 +31,7 @@ class AgainstEmulator : public testing::Test {
 
   void UseDevice(std::int32_t index) {
     const devices::DeviceRecord& row = table[static_cast<std::size_t>(index)];
-    device = {};
-    device.SelectedDeviceIndex = static_cast<std::int16_t>(index);
-    device.DeviceCapacity = row.Capacity;
-    device.CurDeviceTypeID = row.DeviceTypeID;
-    device.CurManufactureID = row.ManufactureID;
-    device.CurDeviceNumber = row.DeviceNumber;
-    device.DeviceCode = devices::DeviceCodeOf(row);
-    device.ExpectedSignature = row.Signature;
+    device = devices::CurrentDeviceOf(row);
   }
 
   void FillBuffer(std::int32_t count, std::uint8_t seed) {

@@ -54,11 +54,7 @@ struct Bench {
   Bench() {
     const devices::DeviceTable table = devices::BuildDeviceTable();
     const devices::DeviceRecord& row = table[kAt89c2051];
-    device.DeviceCapacity = row.Capacity;
-    device.CurDeviceTypeID = row.DeviceTypeID;
-    device.CurManufactureID = row.ManufactureID;
-    device.CurDeviceNumber = row.DeviceNumber;
-    device.DeviceCode = devices::DeviceCodeOf(row);
+    device = devices::CurrentDeviceOf(row);
     EXPECT_TRUE(commPort.InitCommPort(1));
     EXPECT_TRUE(protocol->SelectDevice());
     std::fill(buffer.data(), buffer.data() + buffer.size(), 0xFF);
