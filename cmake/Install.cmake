@@ -98,7 +98,8 @@ foreach(program IN LISTS CORVANE_PROGRAMS)
 endforeach()
 
 # The completion and the manual pages in the tree hold what the tables give.
-add_test(NAME ListsInStepWithTheTables COMMAND corvane_lists check ${CMAKE_SOURCE_DIR})
+add_test(NAME ListsInStepWithTheTables
+         COMMAND ${CMAKE_SOURCE_DIR}/tools/check_lists.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(ListsInStepWithTheTables PROPERTIES LABELS unit)
 
 # An option added to a program shows up in its manual page and the completion too. (Nothing for

@@ -6,7 +6,6 @@
 //   corvane_lists check SOURCE_DIR            fails naming every file of the tree that differs
 //   corvane_lists update SOURCE_DIR           rewrites those files in the tree (`make lists`)
 
-#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -118,7 +117,8 @@ std::string Completion() {
   const ProgramLists general = ListsOf(*Editions().front());
   std::string script =
       R"(# bash completion for corvane_prog, corvane_prog_at29c256 and corvane_prog_p89c61x2
-# Written by corvane_lists from the programs' tables (`make lists`); edit the tables, not this file.
+# Written by corvane_lists from the programs' tables (`make lists`): change the tables or
+# tools/corvane_lists.cpp, never this file.
 
 _corvane_prog() {
   local cur prev program
