@@ -212,8 +212,8 @@ int ProbeSave(const BatchOptions& options, const Edition& edition, BatchIo io) {
   if (!error) return kBatchSucceeded;
   const std::filesystem::path target = data::SaveDestinationOf(*options.save);
   io.err << edition.programName << ": --save " << *options.save << ": cannot create a file in "
-         << (target.has_parent_path() ? target.parent_path().string() : std::string("."))
-         << " (" << error.message() << ")\n";
+         << (target.has_parent_path() ? target.parent_path().string() : std::string(".")) << " ("
+         << error.message() << ")\n";
   return kBatchUsageError;
 }
 

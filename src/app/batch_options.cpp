@@ -98,8 +98,7 @@ const OptionRow kOptions[] = {
     {"--device", "NAME",
      "the device, by exact name (default: the saved device, or the program's\n"
      "only one)",
-     kEveryProgram,
-     OptionUse::Batch, "",
+     kEveryProgram, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.device, "--device", a, "a device name");
      }},

@@ -27,8 +27,8 @@ bool SkippedRunsBlank(Session& session, const protocol::TransferPlan& plan) {
     const std::optional<bool> blank = session.protocol->RangeBlank(run);
     if (!blank) return false;
     if (!*blank) {
-      session.view().ShowMessage({SkippedRunNotErasedText(run), session.edition.title,
-                                  platform::MessageIcon::Error});
+      session.view().ShowMessage(
+          {SkippedRunNotErasedText(run), session.edition.title, platform::MessageIcon::Error});
       return false;
     }
   }
@@ -55,8 +55,7 @@ bool ProgramCapacity(Session& session) {
 }
 
 void NoteErase(Session& session, bool erased) {
-  session.chipBlankness =
-      erased ? Session::ChipBlankness::Erased : Session::ChipBlankness::Unknown;
+  session.chipBlankness = erased ? Session::ChipBlankness::Erased : Session::ChipBlankness::Unknown;
 }
 
 void NoteBlankCheck(Session& session, bool blank) {

@@ -190,7 +190,8 @@ HexReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) {
         skipped.firstLine = reader.number();
         // Cut before a character, never inside one.
         std::size_t cut = std::min(line.size(), kHexShownBytes);
-        while (cut > 0 && cut < line.size() && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+        while (cut > 0 && cut < line.size() &&
+               (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
           --cut;
         }
         skipped.firstText = line.substr(0, cut);

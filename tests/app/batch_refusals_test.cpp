@@ -129,12 +129,11 @@ TEST_F(Refusals, ARepeatedValueOrAListWithCommandsIsAUsageErrorAndSendsNothing) 
 
 TEST_F(Refusals, TheRepeatCountIsAWholeNumber) {
   for (const char* count : {"2.5", "-0.4", "256", "-1", "&H3", ""}) {
-    EXPECT_EQ(Run({"--simulate", "--device", "AT29C256", "verify-times", count},
-                  At29c256Edition()),
+    EXPECT_EQ(Run({"--simulate", "--device", "AT29C256", "verify-times", count}, At29c256Edition()),
               kBatchUsageError)
         << count;
-    EXPECT_EQ(parse.error, std::string("verify-times ") + count +
-                               ": the count is a whole number from 0 to 255");
+    EXPECT_EQ(parse.error,
+              std::string("verify-times ") + count + ": the count is a whole number from 0 to 255");
   }
   EXPECT_EQ(Run({"--simulate", "--device", "AT29C256", "--fill", "0xFF", "verify-times", "2"},
                 At29c256Edition()),
@@ -157,7 +156,8 @@ TEST(ListPortsLine, IsRefusedWithAnythingElseOnIt) {
   }
 }
 
-// --- small points ---------------------------------------------------------------------------------
+// --- small points
+// ---------------------------------------------------------------------------------
 
 TEST_F(Refusals, FillTakesTheHexadecimalFormUsersType) {
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--fill", "0x55", "program"}),
@@ -199,12 +199,13 @@ TEST_F(Refusals, ABinaryThatDoesNotFitOrHoldsNothingIsRefusedNamingTheSizes) {
     std::string box;
   };
   const Case cases[] = {
-      {0, "[请注意] BIN文件是空的（BIN文件有0字节，器件容量为2048字节），文件未装入，请检查BIN文件"},
+      {0,
+       "[请注意] BIN文件是空的（BIN文件有0字节，器件容量为2048字节），文件未装入，请检查BIN文件"},
       {2049, "[请注意] BIN文件有2049字节，器件容量为2048字节，文件大于器件，未装入，请检查BIN文件"},
   };
   for (const Case& c : cases) {
-    const std::string path =
-        dir.Write("image" + std::to_string(c.bytes) + ".bin", std::vector<std::uint8_t>(c.bytes, 7));
+    const std::string path = dir.Write("image" + std::to_string(c.bytes) + ".bin",
+                                       std::vector<std::uint8_t>(c.bytes, 7));
     EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", path, "program"}),
               kBatchFailed);
     EXPECT_EQ(Last(), c.box);
@@ -248,8 +249,8 @@ TEST_F(Refusals, HexLinesThatLoadNothingAreNamedAndFailTheRunBeforeAnythingIsSen
     EXPECT_TRUE(port.writes.empty());
   }
   // Blank lines and a second end record say nothing.
-  const std::string clean =
-      dir.Write("clean.hex", "\n" + first + "\r\n \t\n" + second + "\n" + end + "\n" + end + "\n\n");
+  const std::string clean = dir.Write(
+      "clean.hex", "\n" + first + "\r\n \t\n" + second + "\n" + end + "\n" + end + "\n\n");
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", clean, "program"}),
             kBatchSucceeded)
       << Describe();
@@ -337,8 +338,8 @@ TEST_F(Refusals, AFaultBoxEndsTheAutomaticSequenceBeforeItsNextStep) {
   EXPECT_TRUE(testing_support::TextsInOrder(
       Lines(), {"[Corvane仿真编程器KRT520] 选择器件操作返回的器件标识编码与当前选择的器件不符"}));
   // The signature read still follows the select, as ever; nothing after it does.
-  EXPECT_EQ(Commands(), (std::vector<int>{protocol::kSelectDeviceCommand,
-                                          protocol::kReadSignatureCommand}));
+  EXPECT_EQ(Commands(),
+            (std::vector<int>{protocol::kSelectDeviceCommand, protocol::kReadSignatureCommand}));
 
   // The single commands too: the signature read that follows a failed select is no check.
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--continue", "--fill", "1", "program"}),
@@ -370,7 +371,8 @@ TEST_F(SparseRefusals, WithoutAnEraseEachSkippedRunIsCheckedBlankFirst) {
   EXPECT_EQ(Run(program + Words{"program"}), kBatchFailed);
   EXPECT_EQ(Last(), "编程操作失败!");
   EXPECT_TRUE(testing_support::TextsInOrder(
-      Lines(), {"[Corvane仿真编程器KRT520] 跳过的空白区 128-2047 非空，未编程 请先擦除芯片并查空。"}))
+      Lines(),
+      {"[Corvane仿真编程器KRT520] 跳过的空白区 128-2047 非空，未编程 请先擦除芯片并查空。"}))
       << Describe();
   EXPECT_EQ(CountOf(protocol::kProgramBlockCommand), 0);
 

@@ -235,8 +235,7 @@ TEST_F(FileCommands, OpenLoadsPastALineThatIsNoRecordAndNamesIt) {
   SetUpDevice(2048);
   Open(dir.Write("titled.hex", "Made by hand\r\n" + kFourBytesHex));
   ASSERT_EQ(view().messages.size(), 1u);
-  EXPECT_EQ(view().messages[0].text,
-            "HEX文件第1行不是记录，已跳过：Made by hand\r\n请检查HEX文件");
+  EXPECT_EQ(view().messages[0].text, "HEX文件第1行不是记录，已跳过：Made by hand\r\n请检查HEX文件");
   EXPECT_EQ(view().messages[0].icon, MessageIcon::Warning);
   EXPECT_EQ(view().operationLine, std::string(kOpenDone) + "12 34 56 78 FF FF");
   ExpectCells({0x12, 0x34, 0x56, 0x78});

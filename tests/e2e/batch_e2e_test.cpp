@@ -188,9 +188,9 @@ TEST_F(BatchOverPty, ALiveProcesssLockIsHonouredAndLeftAsItIs) {
     if (!lock.made()) GTEST_SKIP() << "no lock folder this user may write";
     const BatchResult run = Run("corvane_prog", {"--verbose", "--device", "AT89C2051", "online"});
     EXPECT_EQ(run.exitCode, 1) << run.errors;
-    EXPECT_NE(run.errors.find("in use by another program (process " +
-                              std::to_string(::getpid()) + ")"),
-              std::string::npos)
+    EXPECT_NE(
+        run.errors.find("in use by another program (process " + std::to_string(::getpid()) + ")"),
+        std::string::npos)
         << run.errors;
     EXPECT_EQ(run.errors.find("->"), std::string::npos) << "nothing is sent: " << run.errors;
     EXPECT_EQ(lock.contents(), contents);
@@ -214,8 +214,8 @@ TEST_F(BatchOverPty, ASaveIntoAReadOnlyFolderIsRefusedBeforeThePortIsOpened) {
     GTEST_SKIP() << "cannot mount a read-only tmpfs (" << std::strerror(errno) << ")";
   }
   const BatchResult run =
-      Run("corvane_prog", {"--verbose", "--device", "AT89C2051", "--fill", "1", "program",
-                           "--save", QString::fromStdString(mountPoint + "/image.hex")});
+      Run("corvane_prog", {"--verbose", "--device", "AT89C2051", "--fill", "1", "program", "--save",
+                           QString::fromStdString(mountPoint + "/image.hex")});
   ::umount2(mountPoint.c_str(), MNT_DETACH);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.errors, "corvane_prog: --save " + mountPoint +
@@ -360,6 +360,18 @@ INSTANTIATE_TEST_SUITE_P(Programs, CommandLineWithoutADisplay,
                                            HelpCase{"corvane_prog_at29c256", {"--version"}},
                                            HelpCase{"corvane_prog_p89c61x2", {"--batch", "-h"}}),
                          [](const auto& info) { return std::string(info.param.program); });
+
+// The port list is a run of its own: anything else on the line is a usage error, not ignored.
+TEST(ListPortsCommandLine, RefusesAnythingElse) {
+  for (const QStringList& arguments :
+       {QStringList{"--list-ports", "--bogus"}, QStringList{"--list-ports", "--batch", "online"}}) {
+    QProcess process;
+    process.start(QString::fromStdString(BinaryPath("corvane_prog")), arguments);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+  }
+}
 
 // The window takes its own options from the same table and refuses batch mode's before it opens.
 TEST(WindowCommandLine, RefusesABatchOptionWithoutBatch) {

@@ -13,7 +13,7 @@
 namespace corvane::platform::qt {
 
 std::vector<std::string> DefaultLockDirectories() {
-  std::vector<std::string> directories = {"/var/lock",        "/run/lock", "/var/spool/locks",
+  std::vector<std::string> directories = {"/var/lock", "/run/lock", "/var/spool/locks",
                                           "/var/spool/uucp", "/etc/locks"};
   std::error_code error;
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
