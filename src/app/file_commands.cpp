@@ -164,12 +164,11 @@ LoadOutcome LoadBinFile(Session& session, const std::string& path, std::uint8_t 
   // chip would be programmed in its place.
   const std::optional<std::uintmax_t> size = data::BinFileSize(path);
   if (size && (*size == 0 || *size > static_cast<std::uintmax_t>(capacity))) {
-    const std::string sizes = "BIN文件有" + std::to_string(*size) + "字节，器件容量为" +
-                              std::to_string(capacity) + "字节";
+    const std::string device = std::to_string(capacity) + "字节";
     ShowError(session,
-              (*size == 0 ? "BIN文件是空的（" + sizes + "），文件未装入"
-                          : sizes + "，文件大于器件，未装入") +
-                  "，请检查BIN文件",
+              (*size == 0 ? "BIN文件是空的（0字节），器件容量为" + device
+                          : "BIN文件有" + std::to_string(*size) + "字节，大于器件容量" + device) +
+                  "，文件未装入，请检查BIN文件",
               kBadRecordTitle);
     return LoadOutcome::NotLoaded;
   }

@@ -199,9 +199,8 @@ TEST_F(Refusals, ABinaryThatDoesNotFitOrHoldsNothingIsRefusedNamingTheSizes) {
     std::string box;
   };
   const Case cases[] = {
-      {0,
-       "[请注意] BIN文件是空的（BIN文件有0字节，器件容量为2048字节），文件未装入，请检查BIN文件"},
-      {2049, "[请注意] BIN文件有2049字节，器件容量为2048字节，文件大于器件，未装入，请检查BIN文件"},
+      {0, "[请注意] BIN文件是空的（0字节），器件容量为2048字节，文件未装入，请检查BIN文件"},
+      {2049, "[请注意] BIN文件有2049字节，大于器件容量2048字节，文件未装入，请检查BIN文件"},
   };
   for (const Case& c : cases) {
     const std::string path = dir.Write("image" + std::to_string(c.bytes) + ".bin",
@@ -396,6 +395,32 @@ TEST_F(SparseRefusals, AfterAnEraseAndABlankCheckNoRunIsCheckedAgain) {
   // An erase alone proves nothing: the check is done.
   EXPECT_EQ(Run(program + Words{"erase", "program"}), kBatchSucceeded) << Describe();
   EXPECT_EQ(CountOf(protocol::kBlankCheckCommand), 1);
+}
+
+// The boot loader checks a range by its own blank-check record, one a skipped run.
+TEST(SparseBootLoaderRefusal, ANonBlankSkippedRunStopsTheProgramBeforeAnyDataRecord) {
+  platform::fakes::FakeTiming timing;
+  emulator::BootLoaderEmulator chip;
+  chip.flash()[0x8000] = 0x00;
+  emulator::EmulatedPort port{chip, timing.clock, timing.clock};
+  platform::fakes::MemorySettings settings;
+  platform::fakes::CountingBeeper beeper;
+  std::ostringstream out;
+  std::ostringstream err;
+  testing::TempDir dir;
+  const std::string image = dir.Write("first.hex", ":040000001122334452\n:00000001FF\n");
+  const BatchParse parse = ParseBatchArguments(
+      {"--simulate", "--sparse", "--load", image, "program"}, P89c61x2Edition());
+  ASSERT_TRUE(parse.options) << parse.error;
+  EXPECT_EQ(RunBatch(*parse.options, P89c61x2Edition(), port, timing.timing(), settings, beeper,
+                     BatchIo{out, err, false}),
+            kBatchFailed);
+  EXPECT_TRUE(testing_support::TextsInOrder(
+      SplitLines(out.str()),
+      {"[Corvane仿真编程器KRT520] 跳过的空白区 16-65535 非空，未编程 请先擦除芯片并查空。",
+       "编程操作失败!"}))
+      << out.str();
+  EXPECT_EQ(chip.flash()[0], 0xFF) << "nothing was programmed";
 }
 
 }  // namespace

@@ -210,8 +210,8 @@ TEST_F(FileCommands, OpenRefusesABinaryThatIsEmptyOrLargerThanTheDevice) {
     std::string box;
   };
   const Case cases[] = {
-      {40000, "BIN文件有40000字节，器件容量为32768字节，文件大于器件，未装入，请检查BIN文件"},
-      {0, "BIN文件是空的（BIN文件有0字节，器件容量为32768字节），文件未装入，请检查BIN文件"},
+      {40000, "BIN文件有40000字节，大于器件容量32768字节，文件未装入，请检查BIN文件"},
+      {0, "BIN文件是空的（0字节），器件容量为32768字节，文件未装入，请检查BIN文件"},
   };
   for (const Case& c : cases) {
     view().Clear();

@@ -153,8 +153,8 @@ TEST_F(HostileFiles, ASparseBinaryOfFiveGigabytesIsRefusedWithoutBeingRead) {
   const qint64 ms = clock.elapsed();
 
   EXPECT_EQ(Boxes(),
-            std::vector<std::string>{"请注意|BIN文件有5368709120字节，器件容量为524288字节，"
-                                     "文件大于器件，未装入，请检查BIN文件"});
+            std::vector<std::string>{"请注意|BIN文件有5368709120字节，大于器件容量524288字节，"
+                                     "文件未装入，请检查BIN文件"});
   EXPECT_TRUE(BufferUnchanged());
   EXPECT_TRUE(session.sysInfo.SysInfoFileName.empty());
   EXPECT_LT(growth.Bytes(), (kSanitized ? 64 : 16) * kMiB);
