@@ -239,6 +239,10 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
   if (!batch) {
     options.batch = std::find(args.begin(), args.end(), "--batch") != args.end();
   }
+  // The list is all such a run does: anything else on the line would be ignored.
+  if (args.size() > 1 && std::find(args.begin(), args.end(), "--list-ports") != args.end()) {
+    return Fail("--list-ports takes no other option or command");
+  }
   // An option that takes a value, given twice, says two things: which one was meant is a guess.
   std::set<std::string_view> valuesGiven;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -285,10 +289,6 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
     } else {
       return Fail("unknown command " + word);
     }
-  }
-  // The list is all such a run does: anything else on the line would be ignored.
-  if (options.listPorts && args.size() > 1) {
-    return Fail("--list-ports takes no other option or command");
   }
   if (options.help || options.version) return {options, {}};
   if (std::string error = CheckTogether(options, edition); !error.empty()) return Fail(error);

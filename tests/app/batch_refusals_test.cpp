@@ -145,7 +145,8 @@ TEST(ListPortsLine, IsRefusedWithAnythingElseOnIt) {
   const Edition& edition = ProgrammerEdition();
   EXPECT_TRUE(ParseCommandLine({"--list-ports"}, edition).options);
   const std::pair<Words, std::string> cases[] = {
-      {{"--list-ports", "--bogus"}, "unknown option --bogus"},
+      {{"--list-ports", "--bogus"}, "--list-ports takes no other option or command"},
+      {{"online", "--list-ports"}, "--list-ports takes no other option or command"},
       {{"--list-ports", "--simulate"}, "--list-ports takes no other option or command"},
       {{"--list-ports", "--batch", "online"}, "--list-ports takes no other option or command"},
   };
