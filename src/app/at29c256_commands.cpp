@@ -28,6 +28,7 @@ bool VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count) {
     const bool verified = app::VerifyCommand(session);
     allVerified = verified && allVerified;             // a failed pass does not stop the loop
     if (!verified && session.stop.Requested()) break;  // the pass has said where it stopped
+    if (app::EndedByFault(session)) break;
   }
   view.SetPassNumber({});
   return allVerified;

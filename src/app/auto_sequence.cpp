@@ -117,11 +117,13 @@ Outcome RunStep(Session& session, const AutoStep& step, bool verifyFollows) {
       Say(session, step.start);
       ok = protocol.EraseChip();
       if (!ok && EndedByStop(session)) return Outcome::Ended;
+      NoteErase(session, ok);
       break;
     case AutoStepKind::Blank:
       Say(session, step.start);
       ok = protocol.CheckBlank(0, session.device.DeviceCapacity);
       if (!ok && EndedByStop(session)) return Outcome::Ended;
+      NoteBlankCheck(session, ok);
       break;
     case AutoStepKind::Program:
       Say(session, data::DataBuffHeadText(step.start, session.buffer));
@@ -159,16 +161,16 @@ bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence) {
     if (!IsOn(step, options)) continue;
     // The signature is read first thing; a stop before it is seen when the read returns.
     if (step.kind != AutoStepKind::Signature && EndedByStop(session)) return false;
-    switch (RunStep(session, step, VerifyFollows(sequence, i, options))) {
-      case Outcome::Done:
-        break;
-      case Outcome::Ended:
-        return false;
-      case Outcome::Failed:
-        if (sequence.stopOnFailure) return false;
-        allDone = false;
-        break;
+    const Outcome outcome = RunStep(session, step, VerifyFollows(sequence, i, options));
+    if (outcome == Outcome::Ended) return false;
+    if (outcome == Outcome::Failed) {
+      // Batch mode ends every sequence at its first failure; the window keeps the table's way.
+      if (sequence.stopOnFailure || session.faultShown) return false;
+      allDone = false;
     }
+    // In batch mode a fault box ends the sequence even after a step that went on past it (a
+    // select answered for another device before a signature read).
+    if (EndedByFault(session)) return false;
   }
   return allDone;
 }

@@ -36,7 +36,8 @@ struct AutoSequenceSteps {
 const AutoSequenceSteps& StepsOf(AutoSequence sequence);
 
 // Runs the steps in order. A stop ends the sequence before the next step, a Yes to the
-// signature question at once. True when no step failed or was refused.
+// signature question at once; in batch mode so do a failed step and any fault box, whatever the
+// table says. True when no step failed or was refused.
 bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence);
 
 }  // namespace corvane::app

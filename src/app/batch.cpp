@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "app/startup.h"
 #include "data/fill_value.h"
 #include "data/program_file.h"
+#include "data/save_file.h"
 #include "platform/overlay_settings.h"
 #include "platform/stream_logger.h"
 #include "platform/tracing_port.h"
@@ -93,6 +95,10 @@ int SelectDevice(Session& session, const BatchOptions& options,
   if (options.device) {
     session.device.SelectedDeviceIndex = static_cast<std::int16_t>(
         devices::FindDeviceByName(session.deviceTable, *options.device)->DeviceIndex);
+  } else if (session.deviceTable.size() == 1) {
+    // A program of one device needs no name for it.
+    session.device.SelectedDeviceIndex =
+        static_cast<std::int16_t>(session.deviceTable.front().DeviceIndex);
   } else {
     const auto text = settings.Get(edition.title, kSettingsSection, kDeviceIdKey);
     const long index = text ? ParseSettingNumber(*text) : 0;
@@ -125,6 +131,13 @@ int OpenPort(Session& session, const BatchOptions& options, const platform::Sett
     if (auto number = WholeNumber(*options.port); number && *number >= 1 && *number <= 255) {
       portNumber = *number;
     } else {
+      // A path given outright is no port number's: its failure names the path, not how Com1
+      // maps to a device.
+      std::error_code error;
+      if (!std::filesystem::exists(data::PathFromUtf8(*options.port), error)) {
+        io.err << edition.programName << ": --port " << *options.port << ": no such device\n";
+        return kBatchFailed;
+      }
       session.portPathOverrides[portNumber] = *options.port;
     }
   } else {
@@ -137,8 +150,9 @@ int OpenPort(Session& session, const BatchOptions& options, const platform::Sett
     portNumber = static_cast<int>(savedPort);
   }
   if (!session.commPort.InitCommPort(static_cast<std::uint8_t>(portNumber))) {
-    io.err << edition.programName << ": cannot open " << session.commPort.PathOf(portNumber)
-           << '\n';
+    io.err << edition.programName << ": cannot open ";
+    if (options.port) io.err << "--port " << *options.port << " (";
+    io.err << session.commPort.PathOf(portNumber) << (options.port ? ")\n" : "\n");
     return kBatchFailed;
   }
   return kBatchSucceeded;
@@ -170,6 +184,9 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
       }
       return kBatchFailed;
     }
+    // A warning about what the file held and the load skipped fails the run too: the buffer is
+    // not all the file meant.
+    if (view.FaultShown()) return kBatchFailed;
   }
   return kBatchSucceeded;
 }
@@ -185,6 +202,19 @@ int RunCommands(Session& session, const BatchOptions& options, const ConsoleView
     if (view.FaultShown()) return kBatchFailed;
   }
   return kBatchSucceeded;
+}
+
+// The folder --save writes in takes a new file: found out before anything is sent, not after
+// the chip work.
+int ProbeSave(const BatchOptions& options, const Edition& edition, BatchIo io) {
+  if (!options.save) return kBatchSucceeded;
+  const std::error_code error = data::ProbeSaveTarget(*options.save);
+  if (!error) return kBatchSucceeded;
+  const std::filesystem::path target = data::SaveDestinationOf(*options.save);
+  io.err << edition.programName << ": --save " << *options.save << ": cannot create a file in "
+         << (target.has_parent_path() ? target.parent_path().string() : std::string(".")) << " ("
+         << error.message() << ")\n";
+  return kBatchUsageError;
 }
 
 // The buffer to a file, after the commands.
@@ -217,6 +247,9 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   session.sparseTransfer = options.sparse;  // never the window's saved choice
   const StopWatch stopWatch(io.watchStop, session.stop);
 
+  if (int status = ProbeSave(options, edition, io); status != kBatchSucceeded) return status;
+  // Any fault box ends a command between its steps, unlike the window's flows.
+  session.faultShown = [&view] { return view.FaultShown(); };
   if (int status = SelectDevice(session, options, settings, view, io); status != kBatchSucceeded) {
     return status;
   }

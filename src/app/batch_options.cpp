@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <set>
 
 #include "app/at29c256_commands.h"
 #include "app/batch.h"
@@ -40,6 +41,33 @@ std::string Flag(BatchOptions& options, const std::string&, const Edition&) {
   return {};
 }
 
+// A port by number: digits only, 1 to 255. A word that reads as a number in any other way (a
+// sign, 0, 256) is refused rather than taken for a device path of that name.
+std::string Port(BatchOptions& options, const std::string& text, const Edition&) {
+  if (text.empty()) return "--port needs a port number or a device path";
+  const bool numeric = text.find_first_not_of("+-0123456789") == std::string::npos;
+  if (numeric) {
+    const auto number = WholeNumber(text);
+    if (!number || text.front() == '+' || *number < 1 || *number > 255) {
+      return "--port " + text + ": a port number is 1 to 255";
+    }
+  }
+  options.port = text;
+  return {};
+}
+
+// The value as the fill box takes it; 0x55, the form most users type, is read as &H55.
+std::string Fill(BatchOptions& options, const std::string& text, const Edition&) {
+  if (text.empty()) return "--fill needs a value";
+  std::string value = text;
+  if (value.starts_with("0x") || value.starts_with("0X")) value = "&H" + value.substr(2);
+  if (value == "&H" || !data::ParseByteValue(value)) {
+    return "--fill " + text + ": not a value from 0 to 255";
+  }
+  options.fill = value;
+  return {};
+}
+
 std::string LockLevel(BatchOptions& options, const std::string& text, const Edition& edition) {
   if (text.empty()) return "--lock-level needs a level";
   const int lowest = edition.lowestLockLevel;
@@ -65,13 +93,12 @@ const OptionRow kOptions[] = {
      kEveryProgram, OptionUse::Window, "", &Flag<&BatchOptions::listPorts>},
     {"--batch", "", "run the commands given, without a window", kEveryProgram, OptionUse::Both, "",
      &Flag<&BatchOptions::batch>},
-    {"--port", "N|PATH", "a port number or a device path (default: the saved port)", kEveryProgram,
-     OptionUse::Batch, "",
-     [](BatchOptions& o, const std::string& a, const Edition&) {
-       return Text(o.port, "--port", a, "a port number or a device path");
-     }},
-    {"--device", "NAME", "the device, by exact name (default: the saved device)", kEveryProgram,
-     OptionUse::Batch, "",
+    {"--port", "N|PATH", "a port number (1 to 255) or a device path (default: the saved port)",
+     kEveryProgram, OptionUse::Batch, "", &Port},
+    {"--device", "NAME",
+     "the device, by exact name (default: the saved device, or the program's\n"
+     "only one)",
+     kEveryProgram, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.device, "--device", a, "a device name");
      }},
@@ -81,14 +108,9 @@ const OptionRow kOptions[] = {
        return Text(o.load, "--load", a, "a file");
      }},
     {"--fill", "VALUE",
-     "fill the buffer with one value (e.g. &HFF, 90); --load lays its file over it", kEveryProgram,
-     OptionUse::Batch, "",
-     [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
-       if (a.empty()) return "--fill needs a value";
-       if (!data::ParseByteValue(a)) return "--fill " + a + ": not a value from 0 to 255";
-       o.fill = a;
-       return {};
-     }},
+     "fill the buffer with one value (e.g. 0xFF, &HFF, 90); --load lays its\n"
+     "file over it",
+     kEveryProgram, OptionUse::Batch, "", &Fill},
     {"--continue", "", "go on after a signature mismatch (default: stop)", kEveryProgram,
      OptionUse::Batch, "", &Flag<&BatchOptions::goOn>},
     {"--lock-level", "N", "lock level of the automatic sequence (not with lock)",
@@ -197,6 +219,8 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
         break;
       case data::SaveTargetProblem::BadExtension:
         return "--save " + *options.save + ": the name must end in .hex or .bin";
+      case data::SaveTargetProblem::EmptyName:
+        return "--save " + *options.save + ": the name before the extension is empty";
       case data::SaveTargetProblem::NoFolder:
         return "--save " + *options.save + ": no such folder";
       case data::SaveTargetProblem::NotAFile:
@@ -215,6 +239,12 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
   if (!batch) {
     options.batch = std::find(args.begin(), args.end(), "--batch") != args.end();
   }
+  // The list is all such a run does: anything else on the line would be ignored.
+  if (args.size() > 1 && std::find(args.begin(), args.end(), "--list-ports") != args.end()) {
+    return Fail("--list-ports takes no other option or command");
+  }
+  // An option that takes a value, given twice, says two things: which one was meant is a guess.
+  std::set<std::string_view> valuesGiven;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (const OptionRow* option = FindOption(word)) {
@@ -224,6 +254,9 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
       }
       if (option->use == OptionUse::Batch && !options.batch) {
         return Fail(word + " works only with --batch");
+      }
+      if (!option->argument.empty() && !valuesGiven.insert(option->name).second) {
+        return Fail(word + " is given twice; it takes one value");
       }
       // A missing argument reads as an empty one, which every option refuses in its words; so
       // does another option in its place (--port --simulate), never taken for a name.
@@ -242,8 +275,10 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
       if (!command->argument.empty()) {
         if (i + 1 >= args.size()) return Fail(word + " needs a count");
         const std::string& text = args[++i];
-        const auto count = data::ParseByteValue(text);
-        if (!count) return Fail(word + " " + text + ": the count is 0 to 255");
+        const auto count = WholeNumber(text);
+        if (!count || *count < 0 || *count > 255) {
+          return Fail(word + " " + text + ": the count is a whole number from 0 to 255");
+        }
         entry.count = *count;
       }
       options.commands.push_back(entry);

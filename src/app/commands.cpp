@@ -123,6 +123,8 @@ bool Execute(Session& session, Dialogs& dialogs, Command command) {
   if (session.commandRunning) return false;
   session.commandRunning = true;
   session.stop.Clear();  // a stop asked of the last command does not carry over
+  // The chip may have been changed in the socket since the last command.
+  session.chipBlankness = Session::ChipBlankness::Unknown;
   Dispatch(session, dialogs, command);
   session.commandRunning = false;
   return true;

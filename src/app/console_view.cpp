@@ -26,8 +26,10 @@ void ConsoleView::SetOperationLine(const std::string& text) {
 }
 
 platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest& request) {
-  // The select's own mismatch box is a plain one, yet the programmer has the wrong device.
+  // The select's own mismatch box is a plain one, yet the programmer has the wrong device. A
+  // warning says that something was not done as asked (part of a file skipped).
   if (request.icon == platform::MessageIcon::Error ||
+      request.icon == platform::MessageIcon::Warning ||
       request.text == protocol::kSelectMismatchText) {
     faultShown_ = true;
   }

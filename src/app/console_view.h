@@ -38,8 +38,8 @@ class ConsoleView : public platform::MainView {
     return std::nullopt;
   }
 
-  // A link or programmer fault was shown (an error box, or a select answered for another
-  // device), even where the command went on after it as the window does.
+  // A fault was shown (an error or warning box, or a select answered for another device), even
+  // where the command went on after it as the window does.
   bool FaultShown() const { return faultShown_; }
 
   // Yes stops a command at a signature mismatch; No goes on (--continue).

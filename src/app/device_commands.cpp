@@ -67,6 +67,10 @@ bool EndedByStop(Session& session) {
   return true;
 }
 
+bool EndedByFault(const Session& session) {
+  return session.faultShown && session.faultShown();
+}
+
 bool TransferStopped(Session& session, TransferKind kind) {
   if (!session.stop.Requested()) return false;
   Say(session, StoppedAtText(kind, session.protocol->TransferEnd()));
@@ -86,7 +90,7 @@ void ResetAfterProgramming(Session& session) {
 bool WriteLockLevels(Session& session) {
   bool allLocked = true;
   for (int level = 1; level <= 3; ++level) {
-    if (EndedByStop(session)) return false;
+    if (EndedByStop(session) || EndedByFault(session)) return false;
     const std::string n = std::to_string(level);
     Say(session, "开始写加密位" + n);
     const bool ok = session.protocol->WriteLockBits(static_cast<std::uint8_t>(level));
@@ -100,6 +104,7 @@ bool WriteLockLevels(Session& session) {
 
 void ForgetDeviceSync(Session& session) {
   session.device.DeviceSelected = false;
+  session.chipBlankness = Session::ChipBlankness::Unknown;
   if (session.bootLoader != nullptr) session.bootLoader->ClearBootLoaderSynced();
 }
 
@@ -114,6 +119,8 @@ bool SignatureCheck(Session& session) {
   if (session.device.SignatureChecked) return true;
   const SignatureRead signature = ReadSignature(session);
   if (EndedByStop(session)) return false;
+  // A select answered for another device is no selected device, whatever the read says.
+  if (EndedByFault(session)) return false;
   if (signature.matches) {
     MarkSignatureMatched(session);
     return true;
@@ -144,6 +151,7 @@ bool EraseCommand(Session& session) {
   if (!SignatureCheck(session)) return false;
   const bool erased = session.protocol->EraseChip();
   if (!erased && EndedByStop(session)) return false;
+  NoteErase(session, erased);
   Say(session, erased ? "擦除操作成功。" : "擦除操作失败!");
   return erased;
 }
@@ -154,6 +162,7 @@ bool CheckBlankCommand(Session& session) {
   // A device that is not blank is reported in the protocol's own box.
   const bool blank = session.protocol->CheckBlank(0, session.device.DeviceCapacity);
   if (!blank && EndedByStop(session)) return false;
+  NoteBlankCheck(session, blank);
   Say(session, "完成查空操作");
   return blank;
 }

@@ -15,6 +15,8 @@ std::string StoppedAtText(TransferKind kind, std::int32_t address);
 
 // True when the user asked the running command to stop; the operation line then says so.
 bool EndedByStop(Session& session);
+// Batch mode: true when a fault box has been shown, so the command ends before its next step.
+bool EndedByFault(const Session& session);
 // After a block transfer that failed: true when a stop ended it, said with its address.
 bool TransferStopped(Session& session, TransferKind kind);
 

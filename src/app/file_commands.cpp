@@ -1,6 +1,7 @@
 #include "app/file_commands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "app/device_setup.h"
@@ -71,6 +72,40 @@ const char* RecordErrorText(data::HexRecordError error) {
   return "";
 }
 
+// A skipped line as the box shows it: control bytes (NUL, a stray CR) as \xNN.
+std::string ShownLine(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      shown += hex;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+// What a HEX load passed over, for the warning box; empty when nothing was.
+std::string SkippedText(const data::HexSkipped& skipped) {
+  std::string text;
+  if (skipped.lines != 0) {
+    text += "HEX文件第" + std::to_string(skipped.firstLine) + "行不是记录，已跳过：" +
+            ShownLine(skipped.firstText);
+    if (skipped.lines > 1) text += "（共" + std::to_string(skipped.lines) + "行不是记录）";
+    text += "\r\n";
+  }
+  if (skipped.recordsAfterEnd != 0) {
+    text += "HEX文件第" + std::to_string(skipped.endLine) + "行的记录结束了装入，其后还有" +
+            std::to_string(skipped.recordsAfterEnd) + "条记录（自第" +
+            std::to_string(skipped.firstAfterEndLine) + "行起）未装入\r\n";
+  }
+  if (!text.empty()) text += "请检查HEX文件";
+  return text;
+}
+
 void ShowBuffer(Session& session, const char* headPrefix) {
   platform::MainView& view = session.view();
   view.SetOperationLine(data::DataBuffHeadText(headPrefix, session.buffer));
@@ -111,9 +146,7 @@ LoadOutcome LoadProgramFile(Session& session, const std::string& path,
   }
   LoadOutcome outcome = LoadOutcome::NotLoaded;
   if (kind == data::ProgramFileKind::Binary) {
-    outcome = data::ReadBinFile(path, session.buffer, UsedCells(session), background)
-                  ? LoadOutcome::Loaded
-                  : LoadOutcome::NotLoaded;
+    outcome = LoadBinFile(session, path, background);
   } else {
     outcome = ConvertHexFile(session, path, hexAddressText, background);
   }
@@ -125,6 +158,24 @@ LoadOutcome LoadProgramFile(Session& session, const std::string& path,
   return outcome;
 }
 
+LoadOutcome LoadBinFile(Session& session, const std::string& path, std::uint8_t background) {
+  const std::int32_t capacity = UsedCells(session);
+  // An image that does not fit, or holds nothing, is not the chip's content: a cut or blank
+  // chip would be programmed in its place.
+  const std::optional<std::uintmax_t> size = data::BinFileSize(path);
+  if (size && (*size == 0 || *size > static_cast<std::uintmax_t>(capacity))) {
+    const std::string device = std::to_string(capacity) + "字节";
+    ShowError(session,
+              (*size == 0 ? "BIN文件是空的（0字节），器件容量为" + device
+                          : "BIN文件有" + std::to_string(*size) + "字节，大于器件容量" + device) +
+                  "，文件未装入，请检查BIN文件",
+              kBadRecordTitle);
+    return LoadOutcome::NotLoaded;
+  }
+  return data::ReadBinFile(path, session.buffer, capacity, background) ? LoadOutcome::Loaded
+                                                                       : LoadOutcome::NotLoaded;
+}
+
 LoadOutcome ConvertHexFile(Session& session, const std::string& path,
                            const std::string& hexAddressText, std::uint8_t background) {
   const data::HexReadResult result =
@@ -132,6 +183,11 @@ LoadOutcome ConvertHexFile(Session& session, const std::string& path,
   switch (result.outcome) {
     case data::HexReadOutcome::EndRecord:
       session.view().SetOperationLine(kHexConvertedText);
+      // Loaded as ever, but what was passed over is said: it may be data the chip lacks now.
+      if (result.skipped.any()) {
+        session.view().ShowMessage({SkippedText(result.skipped), kBadRecordTitle,
+                                    platform::MessageIcon::Warning, platform::MessageButtons::Ok});
+      }
       return LoadOutcome::Loaded;
     case data::HexReadOutcome::NoDataRecord:
       ShowError(session, kNoDataRecordText, kBadRecordTitle);

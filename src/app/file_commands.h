@@ -32,6 +32,9 @@ LoadOutcome OpenFileAt(Session& session, const std::string& path,
 // bytes, the dump and the path.
 LoadOutcome LoadProgramFile(Session& session, const std::string& path,
                             const std::string& hexAddressText, std::uint8_t background = 0xFF);
+// Loads the binary image at `path`; one that is empty or larger than the device is refused in a
+// box naming both sizes, the buffer unchanged.
+LoadOutcome LoadBinFile(Session& session, const std::string& path, std::uint8_t background = 0xFF);
 // Loads the HEX file at `path`, showing the reader's own messages.
 LoadOutcome ConvertHexFile(Session& session, const std::string& path,
                            const std::string& hexAddressText, std::uint8_t background = 0xFF);

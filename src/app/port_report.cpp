@@ -37,6 +37,8 @@ std::string PortStateText(const platform::PortStatus& status) {
     case platform::PortState::NoAccess:
       return kPortNoAccessText;
     case platform::PortState::Unusable:
+      if (!status.reason.empty())
+        return std::string(kPortUnusableText) + "（" + status.reason + "）";
       return kPortUnusableText;
   }
   return {};

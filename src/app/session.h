@@ -92,6 +92,14 @@ class Session {
   // The device label's caption: "AT89SXX" until a device is set up.
   std::string deviceLabel = "AT89SXX";
 
+  // Batch mode: whether a fault box has been shown in this run. A command then ends before its
+  // next step, where the window's flows go on; unset in the window.
+  std::function<bool()> faultShown;
+  // What this run has proved of the chip: erased, then found blank over the whole device, with
+  // nothing programmed since. One batch run; one command of the window.
+  enum class ChipBlankness { Unknown, Erased, ProvenBlank };
+  ChipBlankness chipBlankness = ChipBlankness::Unknown;
+
   // True while a command runs; a second command is refused until it ends.
   bool commandRunning = false;
   // Asks the running command to end at its next frame or record boundary.

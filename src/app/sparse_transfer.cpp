@@ -16,11 +16,52 @@ protocol::TransferPlan CapacityPlan(const Session& session) {
   return protocol::SparsePlan(buffer, capacity, blockSize);
 }
 
+namespace {
+
+// The runs a sparse plan skips hold whatever the chip held: unless this run erased it and found
+// it blank, each is checked blank (one cheap blank-check exchange per run) before anything is
+// programmed.
+bool SkippedRunsBlank(Session& session, const protocol::TransferPlan& plan) {
+  for (const protocol::AddressRange& run : plan.blank) {
+    if (session.stop.Requested()) return false;
+    const std::optional<bool> blank = session.protocol->RangeBlank(run);
+    if (!blank) return false;
+    if (!*blank) {
+      session.view().ShowMessage(
+          {SkippedRunNotErasedText(run), session.edition.title, platform::MessageIcon::Error});
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SkippedRunNotErasedText(const protocol::AddressRange& run) {
+  return "跳过的空白区 " + std::to_string(run.start) + "-" + std::to_string(run.last()) +
+         " 非空，未编程\r\n请先擦除芯片并查空。";
+}
+
 bool ProgramCapacity(Session& session) {
+  const bool provenBlank = session.chipBlankness == Session::ChipBlankness::ProvenBlank;
+  // From here on the chip holds the buffer's data, or part of it.
+  session.chipBlankness = Session::ChipBlankness::Unknown;
   if (!session.sparseTransfer) {
     return session.protocol->WriteProgramCode(session.device.DeviceCapacity);
   }
-  return session.protocol->WriteProgramCode(CapacityPlan(session));
+  const protocol::TransferPlan plan = CapacityPlan(session);
+  if (!provenBlank && !SkippedRunsBlank(session, plan)) return false;
+  return session.protocol->WriteProgramCode(plan);
+}
+
+void NoteErase(Session& session, bool erased) {
+  session.chipBlankness = erased ? Session::ChipBlankness::Erased : Session::ChipBlankness::Unknown;
+}
+
+void NoteBlankCheck(Session& session, bool blank) {
+  const bool erased = session.chipBlankness != Session::ChipBlankness::Unknown;
+  session.chipBlankness =
+      blank && erased ? Session::ChipBlankness::ProvenBlank : Session::ChipBlankness::Unknown;
 }
 
 bool VerifyCapacity(Session& session) {

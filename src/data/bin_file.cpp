@@ -1,6 +1,7 @@
 #include "data/bin_file.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "data/program_file.h"
@@ -20,6 +21,13 @@ bool ReadBinFile(const std::string& path, DataBuff& buffer, std::int32_t capacit
   const std::streamsize loaded = in.gcount();
   std::fill(buffer.data() + loaded, buffer.data() + cells, background);
   return true;
+}
+
+std::optional<std::uintmax_t> BinFileSize(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), error);
+  if (error) return std::nullopt;
+  return size;
 }
 
 bool WriteBinFile(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,6 +15,9 @@ namespace corvane::data {
 // unless the disk failed part-way through the read.
 bool ReadBinFile(const std::string& path, DataBuff& buffer, std::int32_t capacity,
                  std::uint8_t background = 0xFF);
+
+// The size of the file at `path`; nothing when it cannot be told.
+std::optional<std::uintmax_t> BinFileSize(const std::string& path);
 
 // False when the file cannot be created or written; the old file then stays as it was.
 bool WriteBinFile(const std::string& path, std::span<const std::uint8_t> bytes);

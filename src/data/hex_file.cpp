@@ -143,10 +143,38 @@ class LineReader {
   std::size_t number_ = 0;
 };
 
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool EndsReading(const HexRecord& record) {
+  return record.count == 0 || record.type == static_cast<std::uint8_t>(HexRecordType::EndOfFile);
+}
+
+// Counts the records the text still holds after the end record at `endLine`.
+void CountRecordsAfterEnd(LineReader& reader, std::size_t endLine, HexSkipped& skipped) {
+  HexRecord record;
+  while (reader.Next()) {
+    const std::string_view line = reader.line();
+    if (line.empty() || line.front() != ':') continue;
+    // A second end record says nothing more; anything else is data that was not loaded.
+    if (ParseHexRecord(line, record) == HexRecordError::None && EndsReading(record)) continue;
+    if (skipped.recordsAfterEnd++ == 0) skipped.firstAfterEndLine = reader.number();
+  }
+  if (skipped.recordsAfterEnd != 0) skipped.endLine = endLine;
+}
+
+HexReadResult Unreadable() {
+  HexReadResult result;
+  result.outcome = HexReadOutcome::Unreadable;
+  return result;
+}
+
 // One reading of the text; stores into `buffer` only when it is given.
 HexReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) {
   LineReader reader(in);
   HexRecord record;
+  HexSkipped skipped;
   std::uint64_t base = 0;
   bool segmented = false;  // offsets wrap within the segment an extended segment record set
   bool anyData = false;
@@ -156,9 +184,23 @@ HexReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) {
     if (reader.number() == 1 && line.starts_with(kUtf8ByteOrderMark)) {
       line.remove_prefix(kUtf8ByteOrderMark.size());
     }
-    if (line.empty() || line.front() != ':') continue;
+    if (IsBlank(line)) continue;
+    if (line.front() != ':') {
+      if (skipped.lines++ == 0) {
+        skipped.firstLine = reader.number();
+        // Cut before a character, never inside one.
+        std::size_t cut = std::min(line.size(), kHexShownBytes);
+        while (cut > 0 && cut < line.size() &&
+               (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+          --cut;
+        }
+        skipped.firstText = line.substr(0, cut);
+      }
+      continue;
+    }
     HexReadResult result;
     result.lineNumber = reader.number();
+    result.skipped = skipped;
     result.error = ParseHexRecord(line, record);
     if (result.error == HexRecordError::None && reader.overlong()) {
       result.error = HexRecordError::TrailingText;
@@ -167,8 +209,9 @@ HexReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) {
       result.outcome = HexReadOutcome::BadRecord;
       return result;
     }
-    if (record.count == 0 || record.type == static_cast<std::uint8_t>(HexRecordType::EndOfFile)) {
+    if (EndsReading(record)) {
       result.outcome = anyData ? HexReadOutcome::EndRecord : HexReadOutcome::NoDataRecord;
+      CountRecordsAfterEnd(reader, result.lineNumber, result.skipped);
       return result;
     }
     const std::uint64_t value = record.data[0] * 256u + record.data[1];
@@ -199,6 +242,7 @@ HexReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) {
     }
   }
   HexReadResult result;
+  result.skipped = skipped;
   if (reader.failed()) {
     result.outcome = HexReadOutcome::Unreadable;
   } else {
@@ -272,7 +316,7 @@ HexReadResult ReadHex(std::istream& in, DataBuff& buffer, std::int32_t capacity,
   in.clear();
   in.seekg(start);
   if (start == std::istream::pos_type(-1) || !in) {
-    return HexReadResult{.outcome = HexReadOutcome::Unreadable};
+    return Unreadable();
   }
   std::fill(buffer.data(), buffer.data() + cells, background);
   return Scan(in, cells, &buffer);
@@ -281,7 +325,7 @@ HexReadResult ReadHex(std::istream& in, DataBuff& buffer, std::int32_t capacity,
 HexReadResult ReadHexFile(const std::string& path, DataBuff& buffer, std::int32_t capacity,
                           std::uint8_t background) {
   std::ifstream in(PathFromUtf8(path), std::ios::binary);
-  if (!in.is_open()) return HexReadResult{.outcome = HexReadOutcome::Unreadable};
+  if (!in.is_open()) return Unreadable();
   return ReadHex(in, buffer, capacity, background);
 }
 

@@ -65,16 +65,33 @@ enum class HexReadOutcome {
   Unreadable,           // the file could not be opened or read: nothing was loaded
 };
 
+// What a reading passed over without loading it: lines that are not blank yet no record (a
+// record that lost its colon, junk or NUL bytes before it, a comment), and records after an end
+// record that came before the text's end (a zero-length data record in the middle, say).
+struct HexSkipped {
+  std::size_t lines = 0;      // non-blank lines without ':' at their start, before the end
+  std::size_t firstLine = 0;  // the number of the first of them
+  std::string firstText{};    // its first bytes as they are, up to kHexShownBytes whole characters
+  std::size_t endLine = 0;    // the record that ended the reading, when records follow it
+  std::size_t recordsAfterEnd = 0;
+  std::size_t firstAfterEndLine = 0;
+
+  bool any() const { return lines != 0 || recordsAfterEnd != 0; }
+};
+inline constexpr std::size_t kHexShownBytes = 40;
+
 struct HexReadResult {
   HexReadOutcome outcome = HexReadOutcome::EndRecord;
   std::size_t lineNumber = 0;  // of the bad record or of the record that went beyond the device
   HexRecordError error = HexRecordError::None;
   std::uint64_t address = 0;  // the first address at or beyond the device
+  HexSkipped skipped;         // what was passed over before reading stopped, and after the end
 };
 
 // Loads HEX text into cells 0 to capacity - 1: all of them become `background`, then the records
 // are stored in file order until the end record or the first byte beyond the capacity (bytes
-// stored before it stay). Lines not starting with ':' are skipped; lines end in LF, CR LF or CR;
+// stored before it stay). Lines not starting with ':' are skipped, and those that are not blank
+// noted in `skipped` with the records after the end record; lines end in LF, CR LF or CR;
 // a UTF-8 byte-order mark before the first line is skipped. The text is read twice, so a
 // malformed record anywhere before the point where reading stops, a text without data records
 // or one without its end record leaves the buffer untouched; `in` must be seekable.

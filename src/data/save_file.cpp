@@ -47,19 +47,23 @@ std::string Utf8(const fs::path& path) {
 }
 
 // A new, empty file beside `target` that nobody else can have opened; empty when none could be
-// made.
-fs::path CreateTemporaryBeside(const fs::path& target) {
+// made, with the system's error number in `failure`.
+fs::path CreateTemporaryBeside(const fs::path& target, int& failure) {
   static std::atomic<unsigned> counter{0};
   std::random_device random;
+  failure = 0;
   for (int attempt = 0; attempt < 16; ++attempt) {
     fs::path candidate = target;
     candidate += ".tmp" + std::to_string(random() % 1000000) + "-" + std::to_string(counter++);
     // "x": created here or not at all, never an existing file opened.
+    errno = 0;
     if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
       std::fclose(file);
       return candidate;
     }
-    if (!fs::is_directory(FolderOf(target))) break;
+    failure = errno;
+    // Only a name that happened to be taken is worth another try.
+    if (failure != EEXIST) break;
   }
   return {};
 }
@@ -72,10 +76,32 @@ std::string Reason(int error) {
 
 }  // namespace
 
-SaveTargetProblem SaveTargetProblemOf(const std::string& path) {
-  const fs::path target = PathFromUtf8(path);
-  if (SaveKindOf(target) == SaveKind::Unknown) return SaveTargetProblem::BadExtension;
+fs::path SaveDestinationOf(const std::string& path) {
+  // As deep as the system follows links itself.
+  constexpr int kMostLinks = 40;
+  fs::path target = PathFromUtf8(path);
   std::error_code error;
+  for (int depth = 0; depth < kMostLinks; ++depth) {
+    if (!fs::is_symlink(target, error)) return target;
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) return {};
+    target = next.is_absolute() ? next : FolderOf(target) / next;
+  }
+  return {};
+}
+
+SaveTargetProblem SaveTargetProblemOf(const std::string& path) {
+  const fs::path named = PathFromUtf8(path);
+  if (SaveKindOf(named) == SaveKind::Unknown) {
+    // ".bin" is a name with no extension to the file system, but an empty name to the user.
+    const fs::path name = named.filename();
+    const bool onlyExtension = name.has_stem() && !name.has_extension() &&
+                               SaveKindOf(fs::path("x") += name) != SaveKind::Unknown;
+    return onlyExtension ? SaveTargetProblem::EmptyName : SaveTargetProblem::BadExtension;
+  }
+  std::error_code error;
+  const fs::path target = SaveDestinationOf(path);
+  if (target.empty()) return SaveTargetProblem::NotAFile;
   if (!fs::is_directory(FolderOf(target), error)) return SaveTargetProblem::NoFolder;
   const fs::file_status status = fs::status(target, error);
   if (fs::exists(status) && !fs::is_regular_file(status)) return SaveTargetProblem::NotAFile;
@@ -83,20 +109,32 @@ SaveTargetProblem SaveTargetProblemOf(const std::string& path) {
   return SaveTargetProblem::None;
 }
 
+std::error_code ProbeSaveTarget(const std::string& path) {
+  const fs::path target = SaveDestinationOf(path);
+  if (target.empty()) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  int failure = 0;
+  const fs::path temporary = CreateTemporaryBeside(target, failure);
+  if (temporary.empty()) return {failure != 0 ? failure : EIO, std::generic_category()};
+  std::error_code ignored;
+  fs::remove(temporary, ignored);
+  return {};
+}
+
 SaveResult WriteFileAtomically(const std::string& path,
                                const std::function<bool(std::ostream&)>& write) {
   std::error_code error;
-  fs::path target = PathFromUtf8(path);
-  // Write through a symbolic link to its file, not over the link itself.
-  if (fs::is_symlink(target, error)) target = fs::weakly_canonical(target, error);
+  // Write through a symbolic link to its file, not over the link itself, even when that file is
+  // still to be made.
+  const fs::path target = SaveDestinationOf(path);
+  if (target.empty()) return {false, "不是普通文件，无法写入：" + path};
   if (const fs::file_status status = fs::status(target, error);
       fs::is_regular_file(status) && !IsWritable(status)) {
     return {false, "文件是只读的，无法写入：" + path};
   }
-  errno = 0;
-  const fs::path temporary = CreateTemporaryBeside(target);
+  int failure = 0;
+  const fs::path temporary = CreateTemporaryBeside(target, failure);
   if (temporary.empty()) {
-    return {false, "无法在文件夹中创建文件：" + Utf8(FolderOf(target)) + Reason(errno)};
+    return {false, "无法在文件夹中创建文件：" + Utf8(FolderOf(target)) + Reason(failure)};
   }
   bool written = false;
   int writeError = 0;
@@ -128,8 +166,10 @@ SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t
       break;
     case SaveTargetProblem::BadExtension:
       return {false, kBadExtensionText};
+    case SaveTargetProblem::EmptyName:
+      return {false, "文件名为空，只有扩展名：" + path};
     case SaveTargetProblem::NoFolder:
-      return {false, "文件夹不存在：" + Utf8(FolderOf(PathFromUtf8(path)))};
+      return {false, "文件夹不存在：" + Utf8(FolderOf(SaveDestinationOf(path)))};
     case SaveTargetProblem::NotAFile:
       return {false, "不是普通文件，无法写入：" + path};
     case SaveTargetProblem::ReadOnly:

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <system_error>
 
 namespace corvane::data {
 
@@ -20,11 +22,23 @@ struct SaveResult {
 enum class SaveTargetProblem {
   None,
   BadExtension,  // neither .hex nor .bin, in either case
+  EmptyName,     // nothing before the extension: ".bin"
   NoFolder,      // the folder it names does not exist
   NotAFile,      // something other than a file is there (a folder, a device)
   ReadOnly,      // a file nobody may write: replacing it would undo that
 };
 SaveTargetProblem SaveTargetProblemOf(const std::string& path);
+
+// Where a save to `path` writes: the file a symbolic link (or a chain of them) leads to, even
+// when that file does not exist yet, so that a save never replaces the link itself; `path`
+// itself when it is no link. Empty when the links go round in a loop or run too deep.
+std::filesystem::path SaveDestinationOf(const std::string& path);
+
+// Tries the folder a save to `path` will write in, by creating and removing a temporary file
+// there the way the save does: a read-only folder or file system, a folder the user may not
+// write, a name too long for the file system are found before any work is done. Nothing is left
+// behind; `path` itself is not touched. The system's error when no file could be made there.
+std::error_code ProbeSaveTarget(const std::string& path);
 
 // Writes a file through `write` into a new file beside `path`, then renames it over `path` only
 // when every byte reached the disk; a failure (full disk, `write` returning false) leaves `path`

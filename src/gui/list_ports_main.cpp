@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/batch.h"
 #include "app/port_report.h"
 #include "platform/qt/qt_serial_port_finder.h"
 #include "platform/qt/qt_settings_store.h"
@@ -10,6 +13,13 @@
 namespace corvane::gui {
 
 int RunListPorts(int argc, char** argv, const app::Edition& edition) {
+  // The list is all such a run does: anything else on the line is refused, not ignored.
+  const app::BatchParse parse =
+      app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), edition);
+  if (!parse.options) {
+    std::cerr << edition.programName << ": " << parse.error << '\n';
+    return app::kBatchUsageError;
+  }
   QCoreApplication application(argc, argv);
   platform::qt::QtSettingsStore settings;
   platform::qt::QtSerialPortFinder finder;

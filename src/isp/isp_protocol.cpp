@@ -192,12 +192,17 @@ bool IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, Compare 
   return ok;
 }
 
-bool IspProtocol::SkippedRunBlank(const protocol::AddressRange& run) {
+std::optional<bool> IspProtocol::RangeBlank(const protocol::AddressRange& run) {
   link_.ClearReceiveBuffer();
   Send(BlankCheckRecord(run.start, run.last()), true);
   // No reply: the link has shown its box. A refusal: the run holds programmed bytes.
-  if (!link_.ReceiveReply(kBlankCheckReplyLength)) return false;
-  if (Acknowledged(link_.ReplyText())) return true;
+  if (!link_.ReceiveReply(kBlankCheckReplyLength)) return std::nullopt;
+  return Acknowledged(link_.ReplyText());
+}
+
+bool IspProtocol::SkippedRunBlank(const protocol::AddressRange& run) {
+  const std::optional<bool> blank = RangeBlank(run);
+  if (blank.value_or(true)) return blank.has_value();
   ShowPlain(protocol::SkippedRunNotBlankText(run));
   return false;
 }

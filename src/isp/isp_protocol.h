@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/data_buff.h"
@@ -61,6 +62,8 @@ class IspProtocol : public protocol::DeviceProtocol, public BootLoaderControl {
   // Asks for the records the plan sends, then blank-checks each skipped run by its own record.
   bool VerifyProgramCode(const protocol::TransferPlan& plan) override;
   std::int32_t TransferBlockSize() const override { return kBlockBytes; }
+  // The blank-check record over `run`.
+  std::optional<bool> RangeBlank(const protocol::AddressRange& run) override;
 
   // True when acknowledged; the outcome is also shown to the user.
   bool WriteStatusByte();

@@ -32,6 +32,7 @@ struct PortStatus {
   PortState state = PortState::Missing;
   long pid = 0;            // the holder of a port in use, where its lock file names it; else 0
   std::string devicePath;  // the node the path leads to, links followed; empty when missing
+  std::string reason{};    // why an Unusable port does not open, where that is known
 };
 
 // What the machine says about one path, gathered so that the state can be named.
@@ -43,6 +44,7 @@ struct PortFacts {
   long lockPid = 0;        // the process the lock file names; 0 when it names none
   bool lockHolderAlive = false;
   long ownPid = 0;
+  std::string notADevice{};  // what is there instead of a device (a file, a folder); else empty
 };
 
 PortStatus ClassifyPortStatus(const PortFacts& facts);
@@ -50,8 +52,9 @@ PortStatus ClassifyPortStatus(const PortFacts& facts);
 // The lock file name of the UUCP convention that QSerialPort and lockdev follow: "LCK.." and the
 // node's path without "/dev/", its slashes turned into underscores (LCK..ttyUSB0, LCK..pts_3).
 std::string LockFileName(const std::string& devicePath);
-// The process a lock file names: ASCII digits, blanks around them allowed (lockdev's "%10d\n",
-// QLockFile's first line). Nothing when it names none.
+// The process a lock file names: ASCII digits, blanks or zeros before them allowed, then a blank
+// or the end (lockdev's "%10d\n", ten digits, UUCP's "pid name user", QLockFile's first line of
+// pid, program and host). Nothing when it names none.
 std::optional<long> LockFilePid(std::string_view contents);
 
 // The machine's serial devices and the state of a port: a port of the core so that tests can

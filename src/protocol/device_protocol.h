@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "protocol/transfer_plan.h"
@@ -20,6 +21,11 @@ class DeviceProtocol {
   virtual bool EraseChip() = 0;
   // True when the device is blank over the range.
   virtual bool CheckBlank(std::int32_t start, std::int32_t count) = 0;
+  // Whether the device reads blank over `run` alone, without a box for a run that does not;
+  // nullopt when the exchange failed (and was reported).
+  virtual std::optional<bool> RangeBlank(const AddressRange& run) {
+    return CheckBlank(run.start, run.count);
+  }
   virtual bool WriteLockBits(std::uint8_t level) = 0;
   // Block transfers between the device and DataBuff 0 to count-1.
   virtual bool ReadProgramCode(std::int32_t count) = 0;

@@ -54,6 +54,9 @@ class FrameProtocol : public DeviceProtocol {
   bool WriteProgramCode(const TransferPlan& plan) override;
   bool VerifyProgramCode(const TransferPlan& plan) override;
   std::int32_t TransferBlockSize() const override { return kBlockSize; }
+  std::optional<bool> RangeBlank(const AddressRange& run) override {
+    return BlankCheckExchange(run.start, run.count);
+  }
 
   link::SerialLink& link() { return link_; }
 

@@ -405,7 +405,9 @@ TEST(CommandLine, EveryNameTheProgramListsIsOneItParses) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "verify-times"),
               edition == &At29c256Edition() ? 1 : 0);
     for (const std::string& name : lines) {
-      std::vector<std::string> args = {"--batch", name};
+      // The port list is a run of its own: nothing else goes with it.
+      std::vector<std::string> args = {name};
+      if (name != "--list-ports") args.insert(args.begin(), "--batch");
       if (name == "--lock-level") args.push_back("1");
       if (name == "--fill" || name == "verify-times") args.push_back("2");
       if (name == "--port" || name == "--load") args.push_back("x.hex");

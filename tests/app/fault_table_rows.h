@@ -100,18 +100,19 @@ inline std::vector<Command> Commands() {
        {kSelect, kSignature},
        {},
        {}},
-      // A failed level does not stop the lock command: the other two levels are still written.
+      // In the window a failed level does not stop the lock command; in batch mode its fault box
+      // ends it before the next level.
       {"Lock",
        {"lock"},
        kLock,
        std::nullopt,
        {"开始写加密位1"},
        Lines{"写加密位1操作成功。"} + lockRest,
-       Lines{"写加密位1操作失败!"} + lockRest,
+       Lines{"写加密位1操作失败!"},
        "[请检查] 加密操作发生错误，错误号为：6",
        {kSelect, kSignature},
        {kLock, kLock},
-       {kLock, kLock}},
+       {}},
       {"Program",
        {"program"},
        kProgramBlock,

@@ -87,7 +87,7 @@ struct FileCommands : ::testing::Test {
 // --- the open command -------------------------------------------------------------------------
 
 const std::vector<std::uint8_t> kFourBytes = {0x12, 0x34, 0x56, 0x78};
-const std::string kFourBytesHex = "Made by hand\r\n:0400000012345678E8\r\n:00000001FF\r\n";
+const std::string kFourBytesHex = ":0400000012345678E8\r\n:00000001FF\r\n";
 
 struct NameCase {
   const char* name;
@@ -203,20 +203,42 @@ TEST_F(FileCommands, OpenSkipsAByteOrderMark) {
   ExpectCells({0x11, 0x22, 0x33, 0x44});
 }
 
-TEST_F(FileCommands, OpenCutsALongBinaryAtTheDevice) {
+// A cut or blank image would be programmed in place of the file: both sizes are named instead.
+TEST_F(FileCommands, OpenRefusesABinaryThatIsEmptyOrLargerThanTheDevice) {
+  struct Case {
+    std::size_t bytes;
+    std::string box;
+  };
+  const Case cases[] = {
+      {40000, "BIN文件有40000字节，大于器件容量32768字节，文件未装入，请检查BIN文件"},
+      {0, "BIN文件是空的（0字节），器件容量为32768字节，文件未装入，请检查BIN文件"},
+  };
+  for (const Case& c : cases) {
+    view().Clear();
+    SetUpDevice(32768);
+    Open(dir.Write("image.bin", PatternBytes(c.bytes)));
+    ASSERT_EQ(view().messages.size(), 1u) << c.bytes;
+    EXPECT_EQ(view().messages[0].text, c.box);
+    EXPECT_EQ(view().messages[0].icon, MessageIcon::Error);
+    ExpectNothingLoaded();
+  }
+  view().Clear();
   SetUpDevice(32768);
-  const std::vector<std::uint8_t> bytes = PatternBytes(40000);
-  Open(dir.Write("long.bin", bytes));
+  const std::vector<std::uint8_t> exact = PatternBytes(32768);
+  Open(dir.Write("exact.bin", exact));
   EXPECT_TRUE(view().messages.empty());
-  ExpectCells(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 32768));
+  ExpectCells(exact);
 }
 
-TEST_F(FileCommands, OpenLoadsAnEmptyBinaryAsAnErasedDevice) {
+// The window loads past a line that is no record as it always has, and says what it skipped.
+TEST_F(FileCommands, OpenLoadsPastALineThatIsNoRecordAndNamesIt) {
   SetUpDevice(2048);
-  Open(dir.Write("empty.bin", std::string()));
-  EXPECT_EQ(view().operationLine, std::string(kOpenDone) + "FF FF FF FF FF FF");
-  ExpectCells({});
-  EXPECT_EQ(session().sysInfo.SysInfoFileName, dir.PathOf("empty.bin"));
+  Open(dir.Write("titled.hex", "Made by hand\r\n" + kFourBytesHex));
+  ASSERT_EQ(view().messages.size(), 1u);
+  EXPECT_EQ(view().messages[0].text, "HEX文件第1行不是记录，已跳过：Made by hand\r\n请检查HEX文件");
+  EXPECT_EQ(view().messages[0].icon, MessageIcon::Warning);
+  EXPECT_EQ(view().operationLine, std::string(kOpenDone) + "12 34 56 78 FF FF");
+  ExpectCells({0x12, 0x34, 0x56, 0x78});
 }
 
 struct AddressCase {

@@ -50,11 +50,50 @@ TEST_F(SparseCommands, OnProgramAndVerifyTakeThePlanOfTheBuffer) {
   session.sparseTransfer = true;
   EXPECT_TRUE(ProgramCommand(session));
   EXPECT_TRUE(VerifyCommand(session));
-  EXPECT_EQ(protocol->calls, (Calls{"program plan send 256+128 blank 0+256 blank 384+1664",
+  // Nothing erased the chip first: the skipped runs are checked blank before programming.
+  EXPECT_EQ(protocol->calls, (Calls{"blank 0 256", "blank 384 1664",
+                                    "program plan send 256+128 blank 0+256 blank 384+1664",
                                     "verify plan send 256+128 blank 0+256 blank 384+1664"}));
   EXPECT_TRUE(testing_support::TextsInOrder(
       view.operationLines, {"编程操作成功。（跳过的空白数据块未经检查）", "校验通过。"}));
   EXPECT_EQ(view.operationLines.back(), "校验通过。");
+}
+
+TEST_F(SparseCommands, ARunThatIsNotBlankStopsTheProgramBeforeAnythingIsWritten) {
+  session.sparseTransfer = true;
+  protocol->blank = false;
+  EXPECT_FALSE(ProgramCommand(session));
+  EXPECT_EQ(protocol->calls, (Calls{"blank 0 256"}));
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text, "跳过的空白区 0-255 非空，未编程\r\n请先擦除芯片并查空。");
+  EXPECT_EQ(view.messages[0].icon, platform::MessageIcon::Error);
+  EXPECT_EQ(view.operationLines.back(), "编程操作失败!");
+}
+
+TEST_F(SparseCommands, OnlyAnEraseAndABlankCheckInTheSameCommandSpareTheChecks) {
+  session.sparseTransfer = true;
+  const std::string plan = "program plan send 256+128 blank 0+256 blank 384+1664";
+  struct Case {
+    AutoExecOptions steps;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {{false, true, true, true, false, false, 3}, {"erase", "blank 0 2048", plan}},
+      {{false, true, false, true, false, false, 3},
+       {"erase", "blank 0 256", "blank 384 1664", plan}},
+      {{false, false, true, true, false, false, 3},
+       {"blank 0 2048", "blank 0 256", "blank 384 1664", plan}},
+  };
+  for (const Case& c : cases) {
+    protocol->calls.clear();
+    session.autoExec = c.steps;
+    EXPECT_TRUE(AutoExecCommand(session));
+    EXPECT_EQ(protocol->calls, c.calls);
+  }
+  // A second program after the first: the chip holds data now.
+  protocol->calls.clear();
+  EXPECT_TRUE(ProgramCommand(session));
+  EXPECT_EQ(protocol->calls, (Calls{"blank 0 256", "blank 384 1664", plan}));
 }
 
 TEST_F(SparseCommands, ProgramWithNothingSkippedSaysNothingMore) {
@@ -87,7 +126,8 @@ TEST_P(SparseSequence, TheReminderOnlyWhenNoVerifyFollows) {
   session.sparseTransfer = true;
   session.autoExec = {false, false, false, true, GetParam().verifyStep, false, 3};
   EXPECT_TRUE(AutoExecCommand(session));
-  Calls expected{"program plan send 256+128 blank 0+256 blank 384+1664"};
+  Calls expected{"blank 0 256", "blank 384 1664",
+                 "program plan send 256+128 blank 0+256 blank 384+1664"};
   if (GetParam().verifyStep)
     expected.push_back("verify plan send 256+128 blank 0+256 blank 384+1664");
   EXPECT_EQ(protocol->calls, expected);
@@ -111,8 +151,10 @@ TEST_F(SparseAt29c256, FixedSequenceAndRepeatedVerifyTakeThePlan) {
   session.sparseTransfer = true;
   const std::string plan = " send 256+128 blank 0+256 blank 384+1664";
   EXPECT_TRUE(AutoExecCommand(session));
-  EXPECT_EQ(protocol->calls, (Calls{"signature", "erase", "program plan" + plan,
-                                    "verify plan" + plan, "lock 1", "lock 2", "lock 3"}));
+  // Its sequence has no blank check: the skipped runs are checked before programming.
+  EXPECT_EQ(protocol->calls,
+            (Calls{"signature", "erase", "blank 0 256", "blank 384 1664", "program plan" + plan,
+                   "verify plan" + plan, "lock 1", "lock 2", "lock 3"}));
   protocol->calls.clear();
   EXPECT_TRUE(app::VerifyMuchTimes(session, 1));
   EXPECT_EQ(protocol->calls, (Calls{"verify plan" + plan, "verify plan" + plan}));

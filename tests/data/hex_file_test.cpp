@@ -327,6 +327,48 @@ TEST_P(HexTexts, LoadAsFarAsTheyMay) {
 INSTANTIATE_TEST_SUITE_P(Texts, HexTexts, ::testing::ValuesIn(TextCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What a load passes over is told, so that a line that lost its colon is not lost quietly.
+TEST(HexTexts, NameTheLinesTheyPassOver) {
+  const std::string first = ":040000001122334452";
+  const std::string second = ":040010005566778832";
+  const std::string end = ":00000001FF";
+  struct Case {
+    const char* name;
+    std::string text;
+    HexSkipped skipped;
+  };
+  const Case cases[] = {
+      {"BlankLinesAreNothing", "\n \t\n" + first + "\n\n" + end + "\n\n", {}},
+      {"ALineThatLostItsColon",
+       first + "\n" + second.substr(1) + "\n" + end,
+       {.lines = 1, .firstLine = 2, .firstText = second.substr(1)}},
+      {"JunkBeforeTheColonAndAComment",
+       first + "\nx" + second + "\n; note\n" + end,
+       {.lines = 2, .firstLine = 2, .firstText = "x" + second}},
+      {"ALongLineIsCutBeforeACharacter",
+       std::string(39, 'x') + "注释\n" + first + "\n" + end,
+       {.lines = 1, .firstLine = 1, .firstText = std::string(39, 'x')}},
+      {"RecordsAfterAZeroLengthDataRecord",
+       first + "\n:0000000000\n" + second + "\nnot a record\n" + second + "\n" + end,
+       {.endLine = 2, .recordsAfterEnd = 2, .firstAfterEndLine = 3}},
+      {"ASecondEndRecordIsNothing", first + "\n" + end + "\n" + end + "\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto buffer = EarlierBuffer();
+    const HexReadResult result = ReadText(c.text, *buffer, 2048);
+    EXPECT_EQ(result.outcome, HexReadOutcome::EndRecord);
+    EXPECT_EQ(result.skipped.lines, c.skipped.lines);
+    EXPECT_EQ(result.skipped.firstLine, c.skipped.firstLine);
+    EXPECT_EQ(result.skipped.firstText, c.skipped.firstText);
+    EXPECT_EQ(result.skipped.endLine, c.skipped.endLine);
+    EXPECT_EQ(result.skipped.recordsAfterEnd, c.skipped.recordsAfterEnd);
+    EXPECT_EQ(result.skipped.firstAfterEndLine, c.skipped.firstAfterEndLine);
+    // Still loaded as ever: the records before the end, the rest blank.
+    ExpectImage(*buffer, 2048, {{0, {0x11, 0x22, 0x33, 0x44}}});
+  }
+}
+
 TEST(HexTexts, ReportTheFirstAddressBeyondTheDevice) {
   auto buffer = EarlierBuffer();
   EXPECT_EQ(ReadText(":1007F800000102030405060708090A0B0C0D0E0F79\n", *buffer, 2048).address,

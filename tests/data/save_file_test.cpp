@@ -61,6 +61,8 @@ TEST(SaveProgramFile, RefusesATargetItCannotTakeBeforeWritingAnything) {
   const Case cases[] = {
       {dir.PathOf("image.txt"), SaveTargetProblem::BadExtension, "无效的文件扩展名"},
       {dir.PathOf("imagehex"), SaveTargetProblem::BadExtension, "无效的文件扩展名"},
+      {dir.PathOf(".bin"), SaveTargetProblem::EmptyName,
+       "文件名为空，只有扩展名：" + dir.PathOf(".bin")},
       {dir.PathOf("no/such/image.hex"), SaveTargetProblem::NoFolder,
        "文件夹不存在：" + dir.PathOf("no/such")},
       {dir.PathOf("folder.hex"), SaveTargetProblem::NotAFile,
@@ -122,6 +124,38 @@ TEST(WriteFileAtomically, WritesThroughASymbolicLinkToItsFile) {
   ASSERT_TRUE(WriteHexFile(dir.PathOf("link.hex"), PatternBytes(4)));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.PathOf("link.hex")));
   EXPECT_TRUE(Contents(target).ends_with(":00000001FF\r\n"));
+}
+
+TEST(WriteFileAtomically, WritesThroughADanglingLinkChainToTheFileItNames) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.PathOf("out"));
+  std::filesystem::create_symlink("out/second.bin", dir.PathOf("first.bin"));
+  std::filesystem::create_symlink("image.bin", dir.PathOf("out/second.bin"));
+  EXPECT_EQ(SaveDestinationOf(dir.PathOf("first.bin")), dir.PathOf("out/image.bin"));
+  ASSERT_TRUE(WriteBinFile(dir.PathOf("first.bin"), PatternBytes(4)));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.PathOf("first.bin")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.PathOf("out/second.bin")));
+  EXPECT_EQ(Contents(dir.PathOf("out/image.bin")).size(), 4u);
+
+  std::filesystem::create_symlink("loop.bin", dir.PathOf("loop.bin"));
+  EXPECT_TRUE(SaveDestinationOf(dir.PathOf("loop.bin")).empty());
+  EXPECT_FALSE(WriteBinFile(dir.PathOf("loop.bin"), PatternBytes(4)));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.PathOf("loop.bin")));
+}
+
+TEST(ProbeSaveTarget, TriesTheFolderAndLeavesNothingBehind) {
+  TempDir dir;
+  EXPECT_FALSE(ProbeSaveTarget(dir.PathOf("image.hex")));
+  EXPECT_EQ(FilesIn(dir.PathOf("")), 0u);
+  const std::string kept = dir.Write("kept.bin", "kept");
+  EXPECT_FALSE(ProbeSaveTarget(kept));
+  EXPECT_EQ(Contents(kept), "kept");
+  EXPECT_EQ(FilesIn(dir.PathOf("")), 1u);
+  // The save's own temporary name must fit beside it, not only the name given.
+  EXPECT_EQ(ProbeSaveTarget(dir.PathOf(std::string(250, 'n') + ".bin")),
+            std::make_error_code(std::errc::filename_too_long));
+  EXPECT_EQ(ProbeSaveTarget(dir.PathOf("no/such/image.bin")),
+            std::make_error_code(std::errc::no_such_file_or_directory));
 }
 
 TEST(WriteFileAtomically, AReadOnlyFolderLeavesTheOldFile) {

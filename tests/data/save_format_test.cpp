@@ -50,8 +50,12 @@ TEST(SaveTarget, TakesHexOrBinByTheTextAfterTheLastDotInEitherCase) {
   for (const std::string name : {"a.hex", "A.HEX", "b.Bin", "dir.hex/image.BIN"}) {
     EXPECT_EQ(SaveTargetProblemOf(dir.PathOf(name)), SaveTargetProblem::None) << name;
   }
-  for (const std::string name : {"image.txt", "imagehex", "image.hex.txt", ".hex"}) {
+  for (const std::string name : {"image.txt", "imagehex", "image.hex.txt", ".txt"}) {
     EXPECT_EQ(SaveTargetProblemOf(dir.PathOf(name)), SaveTargetProblem::BadExtension) << name;
+  }
+  // Only the extension: the name is what is missing.
+  for (const std::string name : {".hex", ".BIN"}) {
+    EXPECT_EQ(SaveTargetProblemOf(dir.PathOf(name)), SaveTargetProblem::EmptyName) << name;
   }
 }
 

@@ -1,12 +1,18 @@
 // The three programs in batch mode, as a script would run them, over a pseudo-terminal against
 // corvane_emu in its own process.
 
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +25,7 @@
 #include "devices/catalogue.h"
 #include "devices/current_device.h"
 #include "e2e_support.h"
+#include "platform/serial_port_finder.h"
 #include "protocol/frames.h"
 
 namespace corvane::e2e {
@@ -141,6 +148,81 @@ TEST_F(BatchOverPty, UsageErrorsSayWhyInOneLine) {
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_TRUE(run.lines.empty());
   }
+}
+
+// A lock file another program left in the lock folder QSerialPort itself uses, removed with
+// the test whatever its outcome.
+class ForeignLock {
+ public:
+  ForeignLock(const std::string& node, const std::string& contents) {
+    for (const char* folder : {"/var/lock", "/run/lock"}) {
+      if (::access(folder, W_OK) != 0) continue;
+      path_ = std::string(folder) + "/" + platform::LockFileName(node);
+      std::ofstream(path_, std::ios::binary) << contents;
+      return;
+    }
+  }
+  ~ForeignLock() {
+    if (!path_.empty()) std::remove(path_.c_str());
+  }
+  ForeignLock(const ForeignLock&) = delete;
+  ForeignLock& operator=(const ForeignLock&) = delete;
+
+  bool made() const { return !path_.empty(); }
+  bool exists() const { return ::access(path_.c_str(), F_OK) == 0; }
+  std::string contents() const {
+    const std::vector<char> bytes = FileBytes(path_);
+    return {bytes.begin(), bytes.end()};
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST_F(BatchOverPty, ALiveProcesssLockIsHonouredAndLeftAsItIs) {
+  ASSERT_TRUE(emulator.Start({}));
+  char padded[16];
+  std::snprintf(padded, sizeof padded, "%010d\n", static_cast<int>(::getpid()));
+  const std::string uucp = std::to_string(::getpid()) + " minicom root\n";
+  for (const std::string& contents : {std::string(padded), uucp}) {
+    ForeignLock lock(emulator.slavePath(), contents);
+    if (!lock.made()) GTEST_SKIP() << "no lock folder this user may write";
+    const BatchResult run = Run("corvane_prog", {"--verbose", "--device", "AT89C2051", "online"});
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(
+        run.errors.find("in use by another program (process " + std::to_string(::getpid()) + ")"),
+        std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.find("->"), std::string::npos) << "nothing is sent: " << run.errors;
+    EXPECT_EQ(lock.contents(), contents);
+  }
+  // The lock of a process that is gone is no one's: it goes, and the run goes on.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  ForeignLock stale(emulator.slavePath(), std::to_string(child) + " minicom root\n");
+  const BatchResult run = Run("corvane_prog", {"--device", "AT89C2051", "online"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_FALSE(stale.exists());
+}
+
+TEST_F(BatchOverPty, ASaveIntoAReadOnlyFolderIsRefusedBeforeThePortIsOpened) {
+  ASSERT_TRUE(emulator.Start({}));
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string mountPoint = folder.path().toStdString();
+  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0) {
+    GTEST_SKIP() << "cannot mount a read-only tmpfs (" << std::strerror(errno) << ")";
+  }
+  const BatchResult run =
+      Run("corvane_prog", {"--verbose", "--device", "AT89C2051", "--fill", "1", "program", "--save",
+                           QString::fromStdString(mountPoint + "/image.hex")});
+  ::umount2(mountPoint.c_str(), MNT_DETACH);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.errors, "corvane_prog: --save " + mountPoint +
+                            "/image.hex: cannot create a file in " + mountPoint +
+                            " (Read-only file system)\n");
+  EXPECT_TRUE(run.lines.empty());
 }
 
 TEST_F(BatchOverPty, At29c256VerifiesAnImageRepeatedly) {
@@ -280,6 +362,18 @@ INSTANTIATE_TEST_SUITE_P(Programs, CommandLineWithoutADisplay,
                                            HelpCase{"corvane_prog_at29c256", {"--version"}},
                                            HelpCase{"corvane_prog_p89c61x2", {"--batch", "-h"}}),
                          [](const auto& info) { return std::string(info.param.program); });
+
+// The port list is a run of its own: anything else on the line is a usage error, not ignored.
+TEST(ListPortsCommandLine, RefusesAnythingElse) {
+  for (const QStringList& arguments :
+       {QStringList{"--list-ports", "--bogus"}, QStringList{"--list-ports", "--batch", "online"}}) {
+    QProcess process;
+    process.start(QString::fromStdString(BinaryPath("corvane_prog")), arguments);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+  }
+}
 
 // The window takes its own options from the same table and refuses batch mode's before it opens.
 TEST(WindowCommandLine, RefusesABatchOptionWithoutBatch) {

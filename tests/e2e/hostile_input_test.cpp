@@ -133,7 +133,8 @@ class HostileFiles : public ::testing::Test {
   std::vector<std::uint8_t> before;
 };
 
-TEST_F(HostileFiles, ASparseBinaryOfFiveGigabytesLoadsTheDevicesPartAndReadsNoMore) {
+// Five gigabytes for a 512 KiB device: refused by its size, without reading it.
+TEST_F(HostileFiles, ASparseBinaryOfFiveGigabytesIsRefusedWithoutBeingRead) {
   ChooseDevice("ST27C4001");  // 524288 bytes, the largest device
   const std::string path = PathOf("disk.bin");
   const int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_TRUNC, 0600);
@@ -148,16 +149,14 @@ TEST_F(HostileFiles, ASparseBinaryOfFiveGigabytesLoadsTheDevicesPartAndReadsNoMo
   QElapsedTimer clock;
   clock.start();
   EXPECT_EQ(app::LoadProgramFile(session, path, app::kHexAddressBeyondDeviceText),
-            app::LoadOutcome::Loaded);
+            app::LoadOutcome::NotLoaded);
   const qint64 ms = clock.elapsed();
 
-  EXPECT_TRUE(std::equal(head, head + 4, session.buffer.data()));
-  EXPECT_TRUE(std::all_of(session.buffer.data() + 4, session.buffer.data() + 524288,
-                          [](std::uint8_t b) { return b == 0; }));
-  // Cells beyond the device keep what they held.
-  EXPECT_TRUE(std::equal(before.begin() + 524288, before.end(), session.buffer.data() + 524288));
-  EXPECT_EQ(session.sysInfo.SysInfoFileName, path);
-  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{"请注意|BIN文件有5368709120字节，大于器件容量524288字节，"
+                                     "文件未装入，请检查BIN文件"});
+  EXPECT_TRUE(BufferUnchanged());
+  EXPECT_TRUE(session.sysInfo.SysInfoFileName.empty());
   EXPECT_LT(growth.Bytes(), (kSanitized ? 64 : 16) * kMiB);
   EXPECT_LT(ms, 10000);  // a guard against reading the whole file; it takes milliseconds
 }
@@ -255,7 +254,9 @@ TEST_F(HostileFiles, AMegabyteLineWithoutAColonIsSkipped) {
   EXPECT_EQ(session.buffer[0], 0x12);
   EXPECT_EQ(session.buffer[3], 0x78);
   EXPECT_EQ(session.buffer[4], 0xFF);
-  EXPECT_TRUE(view.messages.empty());
+  // Skipped, and said so with the line's first characters only.
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"请注意|HEX文件第1行不是记录，已跳过：" +
+                                              std::string(40, 'x') + "\r\n请检查HEX文件"});
   EXPECT_LT(growth.Bytes(), (kSanitized ? 64 : 4) * kMiB);
 }
 
@@ -299,9 +300,14 @@ TEST_F(HostileFiles, NulBytesOutsideRecordsAreSkippedAndABinaryOfNulsIsData) {
   EXPECT_EQ(app::LoadProgramFile(session, hex, app::kHexAddressBeyondDeviceText),
             app::LoadOutcome::Loaded);
   EXPECT_EQ(session.buffer[0], 0x12);
+  std::string nuls;
+  for (int i = 0; i < 40; ++i) nuls += "\\x00";
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"请注意|HEX文件第1行不是记录，已跳过：" + nuls +
+                                              "\r\n请检查HEX文件"});
+  view.messages.clear();
 
   const std::string bin = PathOf("nuls.bin");
-  WriteFile(bin, std::string(3000, '\0'));
+  WriteFile(bin, std::string(2048, '\0'));
   EXPECT_EQ(app::LoadProgramFile(session, bin, app::kHexAddressBeyondDeviceText),
             app::LoadOutcome::Loaded);
   EXPECT_TRUE(std::all_of(session.buffer.data(), session.buffer.data() + 2048,

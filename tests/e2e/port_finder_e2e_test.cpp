@@ -24,6 +24,7 @@
 
 #include "app/edition.h"
 #include "app/port_mapping_dialog.h"
+#include "app/port_report.h"
 #include "app/session.h"
 #include "e2e_support.h"
 #include "platform/fakes/counting_beeper.h"
@@ -116,6 +117,21 @@ TEST_F(PortStateOnThisMachine, WhatIsNotThereIsMissing) {
   const platform::PortStatus status = finder.StatusOf(dangling);
   EXPECT_EQ(status.state, PortState::Missing);
   EXPECT_EQ(status.devicePath, "");
+}
+
+// A number mapped to a file or a folder by mistake: it does not open, and the list says why.
+TEST_F(PortStateOnThisMachine, WhatIsNoDeviceCannotBeOpenedAndSaysWhy) {
+  const std::string file = folder.filePath("notes.txt").toStdString();
+  WriteFile(file, "not a port");
+  const std::pair<std::string, std::string> cases[] = {
+      {file, "无法打开（是普通文件，不是串口设备）"},
+      {folder.filePath("locks").toStdString(), "无法打开（是文件夹，不是串口设备）"},
+  };
+  for (const auto& [path, text] : cases) {
+    const platform::PortStatus status = finder.StatusOf(path);
+    EXPECT_EQ(status.state, PortState::Unusable) << path;
+    EXPECT_EQ(app::PortStateText(status), text);
+  }
 }
 
 // The lock QSerialPort takes where other programs look: this program's own port is ours, and

@@ -54,9 +54,21 @@ TEST(LockFiles, NameTheirHolderInEitherWriter) {
   EXPECT_EQ(LockFilePid("      1234\n"), 1234);                 // lockdev
   EXPECT_EQ(LockFilePid("1234\ncorvane_prog\nbench\n"), 1234);  // QLockFile
   EXPECT_EQ(LockFilePid("77"), 77);
+  EXPECT_EQ(LockFilePid("0000012345\n"), 12345);        // ten digits, zero-padded
+  EXPECT_EQ(LockFilePid("4321 minicom root\n"), 4321);  // UUCP's pid, program, user
+  EXPECT_EQ(LockFilePid("      4321 minicom root\n"), 4321);
   for (const char* nothing : {"", "\n", "abc", "12ab\n", "0\n", "-5\n", "12345678901\n"}) {
     EXPECT_EQ(LockFilePid(nothing), std::nullopt) << '"' << nothing << '"';
   }
+}
+
+TEST(PortStates, WhatIsNoDeviceDoesNotOpenAndSaysWhy) {
+  PortFacts facts;
+  facts.devicePath = "/home/user/notes.txt";
+  facts.notADevice = "是普通文件，不是串口设备";
+  const PortStatus status = ClassifyPortStatus(facts);
+  EXPECT_EQ(status.state, PortState::Unusable);
+  EXPECT_EQ(status.reason, "是普通文件，不是串口设备");
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ OpenResult ClassifyOpenFailure(const OpenFailureFacts& facts) {
   return {OpenFailure::Other, path + ": " + facts.systemReason};
 }
 
-QtSerialPort::QtSerialPort() {
+QtSerialPort::QtSerialPort(std::vector<std::string> lockDirectories)
+    : lockDirectories_(std::move(lockDirectories)) {
   QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                    [this](QSerialPort::SerialPortError error) { OnError(error); });
 }
@@ -78,6 +79,13 @@ OpenResult QtSerialPort::Open(const std::string& devicePath, const LineSettings&
   // to, /dev/serial/by-id/... and /dev/ttyUSB0 take the same lock, the one other programs take.
   std::error_code error;
   const std::filesystem::path node = std::filesystem::canonical(devicePath, error);
+  // QSerialPort would take a lock it cannot read (a UUCP "pid name user", a padded pid) for a
+  // stale one and delete it: a live holder's lock is honoured here first, and left as it is.
+  if (!error) {
+    if (std::optional<OpenResult> refusal = RefusedByLock(node.string(), devicePath)) {
+      return *refusal;
+    }
+  }
   port_.setPortName(QString::fromStdString(error ? devicePath : node.string()));
   port_.setBaudRate(settings.baudRate);
   port_.setDataBits(QSerialPort::Data8);
@@ -89,6 +97,27 @@ OpenResult QtSerialPort::Open(const std::string& devicePath, const LineSettings&
   port_.clearError();
   lostDevice_ = false;
   return result;
+}
+
+std::optional<OpenResult> QtSerialPort::RefusedByLock(const std::string& node,
+                                                      const std::string& devicePath) {
+  const long ownPid = ::getpid();
+  const std::vector<PortLock> locks = PortLocksOf(node, lockDirectories_);
+  for (const PortLock& lock : locks) {
+    if (lock.pid == ownPid) continue;
+    // A lock naming no process cannot be judged stale: it stands.
+    if (lock.pid == 0 || lock.holderAlive) {
+      std::string reason = devicePath + ": in use by another program";
+      if (lock.pid != 0) reason += " (process " + std::to_string(lock.pid) + ")";
+      return OpenResult{OpenFailure::Busy, reason + ", locked by " + lock.file};
+    }
+  }
+  for (const PortLock& lock : locks) {
+    if (lock.pid == ownPid) continue;
+    std::error_code ignored;
+    std::filesystem::remove(lock.file, ignored);  // its holder is gone
+  }
+  return std::nullopt;
 }
 
 void QtSerialPort::Close() {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QSerialPort>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/qt/port_locks.h"
 
 #include "platform/serial_port.h"
 
@@ -29,7 +33,8 @@ OpenResult ClassifyOpenFailure(const OpenFailureFacts& facts);
 // event loop that Pump() runs, which delivers its bytes.
 class QtSerialPort : public SerialPort {
  public:
-  QtSerialPort();
+  // `lockDirectories`: where other programs' lock files are honoured; tests point it elsewhere.
+  explicit QtSerialPort(std::vector<std::string> lockDirectories = DefaultLockDirectories());
   ~QtSerialPort() override;
   QtSerialPort(const QtSerialPort&) = delete;
   QtSerialPort& operator=(const QtSerialPort&) = delete;
@@ -49,8 +54,12 @@ class QtSerialPort : public SerialPort {
 
  private:
   void OnError(QSerialPort::SerialPortError error);
+  // Another program's lock on `node`: its refusal. A lock whose holder is gone is removed here,
+  // since QSerialPort cannot read every form of lock file to judge it.
+  std::optional<OpenResult> RefusedByLock(const std::string& node, const std::string& devicePath);
 
   QSerialPort port_;
+  std::vector<std::string> lockDirectories_;
   bool lostDevice_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/qt/qt_serial_port_finder.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,10 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "platform/qt/port_locks.h"
 #include "platform/qt/qt_serial_port.h"
 
 namespace corvane::platform::qt {
@@ -27,10 +25,6 @@ std::string NodeOf(const std::string& path) {
   std::error_code error;
   const std::filesystem::path node = std::filesystem::canonical(path, error);
   return error ? std::string() : node.string();
-}
-
-bool ProcessAlive(long pid) {
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 // Each by-id link by the node it leads to.
@@ -89,18 +83,23 @@ PortFacts QtSerialPortFinder::FactsOf(const std::string& path) const {
   facts.ownPid = ::getpid();
   facts.devicePath = path.empty() ? std::string() : NodeOf(path);
   if (facts.devicePath.empty()) return facts;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(facts.devicePath, error);
+  if (std::filesystem::is_regular_file(status)) {
+    facts.notADevice = kRegularFileNotDeviceText;
+  } else if (std::filesystem::is_directory(status)) {
+    facts.notADevice = kFolderNotDeviceText;
+  } else if (!error && !std::filesystem::is_character_file(status)) {
+    facts.notADevice = kNotCharacterDeviceText;
+  }
+  if (!facts.notADevice.empty()) return facts;
   facts.accessible = ::access(facts.devicePath.c_str(), R_OK | W_OK) == 0;
 
-  const std::string lockName = LockFileName(facts.devicePath);
-  for (const std::string& directory : places_.lockDirectories) {
-    std::ifstream lock(directory + "/" + lockName, std::ios::binary);
-    if (!lock) continue;
-    const std::string contents((std::istreambuf_iterator<char>(lock)),
-                               std::istreambuf_iterator<char>());
+  for (const PortLock& lock : PortLocksOf(facts.devicePath, places_.lockDirectories)) {
     facts.locked = true;
-    facts.lockPid = LockFilePid(contents).value_or(0);
-    facts.lockHolderAlive = facts.lockPid != 0 && ProcessAlive(facts.lockPid);
-    if (facts.lockPid == 0 || facts.lockHolderAlive) break;
+    facts.lockPid = lock.pid;
+    facts.lockHolderAlive = lock.holderAlive;
+    if (lock.pid == 0 || lock.holderAlive) break;
     facts.locked = false;  // stale: its holder is gone; another directory may hold a live one
   }
   // Opening a port another program holds is no business of a look-up.
