@@ -318,10 +318,13 @@ TEST_F(BatchRun, ASaveTargetThatCannotBeIsAUsageErrorBeforeAnythingIsSent) {
   };
   const Case cases[] = {
       {dir.PathOf("image.txt"),
-       "--save " + dir.PathOf("image.txt") + ": the name must end in .hex or .bin"},
+       "--save " + dir.PathOf("image.txt") +
+           ": the name must end in one of .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin"},
       {dir.PathOf("no/such/image.hex"),
        "--save " + dir.PathOf("no/such/image.hex") + ": no such folder"},
-      {dir.PathOf(""), "--save " + dir.PathOf("") + ": the name must end in .hex or .bin"},
+      {dir.PathOf(""),
+       "--save " + dir.PathOf("") +
+           ": the name must end in one of .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "erase", "--save", c.path}),
@@ -410,6 +413,7 @@ TEST(CommandLine, EveryNameTheProgramListsIsOneItParses) {
       if (name == "--fill" || name == "verify-times") args.push_back("2");
       if (name == "--port" || name == "--load") args.push_back("x.hex");
       if (name == "--save") args.push_back("x.hex");
+      if (name == "--diff") args.insert(args.end(), {"x.csv", "compare"});
       if (name == "--device") args.push_back(edition->buildDeviceTable().front().DeviceName);
       const BatchParse parse = ParseCommandLine(args, *edition);
       EXPECT_TRUE(parse.options) << edition->programName << " " << name << ": " << parse.error;

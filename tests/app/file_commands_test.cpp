@@ -99,7 +99,7 @@ struct NameCase {
 
 class OpenNames : public FileCommands, public ::testing::WithParamInterface<NameCase> {};
 
-TEST_P(OpenNames, DecideTheKindByTheLastThreeCharacters) {
+TEST_P(OpenNames, DecideTheKindByTheFirstRecordElseTheName) {
   const NameCase& c = GetParam();
   SetUpDevice(2048);
   std::optional<std::string> path;
@@ -138,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"UpperCaseHex", "a.HEX", true, nullptr, nullptr},
                       NameCase{"ChineseName", "程序.hex", true, nullptr, nullptr},
                       NameCase{"Text", "a.txt", false, "无效的文件扩展名", "请注意 "},
-                      NameCase{"HexThenText", "a.hex.txt", true, "无效的文件扩展名", "请注意 "},
+                      // A text whose first record is HEX loads whatever its name.
+                      NameCase{"HexThenText", "a.hex.txt", true, nullptr, nullptr},
+                      NameCase{"HexInS19", "a.s19", true, nullptr, nullptr},
                       NameCase{"Cancelled", nullptr, false, "文件名或文件名格式错误，请重新选择",
                                "请注意"}),
     [](const auto& info) { return std::string(info.param.name); });

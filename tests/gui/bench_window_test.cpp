@@ -266,8 +266,8 @@ TEST(SaveButton, TheBootLoaderProgramSavesThroughTheFileDialog) {
   ASSERT_TRUE(save->isEnabled());
   WhenModal("SaveFileDialog", [target](QWidget* widget) {
     auto* dialog = static_cast<QFileDialog*>(widget);
-    dialog->selectNameFilter(dialog->nameFilters().at(1));  // Bin文件(*.bin)
-    emit dialog->filterSelected(dialog->nameFilters().at(1));
+    dialog->selectNameFilter(dialog->nameFilters().at(2));  // Bin文件(*.bin)
+    emit dialog->filterSelected(dialog->nameFilters().at(2));
     dialog->selectFile(target);
     QMetaObject::invokeMethod(dialog, "accept");
   });
