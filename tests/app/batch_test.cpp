@@ -435,5 +435,45 @@ TEST(CommandLine, WithoutBatchOnlyTheWindowsOptionsAreTaken) {
   EXPECT_EQ(batch.options->commands.size(), 1u);
 }
 
+TEST_F(BatchRun, LoadAndSaveTakeAnAddressAfterAnAt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // empty: parses
+  };
+  const Case cases[] = {
+      {{"--load", "a.bin@0x8000"}, ""},
+      {{"--load", "me@host.hex"}, ""},
+      {{"--load", "a.bin@80x0"},
+       "--load a.bin@80x0: the address is decimal, or hexadecimal after 0x or &H"},
+      {{"--save", "a.s19@0x100:16"}, ""},
+      {{"--save", "a.s19@0x100"},
+       "--save a.s19@0x100: give @START:LENGTH, each decimal, or hexadecimal after 0x or &H"},
+      {{"--save", "a.s19@0:0"},
+       "--save a.s19@0:0: give @START:LENGTH, each decimal, or hexadecimal after 0x or &H"},
+  };
+  for (const Case& c : cases) {
+    const BatchParse parse = ParseBatchArguments(c.args, *edition);
+    EXPECT_EQ(parse.error, c.error) << c.args[1];
+  }
+  EXPECT_EQ(ParseBatchArguments({"--load", "a.bin@0x8000"}, *edition).options->loadOffset, 0x8000u);
+  EXPECT_EQ(*ParseBatchArguments({"--load", "me@host.hex"}, *edition).options->load, "me@host.hex");
+}
+
+TEST_F(BatchRun, ARangeBeyondTheDeviceSavesNothingAndFails) {
+  const auto path = TempFile("range.s19").string();
+  std::filesystem::remove(path);
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--save", path + "@0x700:0x200"}),
+            kBatchFailed);
+  EXPECT_EQ(OutLines().back(), "[请注意] 保存的地址范围超出器件的最大地址范围，文件未写入");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--save", path + "@0x700:0x100"}),
+            kBatchSucceeded);
+  std::ifstream in(path);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "S0190000636F7276616E655F70726F6720415438394332303531B0\r")
+      << "the header names the program and the device";
+}
+
 }  // namespace
 }  // namespace corvane::app
