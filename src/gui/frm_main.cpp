@@ -710,6 +710,7 @@ std::optional<platform::OpenFileChoice> FrmMain::AskOpenFile(const std::string& 
   if (Exiting()) return std::nullopt;
   const QString folder = session_ != nullptr ? Caption(app::LastFolder(*session_)) : QString();
   QFileDialog dialog(BoxOwner(), Caption(title), folder, Caption(filter));
+  dialog.setObjectName("OpenFileDialog");
   dialog.setFileMode(QFileDialog::ExistingFile);
   // Qt's own dialog, since a desktop's native one takes no extra field.
   dialog.setOption(QFileDialog::DontUseNativeDialog);

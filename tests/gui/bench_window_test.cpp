@@ -308,5 +308,23 @@ TEST(Resizing, TheDumpGrowsWithTheWindow) {
   w.window.hide();
 }
 
+TEST(OpenButton, TheOffsetFieldPlacesTheChosenFile) {
+  LoggedWindow w;
+  TempDir dir;
+  w.session.device.DeviceCapacity = 65536;
+  const std::string path = dir.Write("rom.bin", std::vector<std::uint8_t>{0xA1, 0xA2});
+  WhenModal("OpenFileDialog", [path](QWidget* widget) {
+    auto* dialog = static_cast<QFileDialog*>(widget);
+    dialog->findChild<QLineEdit*>("TxtOpenOffset")->setText("0x8000");
+    dialog->selectFile(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  w.window.findChild<QToolButton*>("Cmd_FileOpen")->click();
+  EXPECT_EQ(w.session.buffer[0x7FFF], 0xFF);
+  EXPECT_EQ(w.session.buffer[0x8000], 0xA1);
+  EXPECT_EQ(w.session.buffer[0x8001], 0xA2);
+  EXPECT_EQ(w.session.sysInfo.SysInfoFileName, path);
+}
+
 }  // namespace
 }  // namespace corvane::gui::testing
