@@ -122,7 +122,7 @@ const OptionRow kOptions[] = {
      }},
     {"--load", "FILE[@ADDR]",
      "load a program file, HEX or S-records by its first record, else by its\n"
-     "name; @ADDR places it there (a binary's first byte, a HEX file's address 0)",
+     "name; with @ADDR its address 0 (a binary's first byte) lands at ADDR",
      kEveryProgram, OptionUse::Batch, "", &LoadFile},
     {"--fill", "VALUE",
      "fill the buffer with one value (e.g. &HFF, 90); --load lays its file over it", kEveryProgram,
@@ -150,7 +150,7 @@ const OptionRow kOptions[] = {
     {"--no-lock", "", "leave locking out of the automatic sequence", kConfigurablePrograms,
      OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noLock>},
     {"--save", "FILE[@START:LEN]",
-     "after the commands, write the device's part of the buffer, or LEN bytes\n"
+     "\nafter the commands, write the device's part of the buffer, or LEN bytes\n"
      "from START, in the format the extension names; an old file is replaced\n"
      "only by a complete one",
      kEveryProgram, OptionUse::Batch, "", &SaveFile},
@@ -317,7 +317,8 @@ void AppendOption(std::string& text, const OptionRow& option) {
   std::string head = "  " + std::string(option.name);
   if (!option.argument.empty()) head += " " + std::string(option.argument);
   if (option.name == "--help") head += ", -h";
-  head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
+  // A name too long for the column has its help start on the next line.
+  if (!option.help.starts_with('\n')) head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
   text += head;
   // A help text of several lines keeps its column.
   for (const char c : option.help) {
