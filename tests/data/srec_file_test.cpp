@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/file_formats.h"
+#include "data/save_file.h"
 #include "temp_dir.h"
 
 namespace corvane::data {
@@ -200,6 +201,39 @@ TEST(SrecWrite, ManyRecordsAreCountedByS6) {
   std::ostringstream out;
   WriteSrec(out, Pattern(0x100010), 0, SrecStyle::S28, "");
   EXPECT_NE(out.str().find("\r\nS604010001"), std::string::npos) << "65537 data records";
+}
+
+TEST(SrecSave, TheNameChoosesTheRecordsAndRefusesAddressesItCannotHold) {
+  TempDir dir;
+  const std::vector<std::uint8_t> small = Pattern(0x100);
+  const std::vector<std::uint8_t> large = Pattern(0x20000);
+  struct Case {
+    const char* name;
+    const std::vector<std::uint8_t>& bytes;
+    const char* dataRecord;  // nullptr: refused
+  };
+  for (const Case& c :
+       {Case{"a.s19", small, "S1"}, Case{"a.s28", small, "S2"}, Case{"a.S37", small, "S3"},
+        Case{"a.srec", small, "S1"}, Case{"a.mot", large, "S2"}, Case{"b.s19", large, nullptr}}) {
+    const std::string path = dir.PathOf(c.name);
+    const SaveResult saved =
+        SaveProgramFile(path, c.bytes, ImageWriteOptions{0, "corvane_prog AT89C52", std::nullopt});
+    if (c.dataRecord == nullptr) {
+      EXPECT_FALSE(saved.ok) << c.name;
+      EXPECT_EQ(saved.errorText, "地址超出该S记录格式的范围，请改用.s28、.s37或.srec：" + path);
+      EXPECT_FALSE(std::filesystem::exists(path));
+      continue;
+    }
+    ASSERT_TRUE(saved.ok) << c.name << saved.errorText;
+    std::ifstream in(path, std::ios::binary);
+    std::string header, first;
+    std::getline(in, header);
+    std::getline(in, first);
+    EXPECT_TRUE(first.starts_with(c.dataRecord)) << c.name << ": " << first;
+    auto buffer = std::make_unique<DataBuff>();
+    ASSERT_EQ(ReadSrecFile(path, *buffer, 0x20000).outcome, SrecReadOutcome::EndRecord);
+    EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.end(), buffer->data())) << c.name;
+  }
 }
 
 // --- against srec_cat, where installed ----------------------------------------------------------
