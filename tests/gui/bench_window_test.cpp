@@ -199,6 +199,17 @@ TEST(FileDrop, AHexFileDroppedIsLoadedWithTheOpenCommandsMessages) {
   EXPECT_TRUE(w.LogText().contains("缓冲区校验和(2048字节)"));
 }
 
+TEST(FileDrop, AnSRecordFileDroppedIsLoadedAndItsHeaderLogged) {
+  LoggedWindow w;
+  TempDir dir;
+  const std::string path =
+      dir.Write("blink.s19", "S00600004844521B\r\nS10700000200307551\r\nS9030000FC\r\n");
+  ASSERT_TRUE(DropFiles(w.window, {QString::fromStdString(path)}));
+  EXPECT_EQ(w.window.findChild<QLabel*>("LblOperationInfoDisp")->text(),
+            "打开编程数据文件操作成功,编程数据缓冲区前6单元为:02 00 30 75 FF FF");
+  EXPECT_TRUE(w.LogText().contains("S记录文件说明：HDR"));
+}
+
 TEST(FileDrop, TwoFilesOrAWebAddressAreNotTaken) {
   LoggedWindow w;
   TempDir dir;
