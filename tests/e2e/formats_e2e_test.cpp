@@ -43,7 +43,8 @@ class FormatsOverPty : public ::testing::Test {
     }
     ASSERT_TRUE(home.isValid());
     s19 = Temp("firmware.s19");
-    const std::string command = "srec_cat " + kFirmware + " -intel -o " + s19 + " -motorola 2>/dev/null";
+    const std::string command =
+        "srec_cat " + kFirmware + " -intel -o " + s19 + " -motorola 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     ASSERT_TRUE(FileText(s19).starts_with("S0"));
   }
