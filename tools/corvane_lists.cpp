@@ -6,6 +6,7 @@
 //   corvane_lists check SOURCE_DIR            fails naming every file of the tree that differs
 //   corvane_lists update SOURCE_DIR           rewrites those files in the tree (`make lists`)
 
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -16,6 +17,7 @@
 
 #include "app/batch.h"
 #include "app/edition.h"
+#include "data/file_formats.h"
 #include "devices/catalogue.h"
 
 namespace {
@@ -113,6 +115,20 @@ std::string Assignment(const std::string& indent, std::string_view keyword, std:
   return head + Wrapped(words, " ", head.size(), indent + "  ") + "\"\n";
 }
 
+// "hex|HEX|...|bin|BIN": every program file format's extensions, in both cases.
+std::string ExtensionPattern() {
+  std::string pattern;
+  for (const corvane::data::FileFormat& format : corvane::data::FileFormats()) {
+    for (const std::string_view extension : format.extensions) {
+      std::string upper(extension);
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (!pattern.empty()) pattern += "|";
+      pattern += std::string(extension) + "|" + upper;
+    }
+  }
+  return pattern;
+}
+
 std::string Completion() {
   const ProgramLists general = ListsOf(*Editions().front());
   std::string script =
@@ -162,7 +178,12 @@ _corvane_prog() {
       ;;
     --load | --save)
       compopt -o filenames 2>/dev/null
-      COMPREPLY=($(compgen -f -X '!*.@(hex|HEX|bin|BIN)' -- "$cur") $(compgen -d -- "$cur"))
+      COMPREPLY=($(compgen -f -X '!*.@()" + ExtensionPattern() + R"()' -- "$cur") $(compgen -d -- "$cur"))
+      return
+      ;;
+    --diff)
+      compopt -o filenames 2>/dev/null
+      COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur"))
       return
       ;;
     --lock-level)

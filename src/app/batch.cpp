@@ -13,6 +13,7 @@
 #include "app/file_commands.h"
 #include "app/session.h"
 #include "app/startup.h"
+#include "data/file_formats.h"
 #include "data/fill_value.h"
 #include "data/program_file.h"
 #include "data/save_file.h"
@@ -169,14 +170,13 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
     background = data::ParseByteValue(*options.fill).value_or(background);
   }
   if (options.load) {
-    const LoadOutcome outcome =
-        LoadProgramFile(session, *options.load, edition.hexAddressText, background);
+    const LoadOutcome outcome = LoadProgramFile(session, *options.load, edition.hexAddressText,
+                                                background, options.loadOffset);
     if (outcome != LoadOutcome::Loaded) {
       // The window ends quietly on a file it cannot read; a script needs to be told why. What
       // is there but not a file was refused in a box already, and must not be opened here.
       const bool nameTaken =
-          data::CharacterCount(*options.load) > 4 &&
-          data::ProgramFileKindOf(*options.load) != data::ProgramFileKind::Unknown;
+          data::CharacterCount(*options.load) > 4 && data::FormatByName(*options.load) != nullptr;
       if (outcome == LoadOutcome::NotLoaded && nameTaken &&
           data::InputFileStateOf(*options.load) != data::InputFileState::Special &&
           !Readable(*options.load)) {
@@ -221,7 +221,9 @@ int ProbeSave(const BatchOptions& options, const Edition& edition, BatchIo io) {
 int SaveBuffer(Session& session, const BatchOptions& options) {
   if (!options.save) return kBatchSucceeded;
   if (EndedByStop(session)) return Stopped(session);  // the buffer may hold half a read
-  if (!SaveProgramFile(session, *options.save)) return kBatchFailed;
+  if (!SaveProgramFile(session, *options.save, options.saveStart, options.saveLength)) {
+    return kBatchFailed;
+  }
   return kBatchSucceeded;
 }
 
@@ -245,6 +247,7 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   Session session(edition, Machine{view, *line, timing, settings, beeper, log});
   session.autoExec = AutoOptionsOf(options);
   session.sparseTransfer = options.sparse;  // never the window's saved choice
+  session.compareDiffFile = options.diff;
   const StopWatch stopWatch(io.watchStop, session.stop);
 
   if (int status = ProbeSave(options, edition, io); status != kBatchSucceeded) return status;

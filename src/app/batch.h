@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -36,8 +37,12 @@ struct BatchOptions {
   bool version = false;
   bool listPorts = false;  // --list-ports: the Com numbers and serial devices, then exit
   std::optional<std::string> load;
+  std::uint32_t loadOffset = 0;  // --load FILE@ADDRESS
   std::optional<std::string> fill;
   std::optional<std::string> save;
+  std::uint32_t saveStart = 0;              // --save FILE@START:LENGTH
+  std::optional<std::uint32_t> saveLength;  // the whole device when empty
+  std::optional<std::string> diff;          // --diff FILE: compare's differences as CSV
   std::optional<int> lockLevel;
   bool noSignature = false;
   bool noErase = false;

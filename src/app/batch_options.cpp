@@ -5,10 +5,13 @@
 #include <array>
 #include <charconv>
 #include <set>
+#include <utility>
 
 #include "app/at29c256_commands.h"
 #include "app/batch.h"
+#include "app/compare_command.h"
 #include "app/device_commands.h"
+#include "data/file_formats.h"
 #include "data/fill_value.h"
 #include "data/save_file.h"
 
@@ -79,6 +82,48 @@ std::string LockLevel(BatchOptions& options, const std::string& text, const Edit
   return {};
 }
 
+// "FILE@SUFFIX" split at its last "@" when what follows names no file (no dot, no slash): a
+// name may hold an "@" of its own.
+std::pair<std::string, std::optional<std::string>> SplitAt(const std::string& argument) {
+  const std::size_t at = argument.rfind('@');
+  if (at == std::string::npos || argument.find_first_of("./", at) != std::string::npos) {
+    return {argument, std::nullopt};
+  }
+  return {argument.substr(0, at), argument.substr(at + 1)};
+}
+
+constexpr std::string_view kAddressForms = "decimal, or hexadecimal after 0x or &H";
+
+std::string LoadFile(BatchOptions& options, const std::string& argument, const Edition&) {
+  auto [file, address] = SplitAt(argument);
+  if (std::string error = Text(options.load, "--load", file, "a file"); !error.empty()) {
+    return error;
+  }
+  if (!address) return {};
+  const auto offset = data::ParseAddress(*address);
+  if (!offset) return "--load " + argument + ": the address is " + std::string(kAddressForms);
+  options.loadOffset = *offset;
+  return {};
+}
+
+std::string SaveFile(BatchOptions& options, const std::string& argument, const Edition&) {
+  auto [file, range] = SplitAt(argument);
+  if (std::string error = Text(options.save, "--save", file, "a file"); !error.empty()) {
+    return error;
+  }
+  if (!range) return {};
+  const std::size_t colon = range->find(':');
+  const auto start = data::ParseAddress(range->substr(0, colon));
+  const auto length =
+      colon == std::string::npos ? std::nullopt : data::ParseAddress(range->substr(colon + 1));
+  if (!start || !length || *length == 0) {
+    return "--save " + argument + ": give @START:LENGTH, each " + std::string(kAddressForms);
+  }
+  options.saveStart = *start;
+  options.saveLength = length;
+  return {};
+}
+
 const OptionRow kOptions[] = {
     {"--simulate", "", "the built-in emulator instead of a serial port", kEveryProgram,
      OptionUse::Both, "", &Flag<&BatchOptions::simulate>},
@@ -102,11 +147,10 @@ const OptionRow kOptions[] = {
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.device, "--device", a, "a device name");
      }},
-    {"--load", "FILE", "load a program file (.hex or .bin, by the last three characters)",
-     kEveryProgram, OptionUse::Batch, "",
-     [](BatchOptions& o, const std::string& a, const Edition&) {
-       return Text(o.load, "--load", a, "a file");
-     }},
+    {"--load", "FILE[@ADDR]",
+     "load a program file, HEX or S-records by its first record, else by its\n"
+     "name; with @ADDR its address 0 (a binary's first byte) lands at ADDR",
+     kEveryProgram, OptionUse::Batch, "", &LoadFile},
     {"--fill", "VALUE",
      "fill the buffer with one value (e.g. 0xFF, &HFF, 90); --load lays its\n"
      "file over it",
@@ -127,12 +171,15 @@ const OptionRow kOptions[] = {
      OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noVerify>},
     {"--no-lock", "", "leave locking out of the automatic sequence", kConfigurablePrograms,
      OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noLock>},
-    {"--save", "FILE",
-     "after the commands, write the device's part of the buffer (.hex or\n"
-     ".bin); an old file is replaced only by a complete one",
-     kEveryProgram, OptionUse::Batch, "",
+    {"--save", "FILE[@START:LEN]",
+     "\nafter the commands, write the device's part of the buffer, or LEN bytes\n"
+     "from START, in the format the extension names; an old file is replaced\n"
+     "only by a complete one",
+     kEveryProgram, OptionUse::Batch, "", &SaveFile},
+    {"--diff", "FILE", "compare writes every differing byte to FILE as CSV", kEveryProgram,
+     OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
-       return Text(o.save, "--save", a, "a file");
+       return Text(o.diff, "--diff", a, "a file");
      }},
     {"--sparse", "",
      "program and verify only the blocks that are not all 0xFF; verify still\n"
@@ -159,6 +206,8 @@ const CommandWord kCommands[] = {
      [](Session& s, const BatchCommand&) { return Run(&ProgramCommand, s); }},
     {"verify", "", "compare the chip with the buffer", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&VerifyCommand, s); }},
+    {"compare", "", "read the chip, list each byte that differs (fails if any does)", nullptr,
+     [](Session& s, const BatchCommand&) { return Run(&CompareCommand, s); }},
     {"read", "", "read the chip into the buffer", nullptr,
      [](Session& s, const BatchCommand&) { return Run(&ReadCommand, s); }},
     {"lock", "", "write all three lock levels", nullptr,
@@ -213,12 +262,16 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
              table.front().DeviceName + ")";
     }
   }
+  const bool compareCommand =
+      std::any_of(options.commands.begin(), options.commands.end(),
+                  [](const BatchCommand& c) { return c.name == "compare"; });
+  if (options.diff && !compareCommand) return "--diff writes what compare finds: add compare";
   if (options.save) {
     switch (data::SaveTargetProblemOf(*options.save)) {
       case data::SaveTargetProblem::None:
         break;
       case data::SaveTargetProblem::BadExtension:
-        return "--save " + *options.save + ": the name must end in .hex or .bin";
+        return "--save " + *options.save + ": the name must end in one of " + data::ExtensionList();
       case data::SaveTargetProblem::EmptyName:
         return "--save " + *options.save + ": the name before the extension is empty";
       case data::SaveTargetProblem::NoFolder:
@@ -299,7 +352,8 @@ void AppendOption(std::string& text, const OptionRow& option) {
   std::string head = "  " + std::string(option.name);
   if (!option.argument.empty()) head += " " + std::string(option.argument);
   if (option.name == "--help") head += ", -h";
-  head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
+  // A name too long for the column has its help start on the next line.
+  if (!option.help.starts_with('\n')) head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
   text += head;
   // A help text of several lines keeps its column.
   for (const char c : option.help) {
@@ -349,6 +403,16 @@ std::string CommandLineHelp(const Edition& edition) {
     if (!command.argument.empty()) head += " " + std::string(command.argument);
     head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
     text += head + std::string(command.help) + "\n";
+  }
+  text += "\nfile formats (--load by the first record, else the name; --save by the name):\n";
+  for (const data::FileFormat& format : data::FileFormats()) {
+    std::string head = "  " + std::string(format.name);
+    head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
+    std::string extensions;
+    for (std::string_view extension : format.extensions) {
+      extensions += (extensions.empty() ? "." : " .") + std::string(extension);
+    }
+    text += head + extensions + "\n";
   }
   text +=
       "\nexit status: 0 every step did what it said and the chip holds what was asked,\n"

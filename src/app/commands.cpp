@@ -5,6 +5,7 @@
 #include "app/about_dialog.h"
 #include "app/at29c256_commands.h"
 #include "app/buffer_report.h"
+#include "app/compare_command.h"
 #include "app/device_commands.h"
 #include "app/device_setup.h"
 #include "app/dialogs.h"
@@ -74,6 +75,9 @@ void Dispatch(Session& session, Dialogs& dialogs, Command command) {
       return;
     case Command::Verify:
       VerifyCommand(session);
+      return;
+    case Command::Compare:
+      CompareCommand(session);
       return;
     case Command::Lock:
       LockCommand(session);

@@ -21,6 +21,7 @@ enum class Command {
   Program,        // 编程
   Read,           // 读入 / 读出
   Verify,         // 校验
+  Compare,        // 比较
   Lock,           // 加密
   Erase,          // 擦除
   CheckBlank,     // 查空

@@ -25,6 +25,10 @@ void ConsoleView::SetOperationLine(const std::string& text) {
   if (!muted) out_ << text << '\n' << std::flush;
 }
 
+void ConsoleView::AddLogNote(const std::string& text) {
+  if (!muted) out_ << text << '\n' << std::flush;
+}
+
 platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest& request) {
   // The select's own mismatch box is a plain one, yet the programmer has the wrong device. A
   // warning says that something was not done as asked (part of a file skipped).

@@ -28,7 +28,8 @@ class ConsoleView : public platform::MainView {
   void SetSysInformation(const std::string&) override {}
   void SetDumpText(const std::string&) override {}
   void SetSysInformationTip(const std::string&) override {}
-  void AddLogNote(const std::string&) override {}
+  // The log's own lines (a compare's differences, a file's description) are output too.
+  void AddLogNote(const std::string& text) override;
   // The value a fill command asks for; cancelled when none was given.
   std::optional<std::string> AskText(const std::string&, const std::string&,
                                      const std::string&) override {

@@ -8,8 +8,8 @@
 #include "app/session.h"
 #include "data/bin_file.h"
 #include "data/dump.h"
+#include "data/file_formats.h"
 #include "data/fill_value.h"
-#include "data/hex_file.h"
 #include "data/program_file.h"
 #include "data/save_file.h"
 
@@ -19,7 +19,9 @@ namespace {
 
 constexpr const char* kOpenStartText = "开始执行打开文件操作...";
 constexpr const char* kOpenDialogTitle = "打开";
-constexpr const char* kOpenFilter = "Hex文件(*.Hex);;Bin文件(*.bin);; All Files (*.*)";
+constexpr const char* kOffsetLabel = "偏移地址";
+constexpr const char* kBadOffsetText = "偏移地址无效（可写十进制数，或以0x、&H开头的十六进制数）：";
+constexpr const char* kOffsetBeyondDeviceText = "偏移地址超出器件的最大地址范围，文件未装入";
 constexpr const char* kBadFileNameText = "文件名或文件名格式错误，请重新选择";
 constexpr const char* kBadFileNameTitle = "请注意";
 constexpr const char* kHexConvertedText = "完成转换HEX文件的操作";
@@ -28,8 +30,17 @@ constexpr const char* kBadRecordTitle = "请注意";
 constexpr const char* kNoDataRecordText = "HEX文件中没有数据记录，文件未装入，请检查HEX文件";
 constexpr const char* kMissingEndRecordText =
     "HEX文件没有结束记录，文件可能不完整，未装入，请检查HEX文件";
+constexpr const char* kSrecNoDataRecordText =
+    "S记录文件中没有数据记录，文件未装入，请检查S记录文件";
+constexpr const char* kSrecMissingEndRecordText =
+    "S记录文件没有结束记录，文件可能不完整，未装入，请检查S记录文件";
+constexpr const char* kSrecAddressBeyondDeviceText =
+    "数据地址大于器件的最大地址范围，请检查S记录文件";
+constexpr const char* kSrecHeaderPrefix = "S记录文件说明：";
 constexpr const char* kNotRegularFileText = "所选的不是普通文件，未装入：";
 constexpr const char* kWriteFailedTitle = "请注意";
+constexpr const char* kSaveRangeBeyondDeviceText =
+    "保存的地址范围超出器件的最大地址范围，文件未写入";
 
 constexpr const char* kFillPrompt = "请输入准备填充到缓冲区的值，16进制以&H开头";
 constexpr const char* kFillTitle = "请输入数字";
@@ -106,6 +117,62 @@ std::string SkippedText(const data::HexSkipped& skipped) {
   return text;
 }
 
+const char* SrecErrorText(data::SrecRecordError error) {
+  switch (error) {
+    case data::SrecRecordError::NotHexDigit:
+      return "含有非十六进制字符";
+    case data::SrecRecordError::TooShort:
+      return "记录不完整";
+    case data::SrecRecordError::TrailingText:
+      return "校验和之后有多余字符";
+    case data::SrecRecordError::BadChecksum:
+      return "校验和错误";
+    case data::SrecRecordError::UnknownType:
+      return "未知的记录类型";
+    case data::SrecRecordError::CountDoesNotFit:
+      return "字节数与记录类型不符";
+    case data::SrecRecordError::CountMismatch:
+      return "记录计数与数据记录数不符";
+    case data::SrecRecordError::None:
+      break;
+  }
+  return "";
+}
+
+// Loads an S-record file, showing the reader's messages as the HEX reader does its own.
+LoadOutcome ConvertSrecFile(Session& session, const std::string& path, std::uint8_t background,
+                            std::uint32_t offset) {
+  const data::ImageLoadResult result =
+      data::LoadImage(data::FormatOf(data::FileFormatId::Srec), path, session.buffer,
+                      UsedCells(session), background, offset);
+  if (!result.header.empty()) session.view().AddLogNote(kSrecHeaderPrefix + result.header);
+  switch (result.outcome) {
+    case data::ImageLoadOutcome::Loaded:
+      return LoadOutcome::Loaded;
+    case data::ImageLoadOutcome::NoDataRecord:
+      ShowError(session, kSrecNoDataRecordText, kBadRecordTitle);
+      return LoadOutcome::NotLoaded;
+    case data::ImageLoadOutcome::MissingEndRecord:
+      ShowError(session, kSrecMissingEndRecordText, kBadRecordTitle);
+      return LoadOutcome::NotLoaded;
+    case data::ImageLoadOutcome::AddressBeyondDevice:
+      session.view().ShowMessage({kSrecAddressBeyondDeviceText, session.edition.title});
+      return LoadOutcome::PartlyLoaded;
+    case data::ImageLoadOutcome::OffsetBeyondDevice:
+      ShowError(session, kOffsetBeyondDeviceText, kBadRecordTitle);
+      return LoadOutcome::NotLoaded;
+    case data::ImageLoadOutcome::BadRecord:
+      ShowError(session,
+                "S记录文件第" + std::to_string(result.lineNumber) + "行的记录有错（" +
+                    SrecErrorText(result.srecError) + "），文件未装入，请检查S记录文件",
+                kBadRecordTitle);
+      return LoadOutcome::NotLoaded;
+    case data::ImageLoadOutcome::Unreadable:
+      break;
+  }
+  return LoadOutcome::NotLoaded;
+}
+
 void ShowBuffer(Session& session, const char* headPrefix) {
   platform::MainView& view = session.view();
   view.SetOperationLine(data::DataBuffHeadText(headPrefix, session.buffer));
@@ -117,9 +184,19 @@ void ShowBuffer(Session& session, const char* headPrefix) {
 
 LoadOutcome OpenFileCommand(Session& session, const std::string& hexAddressText) {
   session.view().SetOperationLine(kOpenStartText);
-  const std::optional<std::string> path =
-      session.view().AskOpenFileName(kOpenDialogTitle, kOpenFilter);
-  return LoadProgramFile(session, path.value_or(std::string()), hexAddressText);
+  const std::optional<platform::OpenFileChoice> choice =
+      session.view().AskOpenFile(kOpenDialogTitle, data::OpenDialogFilter(), kOffsetLabel);
+  if (!choice) return LoadProgramFile(session, std::string(), hexAddressText);
+  std::uint32_t offset = 0;
+  if (choice->offset.find_first_not_of(" \t") != std::string::npos) {
+    const std::optional<std::uint32_t> parsed = data::ParseAddress(choice->offset);
+    if (!parsed) {
+      ShowError(session, kBadOffsetText + choice->offset, kBadFileNameTitle);
+      return LoadOutcome::NotLoaded;
+    }
+    offset = *parsed;
+  }
+  return LoadProgramFile(session, choice->path, hexAddressText, 0xFF, offset);
 }
 
 LoadOutcome OpenFileAt(Session& session, const std::string& path,
@@ -129,26 +206,36 @@ LoadOutcome OpenFileAt(Session& session, const std::string& path,
 }
 
 LoadOutcome LoadProgramFile(Session& session, const std::string& path,
-                            const std::string& hexAddressText, std::uint8_t background) {
+                            const std::string& hexAddressText, std::uint8_t background,
+                            std::uint32_t offset) {
   if (data::CharacterCount(path) <= 4) {
     ShowError(session, kBadFileNameText, kBadFileNameTitle);
     return LoadOutcome::NotLoaded;
   }
-  const data::ProgramFileKind kind = data::ProgramFileKindOf(path);
-  if (kind == data::ProgramFileKind::Unknown) {
+  // Only a regular file is opened to look at its first record: a FIFO or a device behind the
+  // name would block the open or never end the read.
+  const data::InputFileState state = data::InputFileStateOf(path);
+  const data::FileFormat* format =
+      state == data::InputFileState::Regular ? data::DetectFormat(path) : data::FormatByName(path);
+  if (format == nullptr) {
     ShowError(session, data::kBadExtensionText, kBadExtensionTitle);
     return LoadOutcome::NotLoaded;
   }
-  // A FIFO or a device behind the name would block the open or never end the read.
-  if (data::InputFileStateOf(path) == data::InputFileState::Special) {
+  if (state == data::InputFileState::Special) {
     ShowError(session, kNotRegularFileText + path, kBadRecordTitle);
     return LoadOutcome::NotLoaded;
   }
   LoadOutcome outcome = LoadOutcome::NotLoaded;
-  if (kind == data::ProgramFileKind::Binary) {
-    outcome = LoadBinFile(session, path, background);
-  } else {
-    outcome = ConvertHexFile(session, path, hexAddressText, background);
+  switch (format->id) {
+    case data::FileFormatId::Binary:
+      outcome = LoadBinFile(session, path, background, offset);
+      break;
+    case data::FileFormatId::IntelHex:
+      outcome = ConvertHexFile(session, path, hexAddressText, background, offset);
+      break;
+    case data::FileFormatId::Srec:
+      outcome = ConvertSrecFile(session, path, background, offset);
+      break;
   }
   // An unreadable file ends the command quietly, with the start text still in the line.
   if (outcome == LoadOutcome::NotLoaded) return outcome;
@@ -158,13 +245,19 @@ LoadOutcome LoadProgramFile(Session& session, const std::string& path,
   return outcome;
 }
 
-LoadOutcome LoadBinFile(Session& session, const std::string& path, std::uint8_t background) {
+LoadOutcome LoadBinFile(Session& session, const std::string& path, std::uint8_t background,
+                        std::uint32_t offset) {
   const std::int32_t capacity = UsedCells(session);
+  if (static_cast<std::int64_t>(offset) >= capacity) {
+    ShowError(session, kOffsetBeyondDeviceText, kBadRecordTitle);
+    return LoadOutcome::NotLoaded;
+  }
+  const std::int32_t room = capacity - static_cast<std::int32_t>(offset);
   // An image that does not fit, or holds nothing, is not the chip's content: a cut or blank
   // chip would be programmed in its place.
   const std::optional<std::uintmax_t> size = data::BinFileSize(path);
-  if (size && (*size == 0 || *size > static_cast<std::uintmax_t>(capacity))) {
-    const std::string device = std::to_string(capacity) + "字节";
+  if (size && (*size == 0 || *size > static_cast<std::uintmax_t>(room))) {
+    const std::string device = std::to_string(room) + "字节";
     ShowError(session,
               (*size == 0 ? "BIN文件是空的（0字节），器件容量为" + device
                           : "BIN文件有" + std::to_string(*size) + "字节，大于器件容量" + device) +
@@ -172,16 +265,21 @@ LoadOutcome LoadBinFile(Session& session, const std::string& path, std::uint8_t 
               kBadRecordTitle);
     return LoadOutcome::NotLoaded;
   }
-  return data::ReadBinFile(path, session.buffer, capacity, background) ? LoadOutcome::Loaded
-                                                                       : LoadOutcome::NotLoaded;
+  const data::ImageLoadResult result = data::LoadImage(data::FormatOf(data::FileFormatId::Binary),
+                                                       path, session.buffer, capacity, background,
+                                                       offset);
+  return result.outcome == data::ImageLoadOutcome::Loaded ? LoadOutcome::Loaded
+                                                          : LoadOutcome::NotLoaded;
 }
 
 LoadOutcome ConvertHexFile(Session& session, const std::string& path,
-                           const std::string& hexAddressText, std::uint8_t background) {
-  const data::HexReadResult result =
-      data::ReadHexFile(path, session.buffer, UsedCells(session), background);
+                           const std::string& hexAddressText, std::uint8_t background,
+                           std::uint32_t offset) {
+  const data::ImageLoadResult result =
+      data::LoadImage(data::FormatOf(data::FileFormatId::IntelHex), path, session.buffer,
+                      UsedCells(session), background, offset);
   switch (result.outcome) {
-    case data::HexReadOutcome::EndRecord:
+    case data::ImageLoadOutcome::Loaded:
       session.view().SetOperationLine(kHexConvertedText);
       // Loaded as ever, but what was passed over is said: it may be data the chip lacks now.
       if (result.skipped.any()) {
@@ -189,30 +287,46 @@ LoadOutcome ConvertHexFile(Session& session, const std::string& path,
                                     platform::MessageIcon::Warning, platform::MessageButtons::Ok});
       }
       return LoadOutcome::Loaded;
-    case data::HexReadOutcome::NoDataRecord:
+    case data::ImageLoadOutcome::NoDataRecord:
       ShowError(session, kNoDataRecordText, kBadRecordTitle);
       return LoadOutcome::NotLoaded;
-    case data::HexReadOutcome::MissingEndRecord:
+    case data::ImageLoadOutcome::MissingEndRecord:
       ShowError(session, kMissingEndRecordText, kBadRecordTitle);
       return LoadOutcome::NotLoaded;
-    case data::HexReadOutcome::AddressBeyondDevice:
+    case data::ImageLoadOutcome::AddressBeyondDevice:
       session.view().ShowMessage({hexAddressText, session.edition.title});
       return LoadOutcome::PartlyLoaded;
-    case data::HexReadOutcome::BadRecord:
+    case data::ImageLoadOutcome::OffsetBeyondDevice:
+      ShowError(session, kOffsetBeyondDeviceText, kBadRecordTitle);
+      return LoadOutcome::NotLoaded;
+    case data::ImageLoadOutcome::BadRecord:
       ShowError(session,
                 "HEX文件第" + std::to_string(result.lineNumber) + "行的记录有错（" +
-                    RecordErrorText(result.error) + "），文件未装入，请检查HEX文件",
+                    RecordErrorText(result.hexError) + "），文件未装入，请检查HEX文件",
                 kBadRecordTitle);
       return LoadOutcome::NotLoaded;
-    case data::HexReadOutcome::Unreadable:
+    case data::ImageLoadOutcome::Unreadable:
       break;
   }
   return LoadOutcome::NotLoaded;
 }
 
-bool SaveProgramFile(Session& session, const std::string& path) {
+std::string FileHeaderText(const Session& session) {
+  std::string header = session.edition.programName;
+  if (!session.sysInfo.SysInfoDeviceName.empty()) header += " " + session.sysInfo.SysInfoDeviceName;
+  return header;
+}
+
+bool SaveProgramFile(Session& session, const std::string& path, std::uint32_t start,
+                     std::optional<std::uint32_t> length) {
   const auto used = session.buffer.Head(static_cast<std::size_t>(UsedCells(session)));
-  const data::SaveResult saved = data::SaveProgramFile(path, used);
+  if (start > used.size() || (length && *length > used.size() - start)) {
+    ShowError(session, kSaveRangeBeyondDeviceText, kWriteFailedTitle);
+    return false;
+  }
+  const auto part = used.subspan(start, length.value_or(used.size() - start));
+  const data::SaveResult saved = data::SaveProgramFile(
+      path, part, data::ImageWriteOptions{start, FileHeaderText(session), std::nullopt});
   if (!saved.ok) ShowError(session, saved.errorText, kWriteFailedTitle);
   return saved.ok;
 }

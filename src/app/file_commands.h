@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace corvane::app {
@@ -30,18 +31,28 @@ LoadOutcome OpenFileAt(Session& session, const std::string& path,
 // The open command after its dialog, for the path given: checks the name, loads the image for
 // the device capacity over `background` (the cells the file leaves out), then shows the first
 // bytes, the dump and the path.
+// The format is the file's first record's (HEX or S-record), else its name's (the formats'
+// table); `offset` moves every address of the file up, a binary's first byte included.
 LoadOutcome LoadProgramFile(Session& session, const std::string& path,
-                            const std::string& hexAddressText, std::uint8_t background = 0xFF);
-// Loads the binary image at `path`; one that is empty or larger than the device is refused in a
-// box naming both sizes, the buffer unchanged.
-LoadOutcome LoadBinFile(Session& session, const std::string& path, std::uint8_t background = 0xFF);
+                            const std::string& hexAddressText, std::uint8_t background = 0xFF,
+                            std::uint32_t offset = 0);
+// Loads the binary image at `path` at `offset`; one that is empty or larger than the room above
+// the offset is refused in a box naming both sizes, the buffer unchanged.
+LoadOutcome LoadBinFile(Session& session, const std::string& path, std::uint8_t background = 0xFF,
+                        std::uint32_t offset = 0);
 // Loads the HEX file at `path`, showing the reader's own messages.
 LoadOutcome ConvertHexFile(Session& session, const std::string& path,
-                           const std::string& hexAddressText, std::uint8_t background = 0xFF);
+                           const std::string& hexAddressText, std::uint8_t background = 0xFF,
+                           std::uint32_t offset = 0);
 
-// Writes the used part of the buffer to `path`, as HEX or binary by its extension, replacing
-// an old file only once the new one is complete. Reports a failure in a message box.
-bool SaveProgramFile(Session& session, const std::string& path);
+// The S-record header of a saved file: the program and the device.
+std::string FileHeaderText(const Session& session);
+
+// Writes the used part of the buffer, or `length` bytes of it from `start`, to `path` in the
+// format its extension names, replacing an old file only once the new one is complete. Reports
+// a failure (a range beyond the device included) in a message box.
+bool SaveProgramFile(Session& session, const std::string& path, std::uint32_t start = 0,
+                     std::optional<std::uint32_t> length = std::nullopt);
 
 // 填充缓冲区: asks for a byte value and fills the used part of the buffer with it. False when
 // nothing was filled: an empty answer, or one that is not a byte value (after its message).

@@ -78,6 +78,11 @@ class LoggingView : public platform::MainView {
                                              const std::string& filter) override {
     return inner_.AskOpenFileName(title, filter);
   }
+  std::optional<platform::OpenFileChoice> AskOpenFile(const std::string& title,
+                                                      const std::string& filter,
+                                                      const std::string& offsetLabel) override {
+    return inner_.AskOpenFile(title, filter, offsetLabel);
+  }
 
  private:
   platform::MainView& inner_;

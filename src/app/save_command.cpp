@@ -9,6 +9,7 @@
 #include "app/file_commands.h"
 #include "app/file_history.h"
 #include "app/session.h"
+#include "data/file_formats.h"
 #include "data/program_file.h"
 #include "data/save_file.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr const char* kSaveStartText = "开始执行保存文件操作...";
 constexpr const char* kSaveDialogTitle = "保存";
-constexpr const char* kSaveFilter = "Hex文件(*.hex);;Bin文件(*.bin)";
 constexpr const char* kSaveCancelledText = "保存文件操作已取消";
 constexpr const char* kWriteFailedPrefix = "无法写入文件：";
 constexpr const char* kWriteFailedTitle = "请注意";
@@ -41,7 +41,7 @@ bool SaveFileCommand(Session& session, Dialogs& dialogs) {
   platform::MainView& view = session.view();
   view.SetOperationLine(kSaveStartText);
   const std::optional<std::string> path =
-      dialogs.AskSaveFileName(kSaveDialogTitle, kSaveFilter, SuggestedPath(session));
+      dialogs.AskSaveFileName(kSaveDialogTitle, data::SaveDialogFilter(), SuggestedPath(session));
   if (!path || path->empty()) {
     view.SetOperationLine(kSaveCancelledText);
     return false;
@@ -54,7 +54,9 @@ bool SaveFileCommand(Session& session, Dialogs& dialogs) {
   }
   const auto capacity = static_cast<std::size_t>(std::clamp<std::int32_t>(
       session.device.DeviceCapacity, 0, static_cast<std::int32_t>(data::DataBuff::kCells - 1)));
-  const data::SaveResult result = data::SaveProgramFile(*path, session.buffer.Head(capacity));
+  const data::SaveResult result =
+      data::SaveProgramFile(*path, session.buffer.Head(capacity),
+                            data::ImageWriteOptions{0, FileHeaderText(session), std::nullopt});
   if (!result.ok) {
     view.ShowMessage({kWriteFailedPrefix + *path + "\r\n" + result.errorText, kWriteFailedTitle,
                       platform::MessageIcon::Error, platform::MessageButtons::Ok});

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/edition.h"
@@ -83,6 +84,8 @@ class Session {
 
   // Boot-loader program only: the chip's reset and handshake, owned by `protocol`.
   isp::BootLoaderControl* bootLoader = nullptr;
+  // Where 比较 writes every difference as CSV (batch mode's --diff); none when empty.
+  std::optional<std::string> compareDiffFile;
   // corvane_prog_at29c256: the repeat count as typed into TxtVerifyTimesInput.
   std::string verifyTimesText = "10";
 

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "app/compare_command.h"
 #include "app/session.h"
 #include "app/startup.h"
 
@@ -65,10 +66,12 @@ void NoteBlankCheck(Session& session, bool blank) {
 }
 
 bool VerifyCapacity(Session& session) {
-  if (!session.sparseTransfer) {
-    return session.protocol->VerifyProgramCode(session.device.DeviceCapacity);
-  }
-  return session.protocol->VerifyProgramCode(CapacityPlan(session));
+  const bool verified = session.sparseTransfer
+                            ? session.protocol->VerifyProgramCode(CapacityPlan(session))
+                            : session.protocol->VerifyProgramCode(session.device.DeviceCapacity);
+  // The failing block's bytes are on this side already: the log says which ones differ.
+  if (!verified) ReportMismatchedBlock(session);
+  return verified;
 }
 
 std::string ProgramSuccessText(const Session& session, const char* success, bool verifyFollows) {

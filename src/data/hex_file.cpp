@@ -1,13 +1,13 @@
 #include "data/hex_file.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <istream>
 #include <ostream>
 #include <vector>
 
 #include "data/hex_text.h"
+#include "data/line_reader.h"
 #include "data/program_file.h"
 #include "data/save_file.h"
 
@@ -15,26 +15,9 @@ namespace corvane::data {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
-// The longest record is 1 + 2 + 4 + 2 + 2 × 255 + 2 = 521 characters; room for trailing blanks.
-constexpr std::size_t kMaxLineChars = 1024;
 constexpr std::size_t kDataStart = 9;
 constexpr std::size_t kBytesPerRecord = 16;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-// Digit values by character code, -1 for anything that is not a hexadecimal digit.
-constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
-  std::array<std::int8_t, 256> values{};
-  values.fill(-1);
-  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::int8_t>(c - '0');
-  for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::int8_t>(c - 'A' + 10);
-  for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::int8_t>(c - 'a' + 10);
-  return values;
-}();
-
-int HexDigitValue(char c) {
-  return kHexDigitValues[static_cast<unsigned char>(c)];
-}
 
 HexRecordError ReadByteAt(std::string_view line, std::size_t position, std::uint8_t& value) {
   if (position + 2 > line.size()) return HexRecordError::TooShort;
@@ -60,88 +43,6 @@ bool CountFitsType(std::uint8_t count, std::uint8_t type) {
   }
   return false;
 }
-
-// Splits a stream into lines ended by LF, CR LF or CR, in fixed memory whatever the line
-// lengths: a line keeps its first kMaxLineChars characters and notes whether anything but
-// blanks followed.
-class LineReader {
- public:
-  explicit LineReader(std::istream& in) : in_(in), chunk_(kChunkBytes) {
-    line_.reserve(kMaxLineChars);
-  }
-
-  // False at the end of the stream.
-  bool Next() {
-    line_.clear();
-    overlong_ = false;
-    bool any = false;
-    while (true) {
-      if (position_ == end_ && !Fill()) {
-        if (!any) return false;
-        ++number_;
-        return true;
-      }
-      if (afterCr_) {
-        afterCr_ = false;
-        if (chunk_[position_] == '\n') {
-          ++position_;
-          continue;
-        }
-      }
-      const char* begin = chunk_.data() + position_;
-      const char* stop = chunk_.data() + end_;
-      const char* lineEnd = FindLineEnd(begin, stop);
-      Keep(begin, lineEnd);
-      any = any || lineEnd != begin;
-      position_ = static_cast<std::size_t>(lineEnd - chunk_.data());
-      if (lineEnd != stop) {
-        afterCr_ = *lineEnd == '\r';
-        ++position_;
-        ++number_;
-        return true;
-      }
-    }
-  }
-
-  std::string_view line() const { return line_; }
-  bool overlong() const { return overlong_; }
-  std::size_t number() const { return number_; }
-  bool failed() const { return in_.bad(); }
-
- private:
-  static const char* FindLineEnd(const char* begin, const char* stop) {
-    const void* lf = std::memchr(begin, '\n', static_cast<std::size_t>(stop - begin));
-    const char* end = lf != nullptr ? static_cast<const char*>(lf) : stop;
-    const void* cr = std::memchr(begin, '\r', static_cast<std::size_t>(end - begin));
-    return cr != nullptr ? static_cast<const char*>(cr) : end;
-  }
-
-  void Keep(const char* begin, const char* end) {
-    const auto length = static_cast<std::size_t>(end - begin);
-    const std::size_t kept = std::min(length, kMaxLineChars - line_.size());
-    line_.append(begin, kept);
-    if (std::any_of(begin + kept, end, [](char c) { return c != ' ' && c != '\t'; })) {
-      overlong_ = true;
-    }
-  }
-
-  bool Fill() {
-    if (!in_.good()) return false;
-    in_.read(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
-    position_ = 0;
-    end_ = static_cast<std::size_t>(in_.gcount());
-    return end_ > 0;
-  }
-
-  std::istream& in_;
-  std::vector<char> chunk_;
-  std::size_t position_ = 0;
-  std::size_t end_ = 0;
-  std::string line_;
-  bool overlong_ = false;
-  bool afterCr_ = false;
-  std::size_t number_ = 0;
-};
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -329,18 +230,20 @@ HexReadResult ReadHexFile(const std::string& path, DataBuff& buffer, std::int32_
   return ReadHex(in, buffer, capacity, background);
 }
 
-void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes) {
+void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes, std::uint32_t start) {
   std::size_t page = 0;
-  for (std::size_t address = 0; address < bytes.size(); address += kBytesPerRecord) {
+  for (std::size_t offset = 0, count = 0; offset < bytes.size(); offset += count) {
+    const std::size_t address = start + offset;
     if (address >> 16 != page) {
       page = address >> 16;
       const std::uint8_t value[2] = {static_cast<std::uint8_t>(page >> 8),
                                      static_cast<std::uint8_t>(page & 0xFF)};
       WriteRecord(out, static_cast<std::uint8_t>(HexRecordType::ExtendedLinearAddress), 0, value);
     }
-    const std::size_t count = std::min(kBytesPerRecord, bytes.size() - address);
+    // A record stays within its page, so that no offset wraps.
+    count = std::min({kBytesPerRecord, bytes.size() - offset, 0x10000 - (address & 0xFFFF)});
     WriteRecord(out, static_cast<std::uint8_t>(HexRecordType::Data),
-                static_cast<std::uint16_t>(address & 0xFFFF), bytes.subspan(address, count));
+                static_cast<std::uint16_t>(address & 0xFFFF), bytes.subspan(offset, count));
   }
   WriteRecord(out, static_cast<std::uint8_t>(HexRecordType::EndOfFile), 0, {});
 }

@@ -100,9 +100,10 @@ HexReadResult ReadHex(std::istream& in, DataBuff& buffer, std::int32_t capacity,
 HexReadResult ReadHexFile(const std::string& path, DataBuff& buffer, std::int32_t capacity,
                           std::uint8_t background = 0xFF);
 
-// Writes `bytes` from address 0 as data records of 16 bytes, an extended linear address record
-// before the first record of every 64 KiB page above the first, and the end record; CR LF.
-void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes);
+// Writes `bytes` from address `start` as data records of 16 bytes, an extended linear address
+// record before the first record of every 64 KiB page other than the first page 0, and the end
+// record; CR LF.
+void WriteHex(std::ostream& out, std::span<const std::uint8_t> bytes, std::uint32_t start = 0);
 // False when the file cannot be created or written; the old file then stays as it was.
 bool WriteHexFile(const std::string& path, std::span<const std::uint8_t> bytes);
 

@@ -8,7 +8,6 @@
 #include <random>
 #include <system_error>
 
-#include "data/hex_file.h"
 #include "data/program_file.h"
 
 namespace corvane::data {
@@ -16,18 +15,6 @@ namespace corvane::data {
 namespace {
 
 namespace fs = std::filesystem;
-
-enum class SaveKind { Hex, Binary, Unknown };
-
-SaveKind SaveKindOf(const fs::path& path) {
-  std::string extension = path.extension().string();
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (extension == ".hex") return SaveKind::Hex;
-  if (extension == ".bin") return SaveKind::Binary;
-  return SaveKind::Unknown;
-}
 
 fs::path FolderOf(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -92,11 +79,11 @@ fs::path SaveDestinationOf(const std::string& path) {
 
 SaveTargetProblem SaveTargetProblemOf(const std::string& path) {
   const fs::path named = PathFromUtf8(path);
-  if (SaveKindOf(named) == SaveKind::Unknown) {
+  if (FormatByExtension(path) == nullptr) {
     // ".bin" is a name with no extension to the file system, but an empty name to the user.
     const fs::path name = named.filename();
     const bool onlyExtension = name.has_stem() && !name.has_extension() &&
-                               SaveKindOf(fs::path("x") += name) != SaveKind::Unknown;
+                               FormatByExtension("x" + Utf8(name)) != nullptr;
     return onlyExtension ? SaveTargetProblem::EmptyName : SaveTargetProblem::BadExtension;
   }
   std::error_code error;
@@ -160,7 +147,8 @@ SaveResult WriteFileAtomically(const std::string& path,
   return {false, "写入文件失败（磁盘可能已满），原文件未改动：" + path + Reason(writeError)};
 }
 
-SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                           const ImageWriteOptions& options) {
   switch (SaveTargetProblemOf(path)) {
     case SaveTargetProblem::None:
       break;
@@ -175,16 +163,17 @@ SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t
     case SaveTargetProblem::ReadOnly:
       return {false, "文件是只读的，无法写入：" + path};
   }
-  const bool hex = SaveKindOf(PathFromUtf8(path)) == SaveKind::Hex;
-  return WriteFileAtomically(path, [&](std::ostream& out) {
-    if (hex) {
-      WriteHex(out, bytes);
-    } else {
-      out.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
+  const FileFormat& format = *FormatByExtension(path);
+  ImageWriteOptions chosen = options;
+  if (format.id == FileFormatId::Srec) {
+    chosen.srecStyle = SrecStyleOfName(path);
+    const std::uint64_t last = options.start + (bytes.empty() ? 0 : bytes.size() - 1);
+    if (chosen.srecStyle && *chosen.srecStyle < SrecStyleFor(last)) {
+      return {false, "地址超出该S记录格式的范围，请改用.s28、.s37或.srec：" + path};
     }
-    return out.good();
-  });
+  }
+  return WriteFileAtomically(
+      path, [&](std::ostream& out) { return format.write(out, bytes, chosen) && out.good(); });
 }
 
 }  // namespace corvane::data

@@ -8,9 +8,11 @@
 #include <string>
 #include <system_error>
 
+#include "data/file_formats.h"
+
 namespace corvane::data {
 
-// A name that is neither .hex nor .bin, for loading and saving alike.
+// A name that is none of the program file formats', for loading and saving alike.
 inline constexpr const char* kBadExtensionText = "无效的文件扩展名";
 
 struct SaveResult {
@@ -21,7 +23,7 @@ struct SaveResult {
 // Why `path` cannot take a program image, told before anything is written.
 enum class SaveTargetProblem {
   None,
-  BadExtension,  // neither .hex nor .bin, in either case
+  BadExtension,  // none of the formats' extensions, in any letter case
   EmptyName,     // nothing before the extension: ".bin"
   NoFolder,      // the folder it names does not exist
   NotAFile,      // something other than a file is there (a folder, a device)
@@ -46,8 +48,10 @@ std::error_code ProbeSaveTarget(const std::string& path);
 SaveResult WriteFileAtomically(const std::string& path,
                                const std::function<bool(std::ostream&)>& write);
 
-// Saves `bytes` from address 0 as an image chosen by the extension: .hex as Intel HEX (16-byte
-// records, extended linear address records above 64 KiB, the end record), .bin as raw bytes.
-SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// Saves `bytes` as an image chosen by the extension (the formats' table): .hex as Intel HEX,
+// .s19/.s28/.s37/.srec/.mot as S-records, .bin as raw bytes; `options` says where the bytes
+// start and what an S-record header says.
+SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                           const ImageWriteOptions& options = {});
 
 }  // namespace corvane::data

@@ -396,6 +396,7 @@ void FrmMain::BuildMenus() {
   AddCommandItem(device, "MNU_Device_Program", "编程", Command::Program);
   AddCommandItem(device, "MNU_Device_Read", "读入", Command::Read);
   AddCommandItem(device, "MNU_Device_Verify", "校验", Command::Verify);
+  AddCommandItem(device, "MNU_Device_Compare", "比较", Command::Compare);
   AddCommandItem(device, "MNU_Device_Lock", "加密", Command::Lock);
   AddSeparator(device);
   AddCommandItem(device, "MNU_Device_Erase", "擦除", Command::Erase);
@@ -701,6 +702,29 @@ std::optional<std::string> FrmMain::AskOpenFileName(const std::string& title,
       QFileDialog::getOpenFileName(BoxOwner(), Caption(title), folder, Caption(filter));
   if (path.isEmpty()) return std::nullopt;
   return CoreText(path);
+}
+
+std::optional<platform::OpenFileChoice> FrmMain::AskOpenFile(const std::string& title,
+                                                             const std::string& filter,
+                                                             const std::string& offsetLabel) {
+  if (Exiting()) return std::nullopt;
+  const QString folder = session_ != nullptr ? Caption(app::LastFolder(*session_)) : QString();
+  QFileDialog dialog(BoxOwner(), Caption(title), folder, Caption(filter));
+  dialog.setObjectName("OpenFileDialog");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  // Qt's own dialog, since a desktop's native one takes no extra field.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* offset = new QLineEdit(&dialog);
+  offset->setObjectName("TxtOpenOffset");
+  offset->setPlaceholderText(QStringLiteral("0x0000"));
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(Caption(offsetLabel), &dialog), row, 0);
+    grid->addWidget(offset, row, 1);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return platform::OpenFileChoice{CoreText(dialog.selectedFiles().front()),
+                                  CoreText(offset->text())};
 }
 
 }  // namespace corvane::gui

@@ -69,6 +69,10 @@ class FrmMain : public QMainWindow, public platform::MainView {
                                      const std::string& preset) override;
   std::optional<std::string> AskOpenFileName(const std::string& title,
                                              const std::string& filter) override;
+  // The open dialog with a 偏移地址 field below its file name.
+  std::optional<platform::OpenFileChoice> AskOpenFile(const std::string& title,
+                                                      const std::string& filter,
+                                                      const std::string& offsetLabel) override;
 
   // The dump view's whole text, whichever widget the edition uses.
   QString DumpText() const;

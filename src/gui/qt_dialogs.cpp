@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "app/session.h"
 #include "gui/frm_about_soft.h"
@@ -98,16 +99,21 @@ std::optional<std::string> QtDialogs::AskSaveFileName(const std::string& title,
   dialog.setObjectName("SaveFileDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // A name typed without an extension takes the one of the chosen kind.
+  // A name typed without an extension takes the first one of the chosen kind.
   const auto suffixOf = [](const QString& nameFilter) {
-    return nameFilter.contains(QStringLiteral("*.bin"), Qt::CaseInsensitive)
-               ? QStringLiteral("bin")
-               : QStringLiteral("hex");
+    const qsizetype star = nameFilter.indexOf(QStringLiteral("*."));
+    if (star < 0) return QString();
+    const qsizetype end = nameFilter.indexOf(QRegularExpression(QStringLiteral("[ )]")), star);
+    return nameFilter.mid(star + 2, end < 0 ? -1 : end - star - 2);
   };
-  if (QFileInfo(Caption(startPath)).suffix().compare(QStringLiteral("bin"), Qt::CaseInsensitive) ==
-      0) {
-    const QStringList filters = dialog.nameFilters();
-    if (filters.size() > 1) dialog.selectNameFilter(filters[1]);
+  // The kind the suggested name already has is chosen at the start.
+  const QString startSuffix = QFileInfo(Caption(startPath)).suffix();
+  for (const QString& nameFilter : dialog.nameFilters()) {
+    if (!startSuffix.isEmpty() &&
+        nameFilter.contains(QStringLiteral("*.") + startSuffix, Qt::CaseInsensitive)) {
+      dialog.selectNameFilter(nameFilter);
+      break;
+    }
   }
   dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
   QObject::connect(

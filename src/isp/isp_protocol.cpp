@@ -141,6 +141,7 @@ bool IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, Compare 
   bool mismatch = false;
   std::int32_t done = 0;  // bytes that travelled so far
   transferEnd_ = 0;
+  mismatchedBlock_.reset();
   for (const std::int32_t address : plan.BlockAddresses()) {
     if (mismatch) break;
     if (stop_.Requested()) {
@@ -165,6 +166,7 @@ bool IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, Compare 
       if (compare == Compare::Store) {
         buffer_[static_cast<std::size_t>(i)] = value;
       } else if (buffer_[static_cast<std::size_t>(i)] != value) {
+        mismatchedBlock_ = BlockReadBack{address, {bytes->begin(), bytes->end()}};
         ShowPlain(kVerifyMismatchText + std::to_string(i) + "\r\n" + kVerifyLockedHintText);
         mismatch = true;
         ok = false;

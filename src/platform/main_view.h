@@ -17,6 +17,12 @@ struct MessageRequest {
 };
 
 // Text colours the device label takes: yellow after set-up, blue once the signature matched.
+// What the open dialog returns: the file and the text of its 偏移地址 field (empty: 0).
+struct OpenFileChoice {
+  std::string path;
+  std::string offset;
+};
+
 enum class DeviceLabelColour { Default, Yellow, Blue };
 
 // What the main window shows. The core writes to it and reads the user's answers back;
@@ -66,6 +72,15 @@ class MainView {
   // The file-open dialog; `filter` is a list of "description (patterns)" separated by ";;".
   virtual std::optional<std::string> AskOpenFileName(const std::string& title,
                                                      const std::string& filter) = 0;
+  // The file-open dialog with a field for the address the file is placed at; a view without one
+  // shows the plain dialog and places the file at 0.
+  virtual std::optional<OpenFileChoice> AskOpenFile(const std::string& title,
+                                                    const std::string& filter,
+                                                    const std::string& /*offsetLabel*/) {
+    std::optional<std::string> path = AskOpenFileName(title, filter);
+    if (!path) return std::nullopt;
+    return OpenFileChoice{*path, {}};
+  }
 };
 
 }  // namespace corvane::platform

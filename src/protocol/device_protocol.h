@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "protocol/transfer_plan.h"
 
@@ -41,8 +42,17 @@ class DeviceProtocol {
   // After a stop request it names the boundary the transfer stopped at.
   std::int32_t TransferEnd() const { return transferEnd_; }
 
+  // The block in which the latest verify found a byte that differs: its address and what the
+  // chip returned for it. Empty when the latest verify found none.
+  struct BlockReadBack {
+    std::int32_t address = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  const std::optional<BlockReadBack>& MismatchedBlock() const { return mismatchedBlock_; }
+
  protected:
   std::int32_t transferEnd_ = 0;
+  std::optional<BlockReadBack> mismatchedBlock_;
 };
 
 }  // namespace corvane::protocol

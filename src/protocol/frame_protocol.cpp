@@ -218,10 +218,13 @@ bool FrameProtocol::VerifyProgramCode(const TransferPlan& plan) {
   TransferProgress progress(view_, plan.progressTotal);
   std::int32_t done = 0;  // bytes read back so far
   transferEnd_ = 0;
+  mismatchedBlock_.reset();
   for (const std::int32_t address : plan.BlockAddresses()) {
     if (!ReadBlock(address)) return false;
     for (std::int32_t k = 0, i = address; k < kBlockSize; ++k, ++i) {
       if (link_.ReplyBuff[link::kReplyDataOffset + k] != buffer_[i]) {
+        const auto data = link_.ReplyBuff.begin() + link::kReplyDataOffset;
+        mismatchedBlock_ = BlockReadBack{address, {data, data + kBlockSize}};
         ShowOutcome(kVerifyMismatchText + std::to_string(i) + "\r\n" + kVerifyLockedHintText);
         return false;
       }

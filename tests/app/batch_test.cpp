@@ -318,10 +318,13 @@ TEST_F(BatchRun, ASaveTargetThatCannotBeIsAUsageErrorBeforeAnythingIsSent) {
   };
   const Case cases[] = {
       {dir.PathOf("image.txt"),
-       "--save " + dir.PathOf("image.txt") + ": the name must end in .hex or .bin"},
+       "--save " + dir.PathOf("image.txt") +
+           ": the name must end in one of .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin"},
       {dir.PathOf("no/such/image.hex"),
        "--save " + dir.PathOf("no/such/image.hex") + ": no such folder"},
-      {dir.PathOf(""), "--save " + dir.PathOf("") + ": the name must end in .hex or .bin"},
+      {dir.PathOf(""),
+       "--save " + dir.PathOf("") +
+           ": the name must end in one of .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "erase", "--save", c.path}),
@@ -412,6 +415,7 @@ TEST(CommandLine, EveryNameTheProgramListsIsOneItParses) {
       if (name == "--fill" || name == "verify-times") args.push_back("2");
       if (name == "--port" || name == "--load") args.push_back("x.hex");
       if (name == "--save") args.push_back("x.hex");
+      if (name == "--diff") args.insert(args.end(), {"x.csv", "compare"});
       if (name == "--device") args.push_back(edition->buildDeviceTable().front().DeviceName);
       const BatchParse parse = ParseCommandLine(args, *edition);
       EXPECT_TRUE(parse.options) << edition->programName << " " << name << ": " << parse.error;
@@ -431,6 +435,46 @@ TEST(CommandLine, WithoutBatchOnlyTheWindowsOptionsAreTaken) {
   ASSERT_TRUE(batch.options);
   EXPECT_TRUE(batch.options->batch);
   EXPECT_EQ(batch.options->commands.size(), 1u);
+}
+
+TEST_F(BatchRun, LoadAndSaveTakeAnAddressAfterAnAt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // empty: parses
+  };
+  const Case cases[] = {
+      {{"--load", "a.bin@0x8000"}, ""},
+      {{"--load", "me@host.hex"}, ""},
+      {{"--load", "a.bin@80x0"},
+       "--load a.bin@80x0: the address is decimal, or hexadecimal after 0x or &H"},
+      {{"--save", "a.s19@0x100:16"}, ""},
+      {{"--save", "a.s19@0x100"},
+       "--save a.s19@0x100: give @START:LENGTH, each decimal, or hexadecimal after 0x or &H"},
+      {{"--save", "a.s19@0:0"},
+       "--save a.s19@0:0: give @START:LENGTH, each decimal, or hexadecimal after 0x or &H"},
+  };
+  for (const Case& c : cases) {
+    const BatchParse parse = ParseBatchArguments(c.args, *edition);
+    EXPECT_EQ(parse.error, c.error) << c.args[1];
+  }
+  EXPECT_EQ(ParseBatchArguments({"--load", "a.bin@0x8000"}, *edition).options->loadOffset, 0x8000u);
+  EXPECT_EQ(*ParseBatchArguments({"--load", "me@host.hex"}, *edition).options->load, "me@host.hex");
+}
+
+TEST_F(BatchRun, ARangeBeyondTheDeviceSavesNothingAndFails) {
+  const auto path = TempFile("range.s19").string();
+  std::filesystem::remove(path);
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--save", path + "@0x700:0x200"}),
+            kBatchFailed);
+  EXPECT_EQ(OutLines().back(), "[请注意] 保存的地址范围超出器件的最大地址范围，文件未写入");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--save", path + "@0x700:0x100"}),
+            kBatchSucceeded);
+  std::ifstream in(path);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "S0190000636F7276616E655F70726F6720415438394332303531B0\r")
+      << "the header names the program and the device";
 }
 
 }  // namespace

@@ -204,7 +204,8 @@ TEST_F(SaveCommand, WritesTheDeviceCapacityAsHexOrBinaryAndRemembersTheFolder) {
   dialogs.saveAnswers = {hex, bin};
   ASSERT_TRUE(Execute(session(), dialogs, Command::SaveFile));
   EXPECT_EQ(dialogs.saveRequests[0].title, "保存");
-  EXPECT_EQ(dialogs.saveRequests[0].filter, "Hex文件(*.hex);;Bin文件(*.bin)");
+  EXPECT_EQ(dialogs.saveRequests[0].filter,
+            "Hex文件(*.hex *.ihx);;S记录文件(*.s19 *.s28 *.s37 *.srec *.mot);;Bin文件(*.bin)");
   EXPECT_EQ(dialogs.saveRequests[0].startPath, "AT89S51.hex") << "no folder remembered yet";
   EXPECT_EQ(view().operationLines,
             (std::vector<std::string>{"开始执行保存文件操作...",

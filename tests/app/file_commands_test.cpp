@@ -99,7 +99,7 @@ struct NameCase {
 
 class OpenNames : public FileCommands, public ::testing::WithParamInterface<NameCase> {};
 
-TEST_P(OpenNames, DecideTheKindByTheLastThreeCharacters) {
+TEST_P(OpenNames, DecideTheKindByTheFirstRecordElseTheName) {
   const NameCase& c = GetParam();
   SetUpDevice(2048);
   std::optional<std::string> path;
@@ -138,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"UpperCaseHex", "a.HEX", true, nullptr, nullptr},
                       NameCase{"ChineseName", "程序.hex", true, nullptr, nullptr},
                       NameCase{"Text", "a.txt", false, "无效的文件扩展名", "请注意 "},
-                      NameCase{"HexThenText", "a.hex.txt", true, "无效的文件扩展名", "请注意 "},
+                      // A text whose first record is HEX loads whatever its name.
+                      NameCase{"HexThenText", "a.hex.txt", true, nullptr, nullptr},
+                      NameCase{"HexInS19", "a.s19", true, nullptr, nullptr},
                       NameCase{"Cancelled", nullptr, false, "文件名或文件名格式错误，请重新选择",
                                "请注意"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -403,6 +405,99 @@ TEST_F(FileCommands, SaveReportsWhatItCannotWrite) {
   EXPECT_EQ(view().messages[0].text, "无效的文件扩展名");
   EXPECT_EQ(view().messages[1].text, "文件夹不存在：" + dir.PathOf("no/such/folder"));
   EXPECT_FALSE(std::filesystem::exists(dir.PathOf("image.txt")));
+}
+
+// --- S-records and the 偏移地址 field ---------------------------------------------------------
+
+TEST_F(FileCommands, AnSRecordFileLoadsAndItsHeaderGoesToTheLog) {
+  SetUpDevice(2048);
+  const std::string path = dir.Write(
+      "a.srec", std::string_view("S00600004844521B\r\nS107000012345678E4\r\nS9030000FC\r\n"));
+  Open(path);
+  EXPECT_TRUE(view().messages.empty());
+  EXPECT_EQ(view().logNotes, std::vector<std::string>{"S记录文件说明：HDR"});
+  EXPECT_EQ(view().operationLines,
+            (std::vector<std::string>{kOpenStart, std::string(kOpenDone) + "12 34 56 78 FF FF"}));
+  ExpectCells(kFourBytes);
+}
+
+struct SrecFaultCase {
+  const char* name;
+  const char* text;
+  const char* box;
+};
+
+class SrecFaults : public FileCommands, public ::testing::WithParamInterface<SrecFaultCase> {};
+
+TEST_P(SrecFaults, AreNamedAndLoadNothing) {
+  const SrecFaultCase& c = GetParam();
+  SetUpDevice(2048);
+  Open(dir.Write("a.s19", std::string_view(c.text)));
+  ASSERT_EQ(view().messages.size(), 1u);
+  EXPECT_EQ(view().messages[0].text, c.box);
+  EXPECT_EQ(view().messages[0].title, "请注意");
+  ExpectNothingLoaded();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SrecFaults,
+    ::testing::Values(
+        SrecFaultCase{"BadChecksum", "S0030000FC\nS107000012345678E5\nS9030000FC\n",
+                      "S记录文件第2行的记录有错（校验和错误），文件未装入，请检查S记录文件"},
+        SrecFaultCase{
+            "WrongCount", "S107000012345678E4\nS5030002FA\nS9030000FC\n",
+            "S记录文件第2行的记录有错（记录计数与数据记录数不符），文件未装入，请检查S记录文件"},
+        SrecFaultCase{"NoData", "S0030000FC\nS9030000FC\n",
+                      "S记录文件中没有数据记录，文件未装入，请检查S记录文件"},
+        SrecFaultCase{"CutShort", "S107000012345678E4\n",
+                      "S记录文件没有结束记录，文件可能不完整，未装入，请检查S记录文件"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommands, TheOffsetFieldPlacesABinaryAndMovesAHexFile) {
+  SetUpDevice(0x10000);
+  const std::string bin = dir.Write("a.bin", kFourBytes);
+  view().offsetAnswers.push_back("0x8000");
+  Open(bin);
+  EXPECT_TRUE(view().messages.empty());
+  EXPECT_EQ(session().buffer[0x7FFF], 0xFF);
+  EXPECT_EQ(session().buffer[0x8000], 0x12);
+  EXPECT_EQ(session().buffer[0x8003], 0x78);
+  EXPECT_EQ(session().buffer[0x8004], 0xFF);
+
+  view().Clear();
+  view().offsetAnswers.push_back("&H100");
+  Open(dir.Write("a.hex", kFourBytesHex));
+  EXPECT_EQ(session().buffer[0], 0xFF) << "a new load starts from the background";
+  EXPECT_EQ(session().buffer[0x100], 0x12);
+  EXPECT_EQ(session().buffer[0x103], 0x78);
+}
+
+TEST_F(FileCommands, AnOffsetThatIsNotAnAddressOrBeyondTheDeviceLoadsNothing) {
+  struct Case {
+    const char* offset;
+    const char* box;
+  };
+  for (const Case& c :
+       {Case{"0x80G0", "偏移地址无效（可写十进制数，或以0x、&H开头的十六进制数）：0x80G0"},
+        Case{"2048", "偏移地址超出器件的最大地址范围，文件未装入"}}) {
+    SetUpDevice(2048);
+    view().Clear();
+    view().offsetAnswers.push_back(c.offset);
+    Open(dir.Write("a.bin", kFourBytes));
+    ASSERT_EQ(view().messages.size(), 1u) << c.offset;
+    EXPECT_EQ(view().messages[0].text, c.box);
+    ExpectBufferUntouched();
+  }
+}
+
+TEST_F(FileCommands, AHexFileMovedPastTheEndStopsWithTheAddressMessage) {
+  SetUpDevice(2048);
+  view().offsetAnswers.push_back("2046");
+  Open(dir.Write("a.hex", kFourBytesHex));
+  ASSERT_EQ(view().messages.size(), 1u);
+  EXPECT_EQ(view().messages[0].text, kHexAddressBeyondDeviceText);
+  EXPECT_EQ(session().buffer[2046], 0x12);
+  EXPECT_EQ(session().buffer[2047], 0x34);
 }
 
 }  // namespace

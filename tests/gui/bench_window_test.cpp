@@ -199,6 +199,17 @@ TEST(FileDrop, AHexFileDroppedIsLoadedWithTheOpenCommandsMessages) {
   EXPECT_TRUE(w.LogText().contains("缓冲区校验和(2048字节)"));
 }
 
+TEST(FileDrop, AnSRecordFileDroppedIsLoadedAndItsHeaderLogged) {
+  LoggedWindow w;
+  TempDir dir;
+  const std::string path =
+      dir.Write("blink.s19", "S00600004844521B\r\nS10700000200307551\r\nS9030000FC\r\n");
+  ASSERT_TRUE(DropFiles(w.window, {QString::fromStdString(path)}));
+  EXPECT_EQ(w.window.findChild<QLabel*>("LblOperationInfoDisp")->text(),
+            "打开编程数据文件操作成功,编程数据缓冲区前6单元为:02 00 30 75 FF FF");
+  EXPECT_TRUE(w.LogText().contains("S记录文件说明：HDR"));
+}
+
 TEST(FileDrop, TwoFilesOrAWebAddressAreNotTaken) {
   LoggedWindow w;
   TempDir dir;
@@ -266,8 +277,8 @@ TEST(SaveButton, TheBootLoaderProgramSavesThroughTheFileDialog) {
   ASSERT_TRUE(save->isEnabled());
   WhenModal("SaveFileDialog", [target](QWidget* widget) {
     auto* dialog = static_cast<QFileDialog*>(widget);
-    dialog->selectNameFilter(dialog->nameFilters().at(1));  // Bin文件(*.bin)
-    emit dialog->filterSelected(dialog->nameFilters().at(1));
+    dialog->selectNameFilter(dialog->nameFilters().at(2));  // Bin文件(*.bin)
+    emit dialog->filterSelected(dialog->nameFilters().at(2));
     dialog->selectFile(target);
     QMetaObject::invokeMethod(dialog, "accept");
   });
@@ -306,6 +317,24 @@ TEST(Resizing, TheDumpGrowsWithTheWindow) {
   EXPECT_GT(dump->width(), before.width() + 300);
   EXPECT_GT(dump->height(), before.height() + 200);
   w.window.hide();
+}
+
+TEST(OpenButton, TheOffsetFieldPlacesTheChosenFile) {
+  LoggedWindow w;
+  TempDir dir;
+  w.session.device.DeviceCapacity = 65536;
+  const std::string path = dir.Write("rom.bin", std::vector<std::uint8_t>{0xA1, 0xA2});
+  WhenModal("OpenFileDialog", [path](QWidget* widget) {
+    auto* dialog = static_cast<QFileDialog*>(widget);
+    dialog->findChild<QLineEdit*>("TxtOpenOffset")->setText("0x8000");
+    dialog->selectFile(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  w.window.findChild<QToolButton*>("Cmd_FileOpen")->click();
+  EXPECT_EQ(w.session.buffer[0x7FFF], 0xFF);
+  EXPECT_EQ(w.session.buffer[0x8000], 0xA1);
+  EXPECT_EQ(w.session.buffer[0x8001], 0xA2);
+  EXPECT_EQ(w.session.sysInfo.SysInfoFileName, path);
 }
 
 }  // namespace

@@ -157,6 +157,19 @@ std::optional<std::string> RecordingView::AskOpenFileName(const std::string& tit
   return answer;
 }
 
+std::optional<OpenFileChoice> RecordingView::AskOpenFile(const std::string& title,
+                                                         const std::string& filter,
+                                                         const std::string&) {
+  std::optional<std::string> path = AskOpenFileName(title, filter);
+  if (!path) return std::nullopt;
+  std::string offset;
+  if (!offsetAnswers.empty()) {
+    offset = offsetAnswers.front();
+    offsetAnswers.pop_front();
+  }
+  return OpenFileChoice{*path, offset};
+}
+
 std::vector<std::string> RecordingView::CallsStartingWith(const std::string& prefix) const {
   std::vector<std::string> found;
   for (const auto& call : calls) {

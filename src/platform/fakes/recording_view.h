@@ -33,12 +33,16 @@ class RecordingView : public MainView {
                                      const std::string& preset) override;
   std::optional<std::string> AskOpenFileName(const std::string& title,
                                              const std::string& filter) override;
+  std::optional<OpenFileChoice> AskOpenFile(const std::string& title, const std::string& filter,
+                                            const std::string& offsetLabel) override;
 
   // Script: answers are taken in order; an empty script answers the box's first button
   // (Ok or Yes), an input box with its preset and a file dialog with "cancel".
   std::deque<MessageAnswer> answers;
   std::deque<std::optional<std::string>> textAnswers;
   std::deque<std::optional<std::string>> fileAnswers;
+  // The open dialog's 偏移地址 field, one per file answered; empty when none is left.
+  std::deque<std::string> offsetAnswers;
 
   // Everything, in order.
   std::vector<std::string> calls;
