@@ -33,15 +33,14 @@ for option in $(LC_ALL=C comm -23 <(echo "$listed") <(echo "$described")); do
   echo "corvane_emu: $option is not in man/corvane_emu.1"
   missing=1
 done
-# Every file format's extensions, as --help lists them from the formats' table.
+# Every file format's extensions, as --help lists them from the formats' table (the completion is
+# written from that table).
 extensions=$("$build_dir/corvane_prog" --batch --help 2>/dev/null |
   sed -n '/^file formats/,/^$/p' | grep -oE '\.[a-z0-9]+' | sort -u)
 [ -n "$extensions" ] || { echo "corvane_prog --help lists no file formats" >&2; exit 1; }
 for extension in $extensions; do
-  grep -q -- "${extension#.}|" "$completion" ||
-    { echo "$extension is not completed by $completion"; missing=1; }
   sed 's/\\-/-/g' man/corvane_prog.1 | grep -qF -- "$extension" ||
     { echo "$extension is not in man/corvane_prog.1"; missing=1; }
 done
 [ "$missing" = 0 ] || exit 1
-echo "every option and file format of the four programs is in the manual pages and the completion"
+echo "every option and file format of the four programs is in the manual pages"
