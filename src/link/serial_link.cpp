@@ -90,6 +90,25 @@ bool SerialLink::ConfirmQuiet() {
   return ReportUnaskedBytes();
 }
 
+bool SerialLink::TookAnEarlierRunsReply() {
+  if (!trusted_ || !commPort_.CommPortReady()) return false;
+  if (surplus_.empty() && WaitForBytes(1, kQuietCheckMs) == 0) {
+    timing_.timer.Stop();
+    return false;
+  }
+  // Busy frames may still come before the answer to this request: each one restarts the wait.
+  platform::SerialPort& port = commPort_.port();
+  const std::int64_t start = timing_.clock.NowMs();
+  while (commPort_.CommPortReady() && timing_.clock.NowMs() - start < kBusyLimitMs &&
+         WaitForBytes(1, kSettledQuietMs) > 0) {
+    port.Read(port.BytesAvailable());
+  }
+  timing_.timer.Stop();
+  surplus_.clear();
+  trusted_ = false;
+  return true;
+}
+
 bool SerialLink::ReportUnaskedBytes() {
   trusted_ = false;
   surplus_.clear();
@@ -210,6 +229,7 @@ bool SerialLink::ReceiveReply(std::uint8_t n) {
   trusted_ = false;
   heard_ = false;
   stoppingShown_ = false;
+  exchangedOpening_ = commPort_.Openings();
   // A request is owed its reply until some of it comes (a short one was answered), or until its
   // whole wait has been sat out after a stop: the programmer's own time is over by then.
   auto answered = [this](bool replied) {

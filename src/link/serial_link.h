@@ -64,6 +64,12 @@ class SerialLink {
   // After a command's last exchange: true when the line stays quiet for kQuietCheckMs; else the
   // box for a reply nobody asked for. Nothing to check after an exchange that failed.
   bool ConfirmQuiet();
+  // No exchange has been made on the port as it is open now.
+  bool FreshOpening() const { return exchangedOpening_ != commPort_.Openings(); }
+  // After the first reply on a fresh opening: true when more bytes follow it within
+  // kQuietCheckMs, so that the reply taken was one an earlier, stopped run left owed and the
+  // answer to this request came behind it. The line is then drained until it falls quiet.
+  bool TookAnEarlierRunsReply();
   // A complete reply of n bytes (6 to 149) that passed CheckReplyFrame is in ReplyBuff.
   bool ReceiveReply(std::uint8_t n);
   // A complete reply other than a busy frame has arrived; busy frames turn the spinner. Gives up
@@ -127,6 +133,7 @@ class SerialLink {
   // any byte after it was asked for by nobody.
   bool trusted_ = false;
   std::uint32_t trustedOpening_ = 0;
+  std::uint32_t exchangedOpening_ = 0;  // the opening the last exchange was made on
 };
 
 }  // namespace corvane::link

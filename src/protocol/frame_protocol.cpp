@@ -29,6 +29,14 @@ bool FrameProtocol::Exchange(const std::vector<std::uint8_t>& frame, std::uint8_
   // The clear has told the user what was wrong (the port, bytes nobody asked for); once is
   // enough. It may have waited for late replies, long enough for a stop to come meanwhile.
   if (!link_.ClearReceiveBuffer() || stop_.Requested()) return false;
+  const bool fresh = link_.FreshOpening();
+  link_.LoadSendFrame(frame);
+  link_.SendCommand();
+  if (!link_.ReceiveReply(replyLength)) return false;
+  // A run stopped while the programmer was busy leaves its reply owed to whoever opens the port
+  // next: that reply came first, this request's behind it. Asked again, the answer is ours.
+  if (!fresh || !link_.TookAnEarlierRunsReply()) return true;
+  if (stop_.Requested()) return false;
   link_.LoadSendFrame(frame);
   link_.SendCommand();
   return link_.ReceiveReply(replyLength);

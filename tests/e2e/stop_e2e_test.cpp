@@ -78,6 +78,24 @@ TEST_F(StopOverPty, SigtermWhileTheProgrammerSendsBusyFramesEndsTheRunWithinASec
   EXPECT_EQ(erasing.exitCode(), 143);
 }
 
+TEST_F(StopOverPty, AfterASigtermDuringBusyFramesTheNextRunGetsItsOwnReplies) {
+  // The erase stays busy for 1.5 s; the stopped run is gone long before its reply comes.
+  ASSERT_TRUE(emulator.Start({"--fault-command", "0x10", "--fault-count", "1", "--busy-for", "1500",
+                              "--busy-interval", "100", "--erase-busy", "0"}));
+  QProcess erasing;
+  ASSERT_TRUE(StartUntil(erasing, {"--device", "AT29C256", "erase"}, "开始擦除芯片"));
+  erasing.waitForReadyRead(300);
+  erasing.terminate();
+  ASSERT_TRUE(erasing.waitForFinished(1000));
+  EXPECT_EQ(erasing.exitCode(), 143);
+
+  QProcess signature;
+  Prepare(signature, {"--device", "AT29C256", "signature"});
+  signature.start();
+  ASSERT_TRUE(signature.waitForFinished(5000));
+  EXPECT_EQ(signature.exitCode(), 0) << signature.readAllStandardOutput().toStdString();
+}
+
 TEST_F(StopOverPty, SigtermDuringALateReplyLeavesNothingForTheNextRun) {
   // The erase's reply comes 2.5 s late, with no busy frame before it.
   ASSERT_TRUE(emulator.Start(

@@ -159,6 +159,29 @@ TEST_F(LinkTrust, AStopEndsAWaitAtTheNextBusyFrameAndSendsNothingMore) {
   EXPECT_TRUE(view.messages.empty());
 }
 
+TEST_F(LinkTrust, TheNextRunAsksAgainWhenItsFirstReplyWasOneAStoppedRunLeftOwed) {
+  chip.knobs.busyForMs = 5000;
+  chip.knobs.faultCommand = kEraseCommand;
+  StopAt(1500);
+  EXPECT_FALSE(protocol.EraseChip());
+
+  // The next run: a link of its own on the port opened anew, its device not yet selected.
+  ASSERT_TRUE(commPort.InitCommPort(1));
+  platform::StopRequest nextStop;
+  devices::CurrentDevice nextDevice = device;
+  nextDevice.DeviceSelected = false;
+  FrameProtocol next{
+      commPort, timing.timing(), view, nextDevice, buffer, kTitle, link::kProgrammerHeaderWaitMs,
+      nextStop};
+  view.Clear();
+  const std::size_t frames = chip.ReceivedFrames().size();
+  std::string signature;
+  EXPECT_TRUE(next.ReadDeviceSignature(signature));
+  EXPECT_EQ(signature, table[kDevice].Signature);
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(chip.ReceivedFrames().size(), frames + 3) << "the select asked twice, then the read";
+}
+
 TEST_F(LinkTrust, AReplyStillOwedAfterAStopIsWaitedOutSoNoLaterCommandTakesIt) {
   struct Case {
     const char* name;
