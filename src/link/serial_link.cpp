@@ -66,8 +66,7 @@ bool SerialLink::ClearReceiveBuffer() {
   platform::SerialPort& port = commPort_.port();
   if (owedReplies_ > 0) {
     DiscardLateReplies();
-  } else if (trusted_ && trustedOpening_ == commPort_.Openings() &&
-             (!surplus_.empty() || port.BytesAvailable() > 0)) {
+  } else if (trusted_ && !FreshOpening() && (!surplus_.empty() || port.BytesAvailable() > 0)) {
     return ReportUnaskedBytes();
   }
   surplus_.clear();
@@ -256,7 +255,6 @@ bool SerialLink::ReceiveReply(std::uint8_t n) {
   if (replied) {
     const bool checked = CheckReplyFrame();
     trusted_ = checked && owed == 0;
-    trustedOpening_ = commPort_.Openings();
     return checked;
   }
   // A port that went away during a wait (its adapter pulled) is said so, not resent into.

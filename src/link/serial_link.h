@@ -129,10 +129,9 @@ class SerialLink {
   const platform::StopRequest* stop_ = nullptr;
   bool heard_ = false;          // the programmer has answered in this exchange (busy frames too)
   bool stoppingShown_ = false;  // the stopping text is on the operation line for this exchange
-  // The last exchange ended with a checked reply and nothing owed, on the port as opened then:
-  // any byte after it was asked for by nobody.
+  // The last exchange ended with a checked reply and nothing owed: on the port as it was open
+  // then, any byte after it was asked for by nobody.
   bool trusted_ = false;
-  std::uint32_t trustedOpening_ = 0;
   std::uint32_t exchangedOpening_ = 0;  // the opening the last exchange was made on
 };
 
