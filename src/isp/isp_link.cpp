@@ -156,7 +156,8 @@ bool IspLink::Handshake() {
   // may then already be listening, so the handshake goes on.
   platform::SerialPort& port = commPort_.port();
   port.SetDtr(true);
-  port.SetRts(true);
+  // A chip reset answers nothing it was asked before; without the lines it may still answer.
+  if (port.SetRts(true)) owedLength_ = 0;
   platform::DelayMs(timing_, kResetPulseMs);
   port.SetRts(false);
 
@@ -207,7 +208,7 @@ bool IspLink::ResetMachine() {
   platform::SerialPort& port = commPort_.port();
   port.SetDtr(false);
   platform::DelayMs(timing_, kUserResetDtrSettleMs);
-  port.SetRts(true);
+  if (port.SetRts(true)) owedLength_ = 0;
   platform::DelayMs(timing_, kUserResetPulseMs);
   port.SetRts(false);
   return true;

@@ -59,6 +59,19 @@ TEST_F(IspStop, AStopDuringTheErasePauseLeavesItsReplyToNoLaterCommand) {
   for (std::int32_t i = 0; i < 64; ++i) ASSERT_EQ(buffer[i], 0xFF) << i;
 }
 
+TEST_F(IspStop, AResetForgetsTheReplyAStoppedEraseLeftOwed) {
+  const std::int64_t start = Now();
+  StopAt(start + 500);
+  EXPECT_FALSE(protocol.EraseChip());
+  stop.Clear();
+  // The handshake's reset pulse ends the erase: its reply will never come, and is not awaited.
+  protocol.ClearBootLoaderSynced();
+  std::string signature;
+  EXPECT_TRUE(protocol.ReadDeviceSignature(signature));
+  EXPECT_EQ(signature, "15 C2 F0");
+  EXPECT_LT(Now() - start, 2000);
+}
+
 TEST_F(IspStop, AStopDuringTheQuietWaitSendsNoStatusRecordAndNoFailureBox) {
   // Every data record goes unanswered: the transfer fails, then the status byte would follow
   // once the line has been quiet for the reply wait.
