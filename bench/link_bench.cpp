@@ -1,10 +1,13 @@
 // The frame link over a real pseudo-terminal against corvane_emu in its own process: how many
 // exchanges a second the unpaced line carries, and how close a paced 115200-baud transfer comes
-// to the wire's own limit while the host sleeps between bytes.
+// to the wire's own limit while the host sleeps between bytes. A minimal client replays the same
+// frames in the same run, so that the program is measured against the emulator's own pacing.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "data/data_buff.h"
@@ -52,6 +56,7 @@ class CountingPort : public platform::SerialPort {
   }
   bool Write(std::span<const std::uint8_t> bytes) override {
     bytesOut += bytes.size();
+    if (recording) frames.emplace_back(bytes.begin(), bytes.end());
     return port.Write(bytes);
   }
   bool SetDtr(bool on) override { return port.SetDtr(on); }
@@ -60,7 +65,38 @@ class CountingPort : public platform::SerialPort {
   platform::qt::QtSerialPort port;
   std::uint64_t bytesIn = 0;
   std::uint64_t bytesOut = 0;
+  bool recording = false;
+  std::vector<std::vector<std::uint8_t>> frames;  // every write while recording
 };
+
+// The least a host can do: write each frame, block until its reply is in, nothing else. Its
+// time against the same emulator is what the emulator's pacing allows; -1 when it failed.
+double ReplayFrames(const std::string& path, const std::vector<std::vector<std::uint8_t>>& frames) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return -1;
+  termios settings{};
+  ::tcgetattr(fd, &settings);
+  ::cfmakeraw(&settings);
+  ::tcsetattr(fd, TCSANOW, &settings);
+  ::tcflush(fd, TCIOFLUSH);
+  std::uint8_t reply[256];
+  bool ok = true;
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& frame : frames) {
+    if (::write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size())) ok = false;
+    const std::size_t length = protocol::ReplyLengthOf(frame[2]);
+    std::size_t got = 0;
+    while (ok && got < length) {
+      const ssize_t count = ::read(fd, reply + got, length - got);
+      if (count <= 0) ok = false;
+      got += count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ::close(fd);
+  return ok ? seconds : -1;
+}
 
 // corvane_emu serving on a link in a temporary folder, for the length of one benchmark.
 class Emulator {
@@ -172,7 +208,9 @@ BENCHMARK(BM_LinkExchangesOverPty)->UseRealTime()->Unit(benchmark::kMicrosecond)
 
 // Program and verify 65536 bytes with the emulator paced at 115200 baud. wire_ratio is the wall
 // time over the time the bytes need on the wire (10 bits each, both ways); host_cpu_share is this
-// process's CPU time over the wall time, emulator_cpu_share the same for corvane_emu.
+// process's CPU time over the wall time, emulator_cpu_share the same for corvane_emu. The same
+// frames then go out again from a minimal client: client_wire_ratio is how close the emulator
+// lets any host come to the wire, program_over_client what the program adds to that.
 void BM_PacedProgramAndVerify64K(benchmark::State& state) {
   EnsureApplication();
   // The erase before the run answers after short busy frames.
@@ -191,8 +229,11 @@ void BM_PacedProgramAndVerify64K(benchmark::State& state) {
   double hostCpu = 0;
   double emulatorCpu = 0;
   std::uint64_t bytes = 0;
+  double clientWall = 0;
   for (auto _ : state) {
     rig.port.bytesIn = rig.port.bytesOut = 0;
+    rig.port.frames.clear();
+    rig.port.recording = true;
     const double cpuBefore = ProcessCpuSeconds();
     const double emulatorBefore = emulator.CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
@@ -202,11 +243,21 @@ void BM_PacedProgramAndVerify64K(benchmark::State& state) {
     hostCpu += ProcessCpuSeconds() - cpuBefore;
     emulatorCpu += emulator.CpuSeconds() - emulatorBefore;
     bytes += rig.port.bytesIn + rig.port.bytesOut;
+    rig.port.recording = false;
     if (!done) return state.SkipWithError(rig.view.lastMessage.c_str());
+    // The port is closed meanwhile, so that no one else reads the client's replies.
+    rig.commPort.Close();
+    const double client = ReplayFrames(emulator.link(), rig.port.frames);
+    if (client < 0) return state.SkipWithError("the minimal client's replay failed");
+    clientWall += client;
+    if (!rig.commPort.InitCommPort(1)) return state.SkipWithError("cannot reopen the port");
   }
   const double wire = static_cast<double>(bytes) * 10.0 / 115200.0;
   state.counters["wire_s"] = wire;
   state.counters["wire_ratio"] = wall / wire;
+  state.counters["client_wire_ratio"] = clientWall / wire;
+  state.counters["program_over_client"] = wall / clientWall;
+  state.counters["frames"] = static_cast<double>(rig.port.frames.size());
   state.counters["host_cpu_share"] = hostCpu / wall;
   state.counters["emulator_cpu_share"] = emulatorCpu / wall;
   state.counters["bytes_both_ways"] = static_cast<double>(bytes);

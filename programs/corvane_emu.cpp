@@ -148,6 +148,13 @@ const OptionRow kOptions[] = {
      [](Options& o, const std::string& f, const std::string& v) {
        return Number(f, v, 0, 1 << 30, o.programmer.faultCount);
      }},
+    {"--fault-skip", "N",
+     "leave the first N matching replies alone (the Nth reply: --fault-skip\n"
+     "N-1 --fault-count 1)",
+     Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, 1 << 30, o.programmer.faultSkip);
+     }},
     {"--error", "N", "answer 'E','R' with error number N; the command is not done",
      Serves::Programmer,
      [](Options& o, const std::string& f, const std::string& v) {
@@ -185,6 +192,23 @@ const OptionRow kOptions[] = {
     {"--busy", "N", "send N busy frames ('W','T') before the reply", Serves::Programmer,
      [](Options& o, const std::string& f, const std::string& v) {
        return Number(f, v, 0, 1 << 20, o.programmer.busyFrames);
+     }},
+    {"--busy-for", "MS",
+     "send busy frames (one --busy-interval apart) for MS milliseconds\n"
+     "before the reply",
+     Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, kMaxMs, o.programmer.busyForMs);
+     }},
+    {"--repeat", "MS",
+     "send the reply a second time MS milliseconds after it (an echo); later\n"
+     "replies queue behind the twin",
+     Serves::Programmer,
+     [](Options& o, const std::string& f, const std::string& v) {
+       int ms = 0;
+       std::string fault = Number(f, v, 0, kMaxMs, ms);
+       if (fault.empty()) o.programmer.repeatAfterMs = ms;
+       return fault;
      }},
     {"--delay", "MS", "start the reply MS milliseconds late", Serves::Programmer,
      [](Options& o, const std::string& f, const std::string& v) {
@@ -327,8 +351,8 @@ std::string Usage() {
       "and\nserves until SIGINT or SIGTERM. Numbers are decimal or 0x-prefixed hexadecimal.\n\n";
   AppendOptions(text, Serves::Both);
   text +=
-      "\nProgrammer faults (without --isp). --fault-command, --fault-block and --fault-count "
-      "choose which\nreplies the other faults hit (by default every reply):\n";
+      "\nProgrammer faults (without --isp). --fault-command, --fault-block, --fault-skip and\n"
+      "--fault-count choose which replies the other faults hit (by default every reply):\n";
   AppendOptions(text, Serves::Programmer);
   text += "\nBoot-loader faults (with --isp):\n";
   AppendOptions(text, Serves::BootLoader);

@@ -140,11 +140,12 @@ void Krt520Emulator::ParseFrames() {
 bool Krt520Emulator::FaultApplies(const ReplyOrigin& origin) {
   const bool anyFault = knobs.errorNumber || knobs.silent || knobs.shortBody > 0 ||
                         knobs.badChecksum || knobs.wrongHead || knobs.wrongDeviceCode ||
-                        knobs.noiseBytes > 0 || knobs.busyFrames > 0 || knobs.replyDelayMs > 0 ||
-                        knobs.lateReplyMs > 0;
+                        knobs.noiseBytes > 0 || knobs.busyFrames > 0 || knobs.busyForMs > 0 ||
+                        knobs.replyDelayMs > 0 || knobs.lateReplyMs > 0 || knobs.repeatAfterMs;
   if (!anyFault) return false;
   if (knobs.faultCommand && *knobs.faultCommand != origin.command) return false;
   if (knobs.faultBlock && (!origin.block || *knobs.faultBlock != *origin.block)) return false;
+  if (faultMatches_++ < knobs.faultSkip) return false;
   if (knobs.faultCount >= 0 && faultHits_ >= knobs.faultCount) return false;
   ++faultHits_;
   return true;
@@ -301,7 +302,8 @@ std::vector<std::uint8_t> Krt520Emulator::Execute(const std::vector<std::uint8_t
 void Krt520Emulator::Send(std::vector<std::uint8_t> reply, bool faulty, std::int64_t startNs,
                           int naturalBusyFrames) {
   if (faulty && knobs.silent) return;
-  const int busyFrames = naturalBusyFrames + (faulty ? knobs.busyFrames : 0);
+  const int busyForFrames = knobs.busyForMs / std::max(knobs.busyIntervalMs, 1);
+  const int busyFrames = naturalBusyFrames + (faulty ? knobs.busyFrames + busyForFrames : 0);
   const std::int64_t intervalNs = static_cast<std::int64_t>(knobs.busyIntervalMs) * kNsPerMs;
   if (faulty) {
     startNs += static_cast<std::int64_t>(knobs.replyDelayMs + knobs.lateReplyMs) * kNsPerMs;
@@ -328,6 +330,9 @@ void Krt520Emulator::Send(std::vector<std::uint8_t> reply, bool faulty, std::int
                  kNoiseByte);
   }
   Queue(reply, replyNs);
+  if (faulty && knobs.repeatAfterMs) {
+    Queue(reply, replyNs + static_cast<std::int64_t>(*knobs.repeatAfterMs) * kNsPerMs);
+  }
   if (faulty && knobs.lateReplyMs > 0) {
     const std::int64_t sentNs = knobs.paced ? outgoingFreeNs_ : replyNs;
     handleFromNs_ = std::max(handleFromNs_, sentNs + kTurnaroundNs);

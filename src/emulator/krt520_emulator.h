@@ -38,6 +38,9 @@ struct Krt520Knobs {
   std::optional<std::uint8_t> faultCommand;
   std::optional<std::int32_t> faultBlock;
   int faultCount = -1;
+  // The first `faultSkip` matching replies are left alone: a fault on the Nth reply is a skip
+  // of N-1 and a count of 1.
+  int faultSkip = 0;
 
   // The faults. An error reply leaves the command undone; the others disturb only the reply.
   std::optional<std::uint8_t> errorNumber;  // answer 'E','R' with this number in byte 3
@@ -48,7 +51,11 @@ struct Krt520Knobs {
   bool wrongDeviceCode = false;             // byte 2 is the device code XOR 0xFF
   int noiseBytes = 0;                       // this many kNoiseByte before the reply
   int busyFrames = 0;                       // this many busy frames before the reply
-  int replyDelayMs = 0;                     // the reply starts this much later
+  int busyForMs = 0;  // busy frames one busyIntervalMs apart for this long before the reply
+  // The reply goes out a second time this much after the first (an echo, a reply crossing a
+  // resend request); whatever the programmer answers meanwhile queues behind the twin.
+  std::optional<int> repeatAfterMs;
+  int replyDelayMs = 0;  // the reply starts this much later
   // The reply starts this much later, and the programmer works one frame at a time meanwhile:
   // what it receives before the late reply is out (a resend request, the next command) is
   // answered only after it, one turnaround later. A resend request thus gets a second reply.
@@ -120,7 +127,10 @@ class Krt520Emulator : public Peer {
   std::size_t DiscardedBytes() const { return discarded_; }
   // How many replies the faults have hit so far (compared with knobs.faultCount).
   int FaultHits() const { return faultHits_; }
-  void ResetFaultHits() { faultHits_ = 0; }
+  void ResetFaultHits() {
+    faultHits_ = 0;
+    faultMatches_ = 0;
+  }
 
  private:
   using ChipKey = std::tuple<std::uint8_t, std::uint8_t, std::int16_t>;
@@ -165,6 +175,7 @@ class Krt520Emulator : public Peer {
   std::optional<std::vector<std::uint8_t>> lastReply_;
   ReplyOrigin lastOrigin_;
   int faultHits_ = 0;
+  int faultMatches_ = 0;  // matching replies seen, the skipped ones included
   // Frames received before this moment are handled from then on (lateReplyMs).
   std::int64_t handleFromNs_ = 0;
 };

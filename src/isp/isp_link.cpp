@@ -39,23 +39,65 @@ void IspLink::ClearReceiveBuffer() {
     view_.SetOperationLine(link::kPortNotReadyText);
     return;
   }
-  platform::SerialPort& port = commPort_.port();
-  if (replyMayBeLate_) {
-    replyMayBeLate_ = false;
-    const std::int64_t start = timing_.clock.NowMs();
-    while (commPort_.CommPortReady() && timing_.clock.NowMs() - start < kLateReplyLimitMs) {
-      timing_.timer.Start(kLateReplyQuietMs);
-      while (port.BytesAvailable() == 0 && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
-        timing_.pump.Pump();
-      }
-      if (port.BytesAvailable() == 0) break;
-      port.Read(port.BytesAvailable());
-    }
-    timing_.timer.Stop();
+  if (owedLength_ > 0) {
+    AwaitOwedReply();
+  } else if (replyMayBeLate_) {
+    AwaitQuietLine();
   }
-  port.DiscardInput();
+  commPort_.port().DiscardInput();
   // Reading a device that went away (its adapter pulled) is what tells us it is gone.
   if (!commPort_.CommPortReady()) view_.SetOperationLine(link::kPortNotReadyText);
+}
+
+bool IspLink::StopRequested() const {
+  return stop_ != nullptr && stop_->Requested();
+}
+
+void IspLink::AwaitQuietLine() {
+  platform::SerialPort& port = commPort_.port();
+  const std::int64_t start = timing_.clock.NowMs();
+  while (commPort_.CommPortReady() && timing_.clock.NowMs() - start < kLateReplyLimitMs) {
+    timing_.timer.Start(kLateReplyQuietMs);
+    while (port.BytesAvailable() == 0 && !timing_.timer.TimedOut() && commPort_.CommPortReady() &&
+           !StopRequested()) {
+      timing_.pump.Pump();
+    }
+    // A stop ends the wait; the next clear waits again.
+    if (StopRequested()) {
+      timing_.timer.Stop();
+      return;
+    }
+    if (port.BytesAvailable() == 0) break;
+    port.Read(port.BytesAvailable());
+  }
+  timing_.timer.Stop();
+  replyMayBeLate_ = false;
+}
+
+void IspLink::AwaitOwedReply() {
+  platform::SerialPort& port = commPort_.port();
+  // Counts the reply's characters as they come: once they are all in, a short quiet will do.
+  std::size_t held = 0;
+  while (commPort_.CommPortReady() && !StopRequested()) {
+    const std::int64_t now = timing_.clock.NowMs();
+    const std::int64_t until = held >= owedLength_ ? now + link::kSettledQuietMs : owedUntilMs_;
+    if (now >= until) break;
+    timing_.timer.Start(static_cast<int>(until - now));
+    while (port.BytesAvailable() == 0 && !timing_.timer.TimedOut() && commPort_.CommPortReady() &&
+           !StopRequested()) {
+      timing_.pump.Pump();
+    }
+    if (port.BytesAvailable() == 0) break;  // quiet after the reply, or its time is over
+    held += port.Read(port.BytesAvailable()).size();
+  }
+  timing_.timer.Stop();
+  // A stop leaves the reply owed for the next clear.
+  if (!StopRequested()) owedLength_ = 0;
+}
+
+void IspLink::OweReply(int n, int withinMs) {
+  owedLength_ = n < 0 ? 0 : static_cast<std::size_t>(n);
+  owedUntilMs_ = timing_.clock.NowMs() + withinMs;
 }
 
 bool IspLink::WaitForReply(int n) {
@@ -65,12 +107,13 @@ bool IspLink::WaitForReply(int n) {
   // Look before pumping: a reply already held must not wait for the next event.
   std::size_t held = port.BytesAvailable();
   platform::StopGrace grace(stop_);
+  bool stoppingShown = false;
   while (held < wanted && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
-    if (held == 0 && grace.Over(timing_)) {
-      // Nothing of ours is half-sent; the next clear waits out the reply should it come.
-      timing_.timer.Stop();
-      replyMayBeLate_ = true;
-      return false;
+    // A reply not begun soon after a stop is still waited out, so that it never reaches the
+    // next command or the next run; the user is told why the stop takes a moment.
+    if (held == 0 && !stoppingShown && grace.Over(timing_)) {
+      stoppingShown = true;
+      view_.SetOperationLine(link::kStoppingText);
     }
     timing_.pump.Pump();
     held = port.BytesAvailable();
@@ -83,6 +126,8 @@ bool IspLink::WaitForReply(int n) {
     return false;
   }
   if (timing_.timer.TimedOut()) {
+    // After a stop the whole wait has been sat out, and the stop is what the command reports.
+    if (StopRequested()) return false;
     replyMayBeLate_ = true;
     ShowError(kReplyTimeoutText);
     return false;
@@ -99,9 +144,10 @@ bool IspLink::ReceiveReply(int n) {
     return false;
   }
   if (WaitForReply(n)) return true;
-  // A wait given up for a stop is the command's to report.
-  const bool stopped = stop_ != nullptr && stop_->Requested() && !timing_.timer.TimedOut();
-  if (commPort_.CommPortReady() && !stopped) view_.ShowMessage({kNoReplyText, programTitle_});
+  // A wait that ended after a stop is the command's to report.
+  if (commPort_.CommPortReady() && !StopRequested()) {
+    view_.ShowMessage({kNoReplyText, programTitle_});
+  }
   return false;
 }
 
@@ -110,11 +156,14 @@ bool IspLink::Handshake() {
   // may then already be listening, so the handshake goes on.
   platform::SerialPort& port = commPort_.port();
   port.SetDtr(true);
-  port.SetRts(true);
+  // A chip reset answers nothing it was asked before; without the lines it may still answer.
+  if (port.SetRts(true)) owedLength_ = 0;
   platform::DelayMs(timing_, kResetPulseMs);
   port.SetRts(false);
 
   ClearReceiveBuffer();
+  // Nothing goes on the wire once a stop is requested.
+  if (StopRequested()) return false;
   for (int k = 0; k < kHandshakeCharacters; ++k) {
     SetCommandText(kGoOn);
     SendCommand();
@@ -126,7 +175,7 @@ bool IspLink::Handshake() {
     bootLoaderSynced_ = true;
     return true;
   }
-  ShowError(kWrongBaudText);
+  if (!StopRequested()) ShowError(kWrongBaudText);
   return false;
 }
 
@@ -159,7 +208,7 @@ bool IspLink::ResetMachine() {
   platform::SerialPort& port = commPort_.port();
   port.SetDtr(false);
   platform::DelayMs(timing_, kUserResetDtrSettleMs);
-  port.SetRts(true);
+  if (port.SetRts(true)) owedLength_ = 0;
   platform::DelayMs(timing_, kUserResetPulseMs);
   port.SetRts(false);
   return true;

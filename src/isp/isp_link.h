@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "link/comm_port.h"
@@ -45,10 +47,15 @@ class IspLink {
   // Writes CommandText exactly as it stands.
   bool SendCommand();
   // Drops every character the line holds, the driver's buffer included; ReplyText is kept. After
-  // a wait that timed out, first waits for the line to be quiet, so that the late reply is not
-  // taken for the next command's.
+  // a wait that timed out, first waits for the line to be quiet, and for a reply still owed
+  // (OweReply) until it is in, so that a late reply is not taken for the next command's. A stop
+  // ends that wait; the next clear waits again.
   void ClearReceiveBuffer();
-  // At least `n` characters within 6000 ms of the start, then all of them into ReplyText.
+  // A record was sent whose reply of `n` characters will not be awaited (its command was
+  // stopped): the next clear waits up to `withinMs` from now for it.
+  void OweReply(int n, int withinMs);
+  // At least `n` characters within 6000 ms of the start, then all of them into ReplyText. After a
+  // stop a reply not begun is still awaited to the end of the wait, the stopping text shown.
   bool WaitForReply(int n);
   // WaitForReply with the port check and the no-answer box.
   bool ReceiveReply(int n);
@@ -74,6 +81,9 @@ class IspLink {
  private:
   bool Handshake();
   void ShowError(const char* text);
+  bool StopRequested() const;
+  void AwaitQuietLine();
+  void AwaitOwedReply();
 
   link::CommPort& commPort_;
   platform::Timing timing_;
@@ -83,6 +93,8 @@ class IspLink {
   std::string replyText_;
   bool bootLoaderSynced_ = false;
   bool replyMayBeLate_ = false;
+  std::size_t owedLength_ = 0;  // characters of a reply still owed; 0 when none is
+  std::int64_t owedUntilMs_ = 0;
   const platform::StopRequest* stop_ = nullptr;
 };
 

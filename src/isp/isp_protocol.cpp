@@ -56,14 +56,29 @@ bool IspProtocol::OnLineTest() {
   return link_.OnLineTest();
 }
 
-bool IspProtocol::EraseChip() {
+bool IspProtocol::ClearForRecord() {
   if (stop_.Requested()) return false;
   link_.ClearReceiveBuffer();
+  // The clear may wait for a late reply, long enough for a stop to come meanwhile.
+  return !stop_.Requested();
+}
+
+bool IspProtocol::PauseForReply(int pauseMs, int replyLength) {
+  const std::int64_t start = timing_.clock.NowMs();
+  if (platform::DelayMs(timing_, pauseMs, stop_)) return true;
+  // The chip answers when it is done, stopped or not: the next command must not take that.
+  const std::int64_t left = std::max<std::int64_t>(start + pauseMs - timing_.clock.NowMs(), 0);
+  link_.OweReply(replyLength, static_cast<int>(left) + kReplyWaitMs);
+  return false;
+}
+
+bool IspProtocol::EraseChip() {
+  if (!ClearForRecord()) return false;
   Send(kEraseRecord, false);
   // The chip answers only once the erase is done; a stop does not sit out the pause.
-  if (!platform::DelayMs(timing_, kErasePauseMs, stop_)) return false;
+  if (!PauseForReply(kErasePauseMs, kEraseReplyLength)) return false;
   if (link_.ReceiveReply(kEraseReplyLength) && Acknowledged(link_.ReplyText())) return true;
-  ShowError(kEraseFailedText);
+  if (!stop_.Requested()) ShowError(kEraseFailedText);
   return false;
 }
 
@@ -73,11 +88,10 @@ bool IspProtocol::ReadDeviceSignature(std::string& signature) {
   if (stop_.Requested()) return false;
   if (!link_.BootLoaderSynced()) link_.ReconnectAndSync();
   for (std::size_t k = 0; k < kSignatureRecords.size(); ++k) {
-    if (stop_.Requested()) return false;
-    link_.ClearReceiveBuffer();
+    if (!ClearForRecord()) return false;
     Send(kSignatureRecords[k], false);
     if (!link_.ReceiveReply(kSignatureReplyLength)) {
-      ShowError(kSignatureFailedText);
+      if (!stop_.Requested()) ShowError(kSignatureFailedText);
       return false;
     }
     if (k > 0) signature += ' ';
@@ -87,11 +101,10 @@ bool IspProtocol::ReadDeviceSignature(std::string& signature) {
 }
 
 bool IspProtocol::WriteStatusByte() {
-  if (stop_.Requested()) return false;
-  link_.ClearReceiveBuffer();
+  if (!ClearForRecord()) return false;
   Send(kStatusByteRecord, false);
   if (!link_.ReceiveReply(kWriteFunctionReplyLength)) {
-    ShowError(kStatusNoReplyText);
+    if (!stop_.Requested()) ShowError(kStatusNoReplyText);
     return false;
   }
   if (Acknowledged(link_.ReplyText())) return true;
@@ -106,11 +119,11 @@ bool IspProtocol::WriteLockBits(std::uint8_t level) {
     ShowError(kLockRefusedText);
     return false;
   }
+  if (!ClearForRecord()) return false;
   link_.SetCommandText(kLockRecords[level - 1]);
-  link_.ClearReceiveBuffer();
   link_.SendCommand();
   if (!link_.ReceiveReply(kWriteFunctionReplyLength)) {
-    ShowError(kLockNoReplyText);
+    if (!stop_.Requested()) ShowError(kLockNoReplyText);
     return false;
   }
   if (Acknowledged(link_.ReplyText())) return true;
@@ -119,12 +132,11 @@ bool IspProtocol::WriteLockBits(std::uint8_t level) {
 }
 
 bool IspProtocol::CheckBlank(std::int32_t, std::int32_t) {
-  if (stop_.Requested()) return false;
-  link_.ClearReceiveBuffer();
+  if (!ClearForRecord()) return false;
   Send(kBlankCheckRecord, true);
-  if (!platform::DelayMs(timing_, kBlankCheckPauseMs, stop_)) return false;
+  if (!PauseForReply(kBlankCheckPauseMs, kBlankCheckReplyLength)) return false;
   if (!link_.ReceiveReply(kBlankCheckReplyLength)) {
-    ShowPlain(kBlankTimeoutText);
+    if (!stop_.Requested()) ShowPlain(kBlankTimeoutText);
     return false;
   }
   if (Acknowledged(link_.ReplyText())) return true;
@@ -144,12 +156,11 @@ bool IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, Compare 
   mismatchedBlock_.reset();
   for (const std::int32_t address : plan.BlockAddresses()) {
     if (mismatch) break;
-    if (stop_.Requested()) {
+    if (!ClearForRecord()) {
       ok = false;
       break;
     }
     std::int32_t i = address;
-    link_.ClearReceiveBuffer();
     Send(DisplayRequest(i), true);
     if (!link_.ReceiveReply(kDisplayReplyLength)) {
       ok = false;
@@ -195,7 +206,7 @@ bool IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, Compare 
 }
 
 std::optional<bool> IspProtocol::RangeBlank(const protocol::AddressRange& run) {
-  link_.ClearReceiveBuffer();
+  if (!ClearForRecord()) return std::nullopt;
   Send(BlankCheckRecord(run.start, run.last()), true);
   // No reply: the link has shown its box. A refusal: the run holds programmed bytes.
   if (!link_.ReceiveReply(kBlankCheckReplyLength)) return std::nullopt;
@@ -234,11 +245,10 @@ bool IspProtocol::WriteProgramCode(const protocol::TransferPlan& plan) {
   std::int32_t i = 0;  // bytes sent so far
   transferEnd_ = 0;
   for (const std::int32_t address : plan.BlockAddresses()) {
-    if (stop_.Requested()) {
+    if (!ClearForRecord()) {
       ok = false;
       break;
     }
-    link_.ClearReceiveBuffer();
     const std::span<const std::uint8_t, kBlockBytes> bytes(
         buffer_.data() + static_cast<std::size_t>(address), kBlockBytes);
     const std::string record = DataRecord(address, bytes);

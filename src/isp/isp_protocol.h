@@ -77,6 +77,10 @@ class IspProtocol : public protocol::DeviceProtocol, public BootLoaderControl {
  private:
   enum class Compare { Store, Verify };
 
+  // Clears the line for the next record: false when a stop has come, before or during the clear.
+  bool ClearForRecord();
+  // The pause before a reply is awaited; on a stop, false and the reply left owed to the link.
+  bool PauseForReply(int pauseMs, int replyLength);
   // Sends `record`; with `goOn` also the "U" that releases its answer.
   void Send(const std::string& record, bool goOn);
   // Read and verify share every step but what is done with each byte.

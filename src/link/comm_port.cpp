@@ -60,6 +60,7 @@ bool CommPort::InitCommPort(std::uint8_t portNumber) {
     currentCommPort_ = portNumber;
     view_.SetPortLabel("Com" + std::to_string(portNumber));
     sysInfoPortNo_ = portNumber;
+    ++openings_;
   }
   commPortReady_ = opened;
   if (opened && onOpened_) onOpened_();

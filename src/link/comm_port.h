@@ -16,6 +16,8 @@ inline constexpr const char* kPortNotReadyText = "串口未初始化,通讯失�
 inline constexpr const char* kMissingPortText =
     "无效的串口号，本机硬件不存在此串口\r\n请打开Windows的控制面板，检查机器配置的串口状况";
 inline constexpr const char* kBusyPortText = "该串口已以被占用，请选择其它串口";
+// After a stop, while the reply to what was already sent is still awaited (both link families).
+inline constexpr const char* kStoppingText = "正在停止，等待已发出命令的应答......";
 
 // The box for a port that does not exist. Off Windows there is no control panel to open: it
 // names the device that is missing and how to point the port number at another one.
@@ -46,6 +48,8 @@ class CommPort {
   bool CommPortReady() const { return commPortReady_ && port_.IsOpen(); }
   std::uint8_t CurrentCommPort() const { return currentCommPort_; }
   std::uint8_t SysInfoPortNo() const { return sysInfoPortNo_; }
+  // Counts the successful InitCommPort calls: what came before an opening is not the new line's.
+  std::uint32_t Openings() const { return openings_; }
   void SetSysInfoPortNo(std::uint8_t portNumber) { sysInfoPortNo_ = portNumber; }
   std::string PathOf(int portNumber) const { return pathForPort_(portNumber); }
 
@@ -63,6 +67,7 @@ class CommPort {
   bool commPortReady_ = false;
   std::uint8_t currentCommPort_ = 0;
   std::uint8_t sysInfoPortNo_ = 0;
+  std::uint32_t openings_ = 0;
 };
 
 }  // namespace corvane::link

@@ -58,15 +58,62 @@ bool SerialLink::SendCommand() {
   return true;
 }
 
-void SerialLink::ClearReceiveBuffer() {
+bool SerialLink::ClearReceiveBuffer() {
   if (!commPort_.CommPortReady()) {
     ReportPortNotReady();
-    return;
+    return false;
   }
-  if (owedReplies_ > 0) DiscardLateReplies();
-  commPort_.port().DiscardInput();
+  platform::SerialPort& port = commPort_.port();
+  if (owedReplies_ > 0) {
+    DiscardLateReplies();
+  } else if (trusted_ && !FreshOpening() && (!surplus_.empty() || port.BytesAvailable() > 0)) {
+    return ReportUnaskedBytes();
+  }
+  surplus_.clear();
+  port.DiscardInput();
   // Reading a device that went away (its adapter pulled) is what tells us it is gone.
-  if (!commPort_.CommPortReady()) ReportPortNotReady();
+  if (!commPort_.CommPortReady()) {
+    ReportPortNotReady();
+    return false;
+  }
+  return true;
+}
+
+bool SerialLink::ConfirmQuiet() {
+  if (!trusted_ || !commPort_.CommPortReady()) return true;
+  if (surplus_.empty() && WaitForBytes(1, kQuietCheckMs) == 0) {
+    timing_.timer.Stop();
+    return true;
+  }
+  timing_.timer.Stop();
+  return ReportUnaskedBytes();
+}
+
+bool SerialLink::TookAnEarlierRunsReply() {
+  if (!trusted_ || !commPort_.CommPortReady()) return false;
+  if (surplus_.empty() && WaitForBytes(1, kQuietCheckMs) == 0) {
+    timing_.timer.Stop();
+    return false;
+  }
+  // Busy frames may still come before the answer to this request: each one restarts the wait.
+  platform::SerialPort& port = commPort_.port();
+  const std::int64_t start = timing_.clock.NowMs();
+  while (commPort_.CommPortReady() && timing_.clock.NowMs() - start < kBusyLimitMs &&
+         WaitForBytes(1, kSettledQuietMs) > 0) {
+    port.Read(port.BytesAvailable());
+  }
+  timing_.timer.Stop();
+  surplus_.clear();
+  trusted_ = false;
+  return true;
+}
+
+bool SerialLink::ReportUnaskedBytes() {
+  trusted_ = false;
+  surplus_.clear();
+  commPort_.port().DiscardInput();
+  view_.ShowMessage({kUnaskedReplyText, kAttentionTitle, platform::MessageIcon::Error});
+  return false;
 }
 
 void SerialLink::DiscardLateReplies() {
@@ -75,7 +122,9 @@ void SerialLink::DiscardLateReplies() {
   std::vector<std::uint8_t> pending = std::move(surplus_);
   surplus_.clear();
   int seen = DropWholeReplies(pending, owedLength_);
-  while (commPort_.CommPortReady() && timing_.clock.NowMs() - start < kBusyLimitMs) {
+  // A stop ends the wait; the replies still owed are then awaited by the next clear.
+  while (commPort_.CommPortReady() && timing_.clock.NowMs() - start < kBusyLimitMs &&
+         !StopRequested()) {
     const int quietMs = seen < owedReplies_ ? headerWaitMs_ : kSettledQuietMs;
     if (WaitForBytes(1, quietMs) == 0) break;
     const auto bytes = port.Read(port.BytesAvailable());
@@ -83,7 +132,7 @@ void SerialLink::DiscardLateReplies() {
     seen += DropWholeReplies(pending, owedLength_);
   }
   timing_.timer.Stop();
-  owedReplies_ = 0;
+  owedReplies_ = StopRequested() ? std::max(owedReplies_ - seen, 0) : 0;
 }
 
 std::size_t SerialLink::WaitForBytes(std::size_t count, int waitMs) {
@@ -95,10 +144,11 @@ std::size_t SerialLink::WaitForBytes(std::size_t count, int waitMs) {
   std::size_t available = commPort_.port().BytesAvailable();
   platform::StopGrace grace(stop_);
   while (available < count && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
-    // A programmer that answers, be it with busy frames, is working and is waited for.
-    if (available == 0 && !heard_ && grace.Over(timing_)) {
-      abandonedForStop_ = true;
-      break;
+    // A reply not begun soon after a stop is still waited out, or it would meet the next
+    // command (in this run or the next one); the user is told why the stop takes a moment.
+    if (available == 0 && !heard_ && !stoppingShown_ && grace.Over(timing_)) {
+      stoppingShown_ = true;
+      view_.SetOperationLine(kStoppingText);
     }
     timing_.pump.Pump();
     available = commPort_.port().BytesAvailable();
@@ -146,6 +196,7 @@ bool SerialLink::ReadReceivedBytes(std::uint8_t n) {
 bool SerialLink::WaitForReply(std::uint8_t n) {
   const std::int64_t start = timing_.clock.NowMs();
   busyTooLong_ = false;
+  stoppedWhileBusy_ = false;
   while (true) {
     if (!ReadReceivedBytes(n)) return false;
     if (!IsBusy(ReplyBuff[0], ReplyBuff[1])) {
@@ -155,6 +206,12 @@ bool SerialLink::WaitForReply(std::uint8_t n) {
     if (SpinnerIndex >= kSpinnerCharacters.size()) SpinnerIndex = 0;
     view_.SetSpinner(kSpinnerCharacters[SpinnerIndex]);
     ++SpinnerIndex;
+    // A programmer that stays busy could keep a stop waiting for minutes; its reply stays owed.
+    if (StopRequested()) {
+      stoppedWhileBusy_ = true;
+      ReceivedCount = 0;
+      return false;
+    }
     // Each busy frame restarts the wait, but a programmer busy for ever must not hang us.
     if (timing_.clock.NowMs() - start >= kBusyLimitMs) {
       busyTooLong_ = true;
@@ -168,35 +225,49 @@ bool SerialLink::ReceiveReply(std::uint8_t n) {
     ReportPortNotReady();
     return false;
   }
-  int requests = 1;
-  abandonedForStop_ = false;
+  trusted_ = false;
   heard_ = false;
+  stoppingShown_ = false;
+  exchangedOpening_ = commPort_.Openings();
+  // A request is owed its reply until some of it comes (a short one was answered), or until its
+  // whole wait has been sat out after a stop: the programmer's own time is over by then.
+  auto answered = [this](bool replied) {
+    if (replied) return true;
+    if (busyTooLong_ || stoppedWhileBusy_) return false;
+    return ReceivedCount > 0 || StopRequested();
+  };
   bool replied = WaitForReply(n);
+  int owed = answered(replied) ? 0 : 1;
   // A resend to a programmer stuck busy would only be answered with more busy frames; after a
   // stop, a reply that did not come is not asked for again.
   for (int attempt = 0; !replied && !busyTooLong_ && attempt < kResendRequests &&
-                        commPort_.CommPortReady() && !(stop_ != nullptr && stop_->Requested());
+                        commPort_.CommPortReady() && !StopRequested();
        ++attempt) {
     commPort_.port().DiscardInput();
     LoadSendFrame(ResendRequestFrame(n));
     SendCommand();
-    ++requests;
     replied = WaitForReply(n);
+    if (!answered(replied)) ++owed;
   }
   // Each request not answered here may still be answered, late, into the next exchange.
-  owedReplies_ = requests - (replied ? 1 : 0);
+  owedReplies_ = owed;
   owedLength_ = n;
-  if (replied) return CheckReplyFrame();
+  if (replied) {
+    const bool checked = CheckReplyFrame();
+    trusted_ = checked && owed == 0;
+    return checked;
+  }
   // A port that went away during a wait (its adapter pulled) is said so, not resent into.
   if (!commPort_.CommPortReady()) {
     ReportPortNotReady();
     return false;
   }
   // The stop that ended the wait is the command's to report.
-  if (abandonedForStop_) return false;
-  const bool header = busyTooLong_ || ReceivedCount < kReplyHeaderLength;
-  view_.ShowMessage(
-      {header ? kHeaderTimeoutText : kBodyTimeoutText, kCheckTitle, platform::MessageIcon::Error});
+  if (StopRequested()) return false;
+  const char* text = busyTooLong_                         ? kBusyTooLongText
+                     : ReceivedCount < kReplyHeaderLength ? kHeaderTimeoutText
+                                                          : kBodyTimeoutText;
+  view_.ShowMessage({text, kCheckTitle, platform::MessageIcon::Error});
   return false;
 }
 

@@ -23,6 +23,9 @@ inline constexpr int kResendRequests = 3;
 inline constexpr int kBusyLimitMs = 120000;
 // Once every reply still owed has come, the line must stay this quiet before the next command.
 inline constexpr int kSettledQuietMs = 100;
+// After a command's last exchange the line is watched this long for a reply nobody asked for:
+// enough for the next byte of a reply already on its way, far short of a reply wait.
+inline constexpr int kQuietCheckMs = 10;
 
 inline constexpr const char* kAttentionTitle = "请注意";
 inline constexpr const char* kCheckTitle = "请检查";
@@ -32,6 +35,12 @@ inline constexpr const char* kBadHeadText = "对接收到的数据进行合法�
 inline constexpr const char* kDeviceCodeText =
     "数据包中当前编程器件的特征编码不一致，请重新执行操作";
 inline constexpr const char* kBadChecksumText = "对接收到的数据进行合法性检查，发现数据校验错误";
+// Bytes came when no reply was owed (a reply sent twice, an echo): replies and requests may no
+// longer pair up, so nothing read since can be trusted.
+inline constexpr const char* kUnaskedReplyText =
+    "收到了未请求的应答数据，应答与命令已无法对应，请重新执行操作";
+inline constexpr const char* kBusyTooLongText =
+    "编程器持续忙碌超过120秒仍未完成，请检查编程器和器件";
 
 // The busy spinner's characters, shown in turn for successive busy frames.
 inline constexpr std::array<const char*, 4> kSpinnerCharacters{"|", "/", "-", "\\"};
@@ -48,14 +57,27 @@ class SerialLink {
   bool SendCommand();
   // Discards whatever the line holds, the driver's buffer included. After an exchange that left
   // replies owed (it needed a resend, or gave up), first waits until they have come or the line
-  // has been quiet for one header wait, so that no late reply is taken for the next one.
-  void ClearReceiveBuffer();
+  // has been quiet for one header wait, so that no late reply is taken for the next one; a stop
+  // ends that wait, the replies still owed. False, with a box, when bytes came after a trusted
+  // reply although none was owed; false when the port is not ready.
+  bool ClearReceiveBuffer();
+  // After a command's last exchange: true when the line stays quiet for kQuietCheckMs; else the
+  // box for a reply nobody asked for. Nothing to check after an exchange that failed.
+  bool ConfirmQuiet();
+  // No exchange has been made on the port as it is open now.
+  bool FreshOpening() const { return exchangedOpening_ != commPort_.Openings(); }
+  // After the first reply on a fresh opening: true when more bytes follow it within
+  // kQuietCheckMs, so that the reply taken was one an earlier, stopped run left owed and the
+  // answer to this request came behind it. The line is then drained until it falls quiet.
+  bool TookAnEarlierRunsReply();
   // A complete reply of n bytes (6 to 149) that passed CheckReplyFrame is in ReplyBuff.
   bool ReceiveReply(std::uint8_t n);
   // A complete reply other than a busy frame has arrived; busy frames turn the spinner. Gives up
-  // once busy frames alone have come for kBusyLimitMs.
+  // once busy frames alone have come for kBusyLimitMs, and at the first busy frame after a stop.
   bool WaitForReply(std::uint8_t n);
-  // A busy frame or a complete reply of n bytes has arrived within the waits.
+  // A busy frame or a complete reply of n bytes has arrived within the waits. After a stop a
+  // reply not begun is still awaited to the end of the header wait, with the stopping text
+  // shown, so that it never reaches the next command or the next run.
   bool ReadReceivedBytes(std::uint8_t n);
   bool CheckReplyFrame();
 
@@ -67,10 +89,12 @@ class SerialLink {
   // Copies a built frame into SendFrame and sets SendLength.
   void LoadSendFrame(std::span<const std::uint8_t> frame);
   bool ReplyTimedOut() const { return timing_.timer.TimedOut(); }
-  // After a stop request a reply that did not come is not asked for again.
+  // After a stop request a reply that did not come is not asked for again, and busy frames end
+  // the wait.
   void SetStopRequest(const platform::StopRequest& stop) { stop_ = &stop; }
   int HeaderWaitMs() const { return headerWaitMs_; }
-  // Replies the programmer may still send for requests of the last exchange.
+  // Replies the programmer may still send for requests of the last exchange: those that got
+  // no answer at all (a short body is an answer).
   int OwedReplies() const { return owedReplies_; }
   CommPort& commPort() { return commPort_; }
 
@@ -87,6 +111,9 @@ class SerialLink {
   void ReportPortNotReady();
   // Reads and drops the replies still owed, until they are all in or the line falls quiet.
   void DiscardLateReplies();
+  bool StopRequested() const { return stop_ != nullptr && stop_->Requested(); }
+  // Shows the box for bytes nobody asked for and drops them.
+  bool ReportUnaskedBytes();
 
   CommPort& commPort_;
   platform::Timing timing_;
@@ -96,11 +123,16 @@ class SerialLink {
   int owedReplies_ = 0;
   std::uint8_t owedLength_ = 0;
   bool busyTooLong_ = false;
+  bool stoppedWhileBusy_ = false;  // the last wait ended on a busy frame after a stop
   // Bytes read after the last reply's end, dropped from the reply but not yet accounted for.
   std::vector<std::uint8_t> surplus_;
   const platform::StopRequest* stop_ = nullptr;
-  bool abandonedForStop_ = false;  // the last wait gave up a silent line after a stop
-  bool heard_ = false;             // the programmer has answered in this exchange (busy frames too)
+  bool heard_ = false;          // the programmer has answered in this exchange (busy frames too)
+  bool stoppingShown_ = false;  // the stopping text is on the operation line for this exchange
+  // The last exchange ended with a checked reply and nothing owed: on the port as it was open
+  // then, any byte after it was asked for by nobody.
+  bool trusted_ = false;
+  std::uint32_t exchangedOpening_ = 0;  // the opening the last exchange was made on
 };
 
 }  // namespace corvane::link

@@ -4,8 +4,9 @@
 
 namespace corvane::platform {
 
-// After a stop request, a reply that has not begun within this time is not waited for: nothing
-// of ours is left half-sent, and the next command's clear discards the reply should it come.
+// After a stop request, a reply that has not begun within this time has the links say that the
+// program is stopping while they sit out the rest of the reply wait: a reply left on the line
+// would be taken by the next command, or by the next run of the program.
 inline constexpr int kStopGraceMs = 100;
 
 // The one request to stop the running command, shared by a stop button, 退出 and batch mode's

@@ -26,9 +26,17 @@ FrameProtocol::FrameProtocol(link::CommPort& commPort, platform::Timing timing,
 bool FrameProtocol::Exchange(const std::vector<std::uint8_t>& frame, std::uint8_t replyLength) {
   // The command that asked for a stop reports it; nothing more goes on the wire.
   if (stop_.Requested()) return false;
-  link_.ClearReceiveBuffer();
-  // The clear has told the user that the port is not ready; once is enough.
-  if (!link_.commPort().CommPortReady()) return false;
+  // The clear has told the user what was wrong (the port, bytes nobody asked for); once is
+  // enough. It may have waited for late replies, long enough for a stop to come meanwhile.
+  if (!link_.ClearReceiveBuffer() || stop_.Requested()) return false;
+  const bool fresh = link_.FreshOpening();
+  link_.LoadSendFrame(frame);
+  link_.SendCommand();
+  if (!link_.ReceiveReply(replyLength)) return false;
+  // A run stopped while the programmer was busy leaves its reply owed to whoever opens the port
+  // next: that reply came first, this request's behind it. Asked again, the answer is ours.
+  if (!fresh || !link_.TookAnEarlierRunsReply()) return true;
+  if (stop_.Requested()) return false;
   link_.LoadSendFrame(frame);
   link_.SendCommand();
   return link_.ReceiveReply(replyLength);
@@ -58,7 +66,7 @@ bool FrameProtocol::OnLineTest() {
     return false;
   }
   view_.SetOperationLine(link_.ReplyFrameToHex());
-  return true;
+  return link_.ConfirmQuiet();
 }
 
 bool FrameProtocol::SelectDevice() {
@@ -92,7 +100,7 @@ bool FrameProtocol::ReadDeviceSignature(std::string& signature) {
     data::AppendByteHex(text, link_.ReplyBuff[link::kReplyDataOffset + i]);
   }
   signature = std::move(text);
-  return true;
+  return link_.ConfirmQuiet();
 }
 
 bool FrameProtocol::EraseChip() {
@@ -101,7 +109,7 @@ bool FrameProtocol::EraseChip() {
     ShowError(kEraseErrorText + ErrorNumber(), link::kCheckTitle);
     return false;
   }
-  return true;
+  return link_.ConfirmQuiet();
 }
 
 std::optional<bool> FrameProtocol::BlankCheckExchange(std::int32_t start, std::int32_t count) {
@@ -120,7 +128,7 @@ bool FrameProtocol::CheckBlank(std::int32_t start, std::int32_t count) {
     ShowOutcome(kNotBlankText);
     return false;
   }
-  return true;
+  return link_.ConfirmQuiet();
 }
 
 bool FrameProtocol::WriteLockBits(std::uint8_t level) {
@@ -129,7 +137,7 @@ bool FrameProtocol::WriteLockBits(std::uint8_t level) {
     ShowError(kLockErrorText + ErrorNumber(), link::kCheckTitle);
     return false;
   }
-  return true;
+  return link_.ConfirmQuiet();
 }
 
 TransferPlan FrameProtocol::WholeCapacity(std::int32_t count) const {
@@ -180,7 +188,7 @@ bool FrameProtocol::ReadProgramCode(std::int32_t count) {
     transferEnd_ = i;
     progress.Update(i);
   }
-  return true;
+  return link_.ConfirmQuiet();
 }
 
 bool FrameProtocol::WriteProgramCode(std::int32_t count) {
@@ -206,7 +214,7 @@ bool FrameProtocol::WriteProgramCode(const TransferPlan& plan) {
     transferEnd_ = address + kBlockSize;
     progress.Update(i);
   }
-  return true;
+  return link_.ConfirmQuiet();
 }
 
 bool FrameProtocol::VerifyProgramCode(std::int32_t count) {
@@ -243,7 +251,7 @@ bool FrameProtocol::VerifyProgramCode(const TransferPlan& plan) {
     }
     transferEnd_ = run.start + run.count;
   }
-  return true;
+  return link_.ConfirmQuiet();
 }
 
 }  // namespace corvane::protocol

@@ -35,6 +35,7 @@ inline constexpr const char* kWriteErrorAddressText = "出错地址为:";
 // block for the transfers. Each reports the programmer's errors itself; the link reports its own.
 // Once a stop is requested no further frame is sent: a transfer ends at the block boundary, with
 // the reply it was waiting for received whole, and returns false without a message of its own.
+// Each procedure that succeeds ends with the link's short check for a reply nobody asked for.
 class FrameProtocol : public DeviceProtocol {
  public:
   FrameProtocol(link::CommPort& commPort, platform::Timing timing, platform::MainView& view,

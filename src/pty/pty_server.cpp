@@ -22,6 +22,13 @@ namespace {
 // so a reply's last byte still leaves on time and a busy frame never waits for the next one.
 constexpr std::size_t kChunkBytes = 16;
 constexpr std::int64_t kBurstGapUs = 180;
+// A sleeping process wakes late (a busy scheduler, a deep idle state), by up to a millisecond on
+// a loaded machine: a paced reply would end that much after the wire's time, and the host's next
+// frame be seen that much late. So the server wakes early by as much as its sleeps have lately
+// overrun, stays awake, polling, for this long before the last chunk of a burst falls due, and
+// as long again after it went out.
+constexpr std::int64_t kAwakeUs = 300;
+constexpr std::int64_t kMostOverrunUs = 2000;
 
 std::string SystemError(const std::string& what) {
   return what + ": " + std::strerror(errno);
@@ -170,30 +177,49 @@ bool PtyServer::Serve(Peer& peer, std::string& error) {
   ::prctl(PR_SET_TIMERSLACK, 1UL);
   for (;;) {
     // While earlier bytes wait for room, the peer keeps the later ones.
-    if (pending_.empty()) pending_ = peer.TakeDue(NowUs());
+    // Awake before a chunk falls due, the server still hands it on whole.
+    const auto chunkDueUs = peer.ChunkDueUs(kChunkBytes, kBurstGapUs);
+    if (pending_.empty() && chunkDueUs && *chunkDueUs <= NowUs()) {
+      pending_ = peer.TakeDue(NowUs());
+      // The last byte of a burst has gone: the host's answer to it may follow at once.
+      if (!pending_.empty() && !peer.NextDueUs()) lastBurstUs_ = NowUs();
+    }
     if (!WritePending(error)) return false;
 
     std::optional<std::int64_t> dueUs;
-    if (pending_.empty()) dueUs = peer.ChunkDueUs(kChunkBytes, kBurstGapUs);
+    bool endsBurst = false;
+    if (pending_.empty()) {
+      dueUs = peer.ChunkDueUs(kChunkBytes, kBurstGapUs);
+      endsBurst = dueUs && peer.ChunkDueUs(kChunkBytes + 1, kBurstGapUs) == dueUs;
+    }
+    // Asleep until the wake-up time, then awake (polling without a wait) until it is due.
+    const std::int64_t now = NowUs();
+    std::optional<std::int64_t> wakeUs = dueUs;
+    if (endsBurst) wakeUs = *dueUs - kAwakeUs - overrunUs_;
+    const bool awake =
+        (wakeUs && now >= *wakeUs) || (!dueUs && pending_.empty() && now < lastBurstUs_ + kAwakeUs);
     timespec wait{};
-    if (dueUs) {
-      const auto due = start_ + std::chrono::microseconds(*dueUs);
-      const auto left = std::max(due - std::chrono::steady_clock::now(),
-                                 std::chrono::steady_clock::duration::zero());
-      const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-      wait.tv_sec = static_cast<time_t>(seconds.count());
-      wait.tv_nsec = static_cast<long>(
-          std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count());
+    if (wakeUs && !awake) {
+      const std::int64_t leftUs = *wakeUs - now;
+      wait.tv_sec = static_cast<time_t>(leftUs / 1'000'000);
+      wait.tv_nsec = static_cast<long>(leftUs % 1'000'000 * 1000);
     }
     pollfd fds[2] = {
         {master_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
         {stopPipe_[0], POLLIN, 0},
     };
-    const int ready = ::ppoll(fds, 2, dueUs ? &wait : nullptr, nullptr);
+    const int ready = ::ppoll(fds, 2, (wakeUs || awake) ? &wait : nullptr, nullptr);
     if (ready < 0) {
       if (errno == EINTR) continue;
       error = SystemError("poll");
       return false;
+    }
+    if (ready == 0 && awake) continue;
+    if (ready == 0 && wakeUs) {
+      // How late this sleep ended: the next ones start that much earlier. The estimate follows a
+      // larger overrun at once and forgets it slowly.
+      const std::int64_t overrun = std::clamp<std::int64_t>(NowUs() - *wakeUs, 0, kMostOverrunUs);
+      overrunUs_ = std::max(overrun, overrunUs_ - overrunUs_ / 16);
     }
     ++wakeups_;
     if (fds[1].revents != 0) {

@@ -17,6 +17,7 @@
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "link/frame.h"
+#include "link/serial_link.h"
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/memory_settings.h"
 #include "protocol/frames.h"
@@ -109,7 +110,7 @@ TEST_F(BatchFaults, ErrorReplyToTheSelectFailsTheRun) {
   EXPECT_TRUE(Printed("[请检查] 选择编程器件时发生错误，错误号为：4")) << out.str();
 }
 
-TEST_F(BatchFaults, AProgrammerBusyForEverEndsInTheHeaderTimeoutAfterTwoMinutes) {
+TEST_F(BatchFaults, AProgrammerBusyForEverIsSaidToHaveStayedBusyAfterTwoMinutes) {
   // Busy frames one interval apart; each restarts the header wait, so only the limit ends it.
   struct Case {
     const Edition* edition;
@@ -128,7 +129,7 @@ TEST_F(BatchFaults, AProgrammerBusyForEverEndsInTheHeaderTimeoutAfterTwoMinutes)
     // The select and the signature read before the erase take a few milliseconds.
     EXPECT_GE(waited, 120000);
     EXPECT_LE(waited, 120000 + c.intervalMs + 100);
-    EXPECT_TRUE(Printed("[请检查] 发送命令到设备后，返回帧头信息出现超时错误")) << out.str();
+    EXPECT_TRUE(Printed(std::string("[请检查] ") + link::kBusyTooLongText)) << out.str();
     EXPECT_TRUE(Printed("擦除操作失败!")) << out.str();
     EXPECT_EQ(FramesWithCode(link::kResendCommand), 0) << "a stuck programmer is not asked again";
   }

@@ -91,6 +91,7 @@ TEST_F(BatchStop, AStopBetweenCommandsStartsNoFurtherCommand) {
 }
 
 TEST_F(BatchStop, AStopThatCameDuringTheLastCommandsLastExchangeLeavesASuccess) {
+  programmer.knobs.eraseBusyFrames = 0;  // a busy frame would end the wait at once
   StopAtFrame(protocol::kEraseCommand, 1);
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "erase"}), kBatchSucceeded);
   EXPECT_EQ(LastLine(), "擦除操作成功。") << "everything asked for was done";

@@ -174,7 +174,7 @@ TEST_F(FrameStop, AutomaticSequenceStoppedInTheProgramStepNeverVerifiesOrLocks) 
   }
 }
 
-TEST_F(FrameStop, AReplyThatNeverComesAfterAStopIsGivenUpSoonAndNotAskedForAgain) {
+TEST_F(FrameStop, AReplyThatNeverComesAfterAStopIsWaitedOutOnceAndNotAskedForAgain) {
   programmer.knobs.silent = true;
   programmer.knobs.faultCommand = protocol::kProgramBlockCommand;
   programmer.knobs.faultBlock = 2;
@@ -185,8 +185,10 @@ TEST_F(FrameStop, AReplyThatNeverComesAfterAStopIsGivenUpSoonAndNotAskedForAgain
   ExpectNothingAfter(protocol::kProgramBlockCommand, 3);
   EXPECT_TRUE(view.messages.empty()) << "the stop, not a time-out, ended the wait";
   ASSERT_TRUE(stopWhen.requestedAtMs.has_value());
+  // Sat out to the end of the header wait, so that a late reply reaches no later command.
+  EXPECT_TRUE(HasLine(view, link::kStoppingText));
   EXPECT_LE(timing.clock.NowMs() - *stopWhen.requestedAtMs,
-            platform::kStopGraceMs + kOneExchangeMs);
+            link::kProgrammerHeaderWaitMs + kOneExchangeMs);
   EXPECT_EQ(view.operationLine,
             "编程已停止，停在地址 0x000100。器件保持现状，可能只编程了一部分。");
 }

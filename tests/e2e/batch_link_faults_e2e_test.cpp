@@ -1,6 +1,6 @@
 // Batch runs of the real programs over a pseudo-terminal where the programmer misbehaves in
-// ways only the real serial path shows: a console program's beeper, and a late reply whose
-// twin reaches the driver while the next block is already under way.
+// ways only the real serial path shows: a console program's beeper, a late reply whose twin
+// reaches the driver while the next block is already under way, and a reply sent twice.
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -93,6 +93,29 @@ TEST_F(BatchLinkFaults, LateReadReplyWithATwinNeverShiftsTheSavedBlocks) {
     EXPECT_EQ(FileBytes(back), FileBytes(image));
   } else {
     EXPECT_EQ(read.exitCode, 1) << read.out;
+  }
+}
+
+TEST_F(BatchLinkFaults, AReadReplySentTwiceNeverReachesTheSavedFile) {
+  // Block 5's reply goes out twice, 2 ms apart, as an echo would send it.
+  ASSERT_TRUE(emulator.Start(
+      {"--repeat", "2", "--fault-command", "0x30", "--fault-block", "5", "--fault-count", "1"}));
+  const QString image = TempPath("image.bin");
+  {
+    std::ofstream out(image.toStdString(), std::ios::binary);
+    for (int i = 0; i < 4096; ++i) out.put(static_cast<char>(i / 128 * 7 + i % 128));
+  }
+  const Outcome programmed = Run({"--device", "AT89C51", "--load", image, "program"});
+  ASSERT_EQ(programmed.exitCode, 0) << programmed.out << programmed.err;
+
+  const QString back = TempPath("back.bin");
+  const Outcome read = Run({"--device", "AT89C51", "read", "--save", back});
+  ASSERT_FALSE(read.crashed);
+  if (read.exitCode == 0) {
+    EXPECT_EQ(FileBytes(back), FileBytes(image));
+  } else {
+    EXPECT_EQ(read.exitCode, 1) << read.out;
+    EXPECT_NE(read.out.find("收到了未请求的应答数据"), std::string::npos) << read.out;
   }
 }
 

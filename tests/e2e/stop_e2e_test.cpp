@@ -1,5 +1,6 @@
 // Batch runs ended from outside, as the real programs meet it over a pseudo-terminal: a SIGTERM
-// in the middle of a long paced read, and a reader that goes away (| head -1).
+// in the middle of a long paced read, while the programmer sends busy frames, or while a reply
+// is late, and a reader that goes away (| head -1).
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -42,9 +43,79 @@ class StopOverPty : public ::testing::Test {
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   }
 
+  // Starts a run and waits until its output holds `text`.
+  bool StartUntil(QProcess& process, const QStringList& arguments, const std::string& text) {
+    Prepare(process, arguments);
+    process.start();
+    if (!process.waitForStarted()) return false;
+    QElapsedTimer started;
+    started.start();
+    std::string output;
+    while (output.find(text) == std::string::npos && started.elapsed() < 3000) {
+      process.waitForReadyRead(100);
+      output += process.readAllStandardOutput().toStdString();
+    }
+    return output.find(text) != std::string::npos;
+  }
+
   QTemporaryDir home;
   EmulatorProcess emulator;
 };
+
+TEST_F(StopOverPty, SigtermWhileTheProgrammerSendsBusyFramesEndsTheRunWithinASecond) {
+  // The erase is answered with busy frames for two minutes.
+  ASSERT_TRUE(emulator.Start(
+      {"--fault-command", "0x10", "--busy-for", "120000", "--busy-interval", "200"}));
+  QProcess erasing;
+  ASSERT_TRUE(StartUntil(erasing, {"--device", "AT29C256", "erase"}, "开始擦除芯片"));
+  erasing.waitForReadyRead(700);  // some busy frames into the wait
+
+  QElapsedTimer stopping;
+  stopping.start();
+  erasing.terminate();
+  ASSERT_TRUE(erasing.waitForFinished(1000)) << "gone within a second";
+  EXPECT_LT(stopping.elapsed(), 1000);
+  EXPECT_EQ(erasing.exitCode(), 143);
+}
+
+TEST_F(StopOverPty, AfterASigtermDuringBusyFramesTheNextRunGetsItsOwnReplies) {
+  // The erase stays busy for 1.5 s; the stopped run is gone long before its reply comes.
+  ASSERT_TRUE(emulator.Start({"--fault-command", "0x10", "--fault-count", "1", "--busy-for", "1500",
+                              "--busy-interval", "100", "--erase-busy", "0"}));
+  QProcess erasing;
+  ASSERT_TRUE(StartUntil(erasing, {"--device", "AT29C256", "erase"}, "开始擦除芯片"));
+  erasing.waitForReadyRead(300);
+  erasing.terminate();
+  ASSERT_TRUE(erasing.waitForFinished(1000));
+  EXPECT_EQ(erasing.exitCode(), 143);
+
+  QProcess signature;
+  Prepare(signature, {"--device", "AT29C256", "signature"});
+  signature.start();
+  ASSERT_TRUE(signature.waitForFinished(5000));
+  EXPECT_EQ(signature.exitCode(), 0) << signature.readAllStandardOutput().toStdString();
+}
+
+TEST_F(StopOverPty, SigtermDuringALateReplyLeavesNothingForTheNextRun) {
+  // The erase's reply comes 2.5 s late, with no busy frame before it.
+  ASSERT_TRUE(emulator.Start(
+      {"--fault-command", "0x10", "--fault-count", "1", "--erase-busy", "0", "--delay", "2500"}));
+  QProcess erasing;
+  ASSERT_TRUE(StartUntil(erasing, {"--device", "AT29C256", "erase", "blank"}, "开始擦除芯片"));
+  erasing.waitForReadyRead(500);
+  erasing.terminate();
+  // The stopping run takes the erase's reply off the line before it goes; the blank check is
+  // never sent.
+  ASSERT_TRUE(erasing.waitForFinished(5000));
+  EXPECT_EQ(erasing.exitCode(), 143);
+  EXPECT_EQ(erasing.readAllStandardOutput().toStdString().find("开始查空"), std::string::npos);
+
+  QProcess signature;
+  Prepare(signature, {"--device", "AT29C256", "signature"});
+  signature.start();
+  ASSERT_TRUE(signature.waitForFinished(5000));
+  EXPECT_EQ(signature.exitCode(), 0) << signature.readAllStandardOutput().toStdString();
+}
 
 TEST_F(StopOverPty, SigtermDuringALongReadEndsAtABlockAndTheNextRunWorksAtOnce) {
   // A programmer that would keep half a frame: the next run's first frame shows any.

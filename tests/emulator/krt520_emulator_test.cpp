@@ -334,6 +334,48 @@ TEST_F(Krt520Test, FaultCountLimitsTheHitsAndResendsCount) {
   EXPECT_EQ(emulator.FaultHits(), 2);
 }
 
+TEST_F(Krt520Test, FaultSkipHitsTheNthMatchingReplyOnly) {
+  Select(5);
+  emulator.knobs.faultCommand = kOnLineTestCommand;
+  emulator.knobs.wrongDeviceCode = true;
+  emulator.knobs.faultSkip = 2;
+  emulator.knobs.faultCount = 1;
+  EXPECT_EQ(Ask(OnLineTestFrame()), kGood);
+  EXPECT_EQ(Ask(ReadSignatureFrame())[2], 0x61) << "other commands do not count";
+  EXPECT_EQ(Ask(OnLineTestFrame()), kGood);
+  EXPECT_EQ(Ask(OnLineTestFrame()), Sealed({'O', 'K', 0x9E, 0, 0, 0}));
+  EXPECT_EQ(Ask(OnLineTestFrame()), kGood);
+}
+
+TEST_F(Krt520Test, BusyForATimeSendsBusyFramesOneIntervalApartUntilTheReply) {
+  Select(5);
+  emulator.knobs.faultCommand = kOnLineTestCommand;
+  emulator.knobs.busyForMs = 3000;
+  emulator.knobs.busyIntervalMs = 1000;
+  emulator.Receive(OnLineTestFrame(), 0);
+  const Bytes busy = Sealed({'W', 'T', 0x61, 0, 0, 0});
+  for (std::int64_t second = 1; second <= 3; ++second) {
+    EXPECT_EQ(emulator.TakeDue(second * 1'000'000), busy) << second;
+  }
+  EXPECT_EQ(emulator.TakeDue(4'000'000), kGood);
+}
+
+TEST_F(Krt520Test, ARepeatedReplyComesTwiceAndLaterRepliesQueueBehindTheTwin) {
+  Select(5);
+  emulator.knobs.faultCommand = kOnLineTestCommand;
+  emulator.knobs.faultCount = 1;
+  emulator.knobs.repeatAfterMs = 50;
+  emulator.Receive(OnLineTestFrame(), 0);
+  EXPECT_EQ(emulator.TakeDue(0), kGood);
+  emulator.Receive(ReadSignatureFrame(), 10'000);
+  EXPECT_TRUE(emulator.TakeDue(49'999).empty()) << "the next reply waits behind the twin";
+  const Bytes both = emulator.TakeDue(50'000);
+  ASSERT_EQ(both.size(), 6u + 9u);
+  EXPECT_EQ(Bytes(both.begin(), both.begin() + 6), kGood);
+  EXPECT_EQ(both[6], 'O');
+  EXPECT_EQ(both[6 + 5], 0x20) << "then the signature";
+}
+
 TEST_F(Krt520Test, ReplyDelayPostponesTheReply) {
   emulator.knobs.replyDelayMs = 2500;
   emulator.Receive(OnLineTestFrame(), 10'000);

@@ -240,13 +240,19 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {"请检查: 擦除操作发生错误，错误号为：7"},
                   0},
-        FaultCase{"BusyFrames", [](Krt520Knobs& k) { k.busyFrames = 5; }, Erase, true, {}, 6000},
+        // A command that succeeds ends with the short check for a reply nobody asked for.
+        FaultCase{"BusyFrames",
+                  [](Krt520Knobs& k) { k.busyFrames = 5; },
+                  Erase,
+                  true,
+                  {},
+                  6000 + link::kQuietCheckMs},
         FaultCase{"DelayWithinTheWait",
                   [](Krt520Knobs& k) { k.replyDelayMs = 2999; },
                   Erase,
                   true,
                   {},
-                  2999},
+                  2999 + link::kQuietCheckMs},
         FaultCase{"DelayPastTheWaitIsAskedAgain",
                   [](Krt520Knobs& k) {
                     k.replyDelayMs = 3500;
