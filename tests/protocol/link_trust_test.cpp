@@ -29,13 +29,8 @@ class LinkTrust : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(commPort.InitCommPort(1));
-    const devices::DeviceRecord& row = table[kDevice];
+    device = devices::CurrentDeviceOf(table[kDevice]);
     device.SelectedDeviceIndex = static_cast<std::int16_t>(kDevice);
-    device.DeviceCapacity = row.Capacity;
-    device.CurDeviceTypeID = row.DeviceTypeID;
-    device.CurManufactureID = row.ManufactureID;
-    device.CurDeviceNumber = row.DeviceNumber;
-    device.DeviceCode = devices::DeviceCodeOf(row);
     ASSERT_TRUE(protocol.SelectDevice());
     auto& memory = chip.Memory(kDevice);
     for (std::size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<std::uint8_t>(i / 128);
@@ -177,7 +172,7 @@ TEST_F(LinkTrust, TheNextRunAsksAgainWhenItsFirstReplyWasOneAStoppedRunLeftOwed)
   const std::size_t frames = chip.ReceivedFrames().size();
   std::string signature;
   EXPECT_TRUE(next.ReadDeviceSignature(signature));
-  EXPECT_EQ(signature, table[kDevice].Signature);
+  EXPECT_EQ(signature, devices::SignatureText(table[kDevice].Signature));
   EXPECT_TRUE(view.messages.empty());
   EXPECT_EQ(chip.ReceivedFrames().size(), frames + 3) << "the select asked twice, then the read";
 }
