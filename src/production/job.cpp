@@ -128,6 +128,10 @@ std::optional<SerialSettings> ParseSerial(const json& object, std::string& error
 
 }  // namespace
 
+std::optional<std::uint64_t> ParseJobNumber(const std::string& text) {
+  return NumberOf(json(text));
+}
+
 std::filesystem::path Job::ImagePath() const {
   const std::filesystem::path path = data::PathFromUtf8(image);
   return path.is_absolute() ? path : folder / path;

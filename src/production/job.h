@@ -51,6 +51,9 @@ std::string JobText(const Job& job);
 // empty.
 std::string WriteJob(const Job& job, const std::filesystem::path& path);
 
+// A number as a job writes it: decimal, or 0x before hex digits.
+std::optional<std::uint64_t> ParseJobNumber(const std::string& text);
+
 // The CRC-32 of a file's bytes (as crc32 and zip compute it); none when it cannot be read.
 std::optional<std::uint32_t> FileCrc32(const std::filesystem::path& path);
 // Eight lower-case hex digits.
