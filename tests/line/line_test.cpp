@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../data/temp_dir.h"
+#include "postgres_cluster.h"
 #include "production/job.h"
 #include "production/results_store.h"
 
@@ -45,10 +46,6 @@ int Wait(pid_t pid) {
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-int RunQuietly(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str());
 }
 
 // A job for a 256-byte EEPROM (written without an erase, so each chip is quick): program and
@@ -99,72 +96,8 @@ TEST(Line, StationsSharingASqliteFileNeverShareANumber) {
   RunLine("sqlite:" + dir.PathOf("results.sqlite"), dir);
 }
 
-// A PostgreSQL cluster of its own in a temporary folder, listening only on a Unix socket there,
-// run by an unprivileged user (the server refuses root); stopped and removed at the end.
-class PostgresCluster {
- public:
-  PostgresCluster() {
-    const std::string bin = PostgresBin();
-    if (bin.empty()) {
-      problem_ = "no PostgreSQL server programs (make deps installs the postgresql package)";
-      return;
-    }
-    const std::string folder = dir_.PathOf("");
-    std::string as;
-    if (geteuid() == 0) {
-      // The folder and everything in it belongs to nobody, who runs the server.
-      if (RunQuietly("chown nobody " + folder) != 0) {
-        problem_ = "cannot hand " + folder + " to nobody";
-        return;
-      }
-      as = "runuser -u nobody -- ";
-    }
-    const std::string data = folder + "/data";
-    if (RunQuietly(as + bin + "/initdb -D " + data + " -U line --auth=trust -E UTF8 --no-sync") !=
-        0) {
-      problem_ = "initdb failed";
-      return;
-    }
-    // No TCP at all; fsync off, as nothing here needs to outlive the test.
-    if (RunQuietly(as + bin + "/pg_ctl -D " + data + " -w -l " + folder + "/log -o \"-k " + folder +
-                   " -c listen_addresses='' -c fsync=off\" start") != 0) {
-      problem_ = "the server did not start (see " + folder + "/log)";
-      return;
-    }
-    stop_ = as + bin + "/pg_ctl -D " + data + " -m immediate stop";
-    uri_ = "postgresql:///postgres?host=" + folder + "&user=line";
-  }
-  ~PostgresCluster() {
-    if (!stop_.empty()) RunQuietly(stop_);
-  }
-  PostgresCluster(const PostgresCluster&) = delete;
-  PostgresCluster& operator=(const PostgresCluster&) = delete;
-
-  const std::string& problem() const { return problem_; }
-  const std::string& uri() const { return uri_; }
-
- private:
-  static std::string PostgresBin() {
-    for (const auto& entry : std::filesystem::directory_iterator(
-             "/usr/lib/postgresql", std::filesystem::directory_options::skip_permission_denied)) {
-      if (std::filesystem::exists(entry.path() / "bin" / "initdb")) {
-        return (entry.path() / "bin").string();
-      }
-    }
-    return {};
-  }
-
-  corvane::testing::TempDir dir_;
-  std::string problem_;
-  std::string stop_;
-  std::string uri_;
-};
-
 TEST(Line, StationsSharingAPostgresDatabaseNeverShareANumber) {
-  std::error_code missing;
-  ASSERT_TRUE(std::filesystem::exists("/usr/lib/postgresql", missing))
-      << "no PostgreSQL server (make deps installs the postgresql package)";
-  const PostgresCluster cluster;
+  const corvane::testing::PostgresCluster cluster;
   ASSERT_EQ(cluster.problem(), "");
   const corvane::testing::TempDir dir;
   RunLine(cluster.uri(), dir);
