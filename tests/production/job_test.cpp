@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../data/temp_dir.h"
+#include "app/edition.h"
+#include "production/chip_run.h"
 
 namespace corvane::production {
 namespace {
@@ -123,6 +125,19 @@ TEST(Job, ImageChecksumIsTheZlibCrcOfTheFilesBytes) {
   EXPECT_EQ(Crc32Text(0xCBF43926u), "cbf43926");
   EXPECT_EQ(Crc32Text(0x0000BEEFu), "0000beef");
   EXPECT_EQ(FileCrc32(dir.PathOf("missing")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace corvane::production
+
+namespace corvane::production {
+namespace {
+
+TEST(Job, TheExampleJobStillMatchesItsImage) {
+  const JobRead read = ReadJob(std::string(CORVANE_SOURCE_DIR) + "/examples/blink_line.json");
+  ASSERT_TRUE(read.job) << read.error;
+  EXPECT_EQ(CheckImage(*read.job), "");
+  EXPECT_EQ(CheckSteps(*read.job, app::ProgrammerEdition()), "");
 }
 
 }  // namespace
