@@ -158,7 +158,7 @@ std::string FrmJob::Fill(production::Job& job) const {
   }
   // The reader's checks (ranges that fit, a step that moves) serve the window too.
   const production::JobRead again = production::ParseJob(production::JobText(job), job.folder);
-  return again.job ? std::string() : again.error;
+  return again.job ? std::string() : "序列号设置无效：" + again.error;
 }
 
 void SaveJobFromWindow(QWidget* parent, app::Session& session) {

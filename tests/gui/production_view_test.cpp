@@ -2,7 +2,10 @@
 // colour, Enter and F5, and that only its own button leaves it.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -91,6 +94,36 @@ TEST(ProductionView, OnlyTheDeliberateButtonLeaves) {
   EXPECT_TRUE(fixture.view->isVisible());
   fixture.view->LeaveNow();
   EXPECT_FALSE(fixture.view->isVisible());
+}
+
+TEST(ProductionView, TheJobFormFillsTheSerialSettingsAndRefusesWhatCannotBe) {
+  FrmJob form("blink", nullptr);
+  const auto field = [&form](const char* name) { return form.findChild<QLineEdit*>(name); };
+  field("TxtSerialAddress")->setText("0x07F0");
+  form.findChild<QComboBox*>("CboSerialSize")->setCurrentIndex(1);
+  form.findChild<QComboBox*>("CboSerialFormat")->setCurrentText("bcd");
+  field("TxtSerialStart")->setText("100");
+  field("TxtSerialLast")->setText("9999");
+  production::Job job;
+  job.device = "AT89C2051";
+  job.image = "a.hex";
+  job.steps = {"auto"};
+  EXPECT_EQ(form.Fill(job), "");
+  EXPECT_EQ(job.name, "blink");
+  ASSERT_TRUE(job.serial);
+  EXPECT_EQ(job.serial->address, 0x07F0u);
+  EXPECT_EQ(job.serial->size, 2);
+  EXPECT_EQ(job.serial->format, production::SerialFormat::Bcd);
+  EXPECT_EQ(job.serial->start, 100u);
+  EXPECT_EQ(job.serial->last, 9999u);
+
+  field("TxtSerialLast")->setText("10000");
+  EXPECT_EQ(form.Fill(job), "序列号设置无效：serial numbers above 9999 do not fit 2 bytes of bcd");
+  field("TxtSerialStart")->setText("abc");
+  EXPECT_EQ(form.Fill(job), "序列号设置中有无效的数");
+  form.findChild<QCheckBox*>("ChkSerial")->setChecked(false);
+  EXPECT_EQ(form.Fill(job), "");
+  EXPECT_FALSE(job.serial);
 }
 
 TEST(ProductionView, TheFileMenuOffersJobsAndTheExport) {

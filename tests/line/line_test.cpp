@@ -3,6 +3,7 @@
 // a throwaway cluster of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,6 +95,54 @@ void RunLine(const std::string& uri, const corvane::testing::TempDir& dir) {
 TEST(Line, StationsSharingASqliteFileNeverShareANumber) {
   const corvane::testing::TempDir dir;
   RunLine("sqlite:" + dir.PathOf("results.sqlite"), dir);
+}
+
+// A station killed mid-chip (its erase keeps the emulator busy for seconds) records nothing: its
+// number stays reserved, and the next run takes the one after it.
+TEST(Line, AKilledStationsNumberStaysReserved) {
+  const corvane::testing::TempDir dir;
+  dir.Write("app.bin", corvane::testing::PatternBytes(2048, 5));
+  Job job;
+  job.name = "killed";
+  job.device = "AT89C2051";
+  job.image = "app.bin";
+  job.imageCrc32 = *FileCrc32(dir.PathOf("app.bin"));
+  job.steps = {"erase", "program", "verify"};
+  job.serial = SerialSettings{0, 2, SerialFormat::BinaryBe, 7, 1, std::nullopt};
+  ASSERT_EQ(WriteJob(job, dir.PathOf("job.json")), "");
+  const std::string uri = "sqlite:" + dir.PathOf("results.sqlite");
+  const std::string program = std::string(CORVANE_BINARY_DIR) + "/corvane_prog";
+
+  const pid_t station =
+      Spawn({program, "--batch", "--simulate", "--job", dir.PathOf("job.json"), "--results", uri});
+  ASSERT_GT(station, 0);
+  std::vector<ChipRow> rows;
+  for (int tries = 0; tries < 500 && rows.empty(); ++tries) {
+    usleep(10'000);
+    StoreOpening opening = OpenResultsStore(uri);
+    std::string error;
+    if (opening.store) rows = opening.store->Rows(error).value_or(std::vector<ChipRow>{});
+  }
+  kill(station, SIGKILL);
+  EXPECT_EQ(Wait(station), 128 + SIGKILL);
+  ASSERT_EQ(rows.size(), 1u) << "the station reserved its number within five seconds";
+
+  // The next run needs no erase on its fresh emulator, and so no wait.
+  job.steps = {"program", "verify"};
+  ASSERT_EQ(WriteJob(job, dir.PathOf("job.json")), "");
+
+  ASSERT_EQ(Wait(Spawn({program, "--batch", "--simulate", "--job", dir.PathOf("job.json"),
+                        "--results", uri})),
+            0);
+  StoreOpening opening = OpenResultsStore(uri);
+  ASSERT_TRUE(opening.store) << opening.error;
+  std::string error;
+  rows = opening.store->Rows(error).value_or(std::vector<ChipRow>{});
+  ASSERT_EQ(rows.size(), 2u) << error;
+  EXPECT_EQ(rows[0].serial, 7u);
+  EXPECT_EQ(rows[0].result, "reserved");
+  EXPECT_EQ(rows[1].serial, 8u);
+  EXPECT_EQ(rows[1].result, "pass");
 }
 
 TEST(Line, StationsSharingAPostgresDatabaseNeverShareANumber) {
