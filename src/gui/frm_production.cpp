@@ -340,8 +340,13 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
   result_ = BigLabel(QString(), 40, this);
   result_->setObjectName("LblResult");
   result_->setWordWrap(true);
-  result_->setMinimumHeight(120);
+  result_->setMinimumHeight(100);
   layout->addWidget(result_);
+  detail_ = BigLabel(QString(), 14, this);
+  detail_->setObjectName("LblResultDetail");
+  detail_->setWordWrap(true);
+  detail_->setStyleSheet("color: #c62828");
+  layout->addWidget(detail_);
   auto* buttons = new QHBoxLayout;
   next_ = new QPushButton(Caption("下一片 (Enter/F5)"), this);
   next_->setObjectName("CmdNextChip");
@@ -399,12 +404,15 @@ void FrmProduction::ShowOutcome(const production::ChipOutcome& outcome) {
   if (outcome.kind == Kind::Passed) {
     result_->setStyleSheet("color: white; background: #1a7f37");
     result_->setText(Caption(serial + "通过"));
+    detail_->clear();
   } else if (outcome.kind == Kind::Refused) {
     result_->setStyleSheet("color: #c62828");
-    result_->setText(Caption(outcome.message));
+    result_->setText(Caption("未开始"));
+    detail_->setText(Caption(outcome.message));
   } else {
     result_->setStyleSheet("color: white; background: #c62828");
-    result_->setText(Caption(serial + "失败：" + outcome.failedStep + "\n" + outcome.message));
+    result_->setText(Caption(serial + "失败：" + outcome.failedStep));
+    detail_->setText(Caption(outcome.message));
   }
   if (!outcome.storeError.empty()) ShowError(session_, outcome.storeError);
 }
@@ -417,6 +425,7 @@ void FrmProduction::RunNextChip() {
   stop_->setEnabled(true);
   result_->setStyleSheet(QString());
   result_->setText(Caption("编程中……"));
+  detail_->clear();
   const production::ChipOutcome outcome = runner_.RunNextChip(watch_);
   session_.commandRunning = false;
   session_.stop.Clear();

@@ -89,6 +89,7 @@ class FrmProduction : public QDialog {
   QLabel* failed_;
   QLabel* totals_;
   QLabel* result_;
+  QLabel* detail_;  // the failing step's text, or why no chip was started
   QPushButton* next_;
   QPushButton* stop_;
 };

@@ -71,8 +71,8 @@ TEST(ProductionView, EachChipUpdatesTheCountsTheNumberAndTheResult) {
 
   fixture.verify->verifyFails = true;
   QTest::keyClick(fixture.view.get(), Qt::Key_Return);
-  EXPECT_TRUE(fixture.Text("LblResult").startsWith("42　失败：verify\n"))
-      << fixture.Text("LblResult").toStdString();
+  EXPECT_EQ(fixture.Text("LblResult"), "42　失败：verify");
+  EXPECT_EQ(fixture.Text("LblResultDetail"), "校验失败!");
   EXPECT_TRUE(fixture.view->findChild<QLabel*>("LblResult")->styleSheet().contains("#c62828"));
   EXPECT_EQ(fixture.Text("LblFailed"), "失败 1");
   EXPECT_EQ(fixture.Text("LblTotals"), "结果库合计：通过 1，失败 1，未完成 0");
@@ -82,7 +82,8 @@ TEST(ProductionView, EachChipUpdatesTheCountsTheNumberAndTheResult) {
   EXPECT_EQ(fixture.Text("LblNextSerial"), "序列号已用完，不能再开始新的芯片");
   const std::size_t calls = fixture.protocol->calls.size();
   QTest::keyClick(fixture.view.get(), Qt::Key_F5);
-  EXPECT_EQ(fixture.Text("LblResult"), "序列号已用完，不能再开始新的芯片");
+  EXPECT_EQ(fixture.Text("LblResult"), "未开始");
+  EXPECT_EQ(fixture.Text("LblResultDetail"), "序列号已用完，不能再开始新的芯片");
   EXPECT_EQ(fixture.protocol->calls.size(), calls) << "no chip is touched past the last number";
 }
 

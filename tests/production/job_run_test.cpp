@@ -284,3 +284,22 @@ TEST(JobRun, ResultsExportToCsvWithOrWithoutAJob) {
 
 }  // namespace
 }  // namespace corvane::production
+
+namespace corvane::production {
+namespace {
+
+TEST(JobRun, AnUnreachableServerTouchesNoChipAndSaysWhichStoreAndWhy) {
+  Station station;
+  const std::string uri = "postgresql://line:secret@/corvane?host=" + station.dir.PathOf("none");
+  EXPECT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--results", uri}),
+            app::kBatchFailed);
+  EXPECT_EQ(
+      station.err.str().rfind("corvane_prog: results store postgresql://line@/corvane?host=", 0),
+      0u)
+      << station.err.str();
+  EXPECT_EQ(station.err.str().find("secret"), std::string::npos);
+  EXPECT_TRUE(station.programmer.ReceivedFrames().empty());
+}
+
+}  // namespace
+}  // namespace corvane::production
