@@ -66,7 +66,7 @@ int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& progr
 }  // namespace
 
 bool IsProductionRun(const app::BatchOptions& options) {
-  return options.job || options.exportResults;
+  return options.job || options.exportResults || options.chips || options.results;
 }
 
 int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
@@ -75,6 +75,10 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
                 StoreOptions storeOptions) {
   const std::string& program = edition.programName;
   if (!options.job) {
+    if (!options.exportResults) {
+      io.err << program << ": --chips and --results go with --job or --export-results\n";
+      return app::kBatchUsageError;
+    }
     if (options.chips || !options.commands.empty() || options.load || options.device) {
       io.err << program << ": without --job, --export-results only exports\n";
       return app::kBatchUsageError;

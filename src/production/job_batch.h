@@ -14,7 +14,7 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
                 const platform::SettingsStore& saved, platform::Beeper& beeper, app::BatchIo io,
                 StoreOptions storeOptions = {});
 
-// True when the command line asks for a production run or an export.
+// True when the command line asks for a production run or an export, or names their options.
 bool IsProductionRun(const app::BatchOptions& options);
 
 }  // namespace corvane::production

@@ -257,6 +257,11 @@ TEST(JobRun, OptionsThatContradictTheJobAreUsageErrors) {
   EXPECT_EQ(station.Run({"--simulate", "--job", job, "--device", "AT89C2051"}),
             app::kBatchSucceeded)
       << "what agrees with the job is no contradiction";
+  EXPECT_EQ(station.Run({"--simulate", "--chips", "2", "erase"}), app::kBatchUsageError);
+  EXPECT_EQ(station.err.str(),
+            "corvane_prog: --chips and --results go with --job or --export-results\n");
+  EXPECT_EQ(station.Run({"--simulate", "--export-results", "x.csv", "erase"}),
+            app::kBatchUsageError);
   station.job.steps = {"verify-times"};
   EXPECT_EQ(station.RunJob(), app::kBatchUsageError);
   EXPECT_EQ(station.Run({"--simulate", "--job", station.dir.Write("bad.json", "{}")}),
