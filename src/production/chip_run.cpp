@@ -155,14 +155,14 @@ ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
         break;
       }
       const app::CommandWord* word = StepWord(step, session_.edition);
-      const bool done = word->run(session_, app::BatchCommand{step, 0});
+      const bool done = word != nullptr && word->run(session_, app::BatchCommand{step, 0});
       const std::string fault = watch.fault();
       if (!done || !fault.empty()) {
         outcome.kind =
             session_.stop.Requested() ? ChipOutcome::Kind::Stopped : ChipOutcome::Kind::Failed;
         outcome.failedStep = step;
         // The box says why (an error number, an address); the line what failed.
-        const std::string said = watch.lastSaid();
+        const std::string said = word != nullptr ? watch.lastSaid() : kBadStepText + step;
         outcome.message = fault.empty() || fault == said ? said : fault + " " + said;
         break;
       }

@@ -155,7 +155,7 @@ JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
   Job job;
   job.folder = folder;
   std::string error;
-  const auto text_of = [&](const char* key, std::string& into, bool required) {
+  const auto textOf = [&](const char* key, std::string& into, bool required) {
     if (!root.contains(key)) {
       if (required) error = std::string("the job needs ") + key;
       return !required;
@@ -168,9 +168,9 @@ JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
     return true;
   };
   std::string crc;
-  if (!text_of("name", job.name, false) || !text_of("device", job.device, true) ||
-      !text_of("image", job.image, true) || !text_of("imageCrc32", crc, true) ||
-      !text_of("results", job.results, false)) {
+  if (!textOf("name", job.name, false) || !textOf("device", job.device, true) ||
+      !textOf("image", job.image, true) || !textOf("imageCrc32", crc, true) ||
+      !textOf("results", job.results, false)) {
     return Refuse(error);
   }
   std::uint32_t crcValue = 0;

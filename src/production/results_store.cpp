@@ -100,10 +100,10 @@ std::string CsvText(const std::vector<ChipRow>& rows) {
   std::string text =
       "serial,result,job,station,device,image_crc32,started,finished,failed_step,message\n";
   for (const ChipRow& row : rows) {
+    text += std::to_string(row.serial);
     for (const std::string* field :
          {&row.result, &row.job, &row.station, &row.device, &row.imageCrc32, &row.started,
           &row.finished, &row.failedStep, &row.message}) {
-      if (field == &row.result) text += std::to_string(row.serial);
       text += ',' + CsvField(*field);
     }
     text += '\n';
