@@ -1,6 +1,7 @@
 #include "gui/frm_production.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include "gui/qt_text.h"
 #include "production/job.h"
 #include "production/production_texts.h"
+#include "protocol/frame_protocol.h"
 
 namespace corvane::gui {
 
@@ -311,6 +313,10 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
                              QWidget* parent)
     : QDialog(parent), session_(session), runner_(runner), store_(store), watch_(std::move(watch)) {
   setObjectName("FrmProduction");
+  // The window's boxes are seen here as the batch console sees its own: a fault fails the chip.
+  qApp->installEventFilter(this);
+  watch_.fault = [this] { return faultText_.toStdString(); };
+  watch_.forgetFault = [this] { faultText_.clear(); };
   setWindowTitle(Caption("生产模式"));
   setModal(true);
   const production::Job& job = runner.job();
@@ -471,6 +477,17 @@ void FrmProduction::keyPressEvent(QKeyEvent* event) {
 
 void FrmProduction::reject() {
   // The close box and Esc: production mode is left only through its own button.
+}
+
+bool FrmProduction::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && session_.commandRunning) {
+    const auto* box = qobject_cast<const QMessageBox*>(watched);
+    if (box != nullptr && (box->icon() == QMessageBox::Critical ||
+                           box->text() == Caption(protocol::kSelectMismatchText))) {
+      faultText_ = box->text().simplified();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void FrmProduction::closeEvent(QCloseEvent* event) {

@@ -74,6 +74,7 @@ class FrmProduction : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Refresh();
@@ -83,6 +84,8 @@ class FrmProduction : public QDialog {
   production::ChipRunner& runner_;
   production::ResultsStore& store_;
   production::StepWatch watch_;
+  // The last error box shown while a chip runs, even where its command went on after it.
+  QString faultText_;
   bool leaving_ = false;
   QLabel* nextSerial_;
   QLabel* passed_;

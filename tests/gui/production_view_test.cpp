@@ -87,6 +87,27 @@ TEST(ProductionView, EachChipUpdatesTheCountsTheNumberAndTheResult) {
   EXPECT_EQ(fixture.protocol->calls.size(), calls) << "no chip is touched past the last number";
 }
 
+TEST(ProductionView, AnErrorBoxFailsTheChipEvenWhereItsCommandWentOn) {
+  ProductionFixture fixture;
+  fixture.protocol->duringWait = [&fixture](const std::string& call) {
+    if (call != "program") return;
+    fixture.session.view().ShowMessage({"写编程数据操作发生错误，错误号为：6", "请检查",
+                                        platform::MessageIcon::Error,
+                                        platform::MessageButtons::Ok});
+  };
+  BoxAnswer seen;
+  AnswerNextBox("确定", seen);
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(fixture.Text("LblResult"), "41　失败：program");
+  EXPECT_TRUE(fixture.Text("LblResultDetail").startsWith("写编程数据操作发生错误，错误号为：6"))
+      << fixture.Text("LblResultDetail").toStdString();
+
+  fixture.protocol->duringWait = nullptr;
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  EXPECT_EQ(fixture.Text("LblResult"), "42　通过") << "the next chip starts with no fault";
+}
+
 TEST(ProductionView, OnlyTheDeliberateButtonLeaves) {
   ProductionFixture fixture;
   QTest::keyClick(fixture.view.get(), Qt::Key_Escape);
