@@ -27,6 +27,14 @@ def percent(value):
 
 # (figure, benchmark, what to take from it, how to show it, goal text, goal test or None)
 ROWS = [
+    ("Results store per chip (reserve + record), SQLite file, over a 4 KiB chip's wire time",
+     "BM_StorePerChipSqlite", lambda r: r["wire_share"], percent, "< 1 %", lambda v: v < 0.01),
+    ("  its time per chip",
+     "BM_StorePerChipSqlite", lambda r: r["per_chip_s"], ms, "-", None),
+    ("Results store per chip (reserve + record), local PostgreSQL, over the same",
+     "BM_StorePerChipPostgres", lambda r: r["wire_share"], percent, "< 1 %", lambda v: v < 0.01),
+    ("  its time per chip",
+     "BM_StorePerChipPostgres", lambda r: r["per_chip_s"], ms, "-", None),
     ("Link exchanges a second over a pseudo-terminal (on-line test frame)",
      "BM_LinkExchangesOverPty", lambda r: r["exchanges_per_s"], lambda v: f"{v:,.0f} /s",
      ">= 10,000 /s", lambda v: v >= 10000),

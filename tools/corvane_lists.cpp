@@ -181,9 +181,22 @@ _corvane_prog() {
       COMPREPLY=($(compgen -f -X '!*.@()" + ExtensionPattern() + R"()' -- "$cur") $(compgen -d -- "$cur"))
       return
       ;;
-    --diff)
+    --diff | --export-results)
       compopt -o filenames 2>/dev/null
       COMPREPLY=($(compgen -f -X '!*.csv' -- "$cur") $(compgen -d -- "$cur"))
+      return
+      ;;
+    --job)
+      compopt -o filenames 2>/dev/null
+      COMPREPLY=($(compgen -f -X '!*.json' -- "$cur") $(compgen -d -- "$cur"))
+      return
+      ;;
+    --results)
+      COMPREPLY=($(compgen -W "sqlite: postgresql://" -- "$cur"))
+      return
+      ;;
+    --chips)
+      COMPREPLY=($(compgen -W "1 10 50 100" -- "$cur"))
       return
       ;;
     --lock-level)

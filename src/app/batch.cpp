@@ -262,7 +262,9 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   if (int status = PrepareBuffer(session, options, view, io); status != kBatchSucceeded) {
     return status;
   }
-  if (int status = RunCommands(session, options, view); status != kBatchSucceeded) return status;
+  const int status =
+      io.runInstead ? io.runInstead(session, view) : RunCommands(session, options, view);
+  if (status != kBatchSucceeded) return status;
   return SaveBuffer(session, options);
 }
 

@@ -25,6 +25,7 @@ struct BatchCommand {
 };
 
 class Session;
+class ConsoleView;
 
 struct BatchOptions {
   bool batch = false;                 // --batch: commands without a window
@@ -52,6 +53,11 @@ struct BatchOptions {
   bool noLock = false;
   bool sparse = false;  // program and verify only the blocks that hold data
   std::vector<BatchCommand> commands;
+  // Production: a job file, its results store, how many chips, and an export of the results.
+  std::optional<std::string> job;
+  std::optional<std::string> results;
+  std::optional<int> chips;
+  std::optional<std::string> exportResults;
 };
 
 struct BatchParse {
@@ -113,6 +119,9 @@ struct BatchIo {
   bool progressBar = false;  // stderr is a terminal
   // Given the run's stop request once there is one, and nullptr before it goes away.
   std::function<void(platform::StopRequest*)> watchStop = nullptr;
+  // Runs in place of the command words once the device, port and buffer are ready (a job's
+  // chips); its status is the run's.
+  std::function<int(Session&, ConsoleView&)> runInstead = nullptr;
 };
 
 // Runs on `port`, in this order whatever the order of the options: the device, the port, the

@@ -187,6 +187,33 @@ const OptionRow kOptions[] = {
      kEveryProgram, OptionUse::Batch, "", &Flag<&BatchOptions::sparse>},
     {"--verbose", "", "trace what is sent and received, in hexadecimal, on stderr", kEveryProgram,
      OptionUse::Batch, "", &Flag<&BatchOptions::verbose>},
+    {"--job", "FILE",
+     "run a production job: its device, image, steps and serial numbers\n"
+     "(options may not contradict it)",
+     kEveryProgram, OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) {
+       return Text(o.job, "--job", a, "a job file");
+     }},
+    {"--chips", "N", "with --job: the number of chips to run, one after another (default 1)",
+     kEveryProgram, OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
+       const auto count = WholeNumber(a);
+       if (!count || *count < 1) return "--chips " + a + ": a number of chips from 1";
+       o.chips = count;
+       return {};
+     }},
+    {"--results", "URI",
+     "the results store: sqlite:PATH or postgresql://... (default: the job's,\n"
+     "else ~/.local/share/Corvane/results.sqlite)",
+     kEveryProgram, OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) {
+       return Text(o.results, "--results", a, "a store");
+     }},
+    {"--export-results", "FILE.csv", "write every chip of the results store to a CSV file",
+     kEveryProgram, OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) {
+       return Text(o.exportResults, "--export-results", a, "a file");
+     }},
 };
 
 bool Run(bool (*command)(Session&), Session& session) {

@@ -22,6 +22,7 @@ std::string OneLine(const std::string& text) {
 }  // namespace
 
 void ConsoleView::SetOperationLine(const std::string& text) {
+  lastSaid_ = text;
   if (!muted) out_ << text << '\n' << std::flush;
 }
 
@@ -36,7 +37,9 @@ platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest&
       request.icon == platform::MessageIcon::Warning ||
       request.text == protocol::kSelectMismatchText) {
     faultShown_ = true;
+    lastFault_ = OneLine(request.text);
   }
+  lastSaid_ = OneLine(request.text);
   if (!muted) out_ << '[' << request.title << "] " << OneLine(request.text) << '\n' << std::flush;
   switch (request.buttons) {
     case platform::MessageButtons::YesNo:

@@ -42,6 +42,14 @@ class ConsoleView : public platform::MainView {
   // A fault was shown (an error or warning box, or a select answered for another device), even
   // where the command went on after it as the window does.
   bool FaultShown() const { return faultShown_; }
+  // The next command starts with no fault seen (each chip of a production run).
+  void ForgetFault() {
+    faultShown_ = false;
+    lastFault_.clear();
+  }
+  // What the operation line or a box said last, and the last fault box, muted or not.
+  const std::string& LastSaid() const { return lastSaid_; }
+  const std::string& LastFault() const { return lastFault_; }
 
   // Yes stops a command at a signature mismatch; No goes on (--continue).
   bool goOnAtQuestions = false;
@@ -57,6 +65,8 @@ class ConsoleView : public platform::MainView {
   bool progressBar_;
   int lastPercent_ = -1;
   bool faultShown_ = false;
+  std::string lastSaid_;
+  std::string lastFault_;
 };
 
 }  // namespace corvane::app

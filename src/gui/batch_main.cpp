@@ -15,6 +15,7 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_stop_signals.h"
 #include "platform/qt/qt_timing.h"
+#include "production/job_batch.h"
 
 namespace corvane::gui {
 
@@ -50,7 +51,10 @@ int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
   app::BatchIo io{std::cout, std::cerr, errorsOnTerminal};
   io.watchStop = [&stopSignals](platform::StopRequest* request) { stopSignals.Watch(request); };
   const int status =
-      app::RunBatch(*parse.options, edition, port, timing.timing(), settings, beeper, io);
+      production::IsProductionRun(*parse.options)
+          ? production::RunJobBatch(*parse.options, edition, port, timing.timing(), settings,
+                                    beeper, io)
+          : app::RunBatch(*parse.options, edition, port, timing.timing(), settings, beeper, io);
   if (status == app::kBatchStopped && stopSignals.Caught() != 0) return 128 + stopSignals.Caught();
   return status;
 }

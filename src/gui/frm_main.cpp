@@ -31,6 +31,7 @@
 #include "app/session.h"
 #include "app/sparse_transfer.h"
 #include "app/startup.h"
+#include "gui/frm_production.h"
 #include "gui/message_box.h"
 #include "gui/operation_log_widget.h"
 #include "gui/qt_text.h"
@@ -118,6 +119,7 @@ FrmMain::FrmMain(const app::Edition& edition, QWidget* parent)
   clearLog->setObjectName("MNU_Window_ClearLog");
   connect(clearLog, &QAction::triggered, logWidget_->ClearAction(), &QAction::trigger);
   habits_ = new WindowHabits(*this);
+  AddProductionItems(*this);
   // The usual size at start; a larger window gives the dump the room.
   setMinimumSize(kWindowWidth, kWindowHeight);
   resize(kWindowWidth, kWindowHeight);

@@ -416,6 +416,9 @@ TEST(CommandLine, EveryNameTheProgramListsIsOneItParses) {
       if (name == "--port" || name == "--load") args.push_back("x.hex");
       if (name == "--save") args.push_back("x.hex");
       if (name == "--diff") args.insert(args.end(), {"x.csv", "compare"});
+      if (name == "--job" || name == "--export-results") args.push_back("x.json");
+      if (name == "--results") args.push_back("sqlite:x.sqlite");
+      if (name == "--chips") args.push_back("3");
       if (name == "--device") args.push_back(edition->buildDeviceTable().front().DeviceName);
       const BatchParse parse = ParseCommandLine(args, *edition);
       EXPECT_TRUE(parse.options) << edition->programName << " " << name << ": " << parse.error;

@@ -1,0 +1,70 @@
+// The results store's cost per chip, a reservation and a record, on a SQLite file and on a
+// local PostgreSQL server (durable settings both), beside a 4 KiB chip's program-and-verify wire
+// time at 115200 baud.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "../tests/line/postgres_cluster.h"
+#include "production/results_store.h"
+
+namespace corvane::bench {
+
+namespace {
+
+// 32 blocks of 128 bytes programmed, then verified: each a 139-byte frame out and a 6-byte
+// reply, ten bits a byte at 115200 baud.
+constexpr double kFourKibChipWireS = 2.0 * 32 * (139 + 6) * 10 / 115200.0;
+
+void ReserveAndRecord(benchmark::State& state, const std::string& uri) {
+  production::StoreOpening opening = production::OpenResultsStore(uri);
+  if (!opening.store) {
+    state.SkipWithError(opening.error.c_str());
+    return;
+  }
+  production::ResultsStore& store = *opening.store;
+  const production::SerialRange range{"bench", 1, 1, std::nullopt};
+  const production::ChipStart chip{"bench:/dev/ttyUSB0", "AT89C52", "0a1b2c3d",
+                                   "2026-01-01T00:00:00.000Z"};
+  const production::ChipEnd end{true, "2026-01-01T00:00:01.000Z", "", ""};
+  const auto started = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    const production::Reservation reservation = store.Reserve(range, chip);
+    if (!reservation.serial) {
+      state.SkipWithError(reservation.error.c_str());
+      return;
+    }
+    if (std::string error = store.Record("bench", *reservation.serial, end); !error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+  const double perChipS = elapsed.count() / static_cast<double>(state.iterations());
+  state.counters["per_chip_s"] = perChipS;
+  state.counters["wire_share"] = perChipS / kFourKibChipWireS;
+}
+
+void BM_StorePerChipSqlite(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "corvane_store_bench";
+  std::filesystem::remove_all(folder);
+  ReserveAndRecord(state, "sqlite:" + (folder / "results.sqlite").string());
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_StorePerChipSqlite)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseRealTime();
+
+void BM_StorePerChipPostgres(benchmark::State& state) {
+  const corvane::testing::PostgresCluster cluster(true);
+  if (!cluster.problem().empty()) {
+    state.SkipWithError(cluster.problem().c_str());
+    return;
+  }
+  ReserveAndRecord(state, cluster.uri());
+}
+BENCHMARK(BM_StorePerChipPostgres)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseRealTime();
+
+}  // namespace
+
+}  // namespace corvane::bench

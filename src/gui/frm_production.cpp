@@ -1,0 +1,501 @@
+#include "gui/frm_production.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "app/device_setup.h"
+#include "app/file_commands.h"
+#include "app/session.h"
+#include "data/program_file.h"
+#include "gui/frm_main.h"
+#include "gui/qt_text.h"
+#include "production/job.h"
+#include "production/production_texts.h"
+#include "protocol/frame_protocol.h"
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr const char* kJobFilter = "作业文件 (*.json)";
+constexpr const char* kNoImageText = "请先装入要编程的文件";
+constexpr const char* kLeaveQuestion = "退出生产模式？";
+
+void ShowError(app::Session& session, const std::string& text) {
+  session.view().ShowMessage(
+      {text, session.edition.title, platform::MessageIcon::Error, platform::MessageButtons::Ok});
+}
+
+QLabel* BigLabel(const QString& text, int pointSize, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont font = label->font();
+  font.setPointSize(pointSize);
+  font.setBold(true);
+  label->setFont(font);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+// The automatic options as job steps: the whole sequence when every step but the lock is on,
+// else the steps that are on.
+void StepsFromWindow(const app::Session& session, production::Job& job) {
+  const app::AutoExecOptions& options = session.autoExec;
+  if (options.AutoReadSignature && options.AutoEraseChip && options.AutoCheckBlank &&
+      options.AutoProgram && options.AutoVerify) {
+    job.steps = {"auto"};
+    job.lockLevel = options.AutoLockBits ? options.AutoLockLevel : 0;
+    return;
+  }
+  const std::pair<bool, const char*> words[] = {{options.AutoReadSignature, "signature"},
+                                                {options.AutoEraseChip, "erase"},
+                                                {options.AutoCheckBlank, "blank"},
+                                                {options.AutoProgram, "program"},
+                                                {options.AutoVerify, "verify"}};
+  for (const auto& [on, word] : words) {
+    if (on) job.steps.push_back(word);
+  }
+}
+
+std::string Text(const QLineEdit* edit) {
+  return edit->text().trimmed().toStdString();
+}
+
+}  // namespace
+
+FrmJob::FrmJob(const std::string& name, QWidget* parent) : QDialog(parent) {
+  setObjectName("FrmJob");
+  setWindowTitle(Caption("保存作业"));
+  setModal(true);
+  auto* form = new QFormLayout(this);
+  name_ = new QLineEdit(Caption(name), this);
+  name_->setObjectName("TxtJobName");
+  form->addRow(Caption("作业名称"), name_);
+  serialOn_ = new QCheckBox(Caption("每片写入序列号"), this);
+  serialOn_->setObjectName("ChkSerial");
+  serialOn_->setChecked(true);
+  form->addRow(serialOn_);
+  address_ = new QLineEdit(QStringLiteral("0x0000"), this);
+  address_->setObjectName("TxtSerialAddress");
+  form->addRow(Caption("序列号地址"), address_);
+  size_ = new QComboBox(this);
+  size_->setObjectName("CboSerialSize");
+  for (int size = production::kSmallestSerialSize; size <= production::kLargestSerialSize; ++size) {
+    size_->addItem(QString::number(size), size);
+  }
+  size_->setCurrentIndex(3);
+  form->addRow(Caption("字节数"), size_);
+  format_ = new QComboBox(this);
+  format_->setObjectName("CboSerialFormat");
+  for (const char* format : {"binary-le", "binary-be", "bcd", "ascii"}) {
+    format_->addItem(QString::fromLatin1(format));
+  }
+  form->addRow(Caption("格式"), format_);
+  start_ = new QLineEdit(QStringLiteral("1"), this);
+  start_->setObjectName("TxtSerialStart");
+  form->addRow(Caption("起始序列号"), start_);
+  step_ = new QLineEdit(QStringLiteral("1"), this);
+  step_->setObjectName("TxtSerialStep");
+  form->addRow(Caption("步长"), step_);
+  last_ = new QLineEdit(this);
+  last_->setObjectName("TxtSerialLast");
+  last_->setPlaceholderText(Caption("不限"));
+  form->addRow(Caption("最后序列号"), last_);
+  results_ = new QLineEdit(this);
+  results_->setObjectName("TxtResults");
+  results_->setPlaceholderText(Caption(production::DefaultStoreUri()));
+  form->addRow(Caption("结果库"), results_);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton(Caption("确定"), this);
+  ok->setObjectName("CmdJobOK");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(Caption("取消"), this);
+  cancel->setObjectName("CmdJobCancel");
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  form->addRow(buttons);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  for (QWidget* field : {static_cast<QWidget*>(address_), static_cast<QWidget*>(size_),
+                         static_cast<QWidget*>(format_), static_cast<QWidget*>(start_),
+                         static_cast<QWidget*>(step_), static_cast<QWidget*>(last_)}) {
+    connect(serialOn_, &QCheckBox::toggled, field, &QWidget::setEnabled);
+  }
+}
+
+std::string FrmJob::Fill(production::Job& job) const {
+  job.name = Text(name_);
+  job.results = Text(results_);
+  job.serial.reset();
+  if (serialOn_->isChecked()) {
+    production::SerialSettings serial;
+    const auto address = production::ParseJobNumber(Text(address_));
+    const auto start = production::ParseJobNumber(Text(start_));
+    const auto step = production::ParseJobNumber(Text(step_));
+    const auto last = Text(last_).empty() ? std::optional<std::uint64_t>(0)
+                                          : production::ParseJobNumber(Text(last_));
+    if (!address || !start || !step || !last || *address > 0xFFFFFFFFu) {
+      return "序列号设置中有无效的数";
+    }
+    serial.address = static_cast<std::uint32_t>(*address);
+    serial.size = size_->currentData().toInt();
+    serial.format = *production::SerialFormatNamed(format_->currentText().toStdString());
+    serial.start = *start;
+    serial.step = *step;
+    if (!Text(last_).empty()) serial.last = *last;
+    job.serial = serial;
+  }
+  // The reader's checks (ranges that fit, a step that moves) serve the window too.
+  const production::JobRead again = production::ParseJob(production::JobText(job), job.folder);
+  return again.job ? std::string() : "序列号设置无效：" + again.error;
+}
+
+void SaveJobFromWindow(QWidget* parent, app::Session& session) {
+  const std::string image = session.sysInfo.SysInfoFileName;
+  if (image.empty()) {
+    ShowError(session, kNoImageText);
+    return;
+  }
+  production::Job job;
+  const auto* device =
+      devices::FindDeviceByIndex(session.deviceTable, session.device.SelectedDeviceIndex);
+  job.device = device != nullptr ? device->DeviceName : std::string();
+  const auto crc = production::FileCrc32(data::PathFromUtf8(image));
+  if (!crc) {
+    ShowError(session, std::string("无法读取映像文件 ") + image);
+    return;
+  }
+  job.imageCrc32 = *crc;
+  job.sparse = session.sparseTransfer;
+  StepsFromWindow(session, job);
+  const std::filesystem::path imagePath = std::filesystem::absolute(data::PathFromUtf8(image));
+
+  FrmJob form(imagePath.stem().string(), parent);
+  while (true) {
+    if (form.exec() != QDialog::Accepted) return;
+    if (std::string error = form.Fill(job); !error.empty()) {
+      ShowError(session, error);
+      continue;
+    }
+    break;
+  }
+  const QString path = QFileDialog::getSaveFileName(
+      parent, Caption("保存作业"), Caption(job.name + ".json"), Caption(kJobFilter));
+  if (path.isEmpty()) return;
+  const std::filesystem::path jobPath = data::PathFromUtf8(path.toStdString());
+  // Paths in a job are its folder's, so the folder can move to a station as a whole.
+  job.image = imagePath.lexically_proximate(std::filesystem::absolute(jobPath).parent_path())
+                  .generic_string();
+  if (std::string error = production::WriteJob(job, jobPath); !error.empty()) {
+    ShowError(session, error);
+  }
+}
+
+void OpenJobInWindow(QWidget* parent, app::Session& session,
+                     std::function<std::string()> lastSaid) {
+  if (session.commandRunning) return;
+  const QString path =
+      QFileDialog::getOpenFileName(parent, Caption("打开作业"), QString(), Caption(kJobFilter));
+  if (path.isEmpty()) return;
+  const production::JobRead read = production::ReadJob(data::PathFromUtf8(path.toStdString()));
+  if (!read.job) {
+    ShowError(session, "作业文件无效：" + read.error);
+    return;
+  }
+  const production::Job& job = *read.job;
+  const auto* device = devices::FindDeviceByName(session.deviceTable, job.device);
+  if (device == nullptr) {
+    ShowError(session, "本程序没有作业的器件 " + job.device);
+    return;
+  }
+  if (std::string error = production::CheckImage(job); !error.empty()) {
+    ShowError(session, error);
+    return;
+  }
+  production::StoreOpening opening = production::OpenResultsStore(job.ResultsUri());
+  if (!opening.store) {
+    ShowError(session, production::kStoreUnusableText + opening.error);
+    return;
+  }
+  session.device.SelectedDeviceIndex = static_cast<std::int16_t>(device->DeviceIndex);
+  app::InitSysForNewDevice(session);
+  if (app::LoadProgramFile(session, job.ImagePath().string(), session.edition.hexAddressText) !=
+      app::LoadOutcome::Loaded) {
+    return;
+  }
+  // The job's way of running, for as long as the production view is open.
+  const app::AutoExecOptions savedOptions = session.autoExec;
+  const bool savedSparse = session.sparseTransfer;
+  session.autoExec = app::AutoExecOptions{};
+  if (job.lockLevel) {
+    session.autoExec.AutoLockBits = *job.lockLevel != 0;
+    if (*job.lockLevel != 0) {
+      session.autoExec.AutoLockLevel = static_cast<std::uint8_t>(*job.lockLevel);
+    }
+  }
+  session.sparseTransfer = job.sparse;
+  production::ChipRunner runner(session, job, *opening.store, production::StationOf(session));
+  if (std::string error = runner.Check(); !error.empty()) {
+    ShowError(session, error);
+  } else {
+    production::StepWatch watch;
+    watch.lastSaid = std::move(lastSaid);
+    FrmProduction view(session, runner, *opening.store, watch, parent);
+    view.exec();
+  }
+  session.autoExec = savedOptions;
+  session.sparseTransfer = savedSparse;
+}
+
+namespace {
+
+// Asks for a CSV file and writes every chip of `store` to it.
+void ExportStore(QWidget* parent, app::Session& session, production::ResultsStore& store) {
+  const QString path = QFileDialog::getSaveFileName(
+      parent, Caption("导出结果"), QStringLiteral("results.csv"), Caption("CSV 文件 (*.csv)"));
+  if (path.isEmpty()) return;
+  if (std::string error = production::ExportCsv(store, path.toStdString()); !error.empty()) {
+    ShowError(session, error);
+  }
+}
+
+}  // namespace
+
+void AddProductionItems(FrmMain& window) {
+  QMenu* file = window.findChild<QMenu*>("MNU_File");
+  const QList<QAction*> items = file->actions();
+  const qsizetype exitAt = items.indexOf(window.findChild<QAction*>("MNU_File_Exit"));
+  QAction* before = items[exitAt - 1];  // the separator above 退出
+  const auto add = [&](const char* name, const char* caption, auto act) {
+    auto* action = new QAction(Caption(caption), file);
+    action->setObjectName(name);
+    file->insertAction(before, action);
+    QObject::connect(action, &QAction::triggered, &window, [&window, act] {
+      app::Session* session = window.AttachedSession();
+      if (session != nullptr && !session->commandRunning) act(*session);
+    });
+  };
+  file->insertSeparator(before)->setObjectName("MNU_File_SeparateJobs");
+  add("MNU_File_OpenJob", "打开作业…", [&window](app::Session& session) {
+    const QLabel* line = window.findChild<QLabel*>("LblOperationInfoDisp");
+    OpenJobInWindow(&window, session, [line] { return line->text().toStdString(); });
+  });
+  add("MNU_File_SaveJob", "保存作业…",
+      [&window](app::Session& session) { SaveJobFromWindow(&window, session); });
+  add("MNU_File_ExportResults", "导出结果…",
+      [&window](app::Session& session) { ExportResultsFromWindow(&window, session); });
+}
+
+void ExportResultsFromWindow(QWidget* parent, app::Session& session) {
+  production::StoreOpening opening = production::OpenResultsStore("");
+  if (!opening.store) {
+    ShowError(session, production::kStoreUnusableText + opening.error);
+    return;
+  }
+  ExportStore(parent, session, *opening.store);
+}
+
+FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runner,
+                             production::ResultsStore& store, production::StepWatch watch,
+                             QWidget* parent)
+    : QDialog(parent), session_(session), runner_(runner), store_(store), watch_(std::move(watch)) {
+  setObjectName("FrmProduction");
+  // The window's boxes are seen here as the batch console sees its own: a fault fails the chip.
+  qApp->installEventFilter(this);
+  watch_.fault = [this] { return faultText_.toStdString(); };
+  watch_.forgetFault = [this] { faultText_.clear(); };
+  setWindowTitle(Caption("生产模式"));
+  setModal(true);
+  const production::Job& job = runner.job();
+  auto* layout = new QVBoxLayout(this);
+  auto* what = new QLabel(Caption("作业：" + job.name + "　器件：" + job.device +
+                                  "　映像 CRC-32：" + production::Crc32Text(job.imageCrc32)),
+                          this);
+  what->setObjectName("LblJob");
+  layout->addWidget(what);
+  nextSerial_ = BigLabel(QString(), 16, this);
+  nextSerial_->setObjectName("LblNextSerial");
+  layout->addWidget(nextSerial_);
+  auto* counts = new QHBoxLayout;
+  passed_ = BigLabel(QString(), 28, this);
+  passed_->setObjectName("LblPassed");
+  passed_->setStyleSheet("color: #1a7f37");
+  failed_ = BigLabel(QString(), 28, this);
+  failed_->setObjectName("LblFailed");
+  failed_->setStyleSheet("color: #c62828");
+  counts->addWidget(passed_);
+  counts->addWidget(failed_);
+  layout->addLayout(counts);
+  totals_ = new QLabel(this);
+  totals_->setObjectName("LblTotals");
+  totals_->setAlignment(Qt::AlignCenter);
+  layout->addWidget(totals_);
+  result_ = BigLabel(QString(), 40, this);
+  result_->setObjectName("LblResult");
+  result_->setWordWrap(true);
+  result_->setMinimumHeight(100);
+  layout->addWidget(result_);
+  detail_ = BigLabel(QString(), 14, this);
+  detail_->setObjectName("LblResultDetail");
+  detail_->setWordWrap(true);
+  detail_->setStyleSheet("color: #c62828");
+  layout->addWidget(detail_);
+  auto* buttons = new QHBoxLayout;
+  next_ = new QPushButton(Caption("下一片 (Enter/F5)"), this);
+  next_->setObjectName("CmdNextChip");
+  stop_ = new QPushButton(Caption("停止"), this);
+  stop_->setObjectName("CmdProductionStop");
+  stop_->setEnabled(false);
+  auto* exportResults = new QPushButton(Caption("导出结果…"), this);
+  exportResults->setObjectName("CmdProductionExport");
+  exportResults->setAutoDefault(false);
+  auto* leave = new QPushButton(Caption("退出生产模式"), this);
+  leave->setObjectName("CmdLeaveProduction");
+  leave->setAutoDefault(false);
+  stop_->setAutoDefault(false);
+  next_->setAutoDefault(false);
+  buttons->addWidget(next_);
+  buttons->addWidget(stop_);
+  buttons->addStretch();
+  buttons->addWidget(exportResults);
+  buttons->addWidget(leave);
+  layout->addLayout(buttons);
+  connect(next_, &QPushButton::clicked, this, &FrmProduction::RunNextChip);
+  connect(stop_, &QPushButton::clicked, this, [this] { session_.stop.Request(); });
+  connect(exportResults, &QPushButton::clicked, this, [this] {
+    if (!session_.commandRunning) ExportStore(this, session_, store_);
+  });
+  connect(leave, &QPushButton::clicked, this, &FrmProduction::Leave);
+  resize(640, 420);
+  Refresh();
+}
+
+void FrmProduction::Refresh() {
+  std::string error;
+  const auto next = runner_.NextSerial(error);
+  if (next) {
+    nextSerial_->setText(Caption("下一序列号：" + std::to_string(*next)));
+  } else {
+    nextSerial_->setText(Caption(error.empty() ? production::kRangeUsedUpText
+                                               : production::kStoreUnusableText + error));
+  }
+  passed_->setText(Caption("通过 " + std::to_string(runner_.passed())));
+  failed_->setText(Caption("失败 " + std::to_string(runner_.failed())));
+  const auto totals = store_.Totals(runner_.job().name, error);
+  if (totals) {
+    totals_->setText(Caption("结果库合计：通过 " + std::to_string(totals->passed) + "，失败 " +
+                             std::to_string(totals->failed) + "，未完成 " +
+                             std::to_string(totals->reserved)));
+  } else {
+    totals_->setText(Caption(production::kStoreUnusableText + error));
+  }
+}
+
+void FrmProduction::ShowOutcome(const production::ChipOutcome& outcome) {
+  using Kind = production::ChipOutcome::Kind;
+  const std::string serial = outcome.serial ? std::to_string(*outcome.serial) + "　" : "";
+  if (outcome.kind == Kind::Passed) {
+    result_->setStyleSheet("color: white; background: #1a7f37");
+    result_->setText(Caption(serial + "通过"));
+    detail_->clear();
+  } else if (outcome.kind == Kind::Refused) {
+    result_->setStyleSheet("color: #c62828");
+    result_->setText(Caption("未开始"));
+    detail_->setText(Caption(outcome.message));
+  } else {
+    result_->setStyleSheet("color: white; background: #c62828");
+    result_->setText(Caption(serial + "失败：" + outcome.failedStep));
+    detail_->setText(Caption(outcome.message));
+  }
+  if (!outcome.storeError.empty()) ShowError(session_, outcome.storeError);
+}
+
+void FrmProduction::RunNextChip() {
+  if (session_.commandRunning) return;
+  session_.commandRunning = true;
+  session_.stop.Clear();
+  next_->setEnabled(false);
+  stop_->setEnabled(true);
+  result_->setStyleSheet(QString());
+  result_->setText(Caption("编程中……"));
+  detail_->clear();
+  const production::ChipOutcome outcome = runner_.RunNextChip(watch_);
+  session_.commandRunning = false;
+  session_.stop.Clear();
+  stop_->setEnabled(false);
+  next_->setEnabled(true);
+  ShowOutcome(outcome);
+  Refresh();
+  if (leaving_) LeaveNow();
+}
+
+void FrmProduction::Leave() {
+  if (session_.commandRunning) return;
+  const auto answer = QMessageBox::question(this, Caption("生产模式"), Caption(kLeaveQuestion));
+  if (answer == QMessageBox::Yes) LeaveNow();
+}
+
+void FrmProduction::LeaveNow() {
+  if (session_.commandRunning) {
+    // Leaves once the chip is done, at its next boundary.
+    leaving_ = true;
+    session_.stop.Request();
+    return;
+  }
+  leaving_ = true;
+  accept();
+}
+
+void FrmProduction::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F5:
+      RunNextChip();
+      return;
+    case Qt::Key_Escape:
+      // Esc stops a chip, as in the window; it never leaves production mode.
+      if (session_.commandRunning) session_.stop.Request();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void FrmProduction::reject() {
+  // The close box and Esc: production mode is left only through its own button.
+}
+
+bool FrmProduction::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && session_.commandRunning) {
+    const auto* box = qobject_cast<const QMessageBox*>(watched);
+    if (box != nullptr && (box->icon() == QMessageBox::Critical ||
+                           box->text() == Caption(protocol::kSelectMismatchText))) {
+      faultText_ = box->text().simplified();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void FrmProduction::closeEvent(QCloseEvent* event) {
+  if (leaving_) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+}  // namespace corvane::gui

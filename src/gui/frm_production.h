@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "production/chip_run.h"
+#include "production/results_store.h"
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QCheckBox;
+class QPushButton;
+
+namespace corvane::app {
+class Session;
+}
+
+namespace corvane::gui {
+
+class FrmMain;
+
+// 打开作业…, 保存作业… and 导出结果… in the file menu, in a group of their own above 退出.
+void AddProductionItems(FrmMain& window);
+
+// 文件 → 保存作业…: the device, the loaded image, the automatic options and the serial settings
+// the user fills in, to a job file.
+void SaveJobFromWindow(QWidget* parent, app::Session& session);
+// 文件 → 打开作业…: sets up the job's device and image, opens its results store and runs the
+// production view until the operator leaves it. `lastSaid` reads the operation line.
+void OpenJobInWindow(QWidget* parent, app::Session& session, std::function<std::string()> lastSaid);
+// 文件 → 导出结果…: every chip of a store (asked for, the default offered) to a CSV file.
+void ExportResultsFromWindow(QWidget* parent, app::Session& session);
+
+// The serial settings and store of a job being saved.
+class FrmJob : public QDialog {
+  Q_OBJECT
+
+ public:
+  FrmJob(const std::string& name, QWidget* parent);
+  // The job's serial and results from the fields; an error line when one is not valid.
+  std::string Fill(production::Job& job) const;
+
+ private:
+  QLineEdit* name_;
+  QCheckBox* serialOn_;
+  QLineEdit* address_;
+  QComboBox* size_;
+  QComboBox* format_;
+  QLineEdit* start_;
+  QLineEdit* step_;
+  QLineEdit* last_;
+  QLineEdit* results_;
+};
+
+// The operator's view of a job: what runs, the counts, the next number and the last result in
+// large colour. Enter or F5 runs the next chip; only 退出生产模式 leaves.
+class FrmProduction : public QDialog {
+  Q_OBJECT
+
+ public:
+  FrmProduction(app::Session& session, production::ChipRunner& runner,
+                production::ResultsStore& store, production::StepWatch watch, QWidget* parent);
+
+  void RunNextChip();
+  // Asks, and leaves when the operator says yes.
+  void Leave();
+  // Without asking (tests, and the window's own exit).
+  void LeaveNow();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Refresh();
+  void ShowOutcome(const production::ChipOutcome& outcome);
+
+  app::Session& session_;
+  production::ChipRunner& runner_;
+  production::ResultsStore& store_;
+  production::StepWatch watch_;
+  // The last error box shown while a chip runs, even where its command went on after it.
+  QString faultText_;
+  bool leaving_ = false;
+  QLabel* nextSerial_;
+  QLabel* passed_;
+  QLabel* failed_;
+  QLabel* totals_;
+  QLabel* result_;
+  QLabel* detail_;  // the failing step's text, or why no chip was started
+  QPushButton* next_;
+  QPushButton* stop_;
+};
+
+}  // namespace corvane::gui

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "data/data_buff.h"
+#include "production/job.h"
+#include "production/results_store.h"
+
+namespace corvane::app {
+class Session;
+struct Edition;
+}  // namespace corvane::app
+
+namespace corvane::production {
+
+// What one press of "next chip" came to.
+struct ChipOutcome {
+  enum class Kind {
+    Passed,
+    Failed,   // the chip keeps its number, recorded as failed
+    Stopped,  // by the user, between steps or at a block boundary; recorded as failed
+    Refused,  // no chip was touched: the store, the range, or the job said no
+  };
+  Kind kind = Kind::Refused;
+  std::optional<std::uint64_t> serial;
+  std::string failedStep;  // the command word
+  std::string message;     // what the failing step said last, or why nothing ran
+  std::string storeError;  // the outcome could not be recorded (the row stays reserved)
+};
+
+// How the runner learns what a step showed: the view's last words, and the fault it showed
+// (empty: none) even where the command went on after it.
+struct StepWatch {
+  std::function<std::string()> lastSaid = [] { return std::string(); };
+  std::function<std::string()> fault = [] { return std::string(); };
+  std::function<void()> forgetFault = [] {};
+};
+
+// The chips of one job, one after another, on a session whose device is the job's and whose
+// buffer holds the job's image. Each chip gets a copy of that buffer with its number in it;
+// the buffer itself is never changed.
+class ChipRunner {
+ public:
+  ChipRunner(app::Session& session, Job job, ResultsStore& store, std::string station);
+
+  // Why no chip may start (the device, the steps, the image's checksum, the number's place);
+  // empty when all is well. Run before the first chip.
+  std::string Check() const;
+  // Reserves the next number, runs the steps on a copy with it, records the outcome.
+  ChipOutcome RunNextChip(const StepWatch& watch);
+  // The number the next chip would get; nullopt past the range (error empty) or on an error.
+  std::optional<std::uint64_t> NextSerial(std::string& error);
+
+  const Job& job() const { return job_; }
+  SerialRange Range() const;
+  int passed() const { return passed_; }
+  int failed() const { return failed_; }
+
+  // The wall clock as ISO 8601 UTC; tests may set another.
+  std::function<std::string()> now;
+
+ private:
+  ChipOutcome Refuse(std::string message) const;
+  ChipOutcome Finish(ChipOutcome outcome);
+
+  app::Session& session_;
+  Job job_;
+  ResultsStore& store_;
+  std::string station_;
+  std::string crcText_;
+  data::DataBuff chipImage_;
+  int passed_ = 0;
+  int failed_ = 0;
+};
+
+// The host's name, and the port, as a chip's station.
+std::string StationOf(const app::Session& session);
+// The current time as 2026-01-31T12:00:00.123Z.
+std::string UtcNow();
+
+// The steps a job may name: the command words that take no count and are the edition's.
+std::string CheckSteps(const Job& job, const app::Edition& edition);
+// The image file is still the one the job was saved with.
+std::string CheckImage(const Job& job);
+
+}  // namespace corvane::production

@@ -1,0 +1,163 @@
+// The production view on a scripted programmer: the counts, the next number, the last result in
+// colour, Enter and F5, and that only its own button leaves it.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "../data/temp_dir.h"
+#include "gui/frm_production.h"
+#include "gui_support.h"
+#include "production/job.h"
+
+namespace corvane::gui::testing {
+namespace {
+
+// Verify fails while `verifyFails` is set.
+class VerifyFailing : public ScriptedProtocol {
+ public:
+  bool VerifyProgramCode(std::int32_t count) override {
+    return ScriptedProtocol::VerifyProgramCode(count) && !verifyFails;
+  }
+  bool verifyFails = false;
+};
+
+struct ProductionFixture : WindowFixture {
+  ProductionFixture() {
+    auto scripted = std::make_unique<VerifyFailing>();
+    protocol = scripted.get();
+    verify = scripted.get();
+    session.protocol = std::move(scripted);
+    session.device.ExpectedSignature = protocol->signature;
+    job.name = "line-a";
+    job.device = "AT89C2051";
+    job.steps = {"erase", "program", "verify"};
+    job.serial = production::SerialSettings{0x10, 2, production::SerialFormat::Bcd, 41, 1, 43};
+    auto opening = production::OpenResultsStore("sqlite:" + dir.PathOf("results.sqlite"));
+    EXPECT_TRUE(opening.store) << opening.error;
+    store = std::move(opening.store);
+    runner = std::make_unique<production::ChipRunner>(session, job, *store, "bench:test");
+    production::StepWatch watch;
+    watch.lastSaid = [this] {
+      return window.findChild<QLabel*>("LblOperationInfoDisp")->text().toStdString();
+    };
+    view = std::make_unique<FrmProduction>(session, *runner, *store, watch, nullptr);
+    view->show();
+  }
+  QString Text(const char* name) { return view->findChild<QLabel*>(name)->text(); }
+
+  corvane::testing::TempDir dir;
+  VerifyFailing* verify = nullptr;
+  production::Job job;
+  std::unique_ptr<production::ResultsStore> store;
+  std::unique_ptr<production::ChipRunner> runner;
+  std::unique_ptr<FrmProduction> view;
+};
+
+TEST(ProductionView, EachChipUpdatesTheCountsTheNumberAndTheResult) {
+  ProductionFixture fixture;
+  EXPECT_EQ(fixture.Text("LblNextSerial"), "下一序列号：41");
+  EXPECT_EQ(fixture.Text("LblJob"), "作业：line-a　器件：AT89C2051　映像 CRC-32：00000000");
+
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  EXPECT_EQ(fixture.Text("LblResult"), "41　通过");
+  EXPECT_TRUE(fixture.view->findChild<QLabel*>("LblResult")->styleSheet().contains("#1a7f37"));
+  EXPECT_EQ(fixture.Text("LblPassed"), "通过 1");
+  EXPECT_EQ(fixture.Text("LblNextSerial"), "下一序列号：42");
+
+  fixture.verify->verifyFails = true;
+  QTest::keyClick(fixture.view.get(), Qt::Key_Return);
+  EXPECT_EQ(fixture.Text("LblResult"), "42　失败：verify");
+  EXPECT_EQ(fixture.Text("LblResultDetail"), "校验失败!");
+  EXPECT_TRUE(fixture.view->findChild<QLabel*>("LblResult")->styleSheet().contains("#c62828"));
+  EXPECT_EQ(fixture.Text("LblFailed"), "失败 1");
+  EXPECT_EQ(fixture.Text("LblTotals"), "结果库合计：通过 1，失败 1，未完成 0");
+
+  fixture.verify->verifyFails = false;
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  EXPECT_EQ(fixture.Text("LblNextSerial"), "序列号已用完，不能再开始新的芯片");
+  const std::size_t calls = fixture.protocol->calls.size();
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  EXPECT_EQ(fixture.Text("LblResult"), "未开始");
+  EXPECT_EQ(fixture.Text("LblResultDetail"), "序列号已用完，不能再开始新的芯片");
+  EXPECT_EQ(fixture.protocol->calls.size(), calls) << "no chip is touched past the last number";
+}
+
+TEST(ProductionView, AnErrorBoxFailsTheChipEvenWhereItsCommandWentOn) {
+  ProductionFixture fixture;
+  fixture.protocol->duringWait = [&fixture](const std::string& call) {
+    if (call != "program") return;
+    fixture.session.view().ShowMessage({"写编程数据操作发生错误，错误号为：6", "请检查",
+                                        platform::MessageIcon::Error,
+                                        platform::MessageButtons::Ok});
+  };
+  BoxAnswer seen;
+  AnswerNextBox("确定", seen);
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(fixture.Text("LblResult"), "41　失败：program");
+  EXPECT_TRUE(fixture.Text("LblResultDetail").startsWith("写编程数据操作发生错误，错误号为：6"))
+      << fixture.Text("LblResultDetail").toStdString();
+
+  fixture.protocol->duringWait = nullptr;
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  EXPECT_EQ(fixture.Text("LblResult"), "42　通过") << "the next chip starts with no fault";
+}
+
+TEST(ProductionView, OnlyTheDeliberateButtonLeaves) {
+  ProductionFixture fixture;
+  QTest::keyClick(fixture.view.get(), Qt::Key_Escape);
+  EXPECT_TRUE(fixture.view->isVisible());
+  fixture.view->close();
+  EXPECT_TRUE(fixture.view->isVisible());
+  fixture.view->LeaveNow();
+  EXPECT_FALSE(fixture.view->isVisible());
+}
+
+TEST(ProductionView, TheJobFormFillsTheSerialSettingsAndRefusesWhatCannotBe) {
+  FrmJob form("blink", nullptr);
+  const auto field = [&form](const char* name) { return form.findChild<QLineEdit*>(name); };
+  field("TxtSerialAddress")->setText("0x07F0");
+  form.findChild<QComboBox*>("CboSerialSize")->setCurrentIndex(1);
+  form.findChild<QComboBox*>("CboSerialFormat")->setCurrentText("bcd");
+  field("TxtSerialStart")->setText("100");
+  field("TxtSerialLast")->setText("9999");
+  production::Job job;
+  job.device = "AT89C2051";
+  job.image = "a.hex";
+  job.steps = {"auto"};
+  EXPECT_EQ(form.Fill(job), "");
+  EXPECT_EQ(job.name, "blink");
+  ASSERT_TRUE(job.serial);
+  EXPECT_EQ(job.serial->address, 0x07F0u);
+  EXPECT_EQ(job.serial->size, 2);
+  EXPECT_EQ(job.serial->format, production::SerialFormat::Bcd);
+  EXPECT_EQ(job.serial->start, 100u);
+  EXPECT_EQ(job.serial->last, 9999u);
+
+  field("TxtSerialLast")->setText("10000");
+  EXPECT_EQ(form.Fill(job), "序列号设置无效：serial numbers above 9999 do not fit 2 bytes of bcd");
+  field("TxtSerialStart")->setText("abc");
+  EXPECT_EQ(form.Fill(job), "序列号设置中有无效的数");
+  form.findChild<QCheckBox*>("ChkSerial")->setChecked(false);
+  EXPECT_EQ(form.Fill(job), "");
+  EXPECT_FALSE(job.serial);
+}
+
+TEST(ProductionView, TheFileMenuOffersJobsAndTheExport) {
+  WindowFixture fixture;
+  for (const char* name : {"MNU_File_OpenJob", "MNU_File_SaveJob", "MNU_File_ExportResults"}) {
+    const auto* action = fixture.window.findChild<QAction*>(name);
+    ASSERT_NE(action, nullptr) << name;
+    EXPECT_TRUE(action->isEnabled()) << name;
+  }
+  EXPECT_EQ(fixture.window.findChild<QAction*>("MNU_File_OpenJob")->text(), "打开作业…");
+  EXPECT_EQ(fixture.window.findChild<QAction*>("MNU_File_SaveJob")->text(), "保存作业…");
+}
+
+}  // namespace
+}  // namespace corvane::gui::testing

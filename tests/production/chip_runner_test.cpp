@@ -1,0 +1,60 @@
+// The chip runner on a session of its own against the in-process programmer: what the chip gets
+// and what the user's buffer keeps.
+#include "production/chip_run.h"
+
+#include <gtest/gtest.h>
+
+#include "../data/temp_dir.h"
+#include "app/device_setup.h"
+#include "app/session.h"
+#include "emulator/emulated_port.h"
+#include "emulator/krt520_emulator.h"
+#include "platform/fakes/counting_beeper.h"
+#include "platform/fakes/fake_clock.h"
+#include "platform/fakes/memory_settings.h"
+#include "platform/fakes/recording_view.h"
+
+namespace corvane::production {
+namespace {
+
+TEST(ChipRunner, TheChipGetsItsNumberAndTheLoadedBufferNeverDoes) {
+  platform::fakes::FakeTiming timing;
+  emulator::Krt520Emulator programmer;
+  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
+  platform::fakes::RecordingView view;
+  platform::fakes::MemorySettings settings;
+  platform::fakes::CountingBeeper beeper;
+  app::Session session(app::ProgrammerEdition(),
+                       app::Machine{view, port, timing.timing(), settings, beeper});
+  ASSERT_TRUE(session.commPort.InitCommPort(1));
+  session.device.SelectedDeviceIndex =
+      static_cast<std::int16_t>(session.deviceTable.front().DeviceIndex);  // AT89C2051
+  app::InitSysForNewDevice(session);
+  const auto image = corvane::testing::PatternBytes(2048, 11);
+  std::copy(image.begin(), image.end(), session.buffer.data());
+
+  const corvane::testing::TempDir dir;
+  auto opening = OpenResultsStore("sqlite:" + dir.PathOf("results.sqlite"));
+  ASSERT_TRUE(opening.store) << opening.error;
+  Job job;
+  job.name = "runner";
+  job.device = "AT89C2051";
+  job.steps = {"erase", "program", "verify"};
+  job.serial = SerialSettings{0x100, 4, SerialFormat::BinaryBe, 0x11223344, 1, std::nullopt};
+  ChipRunner runner(session, job, *opening.store, "bench:1");
+
+  for (const std::uint8_t last : {0x44, 0x45}) {
+    const ChipOutcome outcome = runner.RunNextChip(StepWatch{});
+    EXPECT_EQ(outcome.kind, ChipOutcome::Kind::Passed) << outcome.message;
+    const auto& chip = programmer.Memory(0);
+    EXPECT_EQ(std::vector<std::uint8_t>(chip.begin() + 0x100, chip.begin() + 0x104),
+              (std::vector<std::uint8_t>{0x11, 0x22, 0x33, last}));
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), session.buffer.data()))
+        << "the buffer the user loaded is unchanged";
+  }
+  EXPECT_EQ(runner.passed(), 2);
+  EXPECT_EQ(runner.failed(), 0);
+}
+
+}  // namespace
+}  // namespace corvane::production

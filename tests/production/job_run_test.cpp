@@ -1,0 +1,310 @@
+// Jobs run by batch mode against the in-process programmer on virtual time: the number in each
+// chip, the never-twice rule, and what refuses a job before any chip is touched.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "../data/temp_dir.h"
+#include "app/batch.h"
+#include "emulator/emulated_port.h"
+#include "emulator/krt520_emulator.h"
+#include "platform/fakes/counting_beeper.h"
+#include "platform/fakes/fake_clock.h"
+#include "platform/fakes/memory_settings.h"
+#include "production/job.h"
+#include "production/job_batch.h"
+#include "protocol/frames.h"
+
+namespace corvane::production {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::size_t kCapacity = 2048;  // AT89C2051
+
+// One station: a programmer on virtual time, and a folder holding the image, the job and the
+// store.
+class Station {
+ public:
+  Station() {
+    image = corvane::testing::PatternBytes(kCapacity, 7);
+    dir.Write("app.bin", image);
+    job.name = "line-a";
+    job.device = "AT89C2051";
+    job.image = "app.bin";
+    job.imageCrc32 = *FileCrc32(dir.PathOf("app.bin"));
+    job.steps = {"erase", "blank", "program", "verify"};
+    job.results = "sqlite:results.sqlite";
+  }
+
+  std::string SaveJob() {
+    const std::string path = dir.PathOf("line-a.json");
+    EXPECT_EQ(WriteJob(job, path), "");
+    return path;
+  }
+  int Run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    const app::BatchParse parse = app::ParseBatchArguments(args, edition);
+    if (!parse.options) return app::kBatchUsageError;
+    app::BatchIo io{out, err, false};
+    io.watchStop = [this](platform::StopRequest* request) { stop = request; };
+    return RunJobBatch(*parse.options, edition, port, timing.timing(), settings, beeper, io,
+                       StoreOptions{0});
+  }
+  int RunJob(int chips = 1) {
+    return Run({"--simulate", "--job", SaveJob(), "--chips", std::to_string(chips)});
+  }
+  std::vector<ChipRow> Rows() {
+    StoreOpening opening = OpenResultsStore("sqlite:" + dir.PathOf("results.sqlite"));
+    EXPECT_TRUE(opening.store) << opening.error;
+    if (!opening.store) return {};
+    std::string error;
+    return opening.store->Rows(error).value_or(std::vector<ChipRow>{});
+  }
+  Bytes Chip() { return programmer.Memory(0); }
+  std::size_t FramesOf(std::uint8_t command) const {
+    const auto& frames = programmer.ReceivedFrames();
+    return static_cast<std::size_t>(std::count_if(
+        frames.begin(), frames.end(), [&](const auto& frame) { return frame[2] == command; }));
+  }
+
+  const app::Edition& edition = app::ProgrammerEdition();
+  corvane::testing::TempDir dir;
+  Bytes image;
+  Job job;
+  platform::fakes::FakeTiming timing;
+  emulator::Krt520Emulator programmer;
+  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
+  platform::fakes::MemorySettings settings;
+  platform::fakes::CountingBeeper beeper;
+  std::ostringstream out;
+  std::ostringstream err;
+  platform::StopRequest* stop = nullptr;
+};
+
+TEST(JobRun, EachFormatLandsAtTheStartMiddleAndEndOfTheDevice) {
+  struct FormatCase {
+    SerialFormat format;
+    int size;
+    std::uint64_t start;
+  };
+  const FormatCase formats[] = {
+      {SerialFormat::BinaryLe, 4, 0x0A0B0C0D},
+      {SerialFormat::BinaryBe, 3, 0x0A0B0C},
+      {SerialFormat::Bcd, 4, 20261231},
+      {SerialFormat::Ascii, 8, 4711},
+  };
+  for (const FormatCase& f : formats) {
+    for (const std::uint32_t address :
+         {0u, 1021u, static_cast<std::uint32_t>(kCapacity - f.size)}) {
+      Station station;
+      station.job.serial = SerialSettings{address, f.size, f.format, f.start, 3, std::nullopt};
+      const std::string what = std::string(NameOf(f.format)) + " at " + std::to_string(address);
+      ASSERT_EQ(station.RunJob(2), app::kBatchSucceeded)
+          << what << station.out.str() << station.err.str();
+      // The second chip holds the second number where the job says and the image elsewhere.
+      Bytes expected = station.image;
+      const Bytes serial = *EncodeSerial(f.start + 3, f.format, f.size);
+      std::copy(serial.begin(), serial.end(), expected.begin() + address);
+      EXPECT_EQ(station.Chip(), expected) << what;
+      const auto rows = station.Rows();
+      ASSERT_EQ(rows.size(), 2u) << what;
+      EXPECT_EQ(rows[0].serial, f.start);
+      EXPECT_EQ(rows[1].serial, f.start + 3);
+      EXPECT_EQ(rows[1].result, "pass");
+    }
+  }
+}
+
+TEST(JobRun, EveryChipIsRecordedWithWhatALineAsksOfIt) {
+  Station station;
+  ASSERT_EQ(station.RunJob(), app::kBatchSucceeded) << station.err.str();
+  EXPECT_NE(station.out.str().find("chip 1: pass\n"), std::string::npos) << station.out.str();
+  const auto rows = station.Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  const ChipRow& row = rows[0];
+  EXPECT_EQ(row.job, "line-a");
+  EXPECT_EQ(row.device, "AT89C2051");
+  EXPECT_EQ(row.imageCrc32, Crc32Text(station.job.imageCrc32));
+  EXPECT_TRUE(row.station.ends_with(":simulated")) << row.station;
+  EXPECT_EQ(row.started.size(), 24u) << row.started;  // 2026-01-31T12:00:00.000Z
+  EXPECT_LE(row.started, row.finished);
+  EXPECT_EQ(row.failedStep, "");
+}
+
+TEST(JobRun, AFailedChipKeepsItsNumberAndTheNextChipGetsTheNext) {
+  Station station;
+  station.job.serial = SerialSettings{0x10, 2, SerialFormat::BinaryBe, 500, 1, std::nullopt};
+  station.programmer.knobs.faultCommand = protocol::kEraseCommand;
+  station.programmer.knobs.errorNumber = 7;
+  EXPECT_EQ(station.RunJob(3), app::kBatchFailed);
+  EXPECT_EQ(station.FramesOf(protocol::kProgramBlockCommand), 0u);
+  station.programmer.knobs = {};
+  EXPECT_EQ(station.RunJob(), app::kBatchSucceeded) << station.out.str() << station.err.str();
+  const auto rows = station.Rows();
+  ASSERT_EQ(rows.size(), 2u) << "the failure ended the run after its chip";
+  EXPECT_EQ(rows[0].serial, 500u);
+  EXPECT_EQ(rows[0].result, "fail");
+  EXPECT_EQ(rows[0].failedStep, "erase");
+  EXPECT_EQ(rows[0].message.rfind("擦除操作发生错误，错误号为：", 0), 0u) << rows[0].message;
+  EXPECT_NE(rows[0].message.find("擦除操作失败!"), std::string::npos) << rows[0].message;
+  EXPECT_EQ(rows[1].serial, 501u);
+  EXPECT_EQ(rows[1].result, "pass");
+  EXPECT_EQ(station.Chip()[0x10], 0x01);
+  EXPECT_EQ(station.Chip()[0x11], 0xF5);
+}
+
+TEST(JobRun, AKilledRunsNumberStaysReservedAndIsNeverReissued) {
+  Station station;
+  station.job.serial = SerialSettings{0, 1, SerialFormat::BinaryLe, 1, 1, std::nullopt};
+  // A station died between its reservation and its record.
+  {
+    StoreOpening opening = OpenResultsStore("sqlite:" + station.dir.PathOf("results.sqlite"));
+    ASSERT_TRUE(opening.store) << opening.error;
+    ASSERT_EQ(opening.store
+                  ->Reserve(SerialRange{"line-a", 1, 1, std::nullopt},
+                            ChipStart{"dead:/dev/ttyUSB0", "AT89C2051", "x", "t"})
+                  .serial,
+              1u);
+  }
+  ASSERT_EQ(station.RunJob(), app::kBatchSucceeded) << station.err.str();
+  const auto rows = station.Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].result, "reserved");
+  EXPECT_EQ(rows[0].station, "dead:/dev/ttyUSB0");
+  EXPECT_EQ(rows[1].serial, 2u);
+  EXPECT_EQ(station.Chip()[0], 2);
+}
+
+TEST(JobRun, AStopMidChipRecordsItFailedAndTheNextRunGoesOn) {
+  Station station;
+  station.timing.clock.SetOnPump([&station] {
+    if (station.stop != nullptr && station.FramesOf(protocol::kProgramBlockCommand) >= 3) {
+      station.stop->Request();
+    }
+  });
+  EXPECT_EQ(station.RunJob(5), app::kBatchStopped) << station.out.str() << station.err.str();
+  station.timing.clock.SetOnPump(nullptr);
+  const std::size_t stoppedAt = station.Rows().size();
+  EXPECT_EQ(station.RunJob(), app::kBatchSucceeded) << station.err.str();
+  const auto rows = station.Rows();
+  ASSERT_EQ(rows.size(), stoppedAt + 1);
+  const ChipRow& stopped = rows[stoppedAt - 1];
+  EXPECT_EQ(stopped.result, "fail");
+  EXPECT_EQ(stopped.message, "操作已停止。器件保持现状，可能只完成了一部分。");
+  EXPECT_EQ(rows.back().serial, stopped.serial + 1);
+  EXPECT_EQ(rows.back().result, "pass");
+}
+
+TEST(JobRun, PastTheLastNumberNoChipIsStarted) {
+  Station station;
+  station.job.serial = SerialSettings{0, 1, SerialFormat::BinaryLe, 9, 1, 10};
+  EXPECT_EQ(station.RunJob(3), app::kBatchFailed);
+  EXPECT_NE(station.err.str().find("序列号已用完，不能再开始新的芯片"), std::string::npos)
+      << station.err.str();
+  EXPECT_EQ(station.FramesOf(protocol::kEraseCommand), 2u);
+  EXPECT_EQ(station.Rows().size(), 2u);
+}
+
+TEST(JobRun, AChangedImageIsRefusedNamingBothChecksums) {
+  Station station;
+  const std::string job = station.SaveJob();
+  const std::uint32_t saved = station.job.imageCrc32;
+  station.dir.Write("app.bin", corvane::testing::PatternBytes(kCapacity, 8));
+  const std::uint32_t now = *FileCrc32(station.dir.PathOf("app.bin"));
+  EXPECT_EQ(station.Run({"--simulate", "--job", job}), app::kBatchFailed);
+  EXPECT_EQ(station.err.str(),
+            "corvane_prog: 映像文件已改变，不能按此作业编程：作业记录的 CRC-32 为 " +
+                Crc32Text(saved) + "，文件现在为 " + Crc32Text(now) + "\n");
+  EXPECT_TRUE(station.programmer.ReceivedFrames().empty());
+  EXPECT_TRUE(station.Rows().empty());
+}
+
+TEST(JobRun, ALockedStoreTouchesNoChipAndSaysWhichStoreAndWhy) {
+  Station station;
+  const std::string job = station.SaveJob();
+  ASSERT_EQ(station.RunJob(), app::kBatchSucceeded);  // the store exists
+  station.programmer.ReceivedFrames();
+  const std::size_t framesBefore = station.programmer.ReceivedFrames().size();
+  sqlite3* other = nullptr;
+  const std::string file = station.dir.PathOf("results.sqlite");
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(station.Run({"--simulate", "--job", job}), app::kBatchFailed);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(station.err.str(),
+            "corvane_prog: results store sqlite:" + file + ": database is locked\n");
+  EXPECT_EQ(station.FramesOf(protocol::kEraseCommand), 1u);
+  EXPECT_GE(station.programmer.ReceivedFrames().size(), framesBefore);
+}
+
+TEST(JobRun, OptionsThatContradictTheJobAreUsageErrors) {
+  Station station;
+  const std::string job = station.SaveJob();
+  const std::vector<std::vector<std::string>> cases = {
+      {"--device", "AT89C51"}, {"--load", "x.hex"}, {"--fill", "0"},       {"--save", "x.hex"},
+      {"--no-erase"},          {"--sparse"},        {"--lock-level", "2"}, {"program"},
+  };
+  for (const auto& extra : cases) {
+    std::vector<std::string> args{"--simulate", "--job", job};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(station.Run(args), app::kBatchUsageError) << extra.front();
+    EXPECT_FALSE(station.err.str().empty()) << extra.front();
+  }
+  EXPECT_EQ(station.Run({"--simulate", "--job", job, "--device", "AT89C2051"}),
+            app::kBatchSucceeded)
+      << "what agrees with the job is no contradiction";
+  EXPECT_EQ(station.Run({"--simulate", "--chips", "2", "erase"}), app::kBatchUsageError);
+  EXPECT_EQ(station.err.str(),
+            "corvane_prog: --chips and --results go with --job or --export-results\n");
+  EXPECT_EQ(station.Run({"--simulate", "--export-results", "x.csv", "erase"}),
+            app::kBatchUsageError);
+  station.job.steps = {"verify-times"};
+  EXPECT_EQ(station.RunJob(), app::kBatchUsageError);
+  EXPECT_EQ(station.Run({"--simulate", "--job", station.dir.Write("bad.json", "{}")}),
+            app::kBatchUsageError);
+  EXPECT_TRUE(station.Rows().size() == 1u);
+}
+
+TEST(JobRun, ResultsExportToCsvWithOrWithoutAJob) {
+  Station station;
+  const std::string csv = station.dir.PathOf("out.csv");
+  ASSERT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--chips", "2",
+                         "--export-results", csv}),
+            app::kBatchSucceeded);
+  ASSERT_EQ(station.Run({"--results", "sqlite:" + station.dir.PathOf("results.sqlite"),
+                         "--export-results", station.dir.PathOf("again.csv")}),
+            app::kBatchSucceeded)
+      << station.err.str();
+  std::ifstream first(csv);
+  std::ifstream second(station.dir.PathOf("again.csv"));
+  const std::string text{std::istreambuf_iterator<char>(first), {}};
+  EXPECT_EQ(text, std::string(std::istreambuf_iterator<char>(second), {}));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+  EXPECT_EQ(text.find("1,pass,line-a,"), text.find('\n') + 1) << text;
+}
+
+}  // namespace
+}  // namespace corvane::production
+
+namespace corvane::production {
+namespace {
+
+TEST(JobRun, AnUnreachableServerTouchesNoChipAndSaysWhichStoreAndWhy) {
+  Station station;
+  const std::string uri = "postgresql://line:secret@/corvane?host=" + station.dir.PathOf("none");
+  EXPECT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--results", uri}),
+            app::kBatchFailed);
+  EXPECT_EQ(
+      station.err.str().rfind("corvane_prog: results store postgresql://line@/corvane?host=", 0),
+      0u)
+      << station.err.str();
+  EXPECT_EQ(station.err.str().find("secret"), std::string::npos);
+  EXPECT_TRUE(station.programmer.ReceivedFrames().empty());
+}
+
+}  // namespace
+}  // namespace corvane::production
