@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/auto_sequence.h"
+#include "app/buffer_report.h"
+#include "app/device_setup.h"
 #include "app/session.h"
 #include "app/sparse_transfer.h"
 #include "data/dump.h"
@@ -182,13 +184,29 @@ bool VerifyCommand(Session& session) {
   return verified;
 }
 
+std::string PartialReadText(std::int32_t end) {
+  char range[32];
+  std::snprintf(range, sizeof range, "0x000000-0x%06X", static_cast<unsigned>(end - 1));
+  return std::string(kPartialReadPrefix) + range + kPartialReadSuffix;
+}
+
+void ShowPartialRead(Session& session, std::int32_t end) {
+  if (end <= 0) return;  // nothing was read: the buffer is as it was
+  session.sysInfo.SysInfoFileName = PartialReadText(end);
+  RefreshPGMSysInfo(session);
+  View(session).SetDumpText(data::DisplayDataBuff(session.buffer, session.device.DeviceCapacity,
+                                                  session.edition.dumpLayout, View(session)));
+  RefreshBufferChecksumTip(session);
+}
+
 bool ReadCommand(Session& session) {
   Say(session, "开始执行读取芯片数据操作");
   if (!SignatureCheck(session)) return false;
   if (!session.protocol->ReadProgramCode(session.device.DeviceCapacity)) {
-    // A stopped read keeps the blocks it read; the view is left for the next full read.
-    if (TransferStopped(session, TransferKind::Read)) return false;
-    Say(session, "读取芯片数据操作失败!");
+    const bool stopped = TransferStopped(session, TransferKind::Read);
+    if (!stopped) Say(session, "读取芯片数据操作失败!");
+    // The blocks read so far are in the buffer: what 保存 and 编程 take is what the dump shows.
+    ShowPartialRead(session, session.protocol->TransferEnd());
     return false;
   }
   Say(session, data::DataBuffHeadText("读取数据操作成功,读取到的数据区前6单元为:", session.buffer));

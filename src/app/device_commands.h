@@ -13,6 +13,15 @@ inline constexpr const char* kStoppedText = "操作已停止。器件保持现�
 enum class TransferKind { Program, Verify, Read };
 std::string StoppedAtText(TransferKind kind, std::int32_t address);
 
+// The system information line's first line after a read that ended early, in place of the
+// file name: "缓冲区为部分读出的数据：0x000000-0x00017F 读自器件，其余为原有内容".
+inline constexpr const char* kPartialReadPrefix = "缓冲区为部分读出的数据：";
+inline constexpr const char* kPartialReadSuffix = " 读自器件，其余为原有内容";
+std::string PartialReadText(std::int32_t end);
+// After a read that ended before `end` reached the capacity: the dump, the information line and
+// the checksum tip show the buffer as it now is. Nothing happens when no block was read.
+void ShowPartialRead(Session& session, std::int32_t end);
+
 // True when the user asked the running command to stop; the operation line then says so.
 bool EndedByStop(Session& session);
 // After a block transfer that failed: true when a stop ended it, said with its address.

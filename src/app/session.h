@@ -78,6 +78,11 @@ class Session {
   // default, remembered by the window, given by --sparse in batch mode.
   bool sparseTransfer = false;
   link::CommPort commPort;
+  // The port number the user chose: read at start-up, set by the port options. It is what
+  // shut-down saves, and a device command opens it again while it is not the port open.
+  std::uint8_t chosenCommPort = 0;
+  // The user chose a device in this run: only then is the index the programs share written.
+  bool deviceChosen = false;
   // The edition's protocol family over commPort; set by the link and protocol layers.
   std::unique_ptr<protocol::DeviceProtocol> protocol;
 

@@ -29,7 +29,7 @@ QWidget* QtDialogs::Owner() const {
 }
 
 bool QtDialogs::Closing() const {
-  return mainWindow_.ShutDownDone();
+  return mainWindow_.Exiting();
 }
 
 void QtDialogs::Run(QDialog& dialog) {

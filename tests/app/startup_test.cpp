@@ -78,8 +78,11 @@ TEST_F(StartUp, StoredValuesRoundTrip) {
   EXPECT_TRUE(dialogs.opened.empty());
   settings.values.clear();
   ShutDown(session);
-  EXPECT_EQ(Stored("DeviceID"), " 13");
+  EXPECT_FALSE(settings.Get(kTitle, "SysInfo", "DeviceID")) << "no device was chosen in this run";
   EXPECT_EQ(Stored("ComPortSetting"), " 3");
+  session.deviceChosen = true;
+  ShutDown(session);
+  EXPECT_EQ(Stored("DeviceID"), " 13");
 }
 
 TEST_F(StartUp, GarbageReadsAsZero) {
@@ -108,13 +111,15 @@ TEST_F(StartUp, OutOfRangePortIsNoPort) {
   EXPECT_EQ(Stored("ComPortSetting"), " 0");
 }
 
-TEST_F(StartUp, PortThatFailsKeepsThePreviousCurrentPort) {
+// The user's choice outlives a day the adapter was not plugged in.
+TEST_F(StartUp, APortThatFailsToOpenIsSavedAsChosen) {
   Store("ComPortSetting", " 2");
   port.failures["/dev/ttyS1"] = platform::OpenFailure::Busy;
   RunStartUp();
   EXPECT_EQ(view.messages.at(0).text, "该串口已以被占用，请选择其它串口");
+  EXPECT_EQ(session.commPort.CurrentCommPort(), 0);
   ShutDown(session);
-  EXPECT_EQ(Stored("ComPortSetting"), " 0");
+  EXPECT_EQ(Stored("ComPortSetting"), " 2");
 }
 
 #ifndef _WIN32
@@ -192,7 +197,9 @@ TEST(StartUpEditions, AnIndexAnotherProgramSavedStartsOnThisProgramsFirstDevice)
                   fixture.view.messages[0].text == "未知的器件类型.系统出错",
               c.reported);
     ShutDown(fixture.session);
-    EXPECT_EQ(fixture.settings.Get(kTitle, "SysInfo", "DeviceID"), FormatSettingNumber(c.index));
+    // Starting on a device is no choice: what the last choice saved stays for the others.
+    EXPECT_EQ(fixture.settings.Get(kTitle, "SysInfo", "DeviceID"),
+              c.stored != nullptr ? std::optional<std::string>(c.stored) : std::nullopt);
   }
 }
 

@@ -35,10 +35,10 @@ using corvane::testing::TempDir;
 // A window whose session writes through the operation log, as the programs run it.
 struct LoggedWindow {
   explicit LoggedWindow(const app::Edition& edition = app::ProgrammerEdition())
-      : window(edition),
-        dialogs(window, app::PortableSystemAccess()),
-        logged(window, log, [this] { return app::TimeOfDayText(timing.clock.NowMs()); }),
-        session(edition, app::Machine{logged, port, timing.timing(), settings, beeper}) {
+      : program(edition,
+                WindowMachine{port, timing.timing(), settings, beeper, platform::SilentLogger(),
+                              nullptr, [this] { return app::TimeOfDayText(timing.clock.NowMs()); },
+                              app::PortableSystemAccess()}) {
     if (edition.family == app::ProtocolFamily::Programmer) {
       auto scripted = std::make_unique<ScriptedProtocol>();
       protocol = scripted.get();
@@ -46,8 +46,6 @@ struct LoggedWindow {
       session.device.ExpectedSignature = protocol->signature;
       session.device.DeviceCapacity = 2048;
     }
-    window.AttachLog(log);
-    window.Attach(session, dialogs);
   }
 
   QAction* Action(const char* name) { return window.findChild<QAction*>(name); }
@@ -57,11 +55,12 @@ struct LoggedWindow {
   platform::fakes::FakeTiming timing;
   CountingSettings settings;
   platform::fakes::CountingBeeper beeper;
-  app::OperationLog log;
-  FrmMain window;
-  QtDialogs dialogs;
-  app::LoggingView logged;
-  app::Session session;
+  ProgramWindow program;
+  app::OperationLog& log = program.log;
+  FrmMain& window = program.window;
+  QtDialogs& dialogs = program.dialogs;
+  app::LoggingView& logged = program.view;
+  app::Session& session = program.session;
   ScriptedProtocol* protocol = nullptr;
 };
 

@@ -1,0 +1,32 @@
+#include "gui/program_window.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "app/startup.h"
+#include "gui/program_icon.h"
+#include "gui/qt_text.h"
+
+namespace corvane::gui {
+
+ProgramWindow::ProgramWindow(const app::Edition& edition, const WindowMachine& machine,
+                             bool simulate)
+    : window(edition),
+      dialogs(window, machine.system),
+      view(window, log, machine.timeOfDay),
+      session(edition, app::Machine{view, machine.port, machine.timing, machine.settings,
+                                    machine.beeper, machine.diagnostics, machine.portFinder}) {
+  // Every window of the program, boxes and dialogs too, carries its icon.
+  QApplication::setWindowIcon(ProgramIcon());
+  if (simulate) window.setWindowTitle(window.windowTitle() + Caption(kSimulatedTitleText));
+  window.AttachLog(log);
+  window.Attach(session, dialogs);
+}
+
+void ProgramWindow::Start() {
+  app::StartUpBeforeShow(session);
+  window.show();
+  QTimer::singleShot(0, &window, [this] { window.StartUp(); });
+}
+
+}  // namespace corvane::gui
