@@ -70,6 +70,7 @@ bool PortOptionsDialog::Confirm() {
   const auto port = static_cast<std::uint8_t>(selectedPort_);
   if (!session_.commPort.InitCommPort(port)) return false;
   session_.chosenCommPort = port;
+  session_.chosenPortFailed = false;
   session_.commPort.SetSysInfoPortNo(port);
   RefreshPGMSysInfo(session_);
   return true;

@@ -79,8 +79,9 @@ class Session {
   bool sparseTransfer = false;
   link::CommPort commPort;
   // The port number the user chose: read at start-up, set by the port options. It is what
-  // shut-down saves, and a device command opens it again while it is not the port open.
+  // shut-down saves; while it has failed to open, a device command tries it again first.
   std::uint8_t chosenCommPort = 0;
+  bool chosenPortFailed = false;
   // The user chose a device in this run: only then is the index the programs share written.
   bool deviceChosen = false;
   // The edition's protocol family over commPort; set by the link and protocol layers.

@@ -67,7 +67,8 @@ void StartUpBeforeShow(Session& session) {
   // A port outside 0 to 255 is no port at all.
   const long port = ReadSetting(session, kComPortKey);
   session.chosenCommPort = port >= 0 && port <= 255 ? static_cast<std::uint8_t>(port) : 0;
-  session.commPort.InitCommPort(session.chosenCommPort);
+  session.chosenPortFailed =
+      !session.commPort.InitCommPort(session.chosenCommPort) && session.chosenCommPort != 0;
   LoadSparseTransfer(session);
 }
 
@@ -104,11 +105,9 @@ void ShutDown(Session& session) {
 
 bool ReopenChosenPort(Session& session) {
   link::CommPort& commPort = session.commPort;
-  if (commPort.CommPortReady()) return true;
-  if (session.chosenCommPort == 0 || session.chosenCommPort == commPort.CurrentCommPort()) {
-    return false;
-  }
+  if (!session.chosenPortFailed) return commPort.CommPortReady();
   if (!commPort.InitCommPort(session.chosenCommPort)) return false;
+  session.chosenPortFailed = false;
   RefreshPGMSysInfo(session);
   return true;
 }

@@ -255,6 +255,12 @@ void FrmMain::SetBusy(bool running) {
     }
     itemsAtRest_.clear();
   }
+  // The recent files load as 打开 does; the list decides again whether it is usable.
+  if (running) {
+    habits_->RecentFilesMenu()->menuAction()->setEnabled(false);
+  } else {
+    habits_->RefreshRecentFiles();
+  }
 }
 
 void FrmMain::RequestStop() {
