@@ -26,14 +26,19 @@ enum class SaveTargetProblem {
 };
 SaveTargetProblem SaveTargetProblemOf(const std::string& path);
 
-// Writes a file through `write` into a new file beside `path`, then renames it over `path` only
-// when every byte reached the disk; a failure (full disk, `write` returning false) leaves `path`
-// as it was and no new file behind.
+// Writes a file through `write` into a new file beside `path`, flushes it to the disk, then
+// renames it over `path` and flushes the folder; a failure (full disk, `write` returning false)
+// leaves `path` as it was and no new file behind. Temporaries a killed save left in the folder
+// go first.
 SaveResult WriteFileAtomically(const std::string& path,
                                const std::function<bool(std::ostream&)>& write);
 
 // Saves `bytes` from address 0 as an image chosen by the extension: .hex as Intel HEX (16-byte
 // records, extended linear address records above 64 KiB, the end record), .bin as raw bytes.
+// Removes our own temporaries in `folder` whose process is gone or that are older than any save
+// takes; returns how many. Another program's files never match their name.
+int RemoveStaleTemporaries(const std::string& folder);
+
 SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace corvane::data
