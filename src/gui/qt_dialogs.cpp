@@ -53,7 +53,7 @@ void QtDialogs::ShowOnLineNotice(app::Session&) {
 
 void QtDialogs::ShowPortOptions(app::Session& session) {
   if (Closing()) return;
-  FrmOption dialog(session, Owner());
+  FrmOption dialog(session, Owner(), this);
   Run(dialog);
 }
 
