@@ -29,7 +29,7 @@ void Say(Session& session, const std::string& text) {
   View(session).SetOperationLine(text);
 }
 
-bool AskToQuit(Session& session, const char* question) {
+bool AskToQuit(Session& session, const std::string& question) {
   return View(session).ShowMessage({question, kQuestionTitle, MessageIcon::Question,
                                     MessageButtons::YesNo}) == MessageAnswer::Yes;
 }
@@ -43,10 +43,15 @@ void MarkSignatureMatched(Session& session) {
 
 SignatureRead ReadSignature(Session& session) {
   SignatureRead read;
-  const bool ok = session.protocol->ReadDeviceSignature(read.text);
-  if (!ok) read.text.clear();
-  read.matches = ok && read.text == session.device.ExpectedSignature;
+  read.read = session.protocol->ReadDeviceSignature(read.text);
+  if (!read.read) read.text.clear();
+  read.matches = read.read && read.text == session.device.ExpectedSignature;
   return read;
+}
+
+std::string SignaturesText(const Session& session, const std::string& read) {
+  return std::string(kExpectedSignaturePrefix) + session.device.ExpectedSignature +
+         kReadSignaturePrefix + read;
 }
 
 std::string StoppedAtText(TransferKind kind, std::int32_t address) {
@@ -116,11 +121,14 @@ bool SignatureCheck(Session& session) {
   if (session.device.SignatureChecked) return true;
   const SignatureRead signature = ReadSignature(session);
   if (EndedByStop(session)) return false;
+  // No answer is no signature to ask about: the link has said what went wrong.
+  if (!signature.read) return false;
   if (signature.matches) {
     MarkSignatureMatched(session);
     return true;
   }
-  return !AskToQuit(session, kMismatchQuestion);
+  return !AskToQuit(
+      session, std::string(kMismatchQuestion) + "\r\n" + SignaturesText(session, signature.text));
 }
 
 bool ReadSignatureCommand(Session& session) {
@@ -133,8 +141,9 @@ bool ReadSignatureCommand(Session& session) {
   Say(session, kSignatureReadPrefix + signature);
   if (signature != session.device.ExpectedSignature) {
     session.machine.beeper.Beep(1000, 10);
-    View(session).ShowMessage({"读取到的设备特征字与所选编程器件不符", "请注意",
-                               MessageIcon::Question, MessageButtons::CancelTryAgainContinue});
+    View(session).ShowMessage(
+        {"读取到的设备特征字与所选编程器件不符\r\n" + SignaturesText(session, signature), "请注意",
+         MessageIcon::Question, MessageButtons::CancelTryAgainContinue});
     return false;
   }
   MarkSignatureMatched(session);
@@ -219,8 +228,11 @@ bool LockCommand(Session& session) {
   if (!session.device.SignatureChecked) {
     const SignatureRead signature = ReadSignature(session);
     if (EndedByStop(session)) return false;
+    if (!signature.read) return false;
     if (!signature.matches) {
-      if (!AskToQuit(session, kMismatchQuestion)) Say(session, "加密操作终止");
+      const std::string question =
+          std::string(kMismatchQuestion) + "\r\n" + SignaturesText(session, signature.text);
+      if (!AskToQuit(session, question)) Say(session, "加密操作终止");
       return false;  // a mismatch never leads to writing lock bits
     }
     MarkSignatureMatched(session);

@@ -50,9 +50,14 @@ inline constexpr const char* kQuestionTitle = "请选择";
 inline constexpr const char* kSignatureReadPrefix = "读取到的设备特征字为:";
 
 struct SignatureRead {
-  std::string text;  // empty after a failed read
+  std::string text;   // empty after a failed read
+  bool read = false;  // the programmer answered
   bool matches = false;
 };
+// The second line of a mismatch box: "所选器件的特征字：1E 21 FF，读到：1E 51 06".
+inline constexpr const char* kExpectedSignaturePrefix = "所选器件的特征字：";
+inline constexpr const char* kReadSignaturePrefix = "，读到：";
+std::string SignaturesText(const Session& session, const std::string& read);
 // A read that failed never matches, not even a device whose signature nobody knows.
 SignatureRead ReadSignature(Session& session);
 // The device in the socket is the selected one: single commands skip the read from now on.

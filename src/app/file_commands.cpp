@@ -101,7 +101,7 @@ LoadOutcome LoadProgramFile(Session& session, const std::string& path,
   }
   const data::ProgramFileKind kind = data::ProgramFileKindOf(path);
   if (kind == data::ProgramFileKind::Unknown) {
-    ShowError(session, data::kBadExtensionText, kBadExtensionTitle);
+    ShowError(session, kBadExtensionBoxText, kBadExtensionTitle);
     return LoadOutcome::NotLoaded;
   }
   // A FIFO or a device behind the name would block the open or never end the read.
@@ -157,7 +157,12 @@ LoadOutcome ConvertHexFile(Session& session, const std::string& path,
 bool SaveProgramFile(Session& session, const std::string& path) {
   const auto used = session.buffer.Head(static_cast<std::size_t>(UsedCells(session)));
   const data::SaveResult saved = data::SaveProgramFile(path, used);
-  if (!saved.ok) ShowError(session, saved.errorText, kWriteFailedTitle);
+  if (!saved.ok) {
+    // The refused name says what it takes, as the open command's box does.
+    const bool badName = saved.errorText == data::kBadExtensionText;
+    ShowError(session, badName ? kBadExtensionBoxText : saved.errorText,
+              badName ? kBadExtensionTitle : kWriteFailedTitle);
+  }
   return saved.ok;
 }
 

@@ -5,8 +5,10 @@
 
 namespace corvane::app {
 
-// The title of the box that refuses a name that is neither .hex nor .bin.
+// The box that refuses a name that is neither .hex nor .bin, open and save alike: the refusal,
+// then what it takes.
 inline constexpr const char* kBadExtensionTitle = "请注意 ";
+inline constexpr const char* kBadExtensionBoxText = "无效的文件扩展名\r\n只接受 .hex 和 .bin 文件";
 
 class Session;
 

@@ -131,16 +131,17 @@ TEST_P(OpenNames, DecideTheKindByTheLastThreeCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, OpenNames,
-    ::testing::Values(NameCase{"UpperCaseBin", "x.BIN", false, nullptr, nullptr},
-                      NameCase{"BinWithoutDot", "xxbin", false, nullptr, nullptr},
-                      NameCase{"MixedCaseBin", "a.Bin", false, nullptr, nullptr},
-                      NameCase{"HexAfterAnotherLetter", "a.xhex", true, nullptr, nullptr},
-                      NameCase{"UpperCaseHex", "a.HEX", true, nullptr, nullptr},
-                      NameCase{"ChineseName", "程序.hex", true, nullptr, nullptr},
-                      NameCase{"Text", "a.txt", false, "无效的文件扩展名", "请注意 "},
-                      NameCase{"HexThenText", "a.hex.txt", true, "无效的文件扩展名", "请注意 "},
-                      NameCase{"Cancelled", nullptr, false, "文件名或文件名格式错误，请重新选择",
-                               "请注意"}),
+    ::testing::Values(
+        NameCase{"UpperCaseBin", "x.BIN", false, nullptr, nullptr},
+        NameCase{"BinWithoutDot", "xxbin", false, nullptr, nullptr},
+        NameCase{"MixedCaseBin", "a.Bin", false, nullptr, nullptr},
+        NameCase{"HexAfterAnotherLetter", "a.xhex", true, nullptr, nullptr},
+        NameCase{"UpperCaseHex", "a.HEX", true, nullptr, nullptr},
+        NameCase{"ChineseName", "程序.hex", true, nullptr, nullptr},
+        NameCase{"Text", "a.txt", false, "无效的文件扩展名\r\n只接受 .hex 和 .bin 文件", "请注意 "},
+        NameCase{"HexThenText", "a.hex.txt", true, "无效的文件扩展名\r\n只接受 .hex 和 .bin 文件",
+                 "请注意 "},
+        NameCase{"Cancelled", nullptr, false, "文件名或文件名格式错误，请重新选择", "请注意"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileCommands, OpenRefusesPathsOfFourCharactersOrFewer) {
@@ -378,7 +379,7 @@ TEST_F(FileCommands, SaveReportsWhatItCannotWrite) {
   EXPECT_FALSE(SaveProgramFile(session(), dir.PathOf("image.txt")));
   EXPECT_FALSE(SaveProgramFile(session(), dir.PathOf("no/such/folder/image.hex")));
   ASSERT_EQ(view().messages.size(), 2u);
-  EXPECT_EQ(view().messages[0].text, "无效的文件扩展名");
+  EXPECT_EQ(view().messages[0].text, "无效的文件扩展名\r\n只接受 .hex 和 .bin 文件");
   EXPECT_EQ(view().messages[1].text, "文件夹不存在：" + dir.PathOf("no/such/folder"));
   EXPECT_FALSE(std::filesystem::exists(dir.PathOf("image.txt")));
 }

@@ -104,7 +104,8 @@ TEST(OperationLogWindow, ShowsEveryLineAndBoxWithItsTimeAfterTheCommands) {
   ASSERT_TRUE(seen.shown);
   EXPECT_EQ(w.LogText(),
             "00:00:00  开始擦除芯片\n"
-            "00:00:00  【请选择】读取到的设备特征字与编程器件不符，是否退出？（选择：否）\n"
+            "00:00:00  【请选择】读取到的设备特征字与编程器件不符，是否退出？ "
+            "所选器件的特征字：00 00 00，读到：1E 21 FF（选择：否）\n"
             "00:00:00  擦除操作成功。");
 }
 
@@ -219,7 +220,7 @@ TEST(FileDrop, AnotherKindOfFileGetsTheOpenCommandsBox) {
   AnswerNextBox("确定", seen);
   ASSERT_TRUE(DropFiles(w.window, {QString::fromStdString(dir.Write("notes.txt", "x"))}));
   EXPECT_TRUE(seen.shown);
-  EXPECT_EQ(seen.text, "无效的文件扩展名");
+  EXPECT_EQ(seen.text, "无效的文件扩展名\n只接受 .hex 和 .bin 文件");
 }
 
 TEST(RecentFiles, TheSubmenuListsLoadedFilesNewestFirstAndLoadsOne) {
