@@ -21,6 +21,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -220,6 +221,10 @@ void FrmMain::BuildToolBar() {
     }
   }
   BuildStopButton();
+  busyClock_ = new QTimer(this);
+  busyClock_->setObjectName("BusyClock");
+  busyClock_->setInterval(500);
+  connect(busyClock_, &QTimer::timeout, this, &FrmMain::ShowBusyTime);
 }
 
 void FrmMain::BuildStopButton() {
@@ -241,6 +246,14 @@ void FrmMain::BuildStopButton() {
 
 void FrmMain::SetBusy(bool running) {
   cmdStop_->setEnabled(running);
+  // A long wait without a transfer (the boot loader's erase) shows that time goes on.
+  if (running) {
+    busySinceMs_ = session_->machine.timing.clock.NowMs();
+    busyClock_->start();
+  } else {
+    busyClock_->stop();
+    if (!progressBar_->isVisible()) progressTime_->hide();
+  }
   // A menu closes before its item runs, so a refused item's hint would show nowhere: while a
   // command runs the items are greyed instead, and get back what they had at rest.
   if (running) {
@@ -261,6 +274,14 @@ void FrmMain::SetBusy(bool running) {
   } else {
     habits_->RefreshRecentFiles();
   }
+}
+
+void FrmMain::ShowBusyTime() {
+  if (session_ == nullptr || progressBar_->isVisible()) return;  // the transfer shows its own
+  const std::int64_t elapsed = session_->machine.timing.clock.NowMs() - busySinceMs_;
+  if (elapsed < app::TransferTime::kShowAfterMs) return;
+  progressTime_->show();
+  SetLabelText(progressTime_, Caption(kBusyTimePrefix + app::DurationText(elapsed)));
 }
 
 void FrmMain::RequestStop() {

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTextEdit;
+class QTimer;
 class QToolButton;
 
 namespace corvane::app {
@@ -32,6 +33,9 @@ namespace corvane::gui {
 class SysInfoLabel;
 class OperationLogWidget;
 class WindowHabits;
+
+// Beside the progress while a command waits without a transfer: "已用 0:12".
+inline constexpr const char* kBusyTimePrefix = "已用 ";
 
 // Room for the title bar and borders the window manager adds around the window.
 inline constexpr QSize kFrameAllowance{16, 40};
@@ -95,6 +99,10 @@ class FrmMain : public QMainWindow, public platform::MainView {
   bool Exiting() const { return shutDownDone_ || exitPending_; }
   // Start-up's second half with the window shown: the on-line test, its dialog, device set-up.
   void StartUp();
+
+  // The time a command has run, where the transfer's times go, while no transfer shows them;
+  // the busy clock calls it twice a second.
+  void ShowBusyTime();
 
   // The device label's text colour.
   static QColor ColourOf(platform::DeviceLabelColour colour);
@@ -160,6 +168,8 @@ class FrmMain : public QMainWindow, public platform::MainView {
   QPushButton* cmdTestDelay_ = nullptr;
   QAction* sparseTransferItem_ = nullptr;  // 选项 / 跳过空白数据块, checkable
   QToolButton* cmdStop_ = nullptr;
+  QTimer* busyClock_ = nullptr;
+  std::int64_t busySinceMs_ = 0;
   std::vector<QAction*> commandItems_;  // the menu items that start a command
   std::vector<bool> itemsAtRest_;       // their enabled states while one runs
   OperationLogWidget* logWidget_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <csignal>
@@ -25,6 +26,7 @@
 #include "gui/window_habits.h"
 #include "gui_support.h"
 #include "platform/qt/qt_stop_signals.h"
+#include "platform/timing.h"
 #include "protocol/frames.h"
 
 namespace corvane::gui::testing {
@@ -180,6 +182,36 @@ TEST(WindowSettings, OnlyADeviceChosenInThisProgramIsWrittenForTheOthers) {
     prog.window.close();
     EXPECT_EQ(prog.settings.Get(kTitle, "SysInfo", "DeviceID"), " 23");
   }
+}
+
+// The boot loader's erase waits 15 s for the chip with nothing to count: the window shows the
+// time going on where a transfer shows its times, and hides it again after.
+TEST(WindowBusyTime, ALongWaitWithoutATransferShowsTheTimeItHasTaken) {
+  WindowFixture fixture;
+  fixture.session.device.ExpectedSignature = fixture.protocol->signature;
+  FrmMain& window = fixture.window;
+  window.show();
+  auto* clock = window.findChild<QTimer*>("BusyClock");
+  QLabel* time = window.findChild<QLabel*>("lblProgressTime");
+  bool clockRunning = false;
+  QString early;
+  QString late;
+  fixture.protocol->duringWait = [&](const std::string& call) {
+    if (call != "erase") return;
+    clockRunning = clock->isActive();
+    window.ShowBusyTime();
+    early = time->isVisible() ? time->text() : QStringLiteral("hidden");
+    platform::DelayMs(fixture.timing.timing(), 15000);
+    window.ShowBusyTime();
+    late = time->isVisible() ? time->text() : QStringLiteral("hidden");
+  };
+  Tool(window, "Cmd_DeviceErase")->click();
+  EXPECT_TRUE(clockRunning);
+  EXPECT_EQ(early, "hidden") << "a short wait shows nothing";
+  EXPECT_EQ(late, "已用 0:15");
+  EXPECT_FALSE(clock->isActive());
+  EXPECT_FALSE(time->isVisible());
+  window.close();
 }
 
 // The window on the paced programmer in virtual time, set up on its AT29C256.
