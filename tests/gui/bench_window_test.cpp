@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
@@ -306,6 +307,100 @@ TEST(Resizing, TheDumpGrowsWithTheWindow) {
   EXPECT_GT(dump->width(), before.width() + 300);
   EXPECT_GT(dump->height(), before.height() + 200);
   w.window.hide();
+}
+
+}  // namespace
+}  // namespace corvane::gui::testing
+
+namespace corvane::gui::testing {
+namespace {
+
+using corvane::testing::TempDir;
+
+TEST(FileDrop, ADropIsACopyEvenWhenTheSourceProposesAMove) {
+  LoggedWindow w;
+  TempDir dir;
+  const std::string path = dir.Write("blink.hex", ":040000000200307555\r\n:00000001FF\r\n");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  const QPoint at(400, 300);
+  const Qt::DropActions both = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(at, both, &mime, Qt::LeftButton, Qt::ShiftModifier);
+  enter.setDropAction(Qt::MoveAction);
+  QApplication::sendEvent(&w.window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+  QDropEvent drop(QPointF(at), both, &mime, Qt::LeftButton, Qt::ShiftModifier);
+  drop.setDropAction(Qt::MoveAction);
+  QApplication::sendEvent(&w.window, &drop);
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+  QApplication::processEvents();
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST(FileDrop, ADropWhileACommandRunsGetsTheBusyHint) {
+  LoggedWindow w;
+  TempDir dir;
+  const std::string path = dir.Write("blink.hex", ":040000000200307555\r\n:00000001FF\r\n");
+  w.protocol->duringWait = [&](const std::string& call) {
+    if (call == "erase") DropFiles(w.window, {QString::fromStdString(path)});
+  };
+  w.window.findChild<QToolButton*>("Cmd_DeviceErase")->click();
+  EXPECT_EQ(w.window.RefusalCount(), 1);
+  EXPECT_FALSE(w.window.DumpText().startsWith("00000000 02 00 30 75"));
+}
+
+TEST(OperationLogWindow, FollowsNewLinesUnlessTheUserScrolledUp) {
+  LoggedWindow w;
+  w.window.show();
+  w.Action("MNU_Window_OperationLog")->trigger();
+  QScrollBar* bar = w.window.LogWidget()->TextView()->verticalScrollBar();
+  for (int i = 0; i < 300; ++i) w.log.Add("10:00:00", "行 " + std::to_string(i));
+  QApplication::processEvents();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum()) << "following";
+  // The user clicks into the text, which moves the caret, and keeps reading at the end.
+  w.window.LogWidget()->TextView()->moveCursor(QTextCursor::Start);
+  bar->setValue(bar->maximum());
+  w.log.Add("10:00:01", "新行");
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), bar->maximum()) << "still following after a click in the text";
+
+  bar->setValue(10);
+  w.log.Add("10:00:02", "又一行");
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), 10) << "scrolled up to read: left there";
+  EXPECT_EQ(w.window.LogWidget()->ClearAction()->text(), w.Action("MNU_Window_ClearLog")->text());
+  w.window.close();
+}
+
+TEST(WindowLook, SizePlaceAndTheLogAreRememberedInOurOwnSection) {
+  CountingSettings shared;
+  {
+    LoggedWindow first;
+    first.window.show();
+    first.window.resize(700, 500);  // within the test screen
+    first.window.move(40, 30);
+    first.Action("MNU_Window_OperationLog")->trigger();
+    first.window.close();
+    shared.values = first.settings.values;
+  }
+  EXPECT_TRUE(shared.Get("Corvane仿真编程器KRT520", "Corvane", "WindowGeometry").has_value());
+  EXPECT_EQ(shared.Get("Corvane仿真编程器KRT520", "Corvane", "OperationLogShown"), "1");
+  LoggedWindow second;
+  second.settings.values = shared.values;
+  second.window.Attach(second.session, second.dialogs);  // reads the look again
+  second.window.show();
+  EXPECT_EQ(second.window.size(), QSize(700, 500));
+  EXPECT_FALSE(second.window.LogWidget()->isHidden());
+  second.window.close();
+}
+
+TEST(WindowLook, EveryWindowCarriesTheProgramsIconAndASimulatedRunSaysSo) {
+  WindowFixture simulated(app::ProgrammerEdition(), true);
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  EXPECT_FALSE(simulated.window.windowIcon().isNull());
+  EXPECT_EQ(simulated.window.windowTitle().toStdString(), "Corvane仿真编程器（仿真）");
 }
 
 }  // namespace
