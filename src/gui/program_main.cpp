@@ -91,8 +91,7 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
   platform::qt::StopSignals stopSignals;
   stopSignals.Watch(&run.session.stop);
   stopSignals.SetOnSignal([&run] { run.window.close(); });
-  run.Start();
-  const int status = application.exec();
+  const int status = run.Start() ? application.exec() : 0;
   return stopSignals.Caught() != 0 ? 128 + stopSignals.Caught() : status;
 }
 

@@ -23,10 +23,12 @@ ProgramWindow::ProgramWindow(const app::Edition& edition, const WindowMachine& m
   window.Attach(session, dialogs);
 }
 
-void ProgramWindow::Start() {
+bool ProgramWindow::Start() {
   app::StartUpBeforeShow(session);
+  if (window.ShutDownDone()) return false;
   window.show();
   QTimer::singleShot(0, &window, [this] { window.StartUp(); });
+  return true;
 }
 
 }  // namespace corvane::gui

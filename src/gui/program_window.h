@@ -34,8 +34,9 @@ class ProgramWindow {
   ProgramWindow(const app::Edition& edition, const WindowMachine& machine, bool simulate = false);
 
   // Start-up up to showing the window; its on-line test and device set-up follow in the event
-  // loop, where closing the window meanwhile ends the program.
-  void Start();
+  // loop, where closing the window meanwhile ends the program. False when a signal closed the
+  // window while a box of the first half was open: then there is no loop to run.
+  bool Start();
 
   // Declared in the order they depend on each other; the window follows the log.
   app::OperationLog log;

@@ -88,6 +88,19 @@ TEST(WindowStartUp, ACloseDuringTheOnLineTestEndsTheProgramOnceStartUpUnwinds) {
   }
 }
 
+// A signal while the busy-port box of the first half is open closes the window before it was
+// ever shown: the program ends there instead of showing a window that takes nothing.
+TEST(WindowStartUp, ACloseWhileABoxBeforeTheWindowIsOpenEndsWithoutShowingIt) {
+  WindowFixture fixture;
+  fixture.settings.Set(kTitle, "SysInfo", "ComPortSetting", " 2");
+  fixture.port.failures[fixture.session.commPort.PathOf(2)] = platform::OpenFailure::Busy;
+  WhenModal("QMessageBox", [&](QWidget*) { fixture.window.close(); });
+  EXPECT_FALSE(fixture.program.Start());
+  EXPECT_FALSE(fixture.window.isVisible());
+  EXPECT_TRUE(fixture.window.ShutDownDone());
+  EXPECT_EQ(fixture.settings.Get(kTitle, "SysInfo", "ComPortSetting"), " 2");
+}
+
 TEST(WindowStartUp, EscDuringTheOnLineTestSkipsTheDialogAndTheWindowWorksOn) {
   SilentStart run;
   run.protocol->duringWait = [&](const std::string& call) {
