@@ -16,8 +16,10 @@ ProgramWindow::ProgramWindow(const app::Edition& edition, const WindowMachine& m
       view(window, log, machine.timeOfDay),
       session(edition, app::Machine{view, machine.port, machine.timing, machine.settings,
                                     machine.beeper, machine.diagnostics, machine.portFinder}) {
-  // Every window of the program, boxes and dialogs too, carries its icon.
-  QApplication::setWindowIcon(ProgramIcon());
+  // Every window of the program, boxes and dialogs too, carries its icon: the installed one of
+  // this program, or a drawn one where it is not installed.
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QString::fromStdString(edition.programName), ProgramIcon()));
   if (simulate) window.setWindowTitle(window.windowTitle() + Caption(kSimulatedTitleText));
   window.AttachLog(log);
   window.Attach(session, dialogs);
