@@ -18,7 +18,8 @@ namespace {
 
 constexpr const char* kOpenStartText = "开始执行打开文件操作...";
 constexpr const char* kOpenDialogTitle = "打开";
-constexpr const char* kOpenFilter = "Hex文件(*.Hex);;Bin文件(*.bin);; All Files (*.*)";
+// The third entry in the words of the other two.
+constexpr const char* kOpenFilter = "Hex文件(*.Hex);;Bin文件(*.bin);;所有文件(*.*)";
 constexpr const char* kBadFileNameText = "文件名或文件名格式错误，请重新选择";
 constexpr const char* kBadFileNameTitle = "请注意";
 constexpr const char* kHexConvertedText = "完成转换HEX文件的操作";
