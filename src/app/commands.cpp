@@ -15,6 +15,7 @@
 #include "app/port_options_dialog.h"
 #include "app/save_command.h"
 #include "app/session.h"
+#include "app/startup.h"
 #include "data/fill_value.h"
 #include "data/program_file.h"
 
@@ -31,7 +32,28 @@ void AfterLoad(Session& session, LoadOutcome outcome) {
   ReportBufferChecksum(session);
 }
 
+// The commands that talk to the programmer; they open a port that failed to open first.
+bool TalksToTheProgrammer(Command command) {
+  switch (command) {
+    case Command::ReadSignature:
+    case Command::AutoExec:
+    case Command::Program:
+    case Command::Read:
+    case Command::Verify:
+    case Command::Lock:
+    case Command::Erase:
+    case Command::CheckBlank:
+    case Command::OnLineTest:
+    case Command::ResetMachine:
+    case Command::VerifyMuchTimes:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void Dispatch(Session& session, Dialogs& dialogs, Command command) {
+  if (TalksToTheProgrammer(command)) ReopenChosenPort(session);
   switch (command) {
     case Command::OpenFile:
       AfterLoad(session, OpenFileCommand(session, session.edition.hexAddressText));
@@ -53,6 +75,7 @@ void Dispatch(Session& session, Dialogs& dialogs, Command command) {
       const std::int16_t before = session.device.SelectedDeviceIndex;
       dialogs.ShowSelectDevice(session);
       if (session.device.SelectedDeviceIndex != before) {
+        session.deviceChosen = true;
         InitSysForNewDevice(session);
         RefreshBufferChecksumTip(session);
       }

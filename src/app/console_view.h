@@ -23,6 +23,7 @@ class ConsoleView : public platform::MainView {
   void ProgressFinish(bool showFull) override;
   void SetSpinner(const std::string&) override {}
   void HideSpinner() override {}
+  void SetPassNumber(const std::string&) override {}
   void SetPortLabel(const std::string&) override {}
   void SetDeviceLabel(const std::string&, platform::DeviceLabelColour) override {}
   void SetSysInformation(const std::string&) override {}

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/auto_sequence.h"
+#include "app/buffer_report.h"
+#include "app/device_setup.h"
 #include "app/session.h"
 #include "app/sparse_transfer.h"
 #include "data/dump.h"
@@ -27,7 +29,7 @@ void Say(Session& session, const std::string& text) {
   View(session).SetOperationLine(text);
 }
 
-bool AskToQuit(Session& session, const char* question) {
+bool AskToQuit(Session& session, const std::string& question) {
   return View(session).ShowMessage({question, kQuestionTitle, MessageIcon::Question,
                                     MessageButtons::YesNo}) == MessageAnswer::Yes;
 }
@@ -41,10 +43,15 @@ void MarkSignatureMatched(Session& session) {
 
 SignatureRead ReadSignature(Session& session) {
   SignatureRead read;
-  const bool ok = session.protocol->ReadDeviceSignature(read.text);
-  if (!ok) read.text.clear();
-  read.matches = ok && read.text == session.device.ExpectedSignature;
+  read.read = session.protocol->ReadDeviceSignature(read.text);
+  if (!read.read) read.text.clear();
+  read.matches = read.read && read.text == session.device.ExpectedSignature;
   return read;
+}
+
+std::string SignaturesText(const Session& session, const std::string& read) {
+  return std::string(kExpectedSignaturePrefix) + session.device.ExpectedSignature +
+         kReadSignaturePrefix + read;
 }
 
 std::string StoppedAtText(TransferKind kind, std::int32_t address) {
@@ -121,11 +128,14 @@ bool SignatureCheck(Session& session) {
   if (EndedByStop(session)) return false;
   // A select answered for another device is no selected device, whatever the read says.
   if (EndedByFault(session)) return false;
+  // No answer is no signature to ask about: the link has said what went wrong.
+  if (!signature.read) return false;
   if (signature.matches) {
     MarkSignatureMatched(session);
     return true;
   }
-  return !AskToQuit(session, kMismatchQuestion);
+  return !AskToQuit(
+      session, std::string(kMismatchQuestion) + "\r\n" + SignaturesText(session, signature.text));
 }
 
 bool ReadSignatureCommand(Session& session) {
@@ -138,8 +148,9 @@ bool ReadSignatureCommand(Session& session) {
   Say(session, kSignatureReadPrefix + signature);
   if (signature != session.device.ExpectedSignature) {
     session.machine.beeper.Beep(1000, 10);
-    View(session).ShowMessage({"读取到的设备特征字与所选编程器件不符", "请注意",
-                               MessageIcon::Question, MessageButtons::CancelTryAgainContinue});
+    View(session).ShowMessage(
+        {"读取到的设备特征字与所选编程器件不符\r\n" + SignaturesText(session, signature), "请注意",
+         MessageIcon::Question, MessageButtons::CancelTryAgainContinue});
     return false;
   }
   MarkSignatureMatched(session);
@@ -191,13 +202,29 @@ bool VerifyCommand(Session& session) {
   return verified;
 }
 
+std::string PartialReadText(std::int32_t end) {
+  char range[32];
+  std::snprintf(range, sizeof range, "0x000000-0x%06X", static_cast<unsigned>(end - 1));
+  return std::string(kPartialReadPrefix) + range + kPartialReadSuffix;
+}
+
+void ShowPartialRead(Session& session, std::int32_t end) {
+  if (end <= 0) return;  // nothing was read: the buffer is as it was
+  session.sysInfo.SysInfoFileName = PartialReadText(end);
+  RefreshPGMSysInfo(session);
+  View(session).SetDumpText(data::DisplayDataBuff(session.buffer, session.device.DeviceCapacity,
+                                                  session.edition.dumpLayout, View(session)));
+  RefreshBufferChecksumTip(session);
+}
+
 bool ReadCommand(Session& session) {
   Say(session, "开始执行读取芯片数据操作");
   if (!SignatureCheck(session)) return false;
   if (!session.protocol->ReadProgramCode(session.device.DeviceCapacity)) {
-    // A stopped read keeps the blocks it read; the view is left for the next full read.
-    if (TransferStopped(session, TransferKind::Read)) return false;
-    Say(session, "读取芯片数据操作失败!");
+    const bool stopped = TransferStopped(session, TransferKind::Read);
+    if (!stopped) Say(session, "读取芯片数据操作失败!");
+    // The blocks read so far are in the buffer: what 保存 and 编程 take is what the dump shows.
+    ShowPartialRead(session, session.protocol->TransferEnd());
     return false;
   }
   Say(session, data::DataBuffHeadText("读取数据操作成功,读取到的数据区前6单元为:", session.buffer));
@@ -210,8 +237,11 @@ bool LockCommand(Session& session) {
   if (!session.device.SignatureChecked) {
     const SignatureRead signature = ReadSignature(session);
     if (EndedByStop(session)) return false;
+    if (!signature.read) return false;
     if (!signature.matches) {
-      if (!AskToQuit(session, kMismatchQuestion)) Say(session, "加密操作终止");
+      const std::string question =
+          std::string(kMismatchQuestion) + "\r\n" + SignaturesText(session, signature.text);
+      if (!AskToQuit(session, question)) Say(session, "加密操作终止");
       return false;  // a mismatch never leads to writing lock bits
     }
     MarkSignatureMatched(session);

@@ -13,6 +13,15 @@ inline constexpr const char* kStoppedText = "操作已停止。器件保持现�
 enum class TransferKind { Program, Verify, Read };
 std::string StoppedAtText(TransferKind kind, std::int32_t address);
 
+// The system information line's first line after a read that ended early, in place of the
+// file name: "缓冲区为部分读出的数据：0x000000-0x00017F 读自器件，其余为原有内容".
+inline constexpr const char* kPartialReadPrefix = "缓冲区为部分读出的数据：";
+inline constexpr const char* kPartialReadSuffix = " 读自器件，其余为原有内容";
+std::string PartialReadText(std::int32_t end);
+// After a read that ended before `end` reached the capacity: the dump, the information line and
+// the checksum tip show the buffer as it now is. Nothing happens when no block was read.
+void ShowPartialRead(Session& session, std::int32_t end);
+
 // True when the user asked the running command to stop; the operation line then says so.
 bool EndedByStop(Session& session);
 // Batch mode: true when a fault box has been shown, so the command ends before its next step.
@@ -43,9 +52,14 @@ inline constexpr const char* kQuestionTitle = "请选择";
 inline constexpr const char* kSignatureReadPrefix = "读取到的设备特征字为:";
 
 struct SignatureRead {
-  std::string text;  // empty after a failed read
+  std::string text;   // empty after a failed read
+  bool read = false;  // the programmer answered
   bool matches = false;
 };
+// The second line of a mismatch box: "所选器件的特征字：1E 21 FF，读到：1E 51 06".
+inline constexpr const char* kExpectedSignaturePrefix = "所选器件的特征字：";
+inline constexpr const char* kReadSignaturePrefix = "，读到：";
+std::string SignaturesText(const Session& session, const std::string& read);
 // A read that failed never matches, not even a device whose signature nobody knows.
 SignatureRead ReadSignature(Session& session);
 // The device in the socket is the selected one: single commands skip the read from now on.

@@ -218,7 +218,7 @@ LoadOutcome LoadProgramFile(Session& session, const std::string& path,
   const data::FileFormat* format =
       state == data::InputFileState::Regular ? data::DetectFormat(path) : data::FormatByName(path);
   if (format == nullptr) {
-    ShowError(session, data::kBadExtensionText, kBadExtensionTitle);
+    ShowError(session, BadExtensionBoxText(), kBadExtensionTitle);
     return LoadOutcome::NotLoaded;
   }
   if (state == data::InputFileState::Special) {
@@ -317,6 +317,10 @@ std::string FileHeaderText(const Session& session) {
   return header;
 }
 
+std::string BadExtensionBoxText() {
+  return std::string(data::kBadExtensionText) + "\r\n只接受 " + data::ExtensionList() + " 文件";
+}
+
 bool SaveProgramFile(Session& session, const std::string& path, std::uint32_t start,
                      std::optional<std::uint32_t> length) {
   const auto used = session.buffer.Head(static_cast<std::size_t>(UsedCells(session)));
@@ -327,7 +331,12 @@ bool SaveProgramFile(Session& session, const std::string& path, std::uint32_t st
   const auto part = used.subspan(start, length.value_or(used.size() - start));
   const data::SaveResult saved = data::SaveProgramFile(
       path, part, data::ImageWriteOptions{start, FileHeaderText(session), std::nullopt});
-  if (!saved.ok) ShowError(session, saved.errorText, kWriteFailedTitle);
+  if (!saved.ok) {
+    // The refused name says what it takes, as the open command's box does.
+    const bool badName = saved.errorText == data::kBadExtensionText;
+    ShowError(session, badName ? BadExtensionBoxText() : saved.errorText,
+              badName ? kBadExtensionTitle : kWriteFailedTitle);
+  }
   return saved.ok;
 }
 

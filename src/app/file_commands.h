@@ -6,8 +6,11 @@
 
 namespace corvane::app {
 
-// The title of the box that refuses a name that is neither .hex nor .bin.
+// The box that refuses a name that is neither .hex nor .bin, open and save alike: the refusal,
+// then what it takes.
 inline constexpr const char* kBadExtensionTitle = "请注意 ";
+// The bad-extension box: the refusal, then the extensions the formats' table takes.
+std::string BadExtensionBoxText();
 
 class Session;
 

@@ -2,10 +2,12 @@
 
 #include "app/port_options_dialog.h"
 #include "app/session.h"
+#include "app/startup.h"
 
 namespace corvane::app {
 
 bool RetryOnLineTest(Session& session) {
+  ReopenChosenPort(session);
   return session.protocol != nullptr && session.protocol->OnLineTest();
 }
 

@@ -63,6 +63,7 @@ class LoggingView : public platform::MainView {
   void ProgressFinish(bool showFull) override { inner_.ProgressFinish(showFull); }
   void SetSpinner(const std::string& text) override { inner_.SetSpinner(text); }
   void HideSpinner() override { inner_.HideSpinner(); }
+  void SetPassNumber(const std::string& text) override { inner_.SetPassNumber(text); }
   void SetPortLabel(const std::string& text) override { inner_.SetPortLabel(text); }
   void SetDeviceLabel(const std::string& text, platform::DeviceLabelColour colour) override {
     inner_.SetDeviceLabel(text, colour);

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/session.h"
+#include "app/startup.h"
 
 namespace corvane::app {
 
@@ -70,6 +71,8 @@ void PortMappingDialog::Confirm() {
   link::CommPort& commPort = session_.commPort;
   const int open = commPort.CurrentCommPort();
   const std::string openPath = commPort.PathOf(open);
+  const int chosen = session_.chosenCommPort;
+  const bool chosenRemapped = InRange(chosen) && Changed(chosen);
   for (int p = 1; p <= kMappedPortCount; ++p) {
     if (Changed(p)) {
       platform::SavePortMapping(p, *chosen_[p], session_.machine.settings, session_.edition.title);
@@ -78,6 +81,8 @@ void PortMappingDialog::Confirm() {
   if (commPort.CommPortReady() && InRange(open) && commPort.PathOf(open) != openPath) {
     commPort.InitCommPort(static_cast<std::uint8_t>(open));
   }
+  // The chosen port that failed to open may lead somewhere that opens now.
+  if (chosenRemapped) ReopenChosenPort(session_);
 }
 
 platform::PortMapping PortMappingDialog::Mapping(int portNumber) const {

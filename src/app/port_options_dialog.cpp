@@ -69,6 +69,8 @@ bool PortOptionsDialog::Confirm() {
   if (selectedPort_ == 0) return true;
   const auto port = static_cast<std::uint8_t>(selectedPort_);
   if (!session_.commPort.InitCommPort(port)) return false;
+  session_.chosenCommPort = port;
+  session_.chosenPortFailed = false;
   session_.commPort.SetSysInfoPortNo(port);
   RefreshPGMSysInfo(session_);
   return true;

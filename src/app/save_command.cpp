@@ -47,7 +47,7 @@ bool SaveFileCommand(Session& session, Dialogs& dialogs) {
     return false;
   }
   if (data::SaveTargetProblemOf(*path) == data::SaveTargetProblem::BadExtension) {
-    view.ShowMessage({data::kBadExtensionText, kBadExtensionTitle, platform::MessageIcon::Error,
+    view.ShowMessage({BadExtensionBoxText(), kBadExtensionTitle, platform::MessageIcon::Error,
                       platform::MessageButtons::Ok});
     view.SetOperationLine(kSaveFailedText);
     return false;

@@ -79,6 +79,12 @@ class Session {
   // default, remembered by the window, given by --sparse in batch mode.
   bool sparseTransfer = false;
   link::CommPort commPort;
+  // The port number the user chose: read at start-up, set by the port options. It is what
+  // shut-down saves; while it has failed to open, a device command tries it again first.
+  std::uint8_t chosenCommPort = 0;
+  bool chosenPortFailed = false;
+  // The user chose a device in this run: only then is the index the programs share written.
+  bool deviceChosen = false;
   // The edition's protocol family over commPort; set by the link and protocol layers.
   std::unique_ptr<protocol::DeviceProtocol> protocol;
 

@@ -66,14 +66,19 @@ void StartUpBeforeShow(Session& session) {
                                   : std::numeric_limits<std::int16_t>::max());
   // A port outside 0 to 255 is no port at all.
   const long port = ReadSetting(session, kComPortKey);
-  session.commPort.InitCommPort(port >= 0 && port <= 255 ? static_cast<std::uint8_t>(port) : 0);
+  session.chosenCommPort = port >= 0 && port <= 255 ? static_cast<std::uint8_t>(port) : 0;
+  session.chosenPortFailed =
+      !session.commPort.InitCommPort(session.chosenCommPort) && session.chosenCommPort != 0;
   LoadSparseTransfer(session);
 }
 
 void StartUpAfterShow(Session& session, Dialogs& dialogs) {
   // The on-line test pumps events while it waits: a click meanwhile must find a command running.
   session.commandRunning = true;
-  if (session.edition.onLineTestAtStartup && session.protocol && !session.protocol->OnLineTest()) {
+  session.stop.Clear();
+  // A stopped test asks nothing more: the user has already chosen to end it.
+  if (session.edition.onLineTestAtStartup && session.protocol && !session.protocol->OnLineTest() &&
+      !session.stop.Requested()) {
     if (session.edition.startupNotice == StartupNotice::Notice) {
       dialogs.ShowOnLineNotice(session);
     } else {
@@ -88,10 +93,23 @@ void StartUpAfterShow(Session& session, Dialogs& dialogs) {
 
 void ShutDown(Session& session) {
   platform::SettingsStore& settings = session.machine.settings;
-  settings.Set(session.edition.title, kSettingsSection, kDeviceIdKey,
-               FormatSettingNumber(session.device.SelectedDeviceIndex));
+  // The three programs share the index: one that only started on its own device leaves the
+  // user's choice made in another as it is.
+  if (session.deviceChosen) {
+    settings.Set(session.edition.title, kSettingsSection, kDeviceIdKey,
+                 FormatSettingNumber(session.device.SelectedDeviceIndex));
+  }
   settings.Set(session.edition.title, kSettingsSection, kComPortKey,
-               FormatSettingNumber(session.commPort.CurrentCommPort()));
+               FormatSettingNumber(session.chosenCommPort));
+}
+
+bool ReopenChosenPort(Session& session) {
+  link::CommPort& commPort = session.commPort;
+  if (!session.chosenPortFailed) return commPort.CommPortReady();
+  if (!commPort.InitCommPort(session.chosenCommPort)) return false;
+  session.chosenPortFailed = false;
+  RefreshPGMSysInfo(session);
+  return true;
 }
 
 }  // namespace corvane::app

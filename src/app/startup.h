@@ -20,7 +20,10 @@ long ParseSettingNumber(const std::string& text);
 void StartUpBeforeShow(Session& session);
 // Start-up with the window visible: on-line test (and its dialog), device set-up, defaults.
 void StartUpAfterShow(Session& session, Dialogs& dialogs);
-// Saves the device index and the port last opened.
+// Saves the port the user chose, and the device index when the user chose a device.
 void ShutDown(Session& session);
+// Opens the chosen port again when it failed to open (an adapter plugged in after the start):
+// true when the link is ready. A port that was open and vanished is left to the link's report.
+bool ReopenChosenPort(Session& session);
 
 }  // namespace corvane::app

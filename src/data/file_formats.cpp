@@ -220,7 +220,7 @@ std::string OpenDialogFilter() {
   for (const FileFormat& format : kFormats) {
     filter += std::string(format.dialogName) + "(" + std::string(format.openPatterns) + ");;";
   }
-  return filter + " All Files (*.*)";
+  return filter + "所有文件(*.*)";
 }
 
 std::string SaveDialogFilter() {

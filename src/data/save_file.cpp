@@ -1,11 +1,22 @@
 #include "data/save_file.h"
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "data/program_file.h"
@@ -33,15 +44,76 @@ std::string Utf8(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+// Our temporaries are ".<name>.corvane-<process>-<n>.tmp": hidden, and named so that one left
+// by a killed save is known for ours and its process for gone.
+constexpr std::string_view kTemporaryMark = ".corvane-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+// A temporary this old is stale whatever its process: no save takes a minute.
+constexpr auto kStaleAge = std::chrono::minutes(10);
+
+long ProcessId() {
+#ifdef _WIN32
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(::getpid());
+#endif
+}
+
+bool ProcessGone(long id) {
+#ifdef _WIN32
+  (void)id;
+  return false;  // the age alone decides there
+#else
+  return id > 0 && ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
+#endif
+}
+
+// The process number in one of our temporaries' names; nullopt for any other name.
+std::optional<long> TemporaryOwner(const std::string& name) {
+  if (name.size() < 2 || name[0] != '.' || !name.ends_with(kTemporaryEnd)) return std::nullopt;
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string::npos || mark == 0) return std::nullopt;
+  const std::string tail = name.substr(
+      mark + kTemporaryMark.size(),
+      name.size() - mark - kTemporaryMark.size() - kTemporaryEnd.size());  // "<process>-<n>"
+  const std::size_t dash = tail.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == tail.size()) return std::nullopt;
+  const auto digits = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(std::string_view(tail).substr(0, dash)) ||
+      !digits(std::string_view(tail).substr(dash + 1)) || dash > 9) {
+    return std::nullopt;
+  }
+  return std::stol(tail.substr(0, dash));
+}
+
+// Flushes what the system holds of a file or folder to the disk.
+bool SyncToDisk(const fs::path& path, bool folder) {
+#ifdef _WIN32
+  (void)path;
+  (void)folder;
+  return true;  // the rename there is followed by nothing we could flush by name
+#else
+  const int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_WRONLY) | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return synced;
+#endif
+}
+
 // A new, empty file beside `target` that nobody else can have opened; empty when none could be
 // made, with the system's error number in `failure`.
 fs::path CreateTemporaryBeside(const fs::path& target, int& failure) {
   static std::atomic<unsigned> counter{0};
-  std::random_device random;
   failure = 0;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    fs::path candidate = target;
-    candidate += ".tmp" + std::to_string(random() % 1000000) + "-" + std::to_string(counter++);
+    fs::path candidate = FolderOf(target) / fs::path("." + target.filename().string());
+    candidate += std::string(kTemporaryMark) + std::to_string(ProcessId()) + "-" +
+                 std::to_string(counter++) + std::string(kTemporaryEnd);
     // "x": created here or not at all, never an existing file opened.
     errno = 0;
     if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
@@ -62,6 +134,21 @@ std::string Reason(int error) {
 }
 
 }  // namespace
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code error;
+  const auto now = fs::file_time_type::clock::now();
+  int removed = 0;
+  for (fs::directory_iterator entry(PathFromUtf8(folder), error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::optional<long> owner = TemporaryOwner(entry->path().filename().string());
+    if (!owner || *owner == ProcessId() || !entry->is_regular_file(error)) continue;
+    const auto written = entry->last_write_time(error);
+    const bool old = !error && now - written > kStaleAge;
+    if ((ProcessGone(*owner) || old) && fs::remove(entry->path(), error)) ++removed;
+  }
+  return removed;
+}
 
 fs::path SaveDestinationOf(const std::string& path) {
   // As deep as the system follows links itself.
@@ -118,6 +205,7 @@ SaveResult WriteFileAtomically(const std::string& path,
       fs::is_regular_file(status) && !IsWritable(status)) {
     return {false, "文件是只读的，无法写入：" + path};
   }
+  RemoveStaleTemporaries(Utf8(FolderOf(target)));
   int failure = 0;
   const fs::path temporary = CreateTemporaryBeside(target, failure);
   if (temporary.empty()) {
@@ -131,6 +219,8 @@ SaveResult WriteFileAtomically(const std::string& path,
     written = out.is_open() && write(out);
     out.close();
     written = written && !out.fail();
+    // On the disk before it takes the name: a power cut then leaves the old file or the new.
+    written = written && SyncToDisk(temporary, false);
     writeError = errno;
   }
   if (written && fs::exists(target, error)) {
@@ -138,7 +228,13 @@ SaveResult WriteFileAtomically(const std::string& path,
   }
   if (written) {
     fs::rename(temporary, target, error);
-    if (!error) return {true, {}};
+    // The rename itself lives in the folder.
+    if (!error) {
+      if (!SyncToDisk(FolderOf(target), true)) {
+        return {false, "文件已写入，但未能确认已存入磁盘：" + path + Reason(errno)};
+      }
+      return {true, {}};
+    }
     const std::string reason = "\r\n" + error.message();
     fs::remove(temporary, error);
     return {false, "无法替换文件：" + path + reason};

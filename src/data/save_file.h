@@ -42,9 +42,10 @@ std::filesystem::path SaveDestinationOf(const std::string& path);
 // behind; `path` itself is not touched. The system's error when no file could be made there.
 std::error_code ProbeSaveTarget(const std::string& path);
 
-// Writes a file through `write` into a new file beside `path`, then renames it over `path` only
-// when every byte reached the disk; a failure (full disk, `write` returning false) leaves `path`
-// as it was and no new file behind.
+// Writes a file through `write` into a new file beside `path`, flushes it to the disk, then
+// renames it over `path` and flushes the folder; a failure (full disk, `write` returning false)
+// leaves `path` as it was and no new file behind. Temporaries a killed save left in the folder
+// go first.
 SaveResult WriteFileAtomically(const std::string& path,
                                const std::function<bool(std::ostream&)>& write);
 
@@ -53,5 +54,9 @@ SaveResult WriteFileAtomically(const std::string& path,
 // start and what an S-record header says.
 SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t> bytes,
                            const ImageWriteOptions& options = {});
+
+// Removes our own temporaries in `folder` whose process is gone or that are older than any save
+// takes; returns how many. Another program's files never match their name.
+int RemoveStaleTemporaries(const std::string& folder);
 
 }  // namespace corvane::data

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -27,6 +29,7 @@
 
 #include "app/file_history.h"
 #include "app/operation_log.h"
+#include "app/own_settings.h"
 #include "app/port_mapping_dialog.h"
 #include "app/session.h"
 #include "app/sparse_transfer.h"
@@ -51,6 +54,8 @@ namespace {
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
 constexpr int kTestDelayRounds = 101;
+constexpr const char* kGeometryKey = "WindowGeometry";
+constexpr const char* kLogShownKey = "OperationLogShown";
 constexpr int kTestDelayMs = 60;
 
 QLabel* BorderedLabel(const QString& text, const char* objectName, QWidget* parent) {
@@ -120,12 +125,37 @@ FrmMain::FrmMain(const app::Edition& edition, QWidget* parent)
   connect(clearLog, &QAction::triggered, logWidget_->ClearAction(), &QAction::trigger);
   habits_ = new WindowHabits(*this);
   AddProductionItems(*this);
-  // The usual size at start; a larger window gives the dump the room.
-  setMinimumSize(kWindowWidth, kWindowHeight);
+  // The usual size where the screen has room for it; at a large scale the layout's own minimum,
+  // so that the whole window stays on the screen.
   resize(kWindowWidth, kWindowHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  PlaceOnScreen(false);
+}
+
+void FrmMain::PlaceOnScreen(bool keepPosition) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect placed = PlaceWindow(QRect(pos(), size()), minimumSizeHint(),
+                                   screen->availableGeometry(), keepPosition);
+  resize(placed.size());
+  move(placed.topLeft());
+}
+
+QRect PlaceWindow(const QRect& wanted, const QSize& minimum, const QRect& available,
+                  bool keepPosition) {
+  const QSize room = available.size() - kFrameAllowance;
+  const QSize size = wanted.size().boundedTo(room).expandedTo(minimum);
+  const QSize outer = size + kFrameAllowance;
+  QPoint at = keepPosition
+                  ? wanted.topLeft()
+                  : available.topLeft() + QPoint((available.width() - outer.width()) / 2,
+                                                 (available.height() - outer.height()) / 2);
+  // Right and bottom edges first: where the window is larger than the screen, its top left
+  // corner (title bar and menus) is what stays in view.
+  at.setX(std::min(at.x(), available.right() + 1 - outer.width()));
+  at.setY(std::min(at.y(), available.bottom() + 1 - outer.height()));
+  at.setX(std::max(at.x(), available.left()));
+  at.setY(std::max(at.y(), available.top()));
+  return QRect(at, size);
 }
 
 FrmMain::~FrmMain() = default;
@@ -135,6 +165,7 @@ void FrmMain::Attach(app::Session& session, app::Dialogs& dialogs) {
   dialogs_ = &dialogs;
   sparseTransferItem_->setChecked(session.sparseTransfer);
   habits_->RefreshRecentFiles();
+  RestoreLook();
   if (txtVerifyTimesInput_ != nullptr) {
     session.verifyTimesText = CoreText(txtVerifyTimesInput_->text());
     connect(txtVerifyTimesInput_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -192,6 +223,10 @@ void FrmMain::BuildToolBar() {
     }
   }
   BuildStopButton();
+  busyClock_ = new QTimer(this);
+  busyClock_->setObjectName("BusyClock");
+  busyClock_->setInterval(500);
+  connect(busyClock_, &QTimer::timeout, this, &FrmMain::ShowBusyTime);
 }
 
 void FrmMain::BuildStopButton() {
@@ -211,8 +246,44 @@ void FrmMain::BuildStopButton() {
   connect(escape, &QShortcut::activated, this, &FrmMain::RequestStop);
 }
 
-void FrmMain::SetStoppable(bool running) {
+void FrmMain::SetBusy(bool running) {
   cmdStop_->setEnabled(running);
+  // A long wait without a transfer (the boot loader's erase) shows that time goes on.
+  if (running) {
+    busySinceMs_ = session_->machine.timing.clock.NowMs();
+    busyClock_->start();
+  } else {
+    busyClock_->stop();
+    if (!progressBar_->isVisible()) progressTime_->hide();
+  }
+  // A menu closes before its item runs, so a refused item's hint would show nowhere: while a
+  // command runs the items are greyed instead, and get back what they had at rest.
+  if (running) {
+    itemsAtRest_.clear();
+    for (QAction* item : commandItems_) {
+      itemsAtRest_.push_back(item->isEnabled());
+      item->setEnabled(false);
+    }
+  } else if (itemsAtRest_.size() == commandItems_.size()) {
+    for (std::size_t i = 0; i < commandItems_.size(); ++i) {
+      commandItems_[i]->setEnabled(itemsAtRest_[i]);
+    }
+    itemsAtRest_.clear();
+  }
+  // The recent files load as 打开 does; the list decides again whether it is usable.
+  if (running) {
+    habits_->RecentFilesMenu()->menuAction()->setEnabled(false);
+  } else {
+    habits_->RefreshRecentFiles();
+  }
+}
+
+void FrmMain::ShowBusyTime() {
+  if (session_ == nullptr || progressBar_->isVisible()) return;  // the transfer shows its own
+  const std::int64_t elapsed = session_->machine.timing.clock.NowMs() - busySinceMs_;
+  if (elapsed < app::TransferTime::kShowAfterMs) return;
+  progressTime_->show();
+  SetLabelText(progressTime_, Caption(kBusyTimePrefix + app::DurationText(elapsed)));
 }
 
 void FrmMain::RequestStop() {
@@ -358,7 +429,10 @@ QAction* FrmMain::AddItem(QMenu* menu, const char* objectName, const char* capti
 QAction* FrmMain::AddCommandItem(QMenu* menu, const char* objectName, const char* caption,
                                  Command command) {
   QAction* action = AddItem(menu, objectName, caption);
-  connect(action, &QAction::triggered, this, [this, action, command] { RunFrom(action, command); });
+  connect(action, &QAction::triggered, this, [this, command] {
+    if (!Run(command)) ShowRefusal();
+  });
+  commandItems_.push_back(action);
   return action;
 }
 
@@ -442,6 +516,7 @@ void FrmMain::BuildMenus() {
   AddSeparator(select, "MNU_Select_SeparateSparse");
   sparseTransferItem_ = AddItem(select, "MNU_Select_SparseTransfer", app::kSparseTransferCaption);
   sparseTransferItem_->setCheckable(true);
+  commandItems_.push_back(sparseTransferItem_);
   connect(sparseTransferItem_, &QAction::triggered, this, [this](bool on) {
     if (session_ != nullptr) app::SetSparseTransfer(*session_, on);
   });
@@ -467,23 +542,26 @@ void FrmMain::RunFrom(QWidget* control, Command command) {
   if (!ran) ShowRefusal();
 }
 
-void FrmMain::RunFrom(QAction* control, Command command) {
-  control->setEnabled(false);
-  const bool ran = Run(command);
-  control->setEnabled(true);
-  if (!ran) ShowRefusal();
-}
-
 bool FrmMain::Run(Command command) {
   if (session_ == nullptr || dialogs_ == nullptr) return true;  // nothing attached: no-op
   if (Exiting()) return true;
   if (session_->commandRunning) return false;
-  SetStoppable(true);
+  SetBusy(true);
   const bool ran = app::Execute(*session_, *dialogs_, command);
-  SetStoppable(false);
+  SetBusy(false);
   if (ran) habits_->RefreshRecentFiles();
   FinishPendingExit();
   return ran;
+}
+
+void FrmMain::StartUp() {
+  if (session_ == nullptr || dialogs_ == nullptr || Exiting()) return;
+  // Run as a command: 停止 ends a silent on-line test, and a close meanwhile waits for start-up
+  // to unwind and then ends the program.
+  SetBusy(true);
+  app::StartUpAfterShow(*session_, *dialogs_);
+  SetBusy(false);
+  FinishPendingExit();
 }
 
 void FrmMain::AttachLog(app::OperationLog& log) {
@@ -537,6 +615,27 @@ void FrmMain::FinishPendingExit() {
   close();
 }
 
+void FrmMain::RestoreLook() {
+  const platform::SettingsStore& settings = session_->machine.settings;
+  const std::string& program = edition_.title;
+  if (const auto saved = settings.Get(program, app::kOwnSettingsSection, kGeometryKey)) {
+    if (restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*saved)))) {
+      PlaceOnScreen(true);  // the scale or the screen may have changed since
+    }
+  }
+  const auto logShown = settings.Get(program, app::kOwnSettingsSection, kLogShownKey);
+  logWidget_->setVisible(logShown.value_or("0") == "1");
+}
+
+void FrmMain::SaveLook() {
+  platform::SettingsStore& settings = session_->machine.settings;
+  const std::string& program = edition_.title;
+  settings.Set(program, app::kOwnSettingsSection, kGeometryKey,
+               saveGeometry().toBase64().toStdString());
+  settings.Set(program, app::kOwnSettingsSection, kLogShownKey,
+               logWidget_->isVisible() ? "1" : "0");
+}
+
 void FrmMain::closeEvent(QCloseEvent* event) {
   if (StopBeforeExit()) {
     event->ignore();
@@ -544,7 +643,10 @@ void FrmMain::closeEvent(QCloseEvent* event) {
   }
   if (!shutDownDone_) {
     shutDownDone_ = true;
-    if (session_ != nullptr) app::ShutDown(*session_);
+    if (session_ != nullptr) {
+      SaveLook();
+      app::ShutDown(*session_);
+    }
   }
   event->accept();
   // The program ends with its main window: any dialog still open goes with it.

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
+#include <QSize>
 #include <QString>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/edition.h"
@@ -16,6 +19,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTextEdit;
+class QTimer;
 class QToolButton;
 
 namespace corvane::app {
@@ -29,6 +33,18 @@ namespace corvane::gui {
 class SysInfoLabel;
 class OperationLogWidget;
 class WindowHabits;
+
+// Beside the progress while a command waits without a transfer: "已用 0:12".
+inline constexpr const char* kBusyTimePrefix = "已用 ";
+
+// Room for the title bar and borders the window manager adds around the window.
+inline constexpr QSize kFrameAllowance{16, 40};
+
+// Where a window of `wanted` size goes on a screen whose free part is `available`: no larger
+// than that leaves room for, no smaller than `minimum`, centred or, with `keepPosition`, where
+// `wanted` puts it, moved only as far as it must to stay on the screen.
+QRect PlaceWindow(const QRect& wanted, const QSize& minimum, const QRect& available,
+                  bool keepPosition);
 
 // What the window shows a user whose click arrived while another command still runs.
 inline constexpr const char* kCommandRefusedText = "正在执行操作，请等待当前操作结束";
@@ -83,6 +99,14 @@ class FrmMain : public QMainWindow, public platform::MainView {
   int RefusalCount() const { return refusalCount_; }
   // True once shut-down has run; the window takes no more commands.
   bool ShutDownDone() const { return shutDownDone_; }
+  // True from a close asked for while a command runs until the window has closed.
+  bool Exiting() const { return shutDownDone_ || exitPending_; }
+  // Start-up's second half with the window shown: the on-line test, its dialog, device set-up.
+  void StartUp();
+
+  // The time a command has run, where the transfer's times go, while no transfer shows them;
+  // the busy clock calls it twice a second.
+  void ShowBusyTime();
 
   // The device label's text colour.
   static QColor ColourOf(platform::DeviceLabelColour colour);
@@ -92,6 +116,11 @@ class FrmMain : public QMainWindow, public platform::MainView {
 
  private:
   void BuildToolBar();
+  // Size and place on the primary screen's free part; see PlaceWindow.
+  void PlaceOnScreen(bool keepPosition);
+  // The window's size and place and the log's visibility, in the program's own settings.
+  void RestoreLook();
+  void SaveLook();
   void BuildCentralArea();
   void BuildMenus();
   QAction* AddItem(QMenu* menu, const char* objectName, const char* caption);
@@ -102,19 +131,18 @@ class FrmMain : public QMainWindow, public platform::MainView {
 
   // A handler: its control disabled while the command runs, the user told when it is refused.
   void RunFrom(QWidget* control, app::Command command);
-  void RunFrom(QAction* control, app::Command command);
   bool Run(app::Command command);
   void ShowRefusal();
   void TestDelay();
   void Exit();
   // The stop button (and Esc) between 读出 and 退出, usable only while a command runs.
   void BuildStopButton();
-  void SetStoppable(bool running);
+  // A command running or not: 停止 usable, the menus' command items greyed.
+  void SetBusy(bool running);
   void RequestStop();
   // 退出 or the close box while a command runs: true when the exit waits for it to unwind.
   bool StopBeforeExit();
   void FinishPendingExit();
-  bool Exiting() const { return shutDownDone_ || exitPending_; }
   // The widget a box or input dialog belongs to: the open modal dialog, else this window.
   QWidget* BoxOwner();
   static void SetLabelText(QLabel* label, const QString& text);
@@ -144,6 +172,10 @@ class FrmMain : public QMainWindow, public platform::MainView {
   QPushButton* cmdTestDelay_ = nullptr;
   QAction* sparseTransferItem_ = nullptr;  // 选项 / 跳过空白数据块, checkable
   QToolButton* cmdStop_ = nullptr;
+  QTimer* busyClock_ = nullptr;
+  std::int64_t busySinceMs_ = 0;
+  std::vector<QAction*> commandItems_;  // the menu items that start a command
+  std::vector<bool> itemsAtRest_;       // their enabled states while one runs
   OperationLogWidget* logWidget_ = nullptr;
   WindowHabits* habits_ = nullptr;
 };

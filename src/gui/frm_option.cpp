@@ -12,12 +12,15 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "app/dialogs.h"
+#include "app/port_mapping_dialog.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
 
 namespace corvane::gui {
 
-FrmOption::FrmOption(app::Session& session, QWidget* parent) : QDialog(parent), model_(session) {
+FrmOption::FrmOption(app::Session& session, QWidget* parent, app::Dialogs* dialogs)
+    : QDialog(parent), session_(session), dialogs_(dialogs), model_(session) {
   setObjectName("FrmOption");
   setWindowTitle(Caption(app::kPortOptionsCaption));
   setModal(true);
@@ -58,6 +61,14 @@ FrmOption::FrmOption(app::Session& session, QWidget* parent) : QDialog(parent), 
   auto* apply = new QPushButton(Caption("应用"), this);
   apply->setObjectName("CmdApply");
   for (QPushButton* button : {ok, cancel, apply}) button->setAutoDefault(false);
+  ok->setDefault(true);  // Enter confirms the port chosen
+  if (dialogs_ != nullptr) {
+    auto* mapping = new QPushButton(Caption(app::kPortMappingMenuText), this);
+    mapping->setObjectName("CmdPortMapping");
+    mapping->setAutoDefault(false);
+    buttons->addWidget(mapping);
+    connect(mapping, &QPushButton::clicked, this, &FrmOption::MapPorts);
+  }
   buttons->addStretch(1);
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -73,12 +84,21 @@ FrmOption::FrmOption(app::Session& session, QWidget* parent) : QDialog(parent), 
   auto* nextTab = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
   connect(nextTab, &QShortcut::activated, this, &FrmOption::NextTab);
 
+  ShowPorts();
+}
+
+void FrmOption::ShowPorts() {
   model_.Load();
   for (int p = 1; p <= app::kPortOptionCount; ++p) {
     ports_->button(p)->setEnabled(model_.OptionEnabled(p));
     ports_->button(p)->setToolTip(Caption(model_.ToolTipOf(p)));
   }
   if (model_.SelectedPort() != 0) ports_->button(model_.SelectedPort())->setChecked(true);
+}
+
+void FrmOption::MapPorts() {
+  dialogs_->ShowPortMapping(session_);
+  ShowPorts();
 }
 
 void FrmOption::Confirm() {

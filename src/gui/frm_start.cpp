@@ -54,6 +54,7 @@ FrmStart::FrmStart(app::Session& session, app::Dialogs& dialogs, QWidget* parent
   layout->addLayout(buttons);
   FixDialogFrame(*this);
 
+  cmdOnLineOK_->setDefault(true);  // Enter goes on, as the button on the left says
   connect(cmdOnLineOK_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cmdSetup_, &QPushButton::clicked, this, &FrmStart::Setup);
   connect(cmdOnLineRetry_, &QPushButton::clicked, this, &FrmStart::Retry);

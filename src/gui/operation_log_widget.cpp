@@ -46,7 +46,7 @@ OperationLogWidget::OperationLogWidget(QWidget* parent) : QDockWidget(Caption("�
   selectAll_->setShortcut(QKeySequence::SelectAll);
   selectAll_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(selectAll_, &QAction::triggered, text_, &QPlainTextEdit::selectAll);
-  clear_ = new QAction(Caption("清除日志"), this);
+  clear_ = new QAction(Caption("清除操作日志"), this);  // as the 窗口 menu says
   clear_->setObjectName("LogClear");
   connect(clear_, &QAction::triggered, this, [this] {
     if (log_ != nullptr) {

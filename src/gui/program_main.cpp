@@ -1,7 +1,6 @@
 #include "gui/program_main.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
@@ -10,19 +9,16 @@
 #include <vector>
 
 #include "app/batch.h"
-#include "app/operation_log.h"
-#include "app/session.h"
-#include "app/startup.h"
 #include "gui/batch_main.h"
-#include "gui/frm_main.h"
 #include "gui/list_ports_main.h"
-#include "gui/qt_dialogs.h"
+#include "gui/program_window.h"
 #include "gui/qt_translations.h"
 #include "gui/simulation.h"
 #include "platform/qt/qt_beeper.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_serial_port_finder.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/qt/qt_stop_signals.h"
 #include "platform/qt/qt_timing.h"
 #include "platform/stream_logger.h"
 
@@ -83,27 +79,20 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
     port = serialPort.get();
   }
 
-  // Outlives the window, whose log view follows it.
-  app::OperationLog log;
-  FrmMain window(edition);
-  if (simulate) window.setWindowTitle(window.windowTitle() + QStringLiteral(" [simulate]"));
-  QtDialogs dialogs(window);
   platform::StreamLogger diagnostics(std::cerr);
-  app::LoggingView loggedWindow(window, log, app::LocalTimeOfDay);
-  window.AttachLog(log);
   // The simulated line opens whatever a number maps to, so only a real run has port states.
   platform::qt::QtSerialPortFinder portFinder;
-  app::Session session(
-      edition, app::Machine{loggedWindow, *port, timing.timing(), *settings, beeper, diagnostics,
-                            simulate ? nullptr : &portFinder});
-  window.Attach(session, dialogs);
-
-  app::StartUpBeforeShow(session);
-  window.show();
-  // The rest of start-up runs inside the event loop, so that closing the window meanwhile
-  // ends the program as it should.
-  QTimer::singleShot(0, &window, [&session, &dialogs] { app::StartUpAfterShow(session, dialogs); });
-  return application.exec();
+  ProgramWindow run(edition,
+                    WindowMachine{*port, timing.timing(), *settings, beeper, diagnostics,
+                                  simulate ? nullptr : &portFinder},
+                    simulate);
+  // A logout or a shutdown ends the program as 退出 does: a transfer stops at its boundary
+  // first, and the settings are written.
+  platform::qt::StopSignals stopSignals;
+  stopSignals.Watch(&run.session.stop);
+  stopSignals.SetOnSignal([&run] { run.window.close(); });
+  const int status = run.Start() ? application.exec() : 0;
+  return stopSignals.Caught() != 0 ? 128 + stopSignals.Caught() : status;
 }
 
 }  // namespace

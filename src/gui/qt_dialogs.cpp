@@ -30,7 +30,7 @@ QWidget* QtDialogs::Owner() const {
 }
 
 bool QtDialogs::Closing() const {
-  return mainWindow_.ShutDownDone();
+  return mainWindow_.Exiting();
 }
 
 void QtDialogs::Run(QDialog& dialog) {
@@ -54,7 +54,7 @@ void QtDialogs::ShowOnLineNotice(app::Session&) {
 
 void QtDialogs::ShowPortOptions(app::Session& session) {
   if (Closing()) return;
-  FrmOption dialog(session, Owner());
+  FrmOption dialog(session, Owner(), this);
   Run(dialog);
 }
 

@@ -34,7 +34,7 @@ class QtDialogs : public app::Dialogs {
   QWidget* Owner() const;
 
  private:
-  // Once the main window has closed the program is ending: no dialog opens any more.
+  // Once the main window is closing the program is ending: no dialog opens any more.
   bool Closing() const;
   // Runs `dialog` modally while it is the owner of dialogs opened from it.
   void Run(QDialog& dialog);

@@ -101,14 +101,17 @@ bool WindowHabits::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove: {
       auto* drag = static_cast<QDragMoveEvent*>(event);
       if (DraggedFile(drag->mimeData()).isEmpty()) return false;
-      drag->acceptProposedAction();
+      // A copy, never a move: a file manager must not delete the file it dragged here.
+      drag->setDropAction(Qt::CopyAction);
+      drag->accept();
       return true;
     }
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
       const QString path = DraggedFile(drop->mimeData());
       if (path.isEmpty()) return false;
-      drop->acceptProposedAction();
+      drop->setDropAction(Qt::CopyAction);
+      drop->accept();
       // Loaded once the drop is over: the file manager is not kept waiting on a message box.
       QMetaObject::invokeMethod(
           &window_, [this, path] { window_.LoadFile(path); }, Qt::QueuedConnection);

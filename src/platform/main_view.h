@@ -48,14 +48,9 @@ class MainView {
   virtual void SetSpinner(const std::string& text) = 0;
   virtual void HideSpinner() = 0;
   // The AT29C256 pass number on the spinner's label: it stays there while the link turns and
-  // hides the spinner, until empty text hides the label.
-  virtual void SetPassNumber(const std::string& text) {
-    if (text.empty()) {
-      HideSpinner();
-    } else {
-      SetSpinner(text);
-    }
-  }
+  // hides the spinner, until empty text hides the label. Every call here is pure, so that a
+  // view wrapping another cannot leave one out.
+  virtual void SetPassNumber(const std::string& text) = 0;
 
   virtual void SetPortLabel(const std::string& text) = 0;  // lblPrintPortNo
   virtual void SetDeviceLabel(const std::string& text, DeviceLabelColour colour) = 0;

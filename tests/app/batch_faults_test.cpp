@@ -67,7 +67,10 @@ TEST_F(BatchFaults, SignatureMismatchRingsTheTerminalBellOnlyOnATerminal) {
   for (const bool terminal : {true, false}) {
     EXPECT_EQ(Run({"--simulate", "--device", "AT89C52", "signature"}, terminal), kBatchFailed);
     EXPECT_TRUE(Printed("读取到的设备特征字为:1E 51 06")) << out.str();
-    EXPECT_TRUE(Printed("[请注意] 读取到的设备特征字与所选编程器件不符")) << out.str();
+    EXPECT_TRUE(
+        Printed("[请注意] 读取到的设备特征字与所选编程器件不符 "
+                "所选器件的特征字：1E 52 FF，读到：1E 51 06"))
+        << out.str();
     EXPECT_EQ(err.str(), terminal ? "\a" : "") << "terminal " << terminal;
   }
 }

@@ -88,7 +88,9 @@ TEST_F(BatchRun, FailingEraseStopsWithItsErrorNumberAndExitsOne) {
 TEST_F(BatchRun, SignatureMismatchStopsUnlessToldToGoOn) {
   programmer.knobs.signature = std::array<std::uint8_t, 3>{0x1E, 0x51, 0x06};
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "erase"}), kBatchFailed);
-  EXPECT_EQ(OutLines().back(), "[请选择] 读取到的设备特征字与编程器件不符，是否退出？");
+  EXPECT_EQ(OutLines().back(),
+            "[请选择] 读取到的设备特征字与编程器件不符，是否退出？ "
+            "所选器件的特征字：1E 21 FF，读到：1E 51 06");
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--continue", "erase"}), kBatchSucceeded);
   EXPECT_EQ(OutLines().back(), "擦除操作成功。");
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "signature"}), kBatchFailed);

@@ -233,7 +233,7 @@ TEST_F(SaveCommand, CancelledWrongNameOrFailedWrite) {
 
   EXPECT_FALSE(SaveFileCommand(session(), dialogs));
   ASSERT_EQ(view().messages.size(), 1u);
-  EXPECT_EQ(view().messages[0].text, "无效的文件扩展名");
+  EXPECT_EQ(view().messages[0].text, "无效的文件扩展名\r\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件");
   EXPECT_EQ(view().messages[0].title, "请注意 ");
   EXPECT_EQ(view().operationLine, "保存文件操作失败!");
 
@@ -323,7 +323,7 @@ TEST_F(LoadByPath, ABadExtensionGetsTheOpenCommandsMessage) {
   const std::string path = dir.Write("notes.txt", std::string("x"));
   ASSERT_TRUE(ExecuteLoad(session(), path));
   ASSERT_EQ(view().messages.size(), 1u);
-  EXPECT_EQ(view().messages[0].text, "无效的文件扩展名");
+  EXPECT_EQ(view().messages[0].text, "无效的文件扩展名\r\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件");
   EXPECT_TRUE(RecentFiles(session()).empty());
 }
 

@@ -45,7 +45,8 @@ TEST_F(DeviceCommands, MismatchAnsweredNoRunsTheCommandAndAsksAgainNextTime) {
   ProgramCommand(session);
   EXPECT_EQ(protocol->calls, (Calls{"signature", "erase", "signature", "program 2048"}));
   ASSERT_EQ(view.messages.size(), 2u);
-  EXPECT_EQ(view.messages[0].text, kMismatchQuestion);
+  EXPECT_EQ(view.messages[0].text,
+            std::string(kMismatchQuestion) + "\r\n所选器件的特征字：1E 21 FF，读到：1E 51 06");
   EXPECT_EQ(view.messages[0].title, "请选择");
   EXPECT_EQ(view.messages[0].icon, MessageIcon::Question);
   EXPECT_EQ(view.messages[0].buttons, MessageButtons::YesNo);
@@ -123,12 +124,17 @@ TEST_F(DeviceCommands, SuccessfulReadRefreshesTheDumpAndFailedReadDoesNot) {
   EXPECT_EQ(view.dumpText.size(), 128u * 79);
 }
 
-TEST_F(DeviceCommands, FailedSignatureReadCountsAsMismatch) {
+// A programmer that no longer answers has read no signature to ask about: the link has said
+// what went wrong, and the command ends there.
+TEST_F(DeviceCommands, AFailedSignatureReadEndsTheCommandWithoutAQuestion) {
   protocol->signatureOk = false;
-  view.answers = {MessageAnswer::Yes};
-  VerifyCommand(session);
-  EXPECT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(protocol->calls, Calls{"signature"});
+  for (bool (*command)(Session&) : {VerifyCommand, ReadCommand, LockCommand}) {
+    protocol->calls.clear();
+    view.Clear();
+    EXPECT_FALSE(command(session));
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(protocol->calls, Calls{"signature"});
+  }
 }
 
 // With no device set up the expected signature is empty, as is the text of a failed read.
@@ -137,13 +143,13 @@ TEST(FailedSignatureRead, NeverConfirmsAnUnknownDevice) {
     const char* name;
     const Edition& edition;
     bool (*command)(Session&);
-    const char* question;
+    const char* question;  // nullptr: none asked, the command ends
   };
   const Case cases[] = {
-      {"erase", ProgrammerEdition(), EraseCommand, kMismatchQuestion},
-      {"blank check", ProgrammerEdition(), CheckBlankCommand, kMismatchQuestion},
-      {"program", P89c61x2Edition(), ProgramCommand, kMismatchQuestion},
-      {"lock", ProgrammerEdition(), LockCommand, kMismatchQuestion},
+      {"erase", ProgrammerEdition(), EraseCommand, nullptr},
+      {"blank check", ProgrammerEdition(), CheckBlankCommand, nullptr},
+      {"program", P89c61x2Edition(), ProgramCommand, nullptr},
+      {"lock", ProgrammerEdition(), LockCommand, nullptr},
       {"automatic", ProgrammerEdition(), AutoExecCommand, "特征字与编程器件不符，是否退出？"},
       {"automatic with reset", P89c61x2Edition(), AutoExecCommand,
        "特征字与编程器件不符，是否退出？"},
@@ -161,8 +167,12 @@ TEST(FailedSignatureRead, NeverConfirmsAnUnknownDevice) {
     fixture.view.answers = {MessageAnswer::Yes};
 
     EXPECT_FALSE(c.command(fixture.session));
-    ASSERT_EQ(fixture.view.messages.size(), 1u);
-    EXPECT_EQ(fixture.view.messages[0].text, c.question);
+    if (c.question == nullptr) {
+      EXPECT_TRUE(fixture.view.messages.empty());
+    } else {
+      ASSERT_EQ(fixture.view.messages.size(), 1u);
+      EXPECT_EQ(fixture.view.messages[0].text, c.question);
+    }
     EXPECT_EQ(fixture.protocol->calls, Calls{"signature"}) << "nothing ran after the question";
     EXPECT_FALSE(fixture.session.device.SignatureChecked);
     EXPECT_NE(fixture.view.deviceColour, DeviceLabelColour::Blue);
@@ -176,7 +186,8 @@ TEST_F(DeviceCommands, ReadSignatureMismatchBeepsAndAsksWithThreeButtons) {
   EXPECT_EQ(beeper.lastFrequencyHz, 1000);
   EXPECT_EQ(beeper.lastDurationMs, 10);
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0].text, "读取到的设备特征字与所选编程器件不符");
+  EXPECT_EQ(view.messages[0].text,
+            "读取到的设备特征字与所选编程器件不符\r\n所选器件的特征字：1E 21 FF，读到：1E 51 06");
   EXPECT_EQ(view.messages[0].title, "请注意");
   EXPECT_EQ(view.messages[0].buttons, MessageButtons::CancelTryAgainContinue);
   EXPECT_EQ(view.operationLines, (Calls{"开始读取设备特征字...", "读取到的设备特征字为:1E 51 06"}));

@@ -16,6 +16,10 @@
 namespace corvane::app {
 namespace {
 
+constexpr const char* kBadExtensionBox =
+    "无效的文件扩展名\r\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件";
+
+
 using corvane::testing::PatternBytes;
 using corvane::testing::TempDir;
 using platform::MessageButtons;
@@ -137,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"HexAfterAnotherLetter", "a.xhex", true, nullptr, nullptr},
                       NameCase{"UpperCaseHex", "a.HEX", true, nullptr, nullptr},
                       NameCase{"ChineseName", "程序.hex", true, nullptr, nullptr},
-                      NameCase{"Text", "a.txt", false, "无效的文件扩展名", "请注意 "},
+                      NameCase{"Text", "a.txt", false, kBadExtensionBox, "请注意 "},
                       // A text whose first record is HEX loads whatever its name.
                       NameCase{"HexThenText", "a.hex.txt", true, nullptr, nullptr},
                       NameCase{"HexInS19", "a.s19", true, nullptr, nullptr},
@@ -402,7 +406,7 @@ TEST_F(FileCommands, SaveReportsWhatItCannotWrite) {
   EXPECT_FALSE(SaveProgramFile(session(), dir.PathOf("image.txt")));
   EXPECT_FALSE(SaveProgramFile(session(), dir.PathOf("no/such/folder/image.hex")));
   ASSERT_EQ(view().messages.size(), 2u);
-  EXPECT_EQ(view().messages[0].text, "无效的文件扩展名");
+  EXPECT_EQ(view().messages[0].text, kBadExtensionBox);
   EXPECT_EQ(view().messages[1].text, "文件夹不存在：" + dir.PathOf("no/such/folder"));
   EXPECT_FALSE(std::filesystem::exists(dir.PathOf("image.txt")));
 }

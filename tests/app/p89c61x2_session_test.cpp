@@ -98,6 +98,7 @@ TEST(SharedSettings, EveryProgramStartsWithWhatTheLastOneSaved) {
   first.settings.Set("Corvane仿真编程器KRT520", "SysInfo", "ComPortSetting", " 4");
   StartUpBeforeShow(first.session);
   first.session.device.SelectedDeviceIndex = 17;  // AT89S52, as if chosen in the dialog
+  first.session.deviceChosen = true;
   ShutDown(first.session);
 
   testing::SessionFixture second(At29c256Edition());
@@ -109,6 +110,7 @@ TEST(SharedSettings, EveryProgramStartsWithWhatTheLastOneSaved) {
   EXPECT_EQ(second.port.opened, std::vector<std::string>{"/dev/ttyS3"});
 
   second.session.device.SelectedDeviceIndex = 1;
+  second.session.deviceChosen = true;
   ShutDown(second.session);
   testing::SessionFixture third(ProgrammerEdition());
   third.settings.values = second.settings.values;

@@ -6,6 +6,7 @@
 
 #include "app/commands.h"
 #include "app/device_setup.h"
+#include "app/online_check_dialog.h"
 #include "session_fixture.h"
 
 namespace corvane::app {
@@ -78,8 +79,11 @@ TEST_F(StartUp, StoredValuesRoundTrip) {
   EXPECT_TRUE(dialogs.opened.empty());
   settings.values.clear();
   ShutDown(session);
-  EXPECT_EQ(Stored("DeviceID"), " 13");
+  EXPECT_FALSE(settings.Get(kTitle, "SysInfo", "DeviceID")) << "no device was chosen in this run";
   EXPECT_EQ(Stored("ComPortSetting"), " 3");
+  session.deviceChosen = true;
+  ShutDown(session);
+  EXPECT_EQ(Stored("DeviceID"), " 13");
 }
 
 TEST_F(StartUp, GarbageReadsAsZero) {
@@ -108,13 +112,15 @@ TEST_F(StartUp, OutOfRangePortIsNoPort) {
   EXPECT_EQ(Stored("ComPortSetting"), " 0");
 }
 
-TEST_F(StartUp, PortThatFailsKeepsThePreviousCurrentPort) {
+// The user's choice outlives a day the adapter was not plugged in.
+TEST_F(StartUp, APortThatFailsToOpenIsSavedAsChosen) {
   Store("ComPortSetting", " 2");
   port.failures["/dev/ttyS1"] = platform::OpenFailure::Busy;
   RunStartUp();
   EXPECT_EQ(view.messages.at(0).text, "该串口已以被占用，请选择其它串口");
+  EXPECT_EQ(session.commPort.CurrentCommPort(), 0);
   ShutDown(session);
-  EXPECT_EQ(Stored("ComPortSetting"), " 0");
+  EXPECT_EQ(Stored("ComPortSetting"), " 2");
 }
 
 #ifndef _WIN32
@@ -132,6 +138,46 @@ TEST_F(StartUp, AMissingPortNamesItsDeviceAndHowToMapTheNumber) {
             "或设置环境变量 CORVANE_COM3=设备路径。");
 }
 #endif
+
+// An adapter plugged in after the start: the next device command, 联机测试 or the 联机
+// dialog's 重 试 opens the chosen port, and the choice is what shut-down saves.
+TEST_F(StartUp, APortThatFailedToOpenIsOpenedByTheNextCommand) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"联机测试", [this] { Execute(session, dialogs, Command::OnLineTest); }},
+      {"重 试", [this] { RetryOnLineTest(session); }},
+      {"擦除", [this] { Execute(session, dialogs, Command::Erase); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.commPort.Close();
+    port.opened.clear();
+    Store("ComPortSetting", " 3");
+    port.failures["/dev/ttyS2"] = platform::OpenFailure::Missing;
+    StartUpBeforeShow(session);
+    EXPECT_FALSE(session.commPort.CommPortReady());
+    port.failures.clear();  // plugged in
+    c.act();
+    EXPECT_TRUE(session.commPort.CommPortReady());
+    EXPECT_EQ(port.opened.back(), "/dev/ttyS2");
+    EXPECT_EQ(view.portLabel, "Com3");
+    ShutDown(session);
+    EXPECT_EQ(Stored("ComPortSetting"), " 3");
+  }
+}
+
+TEST_F(StartUp, APortThatIsOpenIsNotOpenedAgainByACommand) {
+  Store("ComPortSetting", " 3");
+  RunStartUp();
+  ASSERT_EQ(port.opened.size(), 1u);
+  Execute(session, dialogs, Command::OnLineTest);
+  session.commPort.Close();  // vanished underneath: the link reports it, nothing reopens
+  Execute(session, dialogs, Command::OnLineTest);
+  EXPECT_EQ(port.opened.size(), 1u);
+}
 
 TEST_F(StartUp, AutomaticOptionsAreBackAtTheirDefaults) {
   session.autoExec = AutoExecOptions{false, false, false, false, false, false, 1};
@@ -192,7 +238,9 @@ TEST(StartUpEditions, AnIndexAnotherProgramSavedStartsOnThisProgramsFirstDevice)
                   fixture.view.messages[0].text == "未知的器件类型.系统出错",
               c.reported);
     ShutDown(fixture.session);
-    EXPECT_EQ(fixture.settings.Get(kTitle, "SysInfo", "DeviceID"), FormatSettingNumber(c.index));
+    // Starting on a device is no choice: what the last choice saved stays for the others.
+    EXPECT_EQ(fixture.settings.Get(kTitle, "SysInfo", "DeviceID"),
+              c.stored != nullptr ? std::optional<std::string>(c.stored) : std::nullopt);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "app/device_commands.h"
 #include "app/device_setup.h"
 #include "app/session.h"
+#include "data/dump.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
@@ -141,7 +142,23 @@ TEST_F(FrameStop, ReadKeepsTheBlocksReadAndTheRestOfTheBuffer) {
   EXPECT_EQ(view.operationLine, "读取已停止，停在地址 0x000100。缓冲区保留已读出的部分。");
   EXPECT_EQ(session.buffer[0xFF], static_cast<std::uint8_t>(0xFF * 7));
   EXPECT_EQ(session.buffer[0x100], 0x55);
-  EXPECT_EQ(view.dumpText, dumpBefore) << "the view waits for a whole read";
+  // What 保存 and 编程 would take is what the user sees, and where it came from.
+  EXPECT_NE(view.dumpText, dumpBefore);
+  EXPECT_EQ(view.dumpText,
+            data::DisplayDataBuff(session.buffer, 32768, session.edition.dumpLayout, view));
+  EXPECT_EQ(view.sysInformation.substr(0, view.sysInformation.find("\r\n")),
+            "缓冲区为部分读出的数据：0x000000-0x0000FF 读自器件，其余为原有内容");
+}
+
+TEST_F(FrameStop, AReadStoppedBeforeItsFirstBlockLeavesTheViewAsItWas) {
+  session.sysInfo.SysInfoFileName = "/tmp/a.hex";
+  RefreshPGMSysInfo(session);
+  const std::string dumpBefore = view.dumpText;
+  const int dumpSets = view.dumpSets;
+  StopAtFrame(protocol::kReadSignatureCommand, 1);
+  EXPECT_FALSE(ReadCommand(session));
+  EXPECT_EQ(view.dumpSets, dumpSets);
+  EXPECT_EQ(view.sysInformation.substr(0, 10), "/tmp/a.hex");
 }
 
 TEST_F(FrameStop, AStopDuringTheSignatureCheckSendsNothingMore) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,6 +98,40 @@ TEST(WriteFileAtomically, AWriterThatFailsLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(result.errorText, "写入文件失败（磁盘可能已满），原文件未改动：" + path);
   EXPECT_EQ(Contents(path), old);
   EXPECT_EQ(FilesIn(dir.PathOf("")), 1u);
+}
+
+// A save killed between writing and renaming leaves its temporary; the next save in the folder
+// clears ours, and only ours: a live process's, and any other program's files, stay.
+TEST(WriteFileAtomically, ASaveClearsTheTemporariesOfKilledSavesByTheirName) {
+  TempDir dir;
+  // A process number no process has: beyond the kernel's highest.
+  const std::string gone = ".image.hex.corvane-999999999-3.tmp";
+  const std::string live = ".image.hex.corvane-" + std::to_string(::getppid()) + "-0.tmp";
+  const std::string others[] = {"image.hex.tmp123-4", ".image.hex.corvane-abc-1.tmp",
+                                ".other.corvane-12-.tmp", "notes.tmp", ".corvane-1-1.tmp"};
+  dir.Write(gone, "half");
+  dir.Write(live, "being written");
+  for (const std::string& name : others) dir.Write(name, "x");
+
+  ASSERT_TRUE(WriteFileAtomically(dir.PathOf("image.hex"), [](std::ostream& out) {
+                out << "new";
+                return true;
+              }).ok);
+  EXPECT_FALSE(std::filesystem::exists(dir.PathOf(gone)));
+  EXPECT_TRUE(std::filesystem::exists(dir.PathOf(live)));
+  for (const std::string& name : others) EXPECT_TRUE(std::filesystem::exists(dir.PathOf(name)));
+  EXPECT_EQ(FilesIn(dir.PathOf("")), 2u + std::size(others));
+}
+
+TEST(WriteFileAtomically, ATemporaryOlderThanAnySaveGoesWhateverItsProcess) {
+  TempDir dir;
+  const std::string stale = ".image.bin.corvane-" + std::to_string(::getppid()) + "-7.tmp";
+  const std::string path = dir.Write(stale, "old");
+  std::filesystem::last_write_time(
+      path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  EXPECT_EQ(RemoveStaleTemporaries(dir.PathOf("")), 1);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(RemoveStaleTemporaries(dir.PathOf("no such folder")), 0);
 }
 
 TEST(WriteFileAtomically, ReplacesTheOldFileOnlyWhenComplete) {

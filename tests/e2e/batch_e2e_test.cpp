@@ -107,7 +107,9 @@ TEST_F(BatchOverPty, SignatureMismatchStopsUnlessToldToGoOn) {
   ASSERT_TRUE(emulator.Start(kQuickErase + QStringList{"--signature", "1E,51,06"}));
   const BatchResult stopped = Run("corvane_prog", {"--device", "AT89C2051", "erase"});
   EXPECT_EQ(stopped.exitCode, 1);
-  EXPECT_EQ(stopped.last(), "[请选择] 读取到的设备特征字与编程器件不符，是否退出？");
+  EXPECT_EQ(stopped.last(),
+            "[请选择] 读取到的设备特征字与编程器件不符，是否退出？ "
+            "所选器件的特征字：1E 21 FF，读到：1E 51 06");
 
   const BatchResult goneOn = Run("corvane_prog", {"--device", "AT89C2051", "--continue", "erase"});
   EXPECT_EQ(goneOn.exitCode, 0) << goneOn.errors;

@@ -68,7 +68,9 @@ TEST_F(BatchLinkFaults, SignatureMismatchPrintsTheBoxAndExitsOneWithoutCrashing)
   const Outcome run = Run({"--device", "AT89C52", "signature"});
   ASSERT_FALSE(run.crashed) << run.err;
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.out.find("[请注意] 读取到的设备特征字与所选编程器件不符\n"), std::string::npos)
+  EXPECT_NE(run.out.find("[请注意] 读取到的设备特征字与所选编程器件不符 "
+                         "所选器件的特征字：1E 52 FF，读到：1E 51 06\n"),
+            std::string::npos)
       << run.out;
   EXPECT_EQ(run.err.find('\a'), std::string::npos) << "no bell into a pipe";
 }

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
@@ -35,10 +36,10 @@ using corvane::testing::TempDir;
 // A window whose session writes through the operation log, as the programs run it.
 struct LoggedWindow {
   explicit LoggedWindow(const app::Edition& edition = app::ProgrammerEdition())
-      : window(edition),
-        dialogs(window, app::PortableSystemAccess()),
-        logged(window, log, [this] { return app::TimeOfDayText(timing.clock.NowMs()); }),
-        session(edition, app::Machine{logged, port, timing.timing(), settings, beeper}) {
+      : program(edition,
+                WindowMachine{port, timing.timing(), settings, beeper, platform::SilentLogger(),
+                              nullptr, [this] { return app::TimeOfDayText(timing.clock.NowMs()); },
+                              app::PortableSystemAccess()}) {
     if (edition.family == app::ProtocolFamily::Programmer) {
       auto scripted = std::make_unique<ScriptedProtocol>();
       protocol = scripted.get();
@@ -46,8 +47,6 @@ struct LoggedWindow {
       session.device.ExpectedSignature = protocol->signature;
       session.device.DeviceCapacity = 2048;
     }
-    window.AttachLog(log);
-    window.Attach(session, dialogs);
   }
 
   QAction* Action(const char* name) { return window.findChild<QAction*>(name); }
@@ -57,11 +56,12 @@ struct LoggedWindow {
   platform::fakes::FakeTiming timing;
   CountingSettings settings;
   platform::fakes::CountingBeeper beeper;
-  app::OperationLog log;
-  FrmMain window;
-  QtDialogs dialogs;
-  app::LoggingView logged;
-  app::Session session;
+  ProgramWindow program;
+  app::OperationLog& log = program.log;
+  FrmMain& window = program.window;
+  QtDialogs& dialogs = program.dialogs;
+  app::LoggingView& logged = program.view;
+  app::Session& session = program.session;
   ScriptedProtocol* protocol = nullptr;
 };
 
@@ -105,7 +105,8 @@ TEST(OperationLogWindow, ShowsEveryLineAndBoxWithItsTimeAfterTheCommands) {
   ASSERT_TRUE(seen.shown);
   EXPECT_EQ(w.LogText(),
             "00:00:00  开始擦除芯片\n"
-            "00:00:00  【请选择】读取到的设备特征字与编程器件不符，是否退出？（选择：否）\n"
+            "00:00:00  【请选择】读取到的设备特征字与编程器件不符，是否退出？ "
+            "所选器件的特征字：00 00 00，读到：1E 21 FF（选择：否）\n"
             "00:00:00  擦除操作成功。");
 }
 
@@ -231,7 +232,7 @@ TEST(FileDrop, AnotherKindOfFileGetsTheOpenCommandsBox) {
   AnswerNextBox("确定", seen);
   ASSERT_TRUE(DropFiles(w.window, {QString::fromStdString(dir.Write("notes.txt", "x"))}));
   EXPECT_TRUE(seen.shown);
-  EXPECT_EQ(seen.text, "无效的文件扩展名");
+  EXPECT_EQ(seen.text, "无效的文件扩展名\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件");
 }
 
 TEST(RecentFiles, TheSubmenuListsLoadedFilesNewestFirstAndLoadsOne) {
@@ -335,6 +336,100 @@ TEST(OpenButton, TheOffsetFieldPlacesTheChosenFile) {
   EXPECT_EQ(w.session.buffer[0x8000], 0xA1);
   EXPECT_EQ(w.session.buffer[0x8001], 0xA2);
   EXPECT_EQ(w.session.sysInfo.SysInfoFileName, path);
+}
+
+}  // namespace
+}  // namespace corvane::gui::testing
+
+namespace corvane::gui::testing {
+namespace {
+
+using corvane::testing::TempDir;
+
+TEST(FileDrop, ADropIsACopyEvenWhenTheSourceProposesAMove) {
+  LoggedWindow w;
+  TempDir dir;
+  const std::string path = dir.Write("blink.hex", ":040000000200307555\r\n:00000001FF\r\n");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  const QPoint at(400, 300);
+  const Qt::DropActions both = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(at, both, &mime, Qt::LeftButton, Qt::ShiftModifier);
+  enter.setDropAction(Qt::MoveAction);
+  QApplication::sendEvent(&w.window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+  QDropEvent drop(QPointF(at), both, &mime, Qt::LeftButton, Qt::ShiftModifier);
+  drop.setDropAction(Qt::MoveAction);
+  QApplication::sendEvent(&w.window, &drop);
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+  QApplication::processEvents();
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST(FileDrop, ADropWhileACommandRunsGetsTheBusyHint) {
+  LoggedWindow w;
+  TempDir dir;
+  const std::string path = dir.Write("blink.hex", ":040000000200307555\r\n:00000001FF\r\n");
+  w.protocol->duringWait = [&](const std::string& call) {
+    if (call == "erase") DropFiles(w.window, {QString::fromStdString(path)});
+  };
+  w.window.findChild<QToolButton*>("Cmd_DeviceErase")->click();
+  EXPECT_EQ(w.window.RefusalCount(), 1);
+  EXPECT_FALSE(w.window.DumpText().startsWith("00000000 02 00 30 75"));
+}
+
+TEST(OperationLogWindow, FollowsNewLinesUnlessTheUserScrolledUp) {
+  LoggedWindow w;
+  w.window.show();
+  w.Action("MNU_Window_OperationLog")->trigger();
+  QScrollBar* bar = w.window.LogWidget()->TextView()->verticalScrollBar();
+  for (int i = 0; i < 300; ++i) w.log.Add("10:00:00", "行 " + std::to_string(i));
+  QApplication::processEvents();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum()) << "following";
+  // The user clicks into the text, which moves the caret, and keeps reading at the end.
+  w.window.LogWidget()->TextView()->moveCursor(QTextCursor::Start);
+  bar->setValue(bar->maximum());
+  w.log.Add("10:00:01", "新行");
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), bar->maximum()) << "still following after a click in the text";
+
+  bar->setValue(10);
+  w.log.Add("10:00:02", "又一行");
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), 10) << "scrolled up to read: left there";
+  EXPECT_EQ(w.window.LogWidget()->ClearAction()->text(), w.Action("MNU_Window_ClearLog")->text());
+  w.window.close();
+}
+
+TEST(WindowLook, SizePlaceAndTheLogAreRememberedInOurOwnSection) {
+  CountingSettings shared;
+  {
+    LoggedWindow first;
+    first.window.show();
+    first.window.resize(700, 500);  // within the test screen
+    first.window.move(40, 30);
+    first.Action("MNU_Window_OperationLog")->trigger();
+    first.window.close();
+    shared.values = first.settings.values;
+  }
+  EXPECT_TRUE(shared.Get("Corvane仿真编程器KRT520", "Corvane", "WindowGeometry").has_value());
+  EXPECT_EQ(shared.Get("Corvane仿真编程器KRT520", "Corvane", "OperationLogShown"), "1");
+  LoggedWindow second;
+  second.settings.values = shared.values;
+  second.window.Attach(second.session, second.dialogs);  // reads the look again
+  second.window.show();
+  EXPECT_EQ(second.window.size(), QSize(700, 500));
+  EXPECT_FALSE(second.window.LogWidget()->isHidden());
+  second.window.close();
+}
+
+TEST(WindowLook, EveryWindowCarriesTheProgramsIconAndASimulatedRunSaysSo) {
+  WindowFixture simulated(app::ProgrammerEdition(), true);
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  EXPECT_FALSE(simulated.window.windowIcon().isNull());
+  EXPECT_EQ(simulated.window.windowTitle().toStdString(), "Corvane仿真编程器（仿真）");
 }
 
 }  // namespace

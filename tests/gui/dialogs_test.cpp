@@ -209,6 +209,18 @@ TEST_F(PortForm, EscapeAndCancelChangeNothing) {
   }
 }
 
+TEST_F(PortForm, EnterConfirmsTheChosenPort) {
+  FrmOption dialog(fixture.session, &fixture.window);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  Option(dialog, 3)->setChecked(true);
+  Option(dialog, 3)->setFocus();
+  QTest::keyClick(&dialog, Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(fixture.port.path, Path(3));
+  EXPECT_EQ(dialog.findChild<QPushButton*>("CmdPortMapping"), nullptr) << "only with the dialogs";
+}
+
 TEST_F(PortForm, APortThatFailsOnConfirmKeepsTheDialogOpen) {
   FrmOption dialog(fixture.session, &fixture.window);
   fixture.port.failures[Path(3)] = OpenFailure::Busy;  // taken by another program meanwhile
@@ -432,6 +444,37 @@ TEST(OnLineCheckForm, ConfigureOpensThePortOptionsOverTheCheckDialog) {
   ASSERT_NE(checkDialog, nullptr);
   EXPECT_EQ(optionsOwner, checkDialog);
   EXPECT_TRUE(fixture.protocol->calls.empty());
+}
+
+// A port that is missing is fixed in the mapping dialog: 配置系统 leads to 选项, and 选项 to it.
+TEST(OnLineCheckForm, TheWayToThePortMappingGoesThroughTheOptions) {
+  WindowFixture fixture;
+  bool mappingOpened = false;
+  WhenModal("FrmStart", [&](QWidget* check) {
+    WhenModal("FrmOption", [&](QWidget* options) {
+      WhenModal("FrmPortMap", [&](QWidget* mapping) {
+        mappingOpened = mapping->parentWidget() == options;
+        static_cast<QDialog*>(mapping)->reject();
+      });
+      Child<QPushButton>(options, "CmdPortMapping")->click();
+      EXPECT_EQ(Child<QPushButton>(options, "CmdPortMapping")->text(), "端口映射...");
+      static_cast<QDialog*>(options)->reject();
+    });
+    Child<QPushButton>(check, "CmdSetup")->click();
+    Child<QPushButton>(check, "CmdOnLineOK")->click();
+  });
+  fixture.dialogs.ShowOnLineCheck(fixture.session);
+  EXPECT_TRUE(mappingOpened);
+}
+
+TEST(OnLineCheckForm, EnterGoesOnAsTheOkButtonDoes) {
+  WindowFixture fixture;
+  FrmStart dialog(fixture.session, fixture.dialogs, &fixture.window);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTest::keyClick(&dialog, Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(fixture.protocol->calls.empty()) << "Enter is no retry";
 }
 
 TEST(OnLineNoticeForm, ShowsTheRedNoticeWithItsOneButton) {

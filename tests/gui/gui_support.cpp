@@ -109,17 +109,18 @@ void AnswerNextBox(const QString& caption, BoxAnswer& seen) {
   });
 }
 
-WindowFixture::WindowFixture(const app::Edition& edition)
-    : window(edition),
-      dialogs(window, app::PortableSystemAccess()),
-      session(edition, app::Machine{window, port, timing.timing(), settings, beeper}) {
+WindowFixture::WindowFixture(const app::Edition& edition, bool simulate)
+    : program(
+          edition,
+          WindowMachine{port, timing.timing(), settings, beeper, platform::SilentLogger(), nullptr,
+                        [] { return std::string("12:00:00"); }, app::PortableSystemAccess()},
+          simulate) {
   // The boot-loader session's reset reaches into its own protocol, which stays.
   if (edition.family == app::ProtocolFamily::Programmer) {
     auto scripted = std::make_unique<ScriptedProtocol>();
     protocol = scripted.get();
     session.protocol = std::move(scripted);
   }
-  window.Attach(session, dialogs);
 }
 
 std::vector<std::string> MenuOutline(const QMainWindow& window) {

@@ -9,6 +9,7 @@
 #include "app/about_dialog.h"
 #include "app/session.h"
 #include "gui/frm_main.h"
+#include "gui/program_window.h"
 #include "gui/qt_dialogs.h"
 #include "platform/fakes/counting_beeper.h"
 #include "platform/fakes/fake_clock.h"
@@ -69,28 +70,31 @@ class ScriptedProtocol : public protocol::DeviceProtocol {
   }
 };
 
-// The settings store, counting what was written.
+// The settings store, counting what was written to the section the programs share.
 class CountingSettings : public platform::fakes::MemorySettings {
  public:
   void Set(const std::string& application, const std::string& section, const std::string& key,
            const std::string& value) override {
-    ++writes;
+    if (section == "SysInfo") ++writes;
     MemorySettings::Set(application, section, key, value);
   }
   int writes = 0;
 };
 
-// A window of `edition` on fakes with its session and dialogs attached.
+// A window of `edition` on fakes, built as the program builds it: the core talks to the window
+// through the operation log's wrapper.
 struct WindowFixture {
-  explicit WindowFixture(const app::Edition& edition = app::ProgrammerEdition());
+  explicit WindowFixture(const app::Edition& edition = app::ProgrammerEdition(),
+                         bool simulate = false);
 
   platform::fakes::ScriptedPort port;
   platform::fakes::FakeTiming timing;
   CountingSettings settings;
   platform::fakes::CountingBeeper beeper;
-  FrmMain window;
-  QtDialogs dialogs;
-  app::Session session;
+  ProgramWindow program;
+  FrmMain& window = program.window;
+  QtDialogs& dialogs = program.dialogs;
+  app::Session& session = program.session;
   // Owned by the session; the programmer editions only.
   ScriptedProtocol* protocol = nullptr;
 };

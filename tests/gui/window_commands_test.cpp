@@ -45,7 +45,7 @@ TEST(WindowCommands, AClickWhileACommandRunsIsRefusedAndTheUserToldWhy) {
   EXPECT_TRUE(Tool(window, "Cmd_DeviceErase")->isEnabled());
   EXPECT_TRUE(Tool(window, "Cmd_DeviceProgram")->isEnabled());
   EXPECT_TRUE(window.findChild<QAction*>("MNU_Device_Read")->isEnabled());
-  EXPECT_EQ(window.RefusalCount(), 2);
+  EXPECT_EQ(window.RefusalCount(), 1) << "the greyed menu item does not even try";
   EXPECT_EQ(window.RefusalNotice(), "正在执行操作，请等待当前操作结束");
   EXPECT_EQ(fixture.protocol->calls, (std::vector<std::string>{"signature", "erase"}))
       << "neither refused command reached the device";
@@ -102,6 +102,7 @@ TEST(WindowCommands, CommandsAfterOneAnotherAllRun) {
 TEST(WindowCommands, ExitSavesTheSettingsOnceWhicheverWayItCloses) {
   CommandFixture fixture;
   fixture.session.device.SelectedDeviceIndex = 13;
+  fixture.session.deviceChosen = true;  // as the selection dialog leaves it
   Tool(fixture.window, "Cmd_AppExit")->click();
   EXPECT_TRUE(fixture.window.ShutDownDone());
   EXPECT_FALSE(fixture.window.isVisible());
@@ -122,6 +123,7 @@ TEST(WindowCommands, TheMenuExitSavesTheSameAsTheCloseBox) {
   WindowFixture byCloseBox;
   for (WindowFixture* fixture : {&byMenu, &byCloseBox}) {
     fixture->session.device.SelectedDeviceIndex = 9;
+    fixture->session.deviceChosen = true;
   }
   byMenu.window.findChild<QAction*>("MNU_File_Exit")->trigger();
   byCloseBox.window.close();
@@ -183,12 +185,9 @@ struct EmulatedWindow {
   EmulatedWindow()
       : peer(emulator::MakeBuiltInEmulator(false)),
         port(*peer, timing.clock, timing.clock),
-        window(app::ProgrammerEdition()),
-        dialogs(window, app::PortableSystemAccess()),
-        session(app::ProgrammerEdition(),
-                app::Machine{window, port, timing.timing(), settings, beeper}) {
-    window.Attach(session, dialogs);
-  }
+        program(app::ProgrammerEdition(),
+                WindowMachine{port, timing.timing(), settings, beeper, platform::SilentLogger(),
+                              nullptr, app::LocalTimeOfDay, app::PortableSystemAccess()}) {}
 
   platform::fakes::FakeTiming timing;
   std::unique_ptr<emulator::Peer> peer;
@@ -196,9 +195,10 @@ struct EmulatedWindow {
   platform::fakes::MemorySettings stored;
   SimulatedSettings settings{stored, app::ProgrammerEdition()};
   platform::fakes::CountingBeeper beeper;
-  FrmMain window;
-  QtDialogs dialogs;
-  app::Session session;
+  ProgramWindow program;
+  FrmMain& window = program.window;
+  QtDialogs& dialogs = program.dialogs;
+  app::Session& session = program.session;
 };
 
 TEST(WindowOnEmulator, AFirstSimulatedRunComesUpOnLineAndReadsTheSignature) {

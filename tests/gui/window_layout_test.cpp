@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -203,9 +205,18 @@ TEST_P(EveryEdition, CaptionUsualSizeResizableAndStatusAtRest) {
   WindowFixture fixture(*GetParam());
   FrmMain& window = fixture.window;
   EXPECT_EQ(window.windowTitle().toStdString(), GetParam()->caption);
-  EXPECT_EQ(window.size(), QSize(800, 600));
-  EXPECT_EQ(window.minimumSize(), QSize(800, 600));
+  // The usual 800 x 600 where the screen has room for it and its frame, else what it has room
+  // for; never a minimum larger than the layout needs.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(window.geometry(),
+            PlaceWindow(QRect(0, 0, 800, 600), window.minimumSizeHint(), screen, false));
+  EXPECT_TRUE(screen.contains(QRect(window.pos(), window.size() + kFrameAllowance)));
+  EXPECT_EQ(window.minimumSize(), QSize(0, 0));
   EXPECT_GT(window.maximumWidth(), 800);
+  // 1280 x 900 at twice the scale leaves 640 x 450 for the window and its frame.
+  const QSize needed = window.minimumSizeHint() + kFrameAllowance;
+  EXPECT_LE(needed.width(), 640);
+  EXPECT_LE(needed.height(), 450);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
   EXPECT_EQ(window.findChild<QLabel*>("lblPrintPortNo")->text(), "Com?");
@@ -269,6 +280,72 @@ TEST(WindowLayout, TheBootLoaderViewTakesTheWholeDump) {
   EXPECT_EQ(dump.size(), 4096 * 78)
       << "77 characters and a line break per line, no carriage returns";
   EXPECT_FALSE(dump.contains('\r'));
+}
+
+}  // namespace
+}  // namespace corvane::gui::testing
+
+namespace corvane::gui::testing {
+namespace {
+
+TEST(WindowPlace, TheUsualSizeWhereItFitsAndTheWholeWindowOnTheScreenAtAnyScale) {
+  struct Case {
+    const char* name;
+    QRect wanted;
+    QSize minimum;
+    QRect available;
+    bool keepPosition;
+    QRect placed;
+  };
+  const Case cases[] = {
+      {"full HD: the usual size, centred",
+       {0, 0, 800, 600},
+       {622, 277},
+       {0, 0, 1920, 1040},
+       false,
+       {552, 200, 800, 600}},
+      {"1280x900 at 200 %",
+       {0, 0, 800, 600},
+       {622, 277},
+       {0, 0, 640, 450},
+       false,
+       {0, 0, 624, 410}},
+      {"1366x768 at 125 %, a panel on top",
+       {0, 0, 800, 600},
+       {622, 277},
+       {0, 24, 1093, 590},
+       false,
+       {138, 24, 800, 550}},
+      {"a layout larger than the screen keeps its corner in view",
+       {0, 0, 800, 600},
+       {700, 500},
+       {0, 0, 640, 450},
+       false,
+       {0, 0, 700, 500}},
+      {"a saved place is kept where it fits",
+       {100, 80, 900, 700},
+       {622, 277},
+       {0, 0, 1920, 1040},
+       true,
+       {100, 80, 900, 700}},
+      {"a saved place off the screen comes back onto it",
+       {1800, -300, 900, 700},
+       {622, 277},
+       {0, 0, 1920, 1040},
+       true,
+       {1004, 0, 900, 700}},
+      {"a second screen's coordinates",
+       {0, 0, 800, 600},
+       {622, 277},
+       {1920, 0, 1280, 1024},
+       false,
+       {2152, 192, 800, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect placed = PlaceWindow(c.wanted, c.minimum, c.available, c.keepPosition);
+    EXPECT_EQ(placed, c.placed);
+  }
 }
 
 }  // namespace

@@ -27,11 +27,9 @@ QString OperationLine(FrmMain& window) {
 // An AT29C256 set up in a window over the paced programmer.
 struct StopWindow {
   StopWindow()
-      : window(app::ProgrammerEdition()),
-        dialogs(window),
-        session(app::ProgrammerEdition(),
-                app::Machine{window, port, timing.timing(), settings, beeper}) {
-    window.Attach(session, dialogs);
+      : program(app::ProgrammerEdition(),
+                WindowMachine{port, timing.timing(), settings, beeper, platform::SilentLogger(),
+                              nullptr, app::LocalTimeOfDay, app::PortableSystemAccess()}) {
     programmer.knobs.paced = true;
     session.commPort.InitCommPort(1);
     session.device.SelectedDeviceIndex = 1;
@@ -57,9 +55,10 @@ struct StopWindow {
   emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
   CountingSettings settings;
   platform::fakes::CountingBeeper beeper;
-  FrmMain window;
-  QtDialogs dialogs;
-  app::Session session;
+  ProgramWindow program;
+  FrmMain& window = program.window;
+  QtDialogs& dialogs = program.dialogs;
+  app::Session& session = program.session;
 };
 
 TEST(WindowStop, TheStopButtonWorksOnlyWhileACommandRuns) {
@@ -109,6 +108,7 @@ class WindowExitDuringATransfer : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(WindowExitDuringATransfer, StopsAtTheBlockBoundaryThenSavesAndCloses) {
   StopWindow run;
   run.session.device.SelectedDeviceIndex = 1;
+  run.session.deviceChosen = true;
   std::int64_t exitAtMs = -1;
   bool shutDownInsideTheWait = true;
   run.AtReadBlock(5, [&] {

@@ -18,6 +18,7 @@ class NullView : public MainView {
   void ProgressFinish(bool) override {}
   void SetSpinner(const std::string&) override {}
   void HideSpinner() override {}
+  void SetPassNumber(const std::string&) override {}
   void SetPortLabel(const std::string&) override {}
   void SetDeviceLabel(const std::string&, DeviceLabelColour) override {}
   void SetSysInformation(const std::string&) override {}

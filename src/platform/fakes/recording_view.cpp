@@ -106,6 +106,14 @@ void RecordingView::HideSpinner() {
   calls.push_back("spinner.hide");
 }
 
+void RecordingView::SetPassNumber(const std::string& text) {
+  if (text.empty()) {
+    HideSpinner();
+  } else {
+    SetSpinner(text);
+  }
+}
+
 void RecordingView::SetPortLabel(const std::string& text) {
   portLabel = text;
   calls.push_back("port: " + text);

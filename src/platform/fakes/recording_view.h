@@ -23,6 +23,8 @@ class RecordingView : public MainView {
   void ProgressFinish(bool showFull) override;
   void SetSpinner(const std::string& text) override;
   void HideSpinner() override;
+  // Recorded as the spinner: "spinner: <n>", or "spinner.hide" for the empty text.
+  void SetPassNumber(const std::string& text) override;
   void SetPortLabel(const std::string& text) override;
   void SetDeviceLabel(const std::string& text, DeviceLabelColour colour) override;
   void SetSysInformation(const std::string& text) override;

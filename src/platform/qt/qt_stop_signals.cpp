@@ -47,11 +47,13 @@ StopSignals::StopSignals() {
   if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) == 0) {
     wakeFd.store(wakePipe_[1]);
     notifier_ = std::make_unique<QSocketNotifier>(wakePipe_[0], QSocketNotifier::Read);
-    // Waking the loop is all the notifier is for; the waits look at the request themselves.
+    // The waits look at the request themselves; the notifier wakes the loop and tells the
+    // owner, outside the handler, where it may do more than set a flag.
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
       char drained[64];
       while (::read(wakePipe_[0], drained, sizeof drained) > 0) {
       }
+      if (onSignal_) onSignal_();
     });
   }
   for (int number : kStopSignals) SetAction(number, OnStopSignal);

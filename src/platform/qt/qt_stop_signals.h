@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSocketNotifier>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/stop_request.h"
 
@@ -22,12 +24,15 @@ class StopSignals {
   // The request a signal sets; nullptr for none. A signal caught before there was one stops the
   // request as soon as it is given.
   void Watch(StopRequest* request);
+  // Called from the event loop after each caught signal, where a window may close itself.
+  void SetOnSignal(std::function<void()> onSignal) { onSignal_ = std::move(onSignal); }
   // The number of the last of the three signals caught; 0 when none came.
   int Caught() const;
 
  private:
   int wakePipe_[2] = {-1, -1};
   std::unique_ptr<QSocketNotifier> notifier_;
+  std::function<void()> onSignal_;
 };
 
 }  // namespace corvane::platform::qt
