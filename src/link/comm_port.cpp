@@ -13,7 +13,8 @@ std::string MissingPortText(int portNumber, const std::string& path) {
   const std::string com = "Com" + std::to_string(portNumber);
   std::string text = "无效的串口号，本机硬件不存在此串口\r\n";
   text += com + "对应的设备 " + path + " 不存在。\r\n";
-  text += "如需改用其它设备，请在设置的 [Ports] 段写入 " + com + "=设备路径，";
+  text += "如需改用其它设备，请用 选项 菜单中的 端口映射... 为 " + com + " 选择设备；";
+  text += "也可在设置的 [Ports] 段写入 " + com + "=设备路径，";
   text += "或设置环境变量 CORVANE_COM" + std::to_string(portNumber) + "=设备路径。";
   return text;
 #endif

@@ -134,7 +134,8 @@ TEST_F(StartUp, AMissingPortNamesItsDeviceAndHowToMapTheNumber) {
   EXPECT_EQ(view.messages[0].text,
             "无效的串口号，本机硬件不存在此串口\r\n"
             "Com3对应的设备 /dev/ttyACM7 不存在。\r\n"
-            "如需改用其它设备，请在设置的 [Ports] 段写入 Com3=设备路径，"
+            "如需改用其它设备，请用 选项 菜单中的 端口映射... 为 Com3 选择设备；"
+            "也可在设置的 [Ports] 段写入 Com3=设备路径，"
             "或设置环境变量 CORVANE_COM3=设备路径。");
 }
 #endif
