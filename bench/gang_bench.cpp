@@ -82,17 +82,18 @@ RunTimes RunProgram(const QStringList& arguments) {
 }
 
 // One station alone, without --gang, on the same image: what a gang is measured against.
-double SingleStationSeconds() {
-  static const double seconds = [] {
+RunTimes SingleStation() {
+  static const RunTimes times = [] {
     const PacedEmulator emulator;
-    if (!emulator.started()) return -1.0;
-    return RunProgram(QStringList{"--port", emulator.link()} + kProgramAndVerify).wall;
+    if (!emulator.started()) return RunTimes{};
+    return RunProgram(QStringList{"--port", emulator.link()} + kProgramAndVerify);
   }();
-  return seconds;
+  return times;
 }
 
 // over_single is the gang's wall time over one plain station's; cpu_share_per_station the CPU
-// time of the program and its stations over the wall time, divided among the stations.
+// time of the program and its stations over the wall time, divided among the stations, and
+// single_cpu_share the same for the plain station: the gang's own cost is the difference.
 void BM_PacedGang32K(benchmark::State& state) {
   EnsureApplication();
   const auto stations = static_cast<std::size_t>(state.range(0));
@@ -103,8 +104,8 @@ void BM_PacedGang32K(benchmark::State& state) {
     if (!emulators.back()->started()) return state.SkipWithError("corvane_emu did not start");
     links << emulators.back()->link();
   }
-  const double single = SingleStationSeconds();
-  if (single <= 0) return state.SkipWithError("the single station failed");
+  const RunTimes single = SingleStation();
+  if (single.wall <= 0) return state.SkipWithError("the single station failed");
 
   RunTimes total{0, 0};
   for (auto _ : state) {
@@ -115,9 +116,10 @@ void BM_PacedGang32K(benchmark::State& state) {
     state.SetIterationTime(run.wall);
   }
   const double wall = total.wall / static_cast<double>(state.iterations());
-  state.counters["single_s"] = single;
+  state.counters["single_s"] = single.wall;
+  state.counters["single_cpu_share"] = single.cpu / single.wall;
   state.counters["gang_s"] = wall;
-  state.counters["over_single"] = wall / single;
+  state.counters["over_single"] = wall / single.wall;
   state.counters["cpu_share_per_station"] = total.cpu / total.wall / static_cast<double>(stations);
 }
 BENCHMARK(BM_PacedGang32K)

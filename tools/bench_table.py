@@ -91,6 +91,8 @@ ROWS = [
      lambda v: v < 0.02),
     ("  one station alone, wall time",
      "BM_PacedGang32K/1", lambda r: r["single_s"], lambda v: f"{v:.2f} s", "-", None),
+    ("  one station alone, its CPU share",
+     "BM_PacedGang32K/1", lambda r: r["single_cpu_share"], percent, "-", None),
     ("Dump build, full 4096-line dump of 64 KiB (323,584 chars)",
      "BM_DisplayDataBuff/full_65536", seconds, ms, "< 2 ms", lambda v: v < 0.002),
     ("Window shows that dump (P89C61X2 edition, SetDumpText + repaint)",
