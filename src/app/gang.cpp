@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/batch.h"
+#include "app/session.h"
 
 namespace corvane::app {
 
@@ -106,6 +107,31 @@ std::vector<std::string> StationArguments(const std::vector<std::string>& args,
     }
   }
   return result;
+}
+
+std::vector<std::string> WindowStationArguments(const Session& session, const std::string& image) {
+  std::vector<std::string> args{"--batch", "--device", session.sysInfo.SysInfoDeviceName, "--load",
+                                image};
+  const unsigned program = session.edition.commandLineProgram;
+  const auto offered = [program](std::string_view name) {
+    for (const OptionRow& option : CommandLineOptions()) {
+      if (option.name == name) return (option.programs & program) != 0;
+    }
+    return false;
+  };
+  const AutoExecOptions& steps = session.autoExec;
+  for (const auto& [on, name] :
+       {std::pair{steps.AutoReadSignature, "--no-signature"},
+        std::pair{steps.AutoEraseChip, "--no-erase"}, std::pair{steps.AutoCheckBlank, "--no-blank"},
+        std::pair{steps.AutoProgram, "--no-program"}, std::pair{steps.AutoVerify, "--no-verify"},
+        std::pair{steps.AutoLockBits, "--no-lock"}}) {
+    if (!on && offered(name)) args.emplace_back(name);
+  }
+  if (steps.AutoLockBits && offered("--lock-level")) {
+    args.insert(args.end(), {"--lock-level", std::to_string(steps.AutoLockLevel)});
+  }
+  args.emplace_back("auto");
+  return args;
 }
 
 std::vector<std::string> GangSummary(const std::vector<GangOutcome>& outcomes) {

@@ -35,6 +35,13 @@ std::string SameDeviceTwice(const std::vector<GangStation>& stations,
 std::vector<std::string> StationArguments(const std::vector<std::string>& args,
                                           const GangStation& station, bool simulate);
 
+class Session;
+
+// The line one station of the window runs, before its --port or --simulate: the window's
+// device, its buffer as saved whole to `image`, and the automatic sequence with the window's
+// steps and lock level where the program lets them be chosen.
+std::vector<std::string> WindowStationArguments(const Session& session, const std::string& image);
+
 // How one station's run ended.
 struct GangOutcome {
   std::string label;

@@ -31,6 +31,7 @@
 #include "app/session.h"
 #include "app/sparse_transfer.h"
 #include "app/startup.h"
+#include "gui/frm_gang.h"
 #include "gui/frm_production.h"
 #include "gui/message_box.h"
 #include "gui/operation_log_widget.h"
@@ -120,6 +121,7 @@ FrmMain::FrmMain(const app::Edition& edition, QWidget* parent)
   connect(clearLog, &QAction::triggered, logWidget_->ClearAction(), &QAction::trigger);
   habits_ = new WindowHabits(*this);
   AddProductionItems(*this);
+  AddGangItem(*this);
   // The usual size at start; a larger window gives the dump the room.
   setMinimumSize(kWindowWidth, kWindowHeight);
   resize(kWindowWidth, kWindowHeight);
