@@ -111,6 +111,37 @@ TEST_F(GangOverPty, AFaultyStationFailsAloneWhileTheOthersVerify) {
   }
 }
 
+// One station's cable is pulled mid-transfer (its emulator goes away): that station fails, the
+// other three verify.
+TEST_F(GangOverPty, APulledCableFailsItsStationAlone) {
+  ASSERT_TRUE(StartStations({{}, {"--pace"}, {}, {}}));
+  QProcess gang;
+  Prepare(gang, kProgramAndVerify);
+  gang.start();
+  ASSERT_TRUE(gang.waitForStarted());
+  const std::string programming = "[" + Label(1) + "] 开始进行编程操作";
+  std::string output;
+  QElapsedTimer started;
+  started.start();
+  while (output.find(programming) == std::string::npos && started.elapsed() < 5000) {
+    gang.waitForReadyRead(100);
+    output += gang.readAllStandardOutput().toStdString();
+  }
+  gang.waitForReadyRead(300);
+  output += gang.readAllStandardOutput().toStdString();
+  stations[1]->Terminate();
+  ASSERT_TRUE(gang.waitForFinished(20000));
+  EXPECT_EQ(gang.exitCode(), 1);
+  GangResult result;
+  Collect(gang, result);
+  for (std::size_t i : {0U, 2U, 3U}) EXPECT_TRUE(result.Printed("[" + Label(i) + "] pass"));
+  EXPECT_TRUE(std::any_of(result.lines.begin(), result.lines.end(), [&](const std::string& line) {
+    return line.starts_with("[" + Label(1) + "] fail: ");
+  })) << output;
+  EXPECT_EQ(result.errors.substr(result.errors.find("corvane_prog: failed")),
+            "corvane_prog: failed: " + Label(1) + "\n");
+}
+
 // A SIGTERM to the gang reaches every station, each ends at its next frame, and the gang ends
 // with the signal's status and a line each saying so.
 TEST_F(GangOverPty, SigtermEndsEveryStationPromptly) {
