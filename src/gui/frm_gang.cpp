@@ -16,6 +16,7 @@
 
 #include "app/gang.h"
 #include "app/session.h"
+#include "app/transfer_time.h"
 #include "data/bin_file.h"
 #include "gui/frm_main.h"
 #include "gui/qt_text.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int kSimulatedStations = 8;
 constexpr int kPanelColumns = 2;
+constexpr int kPaceSteps = 1000;
 
 QString LastLine(QString& pending, const QByteArray& bytes, const QString& last) {
   pending += QString::fromUtf8(bytes);
@@ -36,6 +38,10 @@ QString LastLine(QString& pending, const QByteArray& bytes, const QString& last)
   for (const QString& line : pending.left(end).split('\n', Qt::SkipEmptyParts)) found = line;
   pending.remove(0, end + 1);
   return found;
+}
+
+std::string UsedText(std::int64_t ms) {
+  return "已用 " + app::DurationText(ms);
 }
 
 }  // namespace
@@ -69,6 +75,7 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<std::string
     station.bar->setValue(0);
     station.bar->setTextVisible(false);
     station.time = new QLabel(station.panel);
+    station.time->setObjectName("LblTime");
     station.result = new QLabel(station.panel);
     station.result->setObjectName("LblResult");
     station.counts = new QLabel(station.panel);
@@ -190,7 +197,10 @@ void FrmGang::Start(Station& station) {
           });
   station.state->setText(Caption("运行中"));
   station.result->clear();
-  station.bar->setRange(0, 0);  // a station tells no progress, only that it runs
+  // A station tells no progress: the last chip that passed sets the pace, else the bar only
+  // shows that it runs.
+  station.bar->setRange(0, lastPassMs_ > 0 ? kPaceSteps : 0);
+  station.bar->setValue(0);
   station.started.start();
   station.process->start(program_, arguments);
   clock_.start();
@@ -205,6 +215,7 @@ void FrmGang::Finished(Station& station, int status) {
   station.bar->setValue(status == 0 ? 1 : 0);
   if (status == 0) {
     ++station.passed;
+    lastPassMs_ = station.started.elapsed();
     station.state->setText(Caption("完成"));
     station.result->setText(Caption("通过"));
     station.result->setStyleSheet("color: #1a7f37; font-weight: bold");
@@ -219,7 +230,7 @@ void FrmGang::Finished(Station& station, int status) {
     station.result->setStyleSheet("color: #c62828; font-weight: bold");
   }
   ShowCounts(station);
-  Tick();
+  station.time->setText(QString::fromStdString(UsedText(station.started.elapsed())));
   if (!Running()) clock_.stop();
 }
 
@@ -229,11 +240,18 @@ void FrmGang::ShowCounts(Station& station) {
 
 void FrmGang::Tick() {
   for (Station& station : stations_) {
-    if (station.process == nullptr || !station.started.isValid()) continue;
-    if (station.process->state() == QProcess::NotRunning && !station.time->text().isEmpty()) {
-      continue;
+    if (station.process == nullptr || station.process->state() == QProcess::NotRunning) continue;
+    const std::int64_t elapsed = station.started.elapsed();
+    std::string text;
+    if (lastPassMs_ > 0) {
+      const int value = static_cast<int>(
+          std::min<std::int64_t>(kPaceSteps - 1, elapsed * kPaceSteps / lastPassMs_));
+      station.bar->setValue(value);
+      app::TransferTime pace;
+      pace.Start(0, kPaceSteps);
+      text = pace.Text(elapsed, std::max(value, 1));
     }
-    station.time->setText(Caption("用时 %1 秒").arg(station.started.elapsed() / 1000));
+    station.time->setText(QString::fromStdString(text.empty() ? UsedText(elapsed) : text));
   }
 }
 

@@ -74,6 +74,7 @@ class FrmGang : public QDialog {
   QTemporaryDir folder_;
   QString image_;
   QTimer clock_;
+  qint64 lastPassMs_ = 0;  // how long the last chip that passed took, any station's
 };
 
 // Adds 多机编程 to the 操作器件 menu: the machine's ports, or simulated stations when the

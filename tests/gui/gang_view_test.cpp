@@ -60,6 +60,7 @@ TEST(GangView, TickedStationsRunTheSequenceAndKeepTheirOwnCounts) {
   EXPECT_EQ(fixture.Result(0), "通过");
   EXPECT_EQ(fixture.Result(3), "通过");
   EXPECT_EQ(fixture.Result(1), "");
+  EXPECT_EQ(fixture.Panel(0)->findChild<QLabel*>("LblTime")->text(), "已用 0:00");
 
   fixture.view->Restart(3);
   ASSERT_TRUE(fixture.WaitUntilIdle());
