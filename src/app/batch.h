@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/edition.h"
+#include "app/gang.h"
 #include "platform/beeper.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
@@ -58,6 +59,8 @@ struct BatchOptions {
   std::optional<std::string> results;
   std::optional<int> chips;
   std::optional<std::string> exportResults;
+  // --gang: the stations that run the line side by side, each in a process of its own.
+  std::vector<GangStation> gang;
 };
 
 struct BatchParse {

@@ -138,6 +138,15 @@ const OptionRow kOptions[] = {
      kEveryProgram, OptionUse::Window, "", &Flag<&BatchOptions::listPorts>},
     {"--batch", "", "run the commands given, without a window", kEveryProgram, OptionUse::Both, "",
      &Flag<&BatchOptions::batch>},
+    {"--gang", "LIST",
+     "run on several ports at once, e.g. 5-8 or 5,6,/dev/ttyACM0: each port\n"
+     "runs the whole line in a process of its own, its lines led by [Com5]",
+     kEveryProgram, OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) {
+       GangListParse parse = ParseGangList(a);
+       o.gang = std::move(parse.stations);
+       return parse.error;
+     }},
     {"--port", "N|PATH", "a port number (1 to 255) or a device path (default: the saved port)",
      kEveryProgram, OptionUse::Batch, "", &Port},
     {"--device", "NAME",
@@ -277,6 +286,16 @@ BatchParse Fail(std::string reason) {
 // that cannot be, before anything is sent.
 std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
   if (options.port && options.simulate) return "--port and --simulate exclude each other";
+  if (!options.gang.empty()) {
+    if (options.port) return "--gang names the ports: leave --port out";
+    // Every station would write the one file.
+    for (const auto& [given, name] :
+         {std::pair{options.save.has_value(), "--save"},
+          std::pair{options.diff.has_value(), "--diff"},
+          std::pair{options.exportResults.has_value(), "--export-results"}}) {
+      if (given) return std::string(name) + " does not go with --gang: each port would write it";
+    }
+  }
   const bool lockCommand = std::any_of(options.commands.begin(), options.commands.end(),
                                        [](const BatchCommand& c) { return c.name == "lock"; });
   if (options.lockLevel && lockCommand) {

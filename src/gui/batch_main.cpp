@@ -11,6 +11,7 @@
 #include "app/console_beeper.h"
 #include "emulator/built_in.h"
 #include "emulator/emulated_port.h"
+#include "gui/gang_main.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_stop_signals.h"
@@ -20,8 +21,8 @@
 namespace corvane::gui {
 
 int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
-  const app::BatchParse parse =
-      app::ParseBatchArguments(std::vector<std::string>(argv + 1, argv + argc), edition);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const app::BatchParse parse = app::ParseBatchArguments(args, edition);
   if (!parse.options) {
     std::cerr << edition.programName << ": " << parse.error << '\n';
     return app::kBatchUsageError;
@@ -34,6 +35,7 @@ int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
     std::cout << app::VersionText(edition);
     return app::kBatchSucceeded;
   }
+  if (!parse.options->gang.empty()) return RunGang(args, *parse.options, edition);
 
   QCoreApplication application(argc, argv);  // the serial port and the timers need its loop
   platform::qt::QtTiming timing;

@@ -34,6 +34,7 @@
 #include "app/session.h"
 #include "app/sparse_transfer.h"
 #include "app/startup.h"
+#include "gui/frm_gang.h"
 #include "gui/frm_production.h"
 #include "gui/message_box.h"
 #include "gui/operation_log_widget.h"
@@ -125,6 +126,7 @@ FrmMain::FrmMain(const app::Edition& edition, QWidget* parent)
   connect(clearLog, &QAction::triggered, logWidget_->ClearAction(), &QAction::trigger);
   habits_ = new WindowHabits(*this);
   AddProductionItems(*this);
+  AddGangItem(*this);
   // The usual size where the screen has room for it; at a large scale the layout's own minimum,
   // so that the whole window stays on the screen.
   resize(kWindowWidth, kWindowHeight);

@@ -66,6 +66,8 @@ const Lines kFileToDevice = {
     "  ---",
     "  MNU_Device_Erase 擦除",
     "  MNU_Device_CheckBank 查空",
+    "  --- MNU_Device_SeparateGang",
+    "  MNU_Device_Gang 多机编程",
 };
 
 const Lines kWindowAndHelp = {
@@ -153,6 +155,8 @@ TEST(WindowLayout, P89c61x2DisablesHidesAndAddsItems) {
       "  ---",
       "  MNU_Device_Erase 擦除",
       "  MNU_Device_CheckBank 查空",
+      "  --- MNU_Device_SeparateGang",
+      "  MNU_Device_Gang 多机编程",
       "MNU_Select 选项(&S)",
       "  MNU_Select_Setup 设置",
       "    MNU_Select_SetCommPort 设置通讯端口",

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,48 @@ TEST(Line, AKilledStationsNumberStaysReserved) {
   EXPECT_EQ(rows[0].result, "reserved");
   EXPECT_EQ(rows[1].serial, 8u);
   EXPECT_EQ(rows[1].result, "pass");
+}
+
+// One gang of four simulated stations runs the job: each station's chips get numbers of their
+// own from the one store, every chip is recorded, and each station's lines carry its name.
+TEST(Line, AGangsStationsEachRecordTheirChipsUnderNumbersOfTheirOwn) {
+  const corvane::testing::TempDir dir;
+  const std::string job = WriteLineJob(dir);
+  const std::string uri = "sqlite:" + dir.PathOf("results.sqlite");
+  const std::string command = std::string(CORVANE_BINARY_DIR) +
+                              "/corvane_prog --batch --simulate --gang 1-4 --job '" + job +
+                              "' --chips 3 --results '" + uri + "' >'" + dir.PathOf("out") + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  std::ifstream out(dir.PathOf("out"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  const std::vector<std::string> summary(lines.end() - std::min<std::size_t>(lines.size(), 4),
+                                         lines.end());
+  EXPECT_EQ(summary,
+            (std::vector<std::string>{"[Com1] pass", "[Com2] pass", "[Com3] pass", "[Com4] pass"}));
+  std::set<std::string> passedChips;
+  for (const std::string& line : lines) {
+    if (line.find("] chip ") != std::string::npos && line.ends_with(": pass")) {
+      passedChips.insert(line.substr(line.find("chip ")));
+    }
+  }
+  EXPECT_EQ(passedChips.size(), 12u) << "each chip passed under a number no other station had";
+
+  StoreOpening opening = OpenResultsStore(uri);
+  ASSERT_TRUE(opening.store) << opening.error;
+  std::string error;
+  const auto rows = opening.store->Rows(error);
+  ASSERT_TRUE(rows) << error;
+  std::set<std::uint64_t> serials;
+  for (const ChipRow& row : *rows) {
+    serials.insert(row.serial);
+    EXPECT_EQ(row.result, "pass") << row.serial;
+  }
+  EXPECT_EQ(rows->size(), 12u);
+  EXPECT_EQ(serials, (std::set<std::uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
 TEST(Line, StationsSharingAPostgresDatabaseNeverShareANumber) {

@@ -1,0 +1,179 @@
+// Gang runs: the pure parts of driving several programmers at once, which the process runner
+// in the shell only executes.
+
+#include "app/gang.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+#include "app/batch.h"
+#include "app/session.h"
+
+namespace corvane::app {
+
+namespace {
+
+constexpr int kHighestPort = 255;
+
+std::optional<int> PortNumber(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return kHighestPort + 1;
+  return value;
+}
+
+bool InRange(int number) {
+  return number >= 1 && number <= kHighestPort;
+}
+
+GangListParse Refuse(std::string reason) {
+  return GangListParse{{}, "--gang " + std::move(reason)};
+}
+
+GangStation NumberStation(int number) {
+  return GangStation{std::to_string(number), "Com" + std::to_string(number)};
+}
+
+bool Stopped(int status) {
+  return status == 128 + 1 || status == 128 + 2 || status == 128 + 15;
+}
+
+}  // namespace
+
+GangListParse ParseGangList(std::string_view list) {
+  if (list.empty()) return Refuse("needs a list of ports, e.g. 5-8 or 5,6,/dev/ttyACM0");
+  GangListParse parse;
+  std::set<std::string> seen;
+  std::size_t begin = 0;
+  while (begin <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', begin), list.size());
+    const std::string item(list.substr(begin, comma - begin));
+    begin = comma + 1;
+    if (item.empty()) return Refuse(std::string(list) + ": an empty item between commas");
+    std::vector<GangStation> items;
+    const std::size_t dash = item.find('-');
+    const auto first = PortNumber(item.substr(0, dash));
+    const auto last = dash == std::string::npos ? first : PortNumber(item.substr(dash + 1));
+    if (first && last) {
+      if (!InRange(*first) || !InRange(*last)) {
+        return Refuse(item + ": a port number is 1 to " + std::to_string(kHighestPort));
+      }
+      if (*first > *last) return Refuse(item + ": a range runs from the lower number up");
+      for (int number = *first; number <= *last; ++number) items.push_back(NumberStation(number));
+    } else if (item.front() == '/' || item.find('/') != std::string::npos) {
+      items.push_back(GangStation{item, item});
+    } else {
+      return Refuse(item + ": not a port number, a range such as 5-8, or a device path");
+    }
+    for (GangStation& station : items) {
+      if (!seen.insert(station.port).second) {
+        return Refuse(std::string(list) + ": " + station.label + " is listed twice");
+      }
+      parse.stations.push_back(std::move(station));
+    }
+  }
+  return parse;
+}
+
+std::string SameDeviceTwice(const std::vector<GangStation>& stations,
+                            const std::vector<std::string>& devices) {
+  for (std::size_t i = 0; i < stations.size() && i < devices.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (devices[i] == devices[j]) {
+        return "--gang: " + stations[j].label + " and " + stations[i].label + " are one device, " +
+               devices[i];
+      }
+    }
+  }
+  return {};
+}
+
+std::vector<std::string> StationArguments(const std::vector<std::string>& args,
+                                          const GangStation& station, bool simulate) {
+  std::vector<std::string> result;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--gang") {
+      result.push_back(args[i]);
+      continue;
+    }
+    ++i;  // its list
+    if (!simulate) {
+      result.push_back("--port");
+      result.push_back(station.port);
+    }
+  }
+  return result;
+}
+
+std::vector<std::string> WindowStationArguments(const Session& session, const std::string& image) {
+  std::vector<std::string> args{"--batch", "--device", session.sysInfo.SysInfoDeviceName, "--load",
+                                image};
+  const unsigned program = session.edition.commandLineProgram;
+  const auto offered = [program](std::string_view name) {
+    for (const OptionRow& option : CommandLineOptions()) {
+      if (option.name == name) return (option.programs & program) != 0;
+    }
+    return false;
+  };
+  const AutoExecOptions& steps = session.autoExec;
+  for (const auto& [on, name] :
+       {std::pair{steps.AutoReadSignature, "--no-signature"},
+        std::pair{steps.AutoEraseChip, "--no-erase"}, std::pair{steps.AutoCheckBlank, "--no-blank"},
+        std::pair{steps.AutoProgram, "--no-program"}, std::pair{steps.AutoVerify, "--no-verify"},
+        std::pair{steps.AutoLockBits, "--no-lock"}}) {
+    if (!on && offered(name)) args.emplace_back(name);
+  }
+  if (steps.AutoLockBits && offered("--lock-level")) {
+    args.insert(args.end(), {"--lock-level", std::to_string(steps.AutoLockLevel)});
+  }
+  args.emplace_back("auto");
+  return args;
+}
+
+std::vector<std::string> GangSummary(const std::vector<GangOutcome>& outcomes) {
+  std::vector<std::string> lines;
+  for (const GangOutcome& outcome : outcomes) {
+    std::string line = "[" + outcome.label + "] ";
+    if (outcome.status == kBatchSucceeded) {
+      line += "pass";
+    } else if (Stopped(outcome.status)) {
+      line += "stopped";
+    } else {
+      const std::string& last = outcome.status == kBatchUsageError || outcome.lastOut.empty()
+                                    ? outcome.lastErr
+                                    : outcome.lastOut;
+      line += "fail";
+      line += last.empty() ? " (exit status " + std::to_string(outcome.status) + ")" : ": " + last;
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::string GangFailedLine(const std::vector<GangOutcome>& outcomes) {
+  std::string names;
+  for (const GangOutcome& outcome : outcomes) {
+    if (outcome.status == kBatchSucceeded) continue;
+    names += (names.empty() ? "" : ", ") + outcome.label;
+  }
+  return names.empty() ? names : "failed: " + names;
+}
+
+int GangExitStatus(const std::vector<GangOutcome>& outcomes, int stopSignal) {
+  if (stopSignal != 0) return 128 + stopSignal;
+  // Refused alike by every station (a job file that does not read): nothing was sent anywhere.
+  const bool allRefused = std::all_of(outcomes.begin(), outcomes.end(), [](const GangOutcome& o) {
+    return o.status == kBatchUsageError;
+  });
+  if (allRefused && !outcomes.empty()) return kBatchUsageError;
+  const bool allPassed = std::all_of(outcomes.begin(), outcomes.end(), [](const GangOutcome& o) {
+    return o.status == kBatchSucceeded;
+  });
+  return allPassed && !outcomes.empty() ? kBatchSucceeded : kBatchFailed;
+}
+
+}  // namespace corvane::app

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::app {
+
+// One programmer of a gang: the port as --port takes it ("5" or a device path) and the name
+// its output lines and summary carry ("Com5", or the path).
+struct GangStation {
+  std::string port;
+  std::string label;
+  bool operator==(const GangStation&) const = default;
+};
+
+struct GangListParse {
+  std::vector<GangStation> stations;
+  std::string error;  // one line, when stations is empty
+};
+
+// "--gang LIST": port numbers (1 to 255) and device paths, comma-separated, with ranges of
+// numbers such as 5-8. A port listed twice is refused here.
+GangListParse ParseGangList(std::string_view list);
+
+// Two stations that lead to one device (two numbers mapped alike, a number and its path, a
+// link and its target), given each station's device path as the system resolves it; the usage
+// error's text, empty when every device is listed once.
+std::string SameDeviceTwice(const std::vector<GangStation>& stations,
+                            const std::vector<std::string>& devices);
+
+// A station's command line: the gang's arguments with --gang LIST replaced by --port PORT, or
+// dropped under --simulate, where each station runs the built-in emulator.
+std::vector<std::string> StationArguments(const std::vector<std::string>& args,
+                                          const GangStation& station, bool simulate);
+
+class Session;
+
+// The line one station of the window runs, before its --port or --simulate: the window's
+// device, its buffer as saved whole to `image`, and the automatic sequence with the window's
+// steps and lock level where the program lets them be chosen.
+std::vector<std::string> WindowStationArguments(const Session& session, const std::string& image);
+
+// How one station's run ended.
+struct GangOutcome {
+  std::string label;
+  int status = 0;       // its exit status; 128 + n when a signal ended it
+  std::string lastOut;  // the last line it wrote to stdout: a failed step says so there
+  std::string lastErr;  // and to stderr: a refused line says so there
+};
+
+// One line a station: "[Com5] pass", "[Com6] fail: <its last line>", "[Com7] stopped".
+std::vector<std::string> GangSummary(const std::vector<GangOutcome>& outcomes);
+// "failed: Com6, Com7" when any station failed, else empty.
+std::string GangFailedLine(const std::vector<GangOutcome>& outcomes);
+
+// 0 when every station passed; 128 + the signal after a stop; 2 when every station refused
+// the line as a usage error; else 1.
+int GangExitStatus(const std::vector<GangOutcome>& outcomes, int stopSignal);
+
+}  // namespace corvane::app
