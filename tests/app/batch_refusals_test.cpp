@@ -309,6 +309,16 @@ TEST_F(Refusals, ASaveTargetThatCannotBeCreatedIsAUsageErrorBeforeAnythingIsSent
   EXPECT_TRUE(port.writes.empty());
 }
 
+TEST_F(Refusals, ADiffTargetThatCannotBeCreatedIsAUsageErrorBeforeAnythingIsSent) {
+  const std::string diff = dir.PathOf("no-such-folder/diff.csv");
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--fill", "9", "program", "compare",
+                 "--diff", diff}),
+            kBatchUsageError);
+  EXPECT_EQ(err.str(), "corvane_prog: --diff " + diff + ": cannot create a file in " +
+                           dir.PathOf("no-such-folder") + " (No such file or directory)\n");
+  EXPECT_TRUE(port.writes.empty());
+}
+
 TEST_F(Refusals, ASaveThroughADanglingLinkWritesItsTargetAndKeepsTheLink) {
   const std::string link = dir.PathOf("latest.bin");
   std::filesystem::create_symlink("images/today.bin", link);
