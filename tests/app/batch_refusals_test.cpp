@@ -256,6 +256,45 @@ TEST_F(Refusals, HexLinesThatLoadNothingAreNamedAndFailTheRunBeforeAnythingIsSen
       << Describe();
 }
 
+// The S-record reader passed over the same lines without a word: a record whose S was lost or
+// lowercased, junk, and data records after an end record.
+TEST_F(Refusals, SrecLinesThatLoadNothingAreNamedAndFailTheRunBeforeAnythingIsSent) {
+  const std::string first = "S1070000112233444E";
+  const std::string second = "S1070010556677882E";
+  const std::string end = "S9030000FC";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"SLost", first + "\n" + second.substr(1) + "\n" + end + "\n",
+       "[请注意] S记录文件第2行不是记录，已跳过：1070010556677882E 请检查S记录文件"},
+      {"LowercaseRecord", first + "\n" + "s1070010556677882e" + "\n" + end + "\n",
+       "[请注意] S记录文件第2行不是记录，已跳过：s1070010556677882e 请检查S记录文件"},
+      {"ACommentAndJunk", "; v1.2\n" + first + "\nxx" + second + "\n" + end + "\n",
+       "[请注意] S记录文件第1行不是记录，已跳过：; v1.2（共2行不是记录） 请检查S记录文件"},
+      {"RecordsAfterTheEndRecord", first + "\n" + end + "\n" + second + "\n" + second + "\n",
+       "[请注意] S记录文件第2行的记录结束了装入，其后还有2条记录（自第3行起）未装入 "
+       "请检查S记录文件"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write(std::string(c.name) + ".s19", c.text);
+    EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", path, "program"}),
+              kBatchFailed);
+    EXPECT_TRUE(testing_support::TextsInOrder(Lines(), {c.box})) << Describe();
+    EXPECT_TRUE(port.writes.empty());
+  }
+  // Blank lines, lowercase hex digits, a count record and a second end record say nothing.
+  const std::string clean =
+      dir.Write("clean.s19", "\n" + first + "\r\n \t\n" + "S1070010556677882e\n" + "S5030002FA\n" +
+                                 end + "\n" + end + "\n\n");
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", clean, "program"}),
+            kBatchSucceeded)
+      << Describe();
+}
+
 // --- save targets, found before anything is sent ----------------------------------------------
 
 // A tmpfs mounted read-only on a fresh folder; root writes anywhere else. `reason` says why it
