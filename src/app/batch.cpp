@@ -265,6 +265,11 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   if (int status = SelectDevice(session, options, settings, view, io); status != kBatchSucceeded) {
     return status;
   }
+  // The part --save writes is checked once the device is known: before the chip work, not after.
+  if (options.save &&
+      !CheckSavedPart(session, *options.save, options.saveStart, options.saveLength)) {
+    return kBatchFailed;
+  }
   if (int status = OpenPort(session, options, settings, io); status != kBatchSucceeded) {
     return status;
   }

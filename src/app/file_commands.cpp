@@ -322,13 +322,25 @@ std::string FileHeaderText(const Session& session) {
   return header;
 }
 
-bool SaveProgramFile(Session& session, const std::string& path, std::uint32_t start,
-                     std::optional<std::uint32_t> length) {
-  const auto used = session.buffer.Head(static_cast<std::size_t>(UsedCells(session)));
-  if (start > used.size() || (length && *length > used.size() - start)) {
+bool CheckSavedPart(Session& session, const std::string& path, std::uint32_t start,
+                    std::optional<std::uint32_t> length) {
+  const auto used = static_cast<std::size_t>(UsedCells(session));
+  if (start > used || (length && *length > used - start)) {
     ShowError(session, kSaveRangeBeyondDeviceText, kWriteFailedTitle);
     return false;
   }
+  if (std::string problem = data::SaveRangeProblemOf(path, start, length.value_or(used - start));
+      !problem.empty()) {
+    ShowError(session, problem, kWriteFailedTitle);
+    return false;
+  }
+  return true;
+}
+
+bool SaveProgramFile(Session& session, const std::string& path, std::uint32_t start,
+                     std::optional<std::uint32_t> length) {
+  if (!CheckSavedPart(session, path, start, length)) return false;
+  const auto used = session.buffer.Head(static_cast<std::size_t>(UsedCells(session)));
   const auto part = used.subspan(start, length.value_or(used.size() - start));
   const data::SaveResult saved = data::SaveProgramFile(
       path, part, data::ImageWriteOptions{start, FileHeaderText(session), std::nullopt});

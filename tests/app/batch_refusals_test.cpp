@@ -358,6 +358,42 @@ TEST_F(Refusals, ADiffTargetThatCannotBeCreatedIsAUsageErrorBeforeAnythingIsSent
   EXPECT_TRUE(port.writes.empty());
 }
 
+// A part beyond the device, or addresses the name's records cannot hold, were found only after
+// the chip was erased: the device is known before the first frame, so the box comes first.
+TEST_F(Refusals, ASavedPartTheDeviceOrTheNameCannotHoldFailsBeforeAnythingIsSent) {
+  struct Case {
+    const char* device;
+    std::string save;
+    std::string box;
+  };
+  const std::string range = "[请注意] 保存的地址范围超出器件的最大地址范围，文件未写入";
+  const std::string s19 = "[请注意] 地址超出该S记录格式的范围，请改用.s28、.s37或.srec：";
+  const Case cases[] = {
+      {"AT89C2051", "part.bin@0x7F0:17", range},
+      {"AT89C2051", "part.bin@0x800:1", range},
+      {"ST27C4001", "whole.s19", s19 + dir.PathOf("whole.s19")},
+      {"ST27C4001", "part.s19@0xFFFF:2", s19 + dir.PathOf("part.s19")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.save);
+    EXPECT_EQ(Run({"--simulate", "--device", c.device, "--fill", "9", "erase", "--save",
+                   dir.PathOf(c.save)}),
+              kBatchFailed);
+    EXPECT_TRUE(testing_support::TextsInOrder(Lines(), {c.box})) << Describe();
+    EXPECT_TRUE(port.writes.empty());
+  }
+  // The device's last bytes, and an .s19 that ends at 0xFFFF, are saved.
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--fill", "9", "--save",
+                 dir.PathOf("end.bin@0x7F0:16")}),
+            kBatchSucceeded)
+      << Describe();
+  EXPECT_EQ(std::filesystem::file_size(dir.PathOf("end.bin")), 16u);
+  EXPECT_EQ(Run({"--simulate", "--device", "ST27C4001", "--fill", "9", "--save",
+                 dir.PathOf("low.s19@0xFFF0:16")}),
+            kBatchSucceeded)
+      << Describe();
+}
+
 TEST_F(Refusals, ASaveThroughADanglingLinkWritesItsTargetAndKeepsTheLink) {
   const std::string link = dir.PathOf("latest.bin");
   std::filesystem::create_symlink("images/today.bin", link);
