@@ -215,6 +215,13 @@ int ProbeOutputs(const BatchOptions& options, const Edition& edition, BatchIo io
   };
   for (const auto& [option, path] : outputs) {
     if (!*path) continue;
+    std::error_code ignored;
+    const std::filesystem::file_status status =
+        std::filesystem::status(data::SaveDestinationOf(**path), ignored);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      io.err << edition.programName << ": " << option << ' ' << **path << ": not a regular file\n";
+      return kBatchUsageError;
+    }
     const std::error_code error = data::ProbeSaveTarget(**path);
     if (!error) continue;
     const std::filesystem::path target = data::SaveDestinationOf(**path);

@@ -114,8 +114,12 @@ SaveResult WriteFileAtomically(const std::string& path,
   // still to be made.
   const fs::path target = SaveDestinationOf(path);
   if (target.empty()) return {false, "不是普通文件，无法写入：" + path};
-  if (const fs::file_status status = fs::status(target, error);
-      fs::is_regular_file(status) && !IsWritable(status)) {
+  const fs::file_status status = fs::status(target, error);
+  // A FIFO, a device or a folder is never renamed over.
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    return {false, "不是普通文件，无法写入：" + path};
+  }
+  if (fs::is_regular_file(status) && !IsWritable(status)) {
     return {false, "文件是只读的，无法写入：" + path};
   }
   int failure = 0;

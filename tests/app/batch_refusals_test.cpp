@@ -3,6 +3,7 @@
 // sparse program onto a chip nobody erased. Each refusal is proven by what reached the wire.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/mount.h>
 
@@ -392,6 +393,24 @@ TEST_F(Refusals, ASavedPartTheDeviceOrTheNameCannotHoldFailsBeforeAnythingIsSent
                  dir.PathOf("low.s19@0xFFF0:16")}),
             kBatchSucceeded)
       << Describe();
+}
+
+// --diff and --export-results onto a FIFO or a folder: refused before anything is sent, the name
+// left as it was (a FIFO was replaced by a regular file, a folder found after the chip work).
+TEST_F(Refusals, AnOutputThatIsNoRegularFileIsAUsageErrorBeforeAnythingIsSent) {
+  const std::string fifo = dir.PathOf("diff.csv");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir.PathOf("folder");
+  std::filesystem::create_directory(folder);
+  for (const std::string& target : {fifo, folder}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(
+        Run({"--simulate", "--device", "AT89C2051", "--fill", "9", "compare", "--diff", target}),
+        kBatchUsageError);
+    EXPECT_EQ(err.str(), "corvane_prog: --diff " + target + ": not a regular file\n");
+    EXPECT_TRUE(port.writes.empty());
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(Refusals, ASaveThroughADanglingLinkWritesItsTargetAndKeepsTheLink) {
