@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "app/console_view.h"
 #include "app/device_commands.h"
@@ -204,17 +205,32 @@ int RunCommands(Session& session, const BatchOptions& options, const ConsoleView
   return kBatchSucceeded;
 }
 
-// The folder --save writes in takes a new file: found out before anything is sent, not after
-// the chip work.
-int ProbeSave(const BatchOptions& options, const Edition& edition, BatchIo io) {
-  if (!options.save) return kBatchSucceeded;
-  const std::error_code error = data::ProbeSaveTarget(*options.save);
-  if (!error) return kBatchSucceeded;
-  const std::filesystem::path target = data::SaveDestinationOf(*options.save);
-  io.err << edition.programName << ": --save " << *options.save << ": cannot create a file in "
-         << (target.has_parent_path() ? target.parent_path().string() : std::string(".")) << " ("
-         << error.message() << ")\n";
-  return kBatchUsageError;
+// The folders --save, --diff and --export-results write in take a new file: found out before
+// anything is sent, not after the chip work.
+int ProbeOutputs(const BatchOptions& options, const Edition& edition, BatchIo io) {
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--save", &options.save},
+      {"--diff", &options.diff},
+      {"--export-results", &options.exportResults},
+  };
+  for (const auto& [option, path] : outputs) {
+    if (!*path) continue;
+    std::error_code ignored;
+    const std::filesystem::file_status status =
+        std::filesystem::status(data::SaveDestinationOf(**path), ignored);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      io.err << edition.programName << ": " << option << ' ' << **path << ": not a regular file\n";
+      return kBatchUsageError;
+    }
+    const std::error_code error = data::ProbeSaveTarget(**path);
+    if (!error) continue;
+    const std::filesystem::path target = data::SaveDestinationOf(**path);
+    io.err << edition.programName << ": " << option << ' ' << **path << ": cannot create a file in "
+           << (target.has_parent_path() ? target.parent_path().string() : std::string(".")) << " ("
+           << error.message() << ")\n";
+    return kBatchUsageError;
+  }
+  return kBatchSucceeded;
 }
 
 // The buffer to a file, after the commands.
@@ -250,11 +266,16 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   session.compareDiffFile = options.diff;
   const StopWatch stopWatch(io.watchStop, session.stop);
 
-  if (int status = ProbeSave(options, edition, io); status != kBatchSucceeded) return status;
+  if (int status = ProbeOutputs(options, edition, io); status != kBatchSucceeded) return status;
   // Any fault box ends a command between its steps, unlike the window's flows.
   session.faultShown = [&view] { return view.FaultShown(); };
   if (int status = SelectDevice(session, options, settings, view, io); status != kBatchSucceeded) {
     return status;
+  }
+  // The part --save writes is checked once the device is known: before the chip work, not after.
+  if (options.save &&
+      !CheckSavedPart(session, *options.save, options.saveStart, options.saveLength)) {
+    return kBatchFailed;
   }
   if (int status = OpenPort(session, options, settings, io); status != kBatchSucceeded) {
     return status;

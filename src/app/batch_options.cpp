@@ -399,7 +399,11 @@ void AppendOption(std::string& text, const OptionRow& option) {
   if (!option.argument.empty()) head += " " + std::string(option.argument);
   if (option.name == "--help") head += ", -h";
   // A name too long for the column has its help start on the next line.
-  if (!option.help.starts_with('\n')) head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
+  if (head.size() >= 22 && !option.help.starts_with('\n')) {
+    head += "\n" + std::string(22, ' ');
+  } else if (!option.help.starts_with('\n')) {
+    head.resize(22, ' ');
+  }
   text += head;
   // A help text of several lines keeps its column.
   for (const char c : option.help) {

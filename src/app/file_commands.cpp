@@ -99,21 +99,22 @@ std::string ShownLine(const std::string& text) {
   return shown;
 }
 
-// What a HEX load passed over, for the warning box; empty when nothing was.
-std::string SkippedText(const data::HexSkipped& skipped) {
+// What a HEX or S-record load passed over, for the warning box; empty when nothing was.
+// `kind` names the file as the reader's other boxes do ("HEX文件", "S记录文件").
+std::string SkippedText(const data::HexSkipped& skipped, const std::string& kind) {
   std::string text;
   if (skipped.lines != 0) {
-    text += "HEX文件第" + std::to_string(skipped.firstLine) + "行不是记录，已跳过：" +
+    text += kind + "第" + std::to_string(skipped.firstLine) + "行不是记录，已跳过：" +
             ShownLine(skipped.firstText);
     if (skipped.lines > 1) text += "（共" + std::to_string(skipped.lines) + "行不是记录）";
     text += "\r\n";
   }
   if (skipped.recordsAfterEnd != 0) {
-    text += "HEX文件第" + std::to_string(skipped.endLine) + "行的记录结束了装入，其后还有" +
+    text += kind + "第" + std::to_string(skipped.endLine) + "行的记录结束了装入，其后还有" +
             std::to_string(skipped.recordsAfterEnd) + "条记录（自第" +
             std::to_string(skipped.firstAfterEndLine) + "行起）未装入\r\n";
   }
-  if (!text.empty()) text += "请检查HEX文件";
+  if (!text.empty()) text += "请检查" + kind;
   return text;
 }
 
@@ -148,6 +149,10 @@ LoadOutcome ConvertSrecFile(Session& session, const std::string& path, std::uint
   if (!result.header.empty()) session.view().AddLogNote(kSrecHeaderPrefix + result.header);
   switch (result.outcome) {
     case data::ImageLoadOutcome::Loaded:
+      if (result.skipped.any()) {
+        session.view().ShowMessage({SkippedText(result.skipped, "S记录文件"), kBadRecordTitle,
+                                    platform::MessageIcon::Warning, platform::MessageButtons::Ok});
+      }
       return LoadOutcome::Loaded;
     case data::ImageLoadOutcome::NoDataRecord:
       ShowError(session, kSrecNoDataRecordText, kBadRecordTitle);
@@ -265,9 +270,9 @@ LoadOutcome LoadBinFile(Session& session, const std::string& path, std::uint8_t 
               kBadRecordTitle);
     return LoadOutcome::NotLoaded;
   }
-  const data::ImageLoadResult result = data::LoadImage(data::FormatOf(data::FileFormatId::Binary),
-                                                       path, session.buffer, capacity, background,
-                                                       offset);
+  const data::ImageLoadResult result =
+      data::LoadImage(data::FormatOf(data::FileFormatId::Binary), path, session.buffer, capacity,
+                      background, offset);
   return result.outcome == data::ImageLoadOutcome::Loaded ? LoadOutcome::Loaded
                                                           : LoadOutcome::NotLoaded;
 }
@@ -283,7 +288,7 @@ LoadOutcome ConvertHexFile(Session& session, const std::string& path,
       session.view().SetOperationLine(kHexConvertedText);
       // Loaded as ever, but what was passed over is said: it may be data the chip lacks now.
       if (result.skipped.any()) {
-        session.view().ShowMessage({SkippedText(result.skipped), kBadRecordTitle,
+        session.view().ShowMessage({SkippedText(result.skipped, "HEX文件"), kBadRecordTitle,
                                     platform::MessageIcon::Warning, platform::MessageButtons::Ok});
       }
       return LoadOutcome::Loaded;
@@ -321,13 +326,25 @@ std::string BadExtensionBoxText() {
   return std::string(data::kBadExtensionText) + "\r\n只接受 " + data::ExtensionList() + " 文件";
 }
 
-bool SaveProgramFile(Session& session, const std::string& path, std::uint32_t start,
-                     std::optional<std::uint32_t> length) {
-  const auto used = session.buffer.Head(static_cast<std::size_t>(UsedCells(session)));
-  if (start > used.size() || (length && *length > used.size() - start)) {
+bool CheckSavedPart(Session& session, const std::string& path, std::uint32_t start,
+                    std::optional<std::uint32_t> length) {
+  const auto used = static_cast<std::size_t>(UsedCells(session));
+  if (start > used || (length && *length > used - start)) {
     ShowError(session, kSaveRangeBeyondDeviceText, kWriteFailedTitle);
     return false;
   }
+  if (std::string problem = data::SaveRangeProblemOf(path, start, length.value_or(used - start));
+      !problem.empty()) {
+    ShowError(session, problem, kWriteFailedTitle);
+    return false;
+  }
+  return true;
+}
+
+bool SaveProgramFile(Session& session, const std::string& path, std::uint32_t start,
+                     std::optional<std::uint32_t> length) {
+  if (!CheckSavedPart(session, path, start, length)) return false;
+  const auto used = session.buffer.Head(static_cast<std::size_t>(UsedCells(session)));
   const auto part = used.subspan(start, length.value_or(used.size() - start));
   const data::SaveResult saved = data::SaveProgramFile(
       path, part, data::ImageWriteOptions{start, FileHeaderText(session), std::nullopt});

@@ -51,6 +51,11 @@ LoadOutcome ConvertHexFile(Session& session, const std::string& path,
 // The S-record header of a saved file: the program and the device.
 std::string FileHeaderText(const Session& session);
 
+// Whether the used part of the buffer, or `length` bytes of it from `start`, fits the device and
+// the records `path`'s name chooses; false after the box that says why. Known once the device is.
+bool CheckSavedPart(Session& session, const std::string& path, std::uint32_t start = 0,
+                    std::optional<std::uint32_t> length = std::nullopt);
+
 // Writes the used part of the buffer, or `length` bytes of it from `start`, to `path` in the
 // format its extension names, replacing an old file only once the new one is complete. Reports
 // a failure (a range beyond the device included) in a message box.

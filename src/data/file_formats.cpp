@@ -76,6 +76,7 @@ ImageLoadResult ReadSrecImage(const std::string& path, DataBuff& buffer, std::in
   result.srecError = read.error;
   result.address = read.address;
   result.header = read.header;
+  result.skipped = read.skipped;
   switch (read.outcome) {
     case SrecReadOutcome::EndRecord:
       result.outcome = ImageLoadOutcome::Loaded;

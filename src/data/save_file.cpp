@@ -169,8 +169,8 @@ SaveTargetProblem SaveTargetProblemOf(const std::string& path) {
   if (FormatByExtension(path) == nullptr) {
     // ".bin" is a name with no extension to the file system, but an empty name to the user.
     const fs::path name = named.filename();
-    const bool onlyExtension = name.has_stem() && !name.has_extension() &&
-                               FormatByExtension("x" + Utf8(name)) != nullptr;
+    const bool onlyExtension =
+        name.has_stem() && !name.has_extension() && FormatByExtension("x" + Utf8(name)) != nullptr;
     return onlyExtension ? SaveTargetProblem::EmptyName : SaveTargetProblem::BadExtension;
   }
   std::error_code error;
@@ -201,8 +201,12 @@ SaveResult WriteFileAtomically(const std::string& path,
   // still to be made.
   const fs::path target = SaveDestinationOf(path);
   if (target.empty()) return {false, "不是普通文件，无法写入：" + path};
-  if (const fs::file_status status = fs::status(target, error);
-      fs::is_regular_file(status) && !IsWritable(status)) {
+  const fs::file_status status = fs::status(target, error);
+  // A FIFO, a device or a folder is never renamed over.
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
+    return {false, "不是普通文件，无法写入：" + path};
+  }
+  if (fs::is_regular_file(status) && !IsWritable(status)) {
     return {false, "文件是只读的，无法写入：" + path};
   }
   RemoveStaleTemporaries(Utf8(FolderOf(target)));
@@ -243,6 +247,17 @@ SaveResult WriteFileAtomically(const std::string& path,
   return {false, "写入文件失败（磁盘可能已满），原文件未改动：" + path + Reason(writeError)};
 }
 
+std::string SaveRangeProblemOf(const std::string& path, std::uint64_t start, std::uint64_t length) {
+  const FileFormat* format = FormatByExtension(path);
+  if (format == nullptr || format->id != FileFormatId::Srec) return {};
+  const std::optional<SrecStyle> style = SrecStyleOfName(path);
+  const std::uint64_t last = start + (length == 0 ? 0 : length - 1);
+  if (style && *style < SrecStyleFor(last)) {
+    return "地址超出该S记录格式的范围，请改用.s28、.s37或.srec：" + path;
+  }
+  return {};
+}
+
 SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t> bytes,
                            const ImageWriteOptions& options) {
   switch (SaveTargetProblemOf(path)) {
@@ -261,13 +276,11 @@ SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t
   }
   const FileFormat& format = *FormatByExtension(path);
   ImageWriteOptions chosen = options;
-  if (format.id == FileFormatId::Srec) {
-    chosen.srecStyle = SrecStyleOfName(path);
-    const std::uint64_t last = options.start + (bytes.empty() ? 0 : bytes.size() - 1);
-    if (chosen.srecStyle && *chosen.srecStyle < SrecStyleFor(last)) {
-      return {false, "地址超出该S记录格式的范围，请改用.s28、.s37或.srec：" + path};
-    }
+  if (std::string problem = SaveRangeProblemOf(path, options.start, bytes.size());
+      !problem.empty()) {
+    return {false, problem};
   }
+  if (format.id == FileFormatId::Srec) chosen.srecStyle = SrecStyleOfName(path);
   return WriteFileAtomically(
       path, [&](std::ostream& out) { return format.write(out, bytes, chosen) && out.good(); });
 }

@@ -49,6 +49,10 @@ std::error_code ProbeSaveTarget(const std::string& path);
 SaveResult WriteFileAtomically(const std::string& path,
                                const std::function<bool(std::ostream&)>& write);
 
+// Why an image of `length` bytes from `start` cannot be saved under `path`'s name (an .s19 for
+// addresses above 0xFFFF, an .s28 above 0xFFFFFF); empty when it can.
+std::string SaveRangeProblemOf(const std::string& path, std::uint64_t start, std::uint64_t length);
+
 // Saves `bytes` as an image chosen by the extension (the formats' table): .hex as Intel HEX,
 // .s19/.s28/.s37/.srec/.mot as S-records, .bin as raw bytes; `options` says where the bytes
 // start and what an S-record header says.

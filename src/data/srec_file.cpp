@@ -47,6 +47,41 @@ std::string HeaderText(const SrecRecord& record) {
   return text;
 }
 
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Notes a line that is not blank yet no record: its number and first characters, whole.
+void NoteSkippedLine(std::string_view line, std::size_t number, HexSkipped& skipped) {
+  if (skipped.lines++ != 0) return;
+  skipped.firstLine = number;
+  std::size_t cut = std::min(line.size(), kHexShownBytes);
+  while (cut > 0 && cut < line.size() && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  skipped.firstText = line.substr(0, cut);
+}
+
+// Counts the records the text still holds after the end record at `endLine`; a second end record
+// or a count record says nothing more.
+void CountRecordsAfterEnd(LineReader& reader, std::size_t endLine, HexSkipped& skipped) {
+  SrecRecord record;
+  while (reader.Next()) {
+    const std::string_view line = reader.line();
+    if (IsBlank(line)) continue;
+    if (line.front() != 'S') {
+      NoteSkippedLine(line, reader.number(), skipped);
+      continue;
+    }
+    if (ParseSrecRecord(line, record) == SrecRecordError::None &&
+        (IsEnd(record.type) || IsCount(record.type))) {
+      continue;
+    }
+    if (skipped.recordsAfterEnd++ == 0) skipped.firstAfterEndLine = reader.number();
+  }
+  if (skipped.recordsAfterEnd != 0) skipped.endLine = endLine;
+}
+
 SrecReadResult Unreadable() {
   SrecReadResult result;
   result.outcome = SrecReadOutcome::Unreadable;
@@ -60,8 +95,10 @@ SrecReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) 
   std::uint64_t dataRecords = 0;
   std::optional<std::uint64_t> counted;  // the data records an S5/S6 record vouched for
   std::string header;
+  HexSkipped skipped;
   const auto finish = [&](SrecReadResult result) {
     result.header = header;
+    result.skipped = skipped;
     return result;
   };
   while (reader.Next()) {
@@ -69,7 +106,11 @@ SrecReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) 
     if (reader.number() == 1 && line.starts_with(kUtf8ByteOrderMark)) {
       line.remove_prefix(kUtf8ByteOrderMark.size());
     }
-    if (line.empty() || line.front() != 'S') continue;
+    if (IsBlank(line)) continue;
+    if (line.front() != 'S') {
+      NoteSkippedLine(line, reader.number(), skipped);
+      continue;
+    }
     SrecReadResult result;
     result.lineNumber = reader.number();
     result.error = ParseSrecRecord(line, record);
@@ -90,6 +131,7 @@ SrecReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) 
       counted = dataRecords;
     } else if (IsEnd(record.type)) {
       result.outcome = dataRecords > 0 ? SrecReadOutcome::EndRecord : SrecReadOutcome::NoDataRecord;
+      CountRecordsAfterEnd(reader, result.lineNumber, skipped);
       return finish(result);
     } else if (IsData(record.type)) {
       ++dataRecords;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "data/data_buff.h"
+#include "data/hex_file.h"
 
 namespace corvane::data {
 
@@ -66,11 +67,13 @@ struct SrecReadResult {
   SrecRecordError error = SrecRecordError::None;
   std::uint64_t address = 0;  // the first address at or beyond the device
   std::string header;         // the S0 record's text, unprintable bytes as '.'
+  HexSkipped skipped;         // lines that were no record, and records after the end, as for HEX
 };
 
 // Loads S-record text into cells 0 to capacity - 1 as ReadHex does: all of them become
 // `background`, then the data records are stored in file order until the end record or the
-// first byte beyond the capacity. Lines not starting with 'S' are skipped. A file without an end
+// first byte beyond the capacity. Lines not starting with 'S' are skipped, and those that are
+// not blank noted in `skipped` with the records after the end record. A file without an end
 // record is whole when a count record follows its last data record. The text is read
 // twice, so a malformed record or a wrong count before the point where reading stops leaves the
 // buffer untouched; `in` must be seekable.

@@ -96,7 +96,9 @@ SerialRange ChipRunner::Range() const {
   if (job_.serial) {
     range.start = job_.serial->start;
     range.step = job_.serial->step;
-    range.last = job_.serial->last;
+    // Without `last` the range still ends at the largest number the format holds in its size.
+    const std::uint64_t largest = LargestSerial(job_.serial->format, job_.serial->size);
+    range.last = std::min(job_.serial->last.value_or(largest), largest);
   }
   return range;
 }

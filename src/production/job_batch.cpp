@@ -147,7 +147,8 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     return app::kBatchSucceeded;
   };
   const int status = app::RunBatch(run, edition, port, timing, saved, beeper, io);
-  if (options.exportResults) {
+  // A usage error (an export target that cannot be made among them) has said all there is.
+  if (options.exportResults && status != app::kBatchUsageError) {
     const int exported = Export(store, *options.exportResults, io, program);
     if (status == app::kBatchSucceeded) return exported;
   }

@@ -3,6 +3,7 @@
 // sparse program onto a chip nobody erased. Each refusal is proven by what reached the wire.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/mount.h>
 
@@ -256,6 +257,45 @@ TEST_F(Refusals, HexLinesThatLoadNothingAreNamedAndFailTheRunBeforeAnythingIsSen
       << Describe();
 }
 
+// The S-record reader passed over the same lines without a word: a record whose S was lost or
+// lowercased, junk, and data records after an end record.
+TEST_F(Refusals, SrecLinesThatLoadNothingAreNamedAndFailTheRunBeforeAnythingIsSent) {
+  const std::string first = "S1070000112233444E";
+  const std::string second = "S1070010556677882E";
+  const std::string end = "S9030000FC";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"SLost", first + "\n" + second.substr(1) + "\n" + end + "\n",
+       "[请注意] S记录文件第2行不是记录，已跳过：1070010556677882E 请检查S记录文件"},
+      {"LowercaseRecord", first + "\n" + "s1070010556677882e" + "\n" + end + "\n",
+       "[请注意] S记录文件第2行不是记录，已跳过：s1070010556677882e 请检查S记录文件"},
+      {"ACommentAndJunk", "; v1.2\n" + first + "\nxx" + second + "\n" + end + "\n",
+       "[请注意] S记录文件第1行不是记录，已跳过：; v1.2（共2行不是记录） 请检查S记录文件"},
+      {"RecordsAfterTheEndRecord", first + "\n" + end + "\n" + second + "\n" + second + "\n",
+       "[请注意] S记录文件第2行的记录结束了装入，其后还有2条记录（自第3行起）未装入 "
+       "请检查S记录文件"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write(std::string(c.name) + ".s19", c.text);
+    EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", path, "program"}),
+              kBatchFailed);
+    EXPECT_TRUE(testing_support::TextsInOrder(Lines(), {c.box})) << Describe();
+    EXPECT_TRUE(port.writes.empty());
+  }
+  // Blank lines, lowercase hex digits, a count record and a second end record say nothing.
+  const std::string clean =
+      dir.Write("clean.s19", "\n" + first + "\r\n \t\n" + "S1070010556677882e\n" + "S5030002FA\n" +
+                                 end + "\n" + end + "\n\n");
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", clean, "program"}),
+            kBatchSucceeded)
+      << Describe();
+}
+
 // --- save targets, found before anything is sent ----------------------------------------------
 
 // A tmpfs mounted read-only on a fresh folder; root writes anywhere else. `reason` says why it
@@ -307,6 +347,70 @@ TEST_F(Refusals, ASaveTargetThatCannotBeCreatedIsAUsageErrorBeforeAnythingIsSent
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "erase", "--save", link}),
             kBatchUsageError);
   EXPECT_TRUE(port.writes.empty());
+}
+
+TEST_F(Refusals, ADiffTargetThatCannotBeCreatedIsAUsageErrorBeforeAnythingIsSent) {
+  const std::string diff = dir.PathOf("no-such-folder/diff.csv");
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--fill", "9", "program", "compare",
+                 "--diff", diff}),
+            kBatchUsageError);
+  EXPECT_EQ(err.str(), "corvane_prog: --diff " + diff + ": cannot create a file in " +
+                           dir.PathOf("no-such-folder") + " (No such file or directory)\n");
+  EXPECT_TRUE(port.writes.empty());
+}
+
+// A part beyond the device, or addresses the name's records cannot hold, were found only after
+// the chip was erased: the device is known before the first frame, so the box comes first.
+TEST_F(Refusals, ASavedPartTheDeviceOrTheNameCannotHoldFailsBeforeAnythingIsSent) {
+  struct Case {
+    const char* device;
+    std::string save;
+    std::string box;
+  };
+  const std::string range = "[请注意] 保存的地址范围超出器件的最大地址范围，文件未写入";
+  const std::string s19 = "[请注意] 地址超出该S记录格式的范围，请改用.s28、.s37或.srec：";
+  const Case cases[] = {
+      {"AT89C2051", "part.bin@0x7F0:17", range},
+      {"AT89C2051", "part.bin@0x800:1", range},
+      {"ST27C4001", "whole.s19", s19 + dir.PathOf("whole.s19")},
+      {"ST27C4001", "part.s19@0xFFFF:2", s19 + dir.PathOf("part.s19")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.save);
+    EXPECT_EQ(Run({"--simulate", "--device", c.device, "--fill", "9", "erase", "--save",
+                   dir.PathOf(c.save)}),
+              kBatchFailed);
+    EXPECT_TRUE(testing_support::TextsInOrder(Lines(), {c.box})) << Describe();
+    EXPECT_TRUE(port.writes.empty());
+  }
+  // The device's last bytes, and an .s19 that ends at 0xFFFF, are saved.
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--fill", "9", "--save",
+                 dir.PathOf("end.bin@0x7F0:16")}),
+            kBatchSucceeded)
+      << Describe();
+  EXPECT_EQ(std::filesystem::file_size(dir.PathOf("end.bin")), 16u);
+  EXPECT_EQ(Run({"--simulate", "--device", "ST27C4001", "--fill", "9", "--save",
+                 dir.PathOf("low.s19@0xFFF0:16")}),
+            kBatchSucceeded)
+      << Describe();
+}
+
+// --diff and --export-results onto a FIFO or a folder: refused before anything is sent, the name
+// left as it was (a FIFO was replaced by a regular file, a folder found after the chip work).
+TEST_F(Refusals, AnOutputThatIsNoRegularFileIsAUsageErrorBeforeAnythingIsSent) {
+  const std::string fifo = dir.PathOf("diff.csv");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = dir.PathOf("folder");
+  std::filesystem::create_directory(folder);
+  for (const std::string& target : {fifo, folder}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(
+        Run({"--simulate", "--device", "AT89C2051", "--fill", "9", "compare", "--diff", target}),
+        kBatchUsageError);
+    EXPECT_EQ(err.str(), "corvane_prog: --diff " + target + ": not a regular file\n");
+    EXPECT_TRUE(port.writes.empty());
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(Refusals, ASaveThroughADanglingLinkWritesItsTargetAndKeepsTheLink) {

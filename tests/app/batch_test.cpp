@@ -400,6 +400,26 @@ TEST(CommandLine, HelpListsTheWindowsOptionsAndBatchModesOfEachProgram) {
             std::string("corvane_prog ") + CORVANE_VERSION + "\n");
 }
 
+// Every option's help starts in the column; a name too long for it has its help on the next line
+// (--export-results FILE.csv ran into its text).
+TEST(CommandLine, EveryOptionsHelpStartsInTheColumn) {
+  constexpr std::size_t kColumn = 22;
+  const Lines help = SplitLines(CommandLineHelp(ProgrammerEdition()));
+  for (const OptionRow& option : CommandLineOptions()) {
+    std::string head = "  " + std::string(option.name);
+    if (!option.argument.empty()) head += " " + std::string(option.argument);
+    const auto line = std::find_if(help.begin(), help.end(), [&](const std::string& text) {
+      return text.starts_with(head + " ") || text == head;
+    });
+    if (line == help.end()) continue;  // another program's option
+    if (head.size() >= kColumn) {
+      EXPECT_EQ(*line, head) << "its help goes on the next line";
+    } else {
+      EXPECT_EQ(line->find_first_not_of(' ', head.size()), kColumn) << *line;
+    }
+  }
+}
+
 TEST(CommandLine, EveryNameTheProgramListsIsOneItParses) {
   for (const Edition* edition : {&ProgrammerEdition(), &At29c256Edition(), &P89c61x2Edition()}) {
     std::ostringstream names;

@@ -1,6 +1,7 @@
 #include "data/save_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -132,6 +133,21 @@ TEST(WriteFileAtomically, ATemporaryOlderThanAnySaveGoesWhateverItsProcess) {
   EXPECT_EQ(RemoveStaleTemporaries(dir.PathOf("")), 1);
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(RemoveStaleTemporaries(dir.PathOf("no such folder")), 0);
+}
+
+// A FIFO (or, for root, /dev/null) named as the target was replaced by a regular file.
+TEST(WriteFileAtomically, ANameThatIsNoRegularFileIsLeftAsItIs) {
+  TempDir dir;
+  const std::string fifo = dir.PathOf("diff.csv");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const SaveResult result = WriteFileAtomically(fifo, [](std::ostream& out) {
+    out << "address,expected,found\n";
+    return true;
+  });
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.errorText, "不是普通文件，无法写入：" + fifo);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(FilesIn(dir.PathOf("")), 1u);
 }
 
 TEST(WriteFileAtomically, ReplacesTheOldFileOnlyWhenComplete) {

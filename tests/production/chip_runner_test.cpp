@@ -13,6 +13,7 @@
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/memory_settings.h"
 #include "platform/fakes/recording_view.h"
+#include "production/production_texts.h"
 
 namespace corvane::production {
 namespace {
@@ -54,6 +55,53 @@ TEST(ChipRunner, TheChipGetsItsNumberAndTheLoadedBufferNeverDoes) {
   }
   EXPECT_EQ(runner.passed(), 2);
   EXPECT_EQ(runner.failed(), 0);
+}
+
+// A job without `last` still ends where its size and format do: the number past the largest that
+// fits is refused, never programmed as a chip without its number.
+TEST(ChipRunner, ANumberThatNoLongerFitsStartsNoChip) {
+  struct Case {
+    SerialFormat format;
+    std::uint64_t largest;
+    std::uint8_t cell;
+  };
+  for (const Case& c : {Case{SerialFormat::BinaryLe, 255, 0xFF}, Case{SerialFormat::Bcd, 99, 0x99},
+                        Case{SerialFormat::Ascii, 9, '9'}}) {
+    SCOPED_TRACE(std::string(NameOf(c.format)));
+    platform::fakes::FakeTiming timing;
+    emulator::Krt520Emulator programmer;
+    emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
+    platform::fakes::RecordingView view;
+    platform::fakes::MemorySettings settings;
+    platform::fakes::CountingBeeper beeper;
+    app::Session session(app::ProgrammerEdition(),
+                         app::Machine{view, port, timing.timing(), settings, beeper});
+    ASSERT_TRUE(session.commPort.InitCommPort(1));
+    session.device.SelectedDeviceIndex =
+        static_cast<std::int16_t>(session.deviceTable.front().DeviceIndex);  // AT89C2051
+    app::InitSysForNewDevice(session);
+
+    const corvane::testing::TempDir dir;
+    auto opening = OpenResultsStore("sqlite:" + dir.PathOf("results.sqlite"));
+    ASSERT_TRUE(opening.store) << opening.error;
+    Job job;
+    job.name = "fits";
+    job.device = "AT89C2051";
+    job.steps = {"erase", "program", "verify"};
+    // The device's last byte holds the number.
+    job.serial = SerialSettings{0x7FF, 1, c.format, c.largest, 1, std::nullopt};
+    ChipRunner runner(session, job, *opening.store, "bench:1");
+
+    const ChipOutcome fits = runner.RunNextChip(StepWatch{});
+    EXPECT_EQ(fits.kind, ChipOutcome::Kind::Passed) << fits.message;
+    EXPECT_EQ(programmer.Memory(0)[0x7FF], c.cell);
+    const ChipOutcome past = runner.RunNextChip(StepWatch{});
+    EXPECT_EQ(past.kind, ChipOutcome::Kind::Refused);
+    EXPECT_EQ(past.message, kRangeUsedUpText);
+    std::string error;
+    EXPECT_FALSE(runner.NextSerial(error));
+    EXPECT_EQ(runner.passed(), 1);
+  }
 }
 
 }  // namespace

@@ -287,6 +287,20 @@ TEST(JobRun, ResultsExportToCsvWithOrWithoutAJob) {
   EXPECT_EQ(text.find("1,pass,line-a,"), text.find('\n') + 1) << text;
 }
 
+// A CSV that could not be written was found after every chip was burned (exit 1); it is a usage
+// error before the first frame, as --save is.
+TEST(JobRun, AnExportThatCannotBeWrittenTouchesNoChip) {
+  Station station;
+  const std::string csv = station.dir.PathOf("no-such-folder/out.csv");
+  EXPECT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--export-results", csv}),
+            app::kBatchUsageError);
+  EXPECT_EQ(station.err.str(),
+            "corvane_prog: --export-results " + csv + ": cannot create a file in " +
+                station.dir.PathOf("no-such-folder") + " (No such file or directory)\n");
+  EXPECT_TRUE(station.programmer.ReceivedFrames().empty());
+  EXPECT_TRUE(station.Rows().empty());
+}
+
 }  // namespace
 }  // namespace corvane::production
 
