@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "data/program_file.h"
+#include "data/save_file.h"
 #include "production/store_common.h"
 
 namespace corvane::production {
@@ -115,10 +115,13 @@ std::string ExportCsv(ResultsStore& store, const std::string& path) {
   std::string error;
   const auto rows = store.Rows(error);
   if (!rows) return "results store " + store.Name() + ": " + error;
-  std::ofstream out(data::PathFromUtf8(path), std::ios::binary | std::ios::trunc);
-  out << CsvText(*rows);
-  out.close();
-  if (!out) return "cannot write " + path;
+  // Written beside and renamed over: an export that fails half-way keeps the previous one whole.
+  const std::string text = CsvText(*rows);
+  const data::SaveResult saved = data::WriteFileAtomically(path, [&](std::ostream& out) {
+    out << text;
+    return out.good();
+  });
+  if (!saved.ok) return "cannot write " + path;
   return {};
 }
 
