@@ -311,6 +311,8 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
   const bool compareCommand =
       std::any_of(options.commands.begin(), options.commands.end(),
                   [](const BatchCommand& c) { return c.name == "compare"; });
+  // A job's chips each run their own compare: one file could hold only the last chip's list.
+  if (options.diff && options.job) return "--diff does not go with --job: each chip would write it";
   if (options.diff && !compareCommand) return "--diff writes what compare finds: add compare";
   if (options.save) {
     switch (data::SaveTargetProblemOf(*options.save)) {

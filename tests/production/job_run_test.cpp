@@ -257,6 +257,11 @@ TEST(JobRun, OptionsThatContradictTheJobAreUsageErrors) {
   EXPECT_EQ(station.Run({"--simulate", "--job", job, "--device", "AT89C2051"}),
             app::kBatchSucceeded)
       << "what agrees with the job is no contradiction";
+  // Said as what it is, not as a compare that is missing: a job may well compare.
+  EXPECT_EQ(
+      app::ParseBatchArguments({"--simulate", "--job", job, "--diff", "d.csv"}, station.edition)
+          .error,
+      "--diff does not go with --job: each chip would write it");
   EXPECT_EQ(station.Run({"--simulate", "--chips", "2", "erase"}), app::kBatchUsageError);
   EXPECT_EQ(station.err.str(),
             "corvane_prog: --chips and --results go with --job or --export-results\n");
