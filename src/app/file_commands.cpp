@@ -140,6 +140,51 @@ const char* SrecErrorText(data::SrecRecordError error) {
   return "";
 }
 
+// What a record file's load says in its boxes: HEX and S-records alike, in their own words.
+struct RecordFileTexts {
+  const char* fileWord;  // "HEX文件", "S记录文件"
+  std::string noDataRecord;
+  std::string missingEndRecord;
+  std::string addressBeyondDevice;
+  const char* (*recordError)(const data::ImageLoadResult&);
+};
+
+// Shows what a record file's load found; the outcome the open command goes on with.
+LoadOutcome ReportRecordLoad(Session& session, const data::ImageLoadResult& result,
+                             const RecordFileTexts& texts) {
+  switch (result.outcome) {
+    case data::ImageLoadOutcome::Loaded:
+      // Loaded as ever, but what was passed over is said: it may be data the chip lacks now.
+      if (result.skipped.any()) {
+        session.view().ShowMessage({SkippedText(result.skipped, texts.fileWord), kBadRecordTitle,
+                                    platform::MessageIcon::Warning, platform::MessageButtons::Ok});
+      }
+      return LoadOutcome::Loaded;
+    case data::ImageLoadOutcome::NoDataRecord:
+      ShowError(session, texts.noDataRecord, kBadRecordTitle);
+      return LoadOutcome::NotLoaded;
+    case data::ImageLoadOutcome::MissingEndRecord:
+      ShowError(session, texts.missingEndRecord, kBadRecordTitle);
+      return LoadOutcome::NotLoaded;
+    case data::ImageLoadOutcome::AddressBeyondDevice:
+      session.view().ShowMessage({texts.addressBeyondDevice, session.edition.title});
+      return LoadOutcome::PartlyLoaded;
+    case data::ImageLoadOutcome::OffsetBeyondDevice:
+      ShowError(session, kOffsetBeyondDeviceText, kBadRecordTitle);
+      return LoadOutcome::NotLoaded;
+    case data::ImageLoadOutcome::BadRecord:
+      ShowError(session,
+                std::string(texts.fileWord) + "第" + std::to_string(result.lineNumber) +
+                    "行的记录有错（" + texts.recordError(result) + "），文件未装入，请检查" +
+                    texts.fileWord,
+                kBadRecordTitle);
+      return LoadOutcome::NotLoaded;
+    case data::ImageLoadOutcome::Unreadable:
+      break;
+  }
+  return LoadOutcome::NotLoaded;
+}
+
 // Loads an S-record file, showing the reader's messages as the HEX reader does its own.
 LoadOutcome ConvertSrecFile(Session& session, const std::string& path, std::uint8_t background,
                             std::uint32_t offset) {
@@ -147,35 +192,10 @@ LoadOutcome ConvertSrecFile(Session& session, const std::string& path, std::uint
       data::LoadImage(data::FormatOf(data::FileFormatId::Srec), path, session.buffer,
                       UsedCells(session), background, offset);
   if (!result.header.empty()) session.view().AddLogNote(kSrecHeaderPrefix + result.header);
-  switch (result.outcome) {
-    case data::ImageLoadOutcome::Loaded:
-      if (result.skipped.any()) {
-        session.view().ShowMessage({SkippedText(result.skipped, "S记录文件"), kBadRecordTitle,
-                                    platform::MessageIcon::Warning, platform::MessageButtons::Ok});
-      }
-      return LoadOutcome::Loaded;
-    case data::ImageLoadOutcome::NoDataRecord:
-      ShowError(session, kSrecNoDataRecordText, kBadRecordTitle);
-      return LoadOutcome::NotLoaded;
-    case data::ImageLoadOutcome::MissingEndRecord:
-      ShowError(session, kSrecMissingEndRecordText, kBadRecordTitle);
-      return LoadOutcome::NotLoaded;
-    case data::ImageLoadOutcome::AddressBeyondDevice:
-      session.view().ShowMessage({kSrecAddressBeyondDeviceText, session.edition.title});
-      return LoadOutcome::PartlyLoaded;
-    case data::ImageLoadOutcome::OffsetBeyondDevice:
-      ShowError(session, kOffsetBeyondDeviceText, kBadRecordTitle);
-      return LoadOutcome::NotLoaded;
-    case data::ImageLoadOutcome::BadRecord:
-      ShowError(session,
-                "S记录文件第" + std::to_string(result.lineNumber) + "行的记录有错（" +
-                    SrecErrorText(result.srecError) + "），文件未装入，请检查S记录文件",
-                kBadRecordTitle);
-      return LoadOutcome::NotLoaded;
-    case data::ImageLoadOutcome::Unreadable:
-      break;
-  }
-  return LoadOutcome::NotLoaded;
+  return ReportRecordLoad(
+      session, result,
+      {"S记录文件", kSrecNoDataRecordText, kSrecMissingEndRecordText, kSrecAddressBeyondDeviceText,
+       [](const data::ImageLoadResult& r) { return SrecErrorText(r.srecError); }});
 }
 
 void ShowBuffer(Session& session, const char* headPrefix) {
@@ -283,37 +303,13 @@ LoadOutcome ConvertHexFile(Session& session, const std::string& path,
   const data::ImageLoadResult result =
       data::LoadImage(data::FormatOf(data::FileFormatId::IntelHex), path, session.buffer,
                       UsedCells(session), background, offset);
-  switch (result.outcome) {
-    case data::ImageLoadOutcome::Loaded:
-      session.view().SetOperationLine(kHexConvertedText);
-      // Loaded as ever, but what was passed over is said: it may be data the chip lacks now.
-      if (result.skipped.any()) {
-        session.view().ShowMessage({SkippedText(result.skipped, "HEX文件"), kBadRecordTitle,
-                                    platform::MessageIcon::Warning, platform::MessageButtons::Ok});
-      }
-      return LoadOutcome::Loaded;
-    case data::ImageLoadOutcome::NoDataRecord:
-      ShowError(session, kNoDataRecordText, kBadRecordTitle);
-      return LoadOutcome::NotLoaded;
-    case data::ImageLoadOutcome::MissingEndRecord:
-      ShowError(session, kMissingEndRecordText, kBadRecordTitle);
-      return LoadOutcome::NotLoaded;
-    case data::ImageLoadOutcome::AddressBeyondDevice:
-      session.view().ShowMessage({hexAddressText, session.edition.title});
-      return LoadOutcome::PartlyLoaded;
-    case data::ImageLoadOutcome::OffsetBeyondDevice:
-      ShowError(session, kOffsetBeyondDeviceText, kBadRecordTitle);
-      return LoadOutcome::NotLoaded;
-    case data::ImageLoadOutcome::BadRecord:
-      ShowError(session,
-                "HEX文件第" + std::to_string(result.lineNumber) + "行的记录有错（" +
-                    RecordErrorText(result.hexError) + "），文件未装入，请检查HEX文件",
-                kBadRecordTitle);
-      return LoadOutcome::NotLoaded;
-    case data::ImageLoadOutcome::Unreadable:
-      break;
+  if (result.outcome == data::ImageLoadOutcome::Loaded) {
+    session.view().SetOperationLine(kHexConvertedText);
   }
-  return LoadOutcome::NotLoaded;
+  return ReportRecordLoad(
+      session, result,
+      {"HEX文件", kNoDataRecordText, kMissingEndRecordText, hexAddressText,
+       [](const data::ImageLoadResult& r) { return RecordErrorText(r.hexError); }});
 }
 
 std::string FileHeaderText(const Session& session) {
