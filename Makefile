@@ -8,7 +8,8 @@ WERROR ?= ON
 # Debian packages the build, the tests and the window need.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei qt6-translations-l10n \
-            srecord nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql
+            srecord nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql \
+            qt6-tools-dev qt6-l10n-tools python3
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -25,7 +26,7 @@ define install-missing
 	fi
 endef
 
-.PHONY: all deps configure build test lists test-sanitize run bench bench-deps clean fuzz-deps \
+.PHONY: all deps configure build test lists translations test-sanitize run bench bench-deps clean fuzz-deps \
         fuzz-build fuzz fuzz-regress
 
 all: build
@@ -46,6 +47,10 @@ test: build
 lists: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target corvane_lists
 	$(BUILD_DIR)/corvane_lists update .
+
+# The translation files written anew from the catalogues, keeping what is translated.
+translations: deps
+	tools/translations.sh
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 SANITIZE_DIR ?= build-sanitize

@@ -102,6 +102,15 @@ add_test(NAME ListsInStepWithTheTables
          COMMAND ${CMAKE_SOURCE_DIR}/tools/check_lists.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(ListsInStepWithTheTables PROPERTIES LABELS unit)
 
+# Every user text lives in a catalogue file, and every catalogue entry has its finished
+# translation in translations/.
+add_test(NAME TextsLiveInTheCatalogue COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check_texts.py)
+set_tests_properties(TextsLiveInTheCatalogue PROPERTIES LABELS unit)
+if(CORVANE_GUI)
+  add_test(NAME TranslationsComplete COMMAND ${CMAKE_SOURCE_DIR}/tools/translations.sh --check)
+  set_tests_properties(TranslationsComplete PROPERTIES LABELS unit)
+endif()
+
 # An option added to a program shows up in its manual page and the completion too. (Nothing for
 # the sanitizers to find in it.)
 if(CORVANE_GUI AND NOT CORVANE_SANITIZE)
