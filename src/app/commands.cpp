@@ -150,6 +150,7 @@ bool Execute(Session& session, Dialogs& dialogs, Command command) {
   if (session.commandRunning) return false;
   session.commandRunning = true;
   session.stop.Clear();  // a stop asked of the last command does not carry over
+  session.lastFailure = {};
   // The chip may have been changed in the socket since the last command.
   session.chipBlankness = Session::ChipBlankness::Unknown;
   Dispatch(session, dialogs, command);

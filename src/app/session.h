@@ -13,6 +13,7 @@
 #include "devices/current_device.h"
 #include "isp/boot_loader_control.h"
 #include "link/comm_port.h"
+#include "link/failure.h"
 #include "platform/beeper.h"
 #include "platform/logger.h"
 #include "platform/main_view.h"
@@ -108,6 +109,10 @@ class Session {
   // nothing programmed since. One batch run; one command of the window.
   enum class ChipBlankness { Unknown, Erased, ProvenBlank };
   ChipBlankness chipBlankness = ChipBlankness::Unknown;
+
+  // The failure that ended the last command, as a value; kind None after a command that did
+  // what it said. Execute clears it as a command starts.
+  link::Failure lastFailure;
 
   // True while a command runs; a second command is refused until it ends.
   bool commandRunning = false;
