@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/edition.h"
+#include "app/session/edition.h"
 #include "data/data_buff.h"
 #include "data/dump.h"
 #include "gui/frm_main.h"

@@ -1,4 +1,4 @@
-#include "app/edition.h"
+#include "app/session/edition.h"
 #include "gui/program_main.h"
 
 int main(int argc, char** argv) {

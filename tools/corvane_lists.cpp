@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/edition.h"
+#include "app/batch/batch.h"
+#include "app/session/edition.h"
 #include "data/file_formats.h"
 #include "devices/catalogue.h"
 

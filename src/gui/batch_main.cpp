@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/console_beeper.h"
+#include "app/batch/batch.h"
+#include "app/batch/console_beeper.h"
 #include "emulator/built_in.h"
 #include "emulator/emulated_port.h"
 #include "gui/gang_main.h"

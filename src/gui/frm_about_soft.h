@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/about_dialog.h"
+#include "app/dialogs/frm_about_soft_model.h"
 
 namespace corvane::gui {
 

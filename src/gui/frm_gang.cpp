@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 #include <span>
 
-#include "app/gang.h"
-#include "app/session.h"
-#include "app/transfer_time.h"
+#include "app/batch/gang.h"
+#include "app/reports/transfer_time.h"
+#include "app/session/session.h"
 #include "data/bin_file.h"
 #include "gui/frm_main.h"
 #include "gui/qt_text.h"

@@ -27,13 +27,13 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "app/file_history.h"
-#include "app/operation_log.h"
-#include "app/own_settings.h"
-#include "app/port_mapping_dialog.h"
-#include "app/session.h"
-#include "app/sparse_transfer.h"
-#include "app/startup.h"
+#include "app/commands/sparse_transfer.h"
+#include "app/dialogs/frm_port_map_model.h"
+#include "app/reports/operation_log.h"
+#include "app/session/file_history.h"
+#include "app/session/own_settings.h"
+#include "app/session/session.h"
+#include "app/session/startup.h"
 #include "gui/frm_gang.h"
 #include "gui/frm_production.h"
 #include "gui/message_box.h"

@@ -6,9 +6,9 @@
 #include <QString>
 #include <vector>
 
-#include "app/commands.h"
-#include "app/edition.h"
-#include "app/transfer_time.h"
+#include "app/commands/commands.h"
+#include "app/reports/transfer_time.h"
+#include "app/session/edition.h"
 #include "platform/main_view.h"
 
 class QAction;

@@ -12,8 +12,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "app/dialogs.h"
-#include "app/port_mapping_dialog.h"
+#include "app/dialogs/dialogs.h"
+#include "app/dialogs/frm_port_map_model.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/port_options_dialog.h"
+#include "app/dialogs/frm_option_model.h"
 
 class QButtonGroup;
 class QRadioButton;

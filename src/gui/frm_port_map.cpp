@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/port_report.h"
-#include "app/session.h"
+#include "app/reports/port_report.h"
+#include "app/session/session.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
 

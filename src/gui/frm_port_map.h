@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/port_mapping_dialog.h"
+#include "app/dialogs/frm_port_map_model.h"
 
 class QComboBox;
 class QLabel;

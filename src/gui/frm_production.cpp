@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "app/device_setup.h"
-#include "app/file_commands.h"
-#include "app/session.h"
+#include "app/commands/file_commands.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
 #include "data/program_file.h"
 #include "gui/frm_main.h"
 #include "gui/qt_text.h"

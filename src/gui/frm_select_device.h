@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/select_device_dialog.h"
+#include "app/dialogs/frm_select_device_model.h"
 
 class QComboBox;
 

@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/auto_exec_options_dialog.h"
-#include "app/session.h"
-#include "app/sparse_transfer.h"
+#include "app/commands/sparse_transfer.h"
+#include "app/dialogs/frm_set_auto_exec_option_model.h"
+#include "app/session/session.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
 

@@ -7,8 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/lock_level_dialog.h"
-#include "app/session.h"
+#include "app/dialogs/frm_set_lock_level_model.h"
+#include "app/session/session.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
 

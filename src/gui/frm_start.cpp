@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/online_check_dialog.h"
+#include "app/dialogs/frm_start_model.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
 

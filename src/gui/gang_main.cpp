@@ -16,7 +16,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "app/gang.h"
+#include "app/batch/gang.h"
 #include "platform/port_map.h"
 #include "platform/qt/qt_settings_store.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/edition.h"
+#include "app/batch/batch.h"
+#include "app/session/edition.h"
 
 namespace corvane::gui {
 

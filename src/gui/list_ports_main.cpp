@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/port_report.h"
+#include "app/batch/batch.h"
+#include "app/reports/port_report.h"
 #include "platform/qt/qt_serial_port_finder.h"
 #include "platform/qt/qt_settings_store.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/edition.h"
+#include "app/session/edition.h"
 
 namespace corvane::gui {
 

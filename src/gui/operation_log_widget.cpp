@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include "app/operation_log.h"
+#include "app/reports/operation_log.h"
 #include "gui/qt_text.h"
 
 namespace corvane::gui {

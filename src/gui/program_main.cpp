@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch.h"
+#include "app/batch/batch.h"
 #include "gui/batch_main.h"
 #include "gui/list_ports_main.h"
 #include "gui/program_window.h"

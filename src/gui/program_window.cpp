@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/startup.h"
+#include "app/session/startup.h"
 #include "gui/program_icon.h"
 #include "gui/qt_text.h"
 

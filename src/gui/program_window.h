@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "app/operation_log.h"
-#include "app/session.h"
+#include "app/reports/operation_log.h"
+#include "app/session/session.h"
 #include "gui/frm_main.h"
 #include "gui/qt_dialogs.h"
 #include "gui/system_access.h"

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "app/session.h"
+#include "app/session/session.h"
 #include "gui/frm_about_soft.h"
 #include "gui/frm_main.h"
 #include "gui/frm_option.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/about_dialog.h"
-#include "app/dialogs.h"
+#include "app/dialogs/dialogs.h"
+#include "app/dialogs/frm_about_soft_model.h"
 
 class QDialog;
 class QWidget;

@@ -1,6 +1,6 @@
 #include "gui/simulation.h"
 
-#include "app/startup.h"
+#include "app/session/startup.h"
 #include "emulator/built_in.h"
 
 namespace corvane::gui {

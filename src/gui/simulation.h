@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/edition.h"
+#include "app/session/edition.h"
 #include "emulator/emulated_port.h"
 #include "emulator/peer.h"
 #include "platform/overlay_settings.h"

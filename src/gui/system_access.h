@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/about_dialog.h"
+#include "app/dialogs/frm_about_soft_model.h"
 
 namespace corvane::gui {
 

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/file_history.h"
+#include "app/session/file_history.h"
 #include "gui/frm_main.h"
 #include "gui/qt_text.h"
 

@@ -8,9 +8,9 @@
 #include <ctime>
 #include <utility>
 
-#include "app/batch.h"
-#include "app/device_commands.h"
-#include "app/session.h"
+#include "app/batch/batch.h"
+#include "app/commands/device_commands.h"
+#include "app/session/session.h"
 #include "production/production_texts.h"
 
 namespace corvane::production {

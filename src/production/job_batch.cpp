@@ -1,7 +1,7 @@
 #include "production/job_batch.h"
 
-#include "app/console_view.h"
-#include "app/session.h"
+#include "app/batch/console_view.h"
+#include "app/session/session.h"
 #include "production/chip_run.h"
 #include "production/job.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/batch.h"
+#include "app/batch/batch.h"
 #include "production/results_store.h"
 
 namespace corvane::production {

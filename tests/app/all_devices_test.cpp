@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/device_commands.h"
-#include "app/device_setup.h"
-#include "app/file_commands.h"
-#include "app/session.h"
+#include "app/commands/device_commands.h"
+#include "app/commands/file_commands.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
 #include "data/hex_file.h"
 #include "data/hex_text.h"
 #include "emulator/emulated_port.h"

@@ -2,10 +2,10 @@
 // programmer emulator in process.
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
-#include "app/device_commands.h"
-#include "app/device_setup.h"
-#include "app/session.h"
+#include "app/commands/commands.h"
+#include "app/commands/device_commands.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "platform/fakes/counting_beeper.h"

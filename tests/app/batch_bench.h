@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/console_beeper.h"
+#include "app/batch/batch.h"
+#include "app/batch/console_beeper.h"
 #include "emulator/emulated_port.h"
 #include "emulator/peer.h"
 #include "platform/fakes/fake_clock.h"

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/batch.h"
-#include "app/console_beeper.h"
+#include "app/batch/batch.h"
+#include "app/batch/console_beeper.h"
 #include "devices/catalogue.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "../data/temp_dir.h"
-#include "app/batch.h"
-#include "app/sparse_transfer.h"
+#include "app/batch/batch.h"
+#include "app/commands/sparse_transfer.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/batch.h"
-#include "app/device_commands.h"
+#include "app/batch/batch.h"
+#include "app/commands/device_commands.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "platform/fakes/counting_beeper.h"

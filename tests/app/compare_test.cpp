@@ -1,6 +1,6 @@
 // 比较 on the in-process emulators: every differing byte is found, listed and classified, the
 // buffer keeps what the user loaded, and a failed verify lists its block's differences.
-#include "app/compare_command.h"
+#include "app/commands/compare_command.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "../data/temp_dir.h"
-#include "app/batch.h"
-#include "app/commands.h"
-#include "app/device_commands.h"
-#include "app/device_setup.h"
-#include "app/session.h"
+#include "app/batch/batch.h"
+#include "app/commands/commands.h"
+#include "app/commands/device_commands.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
 #include "data/hex_text.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"

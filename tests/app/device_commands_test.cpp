@@ -1,8 +1,8 @@
-#include "app/device_commands.h"
+#include "app/commands/device_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "app/device_setup.h"
+#include "app/session/device_setup.h"
 #include "session_fixture.h"
 #include "texts_in_order.h"
 

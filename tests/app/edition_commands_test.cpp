@@ -1,10 +1,10 @@
 // What corvane_prog_at29c256 and corvane_prog_p89c61x2 do differently with the same commands.
 #include <gtest/gtest.h>
 
-#include "app/at29c256_commands.h"
-#include "app/commands.h"
-#include "app/device_commands.h"
-#include "app/device_setup.h"
+#include "app/commands/at29c256_commands.h"
+#include "app/commands/commands.h"
+#include "app/commands/device_commands.h"
+#include "app/session/device_setup.h"
 #include "session_fixture.h"
 #include "texts_in_order.h"
 

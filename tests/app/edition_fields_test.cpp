@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/batch.h"
-#include "app/device_commands.h"
-#include "app/edition.h"
+#include "app/batch/batch.h"
+#include "app/commands/device_commands.h"
+#include "app/session/edition.h"
 #include "session_fixture.h"
 
 namespace corvane::app {

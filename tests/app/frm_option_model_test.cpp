@@ -1,4 +1,4 @@
-#include "app/port_options_dialog.h"
+#include "app/dialogs/frm_option_model.h"
 
 #include <gtest/gtest.h>
 

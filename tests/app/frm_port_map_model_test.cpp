@@ -1,8 +1,8 @@
-#include "app/port_mapping_dialog.h"
+#include "app/dialogs/frm_port_map_model.h"
 
 #include <gtest/gtest.h>
 
-#include "app/port_options_dialog.h"
+#include "app/dialogs/frm_option_model.h"
 #include "link/comm_port.h"
 #include "platform/fakes/fake_port_finder.h"
 #include "session_fixture.h"

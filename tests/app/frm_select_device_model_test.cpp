@@ -1,4 +1,4 @@
-#include "app/select_device_dialog.h"
+#include "app/dialogs/frm_select_device_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/auto_exec_options_dialog.h"
+#include "app/dialogs/frm_set_auto_exec_option_model.h"
 
 #include <gtest/gtest.h>
 
-#include "app/lock_level_dialog.h"
-#include "app/session.h"
+#include "app/dialogs/frm_set_lock_level_model.h"
+#include "app/session/session.h"
 
 namespace corvane::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/online_check_dialog.h"
+#include "app/dialogs/frm_start_model.h"
 
 #include <gtest/gtest.h>
 

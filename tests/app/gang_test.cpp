@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/batch.h"
-#include "app/edition.h"
-#include "app/gang.h"
+#include "app/batch/batch.h"
+#include "app/batch/gang.h"
+#include "app/session/edition.h"
 
 namespace corvane::app {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/operation_log.h"
+#include "app/reports/operation_log.h"
 #include "platform/fakes/recording_view.h"
 
 namespace corvane::app {

@@ -2,11 +2,11 @@
 // protocol and the boot-loader emulator in process.
 #include <gtest/gtest.h>
 
-#include "app/commands.h"
-#include "app/device_commands.h"
-#include "app/device_setup.h"
-#include "app/session.h"
-#include "app/startup.h"
+#include "app/commands/commands.h"
+#include "app/commands/device_commands.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
+#include "app/session/startup.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
 #include "isp/isp_records.h"

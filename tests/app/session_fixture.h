@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/edition.h"
-#include "app/session.h"
+#include "app/dialogs/dialogs.h"
+#include "app/session/edition.h"
+#include "app/session/session.h"
 #include "platform/fakes/counting_beeper.h"
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/memory_settings.h"

@@ -5,12 +5,12 @@
 
 #include <ostream>
 
-#include "app/at29c256_commands.h"
-#include "app/batch.h"
-#include "app/device_commands.h"
-#include "app/device_setup.h"
-#include "app/sparse_transfer.h"
-#include "app/startup.h"
+#include "app/batch/batch.h"
+#include "app/commands/at29c256_commands.h"
+#include "app/commands/device_commands.h"
+#include "app/commands/sparse_transfer.h"
+#include "app/session/device_setup.h"
+#include "app/session/startup.h"
 #include "session_fixture.h"
 #include "texts_in_order.h"
 

@@ -1,12 +1,12 @@
-#include "app/startup.h"
+#include "app/session/startup.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "app/commands.h"
-#include "app/device_setup.h"
-#include "app/online_check_dialog.h"
+#include "app/commands/commands.h"
+#include "app/dialogs/frm_start_model.h"
+#include "app/session/device_setup.h"
 #include "session_fixture.h"
 
 namespace corvane::app {

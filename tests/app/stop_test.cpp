@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
-#include "app/at29c256_commands.h"
-#include "app/commands.h"
-#include "app/device_commands.h"
-#include "app/device_setup.h"
-#include "app/session.h"
+#include "app/commands/at29c256_commands.h"
+#include "app/commands/commands.h"
+#include "app/commands/device_commands.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
 #include "data/dump.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"

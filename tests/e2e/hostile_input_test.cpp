@@ -24,11 +24,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/device_setup.h"
-#include "app/edition.h"
-#include "app/file_commands.h"
-#include "app/session.h"
-#include "app/startup.h"
+#include "app/commands/file_commands.h"
+#include "app/session/device_setup.h"
+#include "app/session/edition.h"
+#include "app/session/session.h"
+#include "app/session/startup.h"
 #include "data/hex_file.h"
 #include "devices/catalogue.h"
 #include "e2e_support.h"

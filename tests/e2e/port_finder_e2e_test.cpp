@@ -22,10 +22,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/edition.h"
-#include "app/port_mapping_dialog.h"
-#include "app/port_report.h"
-#include "app/session.h"
+#include "app/dialogs/frm_port_map_model.h"
+#include "app/reports/port_report.h"
+#include "app/session/edition.h"
+#include "app/session/session.h"
 #include "e2e_support.h"
 #include "platform/fakes/counting_beeper.h"
 #include "platform/fakes/fake_clock.h"

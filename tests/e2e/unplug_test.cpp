@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/device_commands.h"
-#include "app/device_setup.h"
-#include "app/edition.h"
-#include "app/session.h"
+#include "app/commands/device_commands.h"
+#include "app/session/device_setup.h"
+#include "app/session/edition.h"
+#include "app/session/session.h"
 #include "devices/catalogue.h"
 #include "e2e_support.h"
 #include "platform/fakes/counting_beeper.h"

@@ -22,8 +22,8 @@
 #include <filesystem>
 
 #include "../data/temp_dir.h"
-#include "app/file_history.h"
-#include "app/operation_log.h"
+#include "app/reports/operation_log.h"
+#include "app/session/file_history.h"
 #include "gui/operation_log_widget.h"
 #include "gui/window_habits.h"
 #include "gui_support.h"

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <map>
 
-#include "app/port_options_dialog.h"
+#include "app/dialogs/frm_option_model.h"
 #include "gui/frm_about_soft.h"
 #include "gui/frm_option.h"
 #include "gui/frm_select_device.h"

@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include "app/device_setup.h"
-#include "app/gang.h"
+#include "app/batch/gang.h"
+#include "app/session/device_setup.h"
 #include "gui/frm_gang.h"
 #include "gui_support.h"
 

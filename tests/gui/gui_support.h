@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/about_dialog.h"
-#include "app/session.h"
+#include "app/dialogs/frm_about_soft_model.h"
+#include "app/session/session.h"
 #include "gui/frm_main.h"
 #include "gui/program_window.h"
 #include "gui/qt_dialogs.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/startup.h"
+#include "app/session/startup.h"
 #include "emulator/built_in.h"
 #include "emulator/emulated_port.h"
 #include "gui/simulation.h"

@@ -17,9 +17,9 @@
 #include <csignal>
 #include <map>
 
-#include "app/device_commands.h"
-#include "app/device_setup.h"
-#include "app/startup.h"
+#include "app/commands/device_commands.h"
+#include "app/session/device_setup.h"
+#include "app/session/startup.h"
 #include "data/dump.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"

@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/device_setup.h"
+#include "app/session/device_setup.h"
 #include "gui_support.h"
 
 namespace corvane::gui::testing {

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/device_commands.h"
-#include "app/device_setup.h"
+#include "app/commands/device_commands.h"
+#include "app/session/device_setup.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "gui_support.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "../data/temp_dir.h"
-#include "app/device_setup.h"
-#include "app/session.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "platform/fakes/counting_beeper.h"

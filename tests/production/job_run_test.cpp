@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "../data/temp_dir.h"
-#include "app/batch.h"
+#include "app/batch/batch.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "platform/fakes/counting_beeper.h"

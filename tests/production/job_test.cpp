@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../data/temp_dir.h"
-#include "app/edition.h"
+#include "app/session/edition.h"
 #include "production/chip_run.h"
 
 namespace corvane::production {

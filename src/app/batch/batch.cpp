@@ -1,4 +1,4 @@
-#include "app/batch.h"
+#include "app/batch/batch.h"
 
 #include <charconv>
 #include <filesystem>
@@ -8,12 +8,12 @@
 #include <memory>
 #include <utility>
 
-#include "app/console_view.h"
-#include "app/device_commands.h"
-#include "app/device_setup.h"
-#include "app/file_commands.h"
-#include "app/session.h"
-#include "app/startup.h"
+#include "app/batch/console_view.h"
+#include "app/commands/device_commands.h"
+#include "app/commands/file_commands.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
+#include "app/session/startup.h"
 #include "data/file_formats.h"
 #include "data/fill_value.h"
 #include "data/program_file.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/edition.h"
-#include "app/gang.h"
+#include "app/batch/gang.h"
+#include "app/session/edition.h"
 #include "platform/beeper.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"

@@ -7,10 +7,10 @@
 #include <set>
 #include <utility>
 
-#include "app/at29c256_commands.h"
-#include "app/batch.h"
-#include "app/compare_command.h"
-#include "app/device_commands.h"
+#include "app/batch/batch.h"
+#include "app/commands/at29c256_commands.h"
+#include "app/commands/compare_command.h"
+#include "app/commands/device_commands.h"
 #include "data/file_formats.h"
 #include "data/fill_value.h"
 #include "data/save_file.h"

@@ -1,4 +1,4 @@
-#include "app/console_view.h"
+#include "app/batch/console_view.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
 // Gang runs: the pure parts of driving several programmers at once, which the process runner
 // in the shell only executes.
 
-#include "app/gang.h"
+#include "app/batch/gang.h"
 
 #include <algorithm>
 #include <charconv>
 #include <set>
 
-#include "app/batch.h"
-#include "app/session.h"
+#include "app/batch/batch.h"
+#include "app/session/session.h"
 
 namespace corvane::app {
 

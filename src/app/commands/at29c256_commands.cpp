@@ -1,10 +1,10 @@
-#include "app/at29c256_commands.h"
+#include "app/commands/at29c256_commands.h"
 
 #include <string>
 
-#include "app/auto_sequence.h"
-#include "app/device_commands.h"
-#include "app/session.h"
+#include "app/commands/auto_sequence.h"
+#include "app/commands/device_commands.h"
+#include "app/session/session.h"
 
 namespace corvane::app {
 

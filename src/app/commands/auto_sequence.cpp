@@ -1,10 +1,10 @@
-#include "app/auto_sequence.h"
+#include "app/commands/auto_sequence.h"
 
 #include <string>
 
-#include "app/device_commands.h"
-#include "app/session.h"
-#include "app/sparse_transfer.h"
+#include "app/commands/device_commands.h"
+#include "app/commands/sparse_transfer.h"
+#include "app/session/session.h"
 #include "data/dump.h"
 
 namespace corvane::app {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/edition.h"
+#include "app/session/edition.h"
 
 namespace corvane::app {
 

@@ -1,10 +1,10 @@
-#include "app/compare_command.h"
+#include "app/commands/compare_command.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "app/device_commands.h"
-#include "app/session.h"
+#include "app/commands/device_commands.h"
+#include "app/session/session.h"
 #include "data/hex_text.h"
 #include "data/save_file.h"
 

@@ -1,13 +1,13 @@
-#include "app/device_commands.h"
+#include "app/commands/device_commands.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/auto_sequence.h"
-#include "app/buffer_report.h"
-#include "app/device_setup.h"
-#include "app/session.h"
-#include "app/sparse_transfer.h"
+#include "app/commands/auto_sequence.h"
+#include "app/commands/sparse_transfer.h"
+#include "app/reports/buffer_report.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
 #include "data/dump.h"
 
 namespace corvane::app {

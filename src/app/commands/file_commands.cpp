@@ -1,11 +1,11 @@
-#include "app/file_commands.h"
+#include "app/commands/file_commands.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
-#include "app/device_setup.h"
-#include "app/session.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
 #include "data/bin_file.h"
 #include "data/dump.h"
 #include "data/file_formats.h"

@@ -1,14 +1,14 @@
-#include "app/save_command.h"
+#include "app/commands/save_command.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "app/dialogs.h"
-#include "app/file_commands.h"
-#include "app/file_history.h"
-#include "app/session.h"
+#include "app/commands/file_commands.h"
+#include "app/dialogs/dialogs.h"
+#include "app/session/file_history.h"
+#include "app/session/session.h"
 #include "data/file_formats.h"
 #include "data/program_file.h"
 #include "data/save_file.h"

@@ -1,11 +1,11 @@
-#include "app/sparse_transfer.h"
+#include "app/commands/sparse_transfer.h"
 
 #include <span>
 #include <string>
 
-#include "app/compare_command.h"
-#include "app/session.h"
-#include "app/startup.h"
+#include "app/commands/compare_command.h"
+#include "app/session/session.h"
+#include "app/session/startup.h"
 
 namespace corvane::app {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/own_settings.h"
+#include "app/session/own_settings.h"
 
 #include "protocol/transfer_plan.h"
 

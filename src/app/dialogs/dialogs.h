@@ -8,7 +8,8 @@ namespace corvane::app {
 class Session;
 
 // The modal dialogs the core opens. Each returns when the dialog is closed; what a dialog changes
-// on confirmation goes through the core's dialog models (src/app/*_dialog.h), never copies.
+// on confirmation goes through the core's dialog models (src/app/dialogs/frm_*_model.h), never
+// copies.
 class Dialogs {
  public:
   virtual ~Dialogs() = default;

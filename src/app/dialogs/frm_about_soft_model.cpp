@@ -1,4 +1,4 @@
-#include "app/about_dialog.h"
+#include "app/dialogs/frm_about_soft_model.h"
 
 #include <filesystem>
 #include <system_error>

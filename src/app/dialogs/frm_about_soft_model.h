@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/edition.h"
+#include "app/session/edition.h"
 #include "platform/main_view.h"
 #include "platform/settings_store.h"
 

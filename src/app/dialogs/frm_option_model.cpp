@@ -1,9 +1,9 @@
-#include "app/port_options_dialog.h"
+#include "app/dialogs/frm_option_model.h"
 
-#include "app/device_setup.h"
-#include "app/dialogs.h"
-#include "app/port_report.h"
-#include "app/session.h"
+#include "app/dialogs/dialogs.h"
+#include "app/reports/port_report.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
 
 namespace corvane::app {
 

@@ -1,8 +1,8 @@
-#include "app/port_mapping_dialog.h"
+#include "app/dialogs/frm_port_map_model.h"
 
-#include "app/dialogs.h"
-#include "app/session.h"
-#include "app/startup.h"
+#include "app/dialogs/dialogs.h"
+#include "app/session/session.h"
+#include "app/session/startup.h"
 
 namespace corvane::app {
 

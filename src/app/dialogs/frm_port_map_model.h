@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/port_report.h"
+#include "app/reports/port_report.h"
 #include "platform/port_map.h"
 #include "platform/serial_port_finder.h"
 

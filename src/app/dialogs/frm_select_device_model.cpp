@@ -1,6 +1,6 @@
-#include "app/select_device_dialog.h"
+#include "app/dialogs/frm_select_device_model.h"
 
-#include "app/session.h"
+#include "app/session/session.h"
 #include "devices/catalogue.h"
 
 namespace corvane::app {

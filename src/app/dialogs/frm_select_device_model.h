@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/edition.h"
+#include "app/session/edition.h"
 
 namespace corvane::app {
 

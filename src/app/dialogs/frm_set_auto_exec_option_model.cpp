@@ -1,6 +1,6 @@
-#include "app/auto_exec_options_dialog.h"
+#include "app/dialogs/frm_set_auto_exec_option_model.h"
 
-#include "app/session.h"
+#include "app/session/session.h"
 
 namespace corvane::app {
 

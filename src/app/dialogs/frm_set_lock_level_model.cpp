@@ -1,6 +1,6 @@
-#include "app/lock_level_dialog.h"
+#include "app/dialogs/frm_set_lock_level_model.h"
 
-#include "app/session.h"
+#include "app/session/session.h"
 
 namespace corvane::app {
 

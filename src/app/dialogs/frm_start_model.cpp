@@ -1,8 +1,8 @@
-#include "app/online_check_dialog.h"
+#include "app/dialogs/frm_start_model.h"
 
-#include "app/port_options_dialog.h"
-#include "app/session.h"
-#include "app/startup.h"
+#include "app/dialogs/frm_option_model.h"
+#include "app/session/session.h"
+#include "app/session/startup.h"
 
 namespace corvane::app {
 

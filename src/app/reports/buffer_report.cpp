@@ -1,8 +1,8 @@
-#include "app/buffer_report.h"
+#include "app/reports/buffer_report.h"
 
 #include <algorithm>
 
-#include "app/session.h"
+#include "app/session/session.h"
 #include "data/checksum.h"
 #include "data/hex_text.h"
 

@@ -1,4 +1,4 @@
-#include "app/operation_log.h"
+#include "app/reports/operation_log.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "app/port_report.h"
+#include "app/reports/port_report.h"
 
 #include <algorithm>
 #include <cstdio>

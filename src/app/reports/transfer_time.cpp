@@ -1,4 +1,4 @@
-#include "app/transfer_time.h"
+#include "app/reports/transfer_time.h"
 
 namespace corvane::app {
 

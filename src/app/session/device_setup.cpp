@@ -1,7 +1,7 @@
-#include "app/device_setup.h"
+#include "app/session/device_setup.h"
 
-#include "app/device_commands.h"
-#include "app/session.h"
+#include "app/commands/device_commands.h"
+#include "app/session/session.h"
 #include "data/dump.h"
 
 namespace corvane::app {

@@ -1,6 +1,6 @@
-#include "app/edition.h"
+#include "app/session/edition.h"
 
-#include "app/about_dialog.h"
+#include "app/dialogs/frm_about_soft_model.h"
 
 namespace corvane::app {
 

@@ -1,8 +1,8 @@
-#include "app/file_history.h"
+#include "app/session/file_history.h"
 
 #include <algorithm>
 
-#include "app/session.h"
+#include "app/session/session.h"
 #include "data/program_file.h"
 
 namespace corvane::app {

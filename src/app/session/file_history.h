@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/own_settings.h"
+#include "app/session/own_settings.h"
 
 namespace corvane::app {
 

@@ -1,6 +1,6 @@
-#include "app/session.h"
+#include "app/session/session.h"
 
-#include "app/device_commands.h"
+#include "app/commands/device_commands.h"
 #include "isp/isp_protocol.h"
 #include "platform/port_map.h"
 #include "protocol/frame_protocol.h"

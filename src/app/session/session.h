@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/edition.h"
+#include "app/session/edition.h"
 #include "data/data_buff.h"
 #include "devices/catalogue.h"
 #include "devices/current_device.h"

@@ -1,12 +1,12 @@
-#include "app/startup.h"
+#include "app/session/startup.h"
 
 #include <cctype>
 #include <limits>
 
-#include "app/device_setup.h"
-#include "app/dialogs.h"
-#include "app/session.h"
-#include "app/sparse_transfer.h"
+#include "app/commands/sparse_transfer.h"
+#include "app/dialogs/dialogs.h"
+#include "app/session/device_setup.h"
+#include "app/session/session.h"
 
 namespace corvane::app {
 
