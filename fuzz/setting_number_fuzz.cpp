@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "app/session/startup.h"
+#include "app/session/setting_number.h"
 #include "fuzz_check.h"
 
 namespace corvane::fuzz {

@@ -1,5 +1,6 @@
 #include "gui/simulation.h"
 
+#include "app/session/setting_number.h"
 #include "app/session/startup.h"
 #include "emulator/built_in.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/commands/auto_sequence.h"
 #include "app/session/device_setup.h"
 #include "session_fixture.h"
 #include "texts_in_order.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/at29c256_commands.h"
+#include "app/commands/auto_sequence.h"
 #include "app/commands/commands.h"
 #include "app/commands/device_commands.h"
 #include "app/session/device_setup.h"

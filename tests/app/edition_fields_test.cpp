@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/batch/batch.h"
+#include "app/commands/auto_sequence.h"
 #include "app/commands/device_commands.h"
 #include "app/session/edition.h"
 #include "session_fixture.h"

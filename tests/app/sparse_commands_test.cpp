@@ -7,6 +7,7 @@
 
 #include "app/batch/batch.h"
 #include "app/commands/at29c256_commands.h"
+#include "app/commands/auto_sequence.h"
 #include "app/commands/device_commands.h"
 #include "app/commands/sparse_transfer.h"
 #include "app/session/device_setup.h"

@@ -7,6 +7,7 @@
 #include "app/commands/commands.h"
 #include "app/dialogs/frm_start_model.h"
 #include "app/session/device_setup.h"
+#include "app/session/setting_number.h"
 #include "session_fixture.h"
 
 namespace corvane::app {

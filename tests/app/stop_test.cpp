@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/commands/at29c256_commands.h"
+#include "app/commands/auto_sequence.h"
 #include "app/commands/commands.h"
 #include "app/commands/device_commands.h"
 #include "app/session/device_setup.h"

@@ -13,6 +13,7 @@
 #include "app/commands/file_commands.h"
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
+#include "app/session/setting_number.h"
 #include "app/session/startup.h"
 #include "data/file_formats.h"
 #include "data/fill_value.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/batch/gang.h"
+#include "app/batch/gang_station.h"
 #include "app/session/edition.h"
 #include "platform/beeper.h"
 #include "platform/serial_port.h"

@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "app/batch/batch.h"
+#include "app/batch/gang.h"
 #include "app/commands/at29c256_commands.h"
+#include "app/commands/auto_sequence.h"
 #include "app/commands/compare_command.h"
 #include "app/commands/device_commands.h"
 #include "data/file_formats.h"

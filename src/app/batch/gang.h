@@ -5,15 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace corvane::app {
+#include "app/batch/gang_station.h"
 
-// One programmer of a gang: the port as --port takes it ("5" or a device path) and the name
-// its output lines and summary carry ("Com5", or the path).
-struct GangStation {
-  std::string port;
-  std::string label;
-  bool operator==(const GangStation&) const = default;
-};
+namespace corvane::app {
 
 struct GangListParse {
   std::vector<GangStation> stations;

@@ -175,4 +175,10 @@ bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence) {
   return allDone;
 }
 
+bool AutoExecCommand(Session& session) {
+  const bool done = RunAutoSequence(session, StepsOf(session.edition.autoSequence));
+  if (!session.edition.resetAfterAutoSequence) return done;
+  return done && !EndedByStop(session) && ResetMachineCommand(session);
+}
+
 }  // namespace corvane::app

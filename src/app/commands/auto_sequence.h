@@ -40,4 +40,8 @@ const AutoSequenceSteps& StepsOf(AutoSequence sequence);
 // table says. True when no step failed or was refused.
 bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence);
 
+// The automatic sequence of the program's edition, and the chip's reset after it where the
+// edition asks for one.
+bool AutoExecCommand(Session& session);
+
 }  // namespace corvane::app

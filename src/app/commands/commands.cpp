@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/commands/at29c256_commands.h"
+#include "app/commands/auto_sequence.h"
 #include "app/commands/compare_command.h"
 #include "app/commands/device_commands.h"
 #include "app/commands/file_commands.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/commands/device_commands.h"
+#include "app/reports/difference_report.h"
 #include "app/session/session.h"
 #include "data/hex_text.h"
 #include "data/save_file.h"
@@ -16,16 +17,6 @@ constexpr const char* kCompareStartText = "开始比较芯片与缓冲区的数�
 constexpr const char* kCompareFailedText = "比较操作失败!";
 constexpr const char* kIdenticalText = "比较完成：芯片与缓冲区的数据完全相同。";
 constexpr const char* kDiffWriteFailedTitle = "请注意";
-
-std::string DifferenceLine(const data::ByteDifference& difference) {
-  return "地址 " + data::LongToHex(static_cast<std::int32_t>(difference.address)) + "：应为 " +
-         data::ByteToHex(difference.expected) + "，读出 " + data::ByteToHex(difference.found);
-}
-
-std::size_t UsedCells(const Session& session) {
-  return static_cast<std::size_t>(std::clamp<std::int32_t>(
-      session.device.DeviceCapacity, 0, static_cast<std::int32_t>(data::DataBuff::kCells - 1)));
-}
 
 bool WriteDiffFile(Session& session, const std::string& path, const data::CompareReport& report) {
   const data::SaveResult saved = data::WriteFileAtomically(path, [&](std::ostream& out) {
@@ -94,21 +85,6 @@ bool CompareCommand(Session& session) {
       data::LongToHex(static_cast<std::int32_t>(report.differences.back().address)) + "。" +
       PatternText(report));
   return false;
-}
-
-void ReportMismatchedBlock(Session& session) {
-  const auto& block = session.protocol->MismatchedBlock();
-  if (!block) return;
-  const auto start = static_cast<std::size_t>(block->address);
-  const std::size_t size = std::min(block->bytes.size(), UsedCells(session) - start);
-  const data::CompareReport report =
-      data::CompareImages({session.buffer.data() + start, size}, {block->bytes.data(), size},
-                          static_cast<std::uint32_t>(start));
-  session.view().AddLogNote("校验出错的数据块 " + data::LongToHex(block->address) + " 中有" +
-                            std::to_string(report.differences.size()) + "字节不同：");
-  for (const data::ByteDifference& difference : report.differences) {
-    session.view().AddLogNote(DifferenceLine(difference));
-  }
 }
 
 }  // namespace corvane::app

@@ -21,7 +21,4 @@ bool CompareCommand(Session& session);
 // What the pattern most likely means, one line.
 std::string PatternText(const data::CompareReport& report);
 
-// After a verify that found a difference: the differing bytes of that block, into the log.
-void ReportMismatchedBlock(Session& session);
-
 }  // namespace corvane::app

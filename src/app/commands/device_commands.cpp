@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/commands/auto_sequence.h"
 #include "app/commands/sparse_transfer.h"
 #include "app/reports/buffer_report.h"
 #include "app/session/device_setup.h"
@@ -108,19 +107,6 @@ bool WriteLockLevels(Session& session) {
 }
 
 }  // namespace
-
-void ForgetDeviceSync(Session& session) {
-  session.device.DeviceSelected = false;
-  session.chipBlankness = Session::ChipBlankness::Unknown;
-  if (session.bootLoader != nullptr) session.bootLoader->ClearBootLoaderSynced();
-}
-
-void ForgetInsertedDevice(Session& session) {
-  ForgetDeviceSync(session);
-  if (!session.device.SignatureChecked) return;
-  session.device.SignatureChecked = false;
-  View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Yellow);
-}
 
 bool SignatureCheck(Session& session) {
   if (session.device.SignatureChecked) return true;
@@ -252,12 +238,6 @@ bool LockCommand(Session& session) {
 bool RunCommand(Session& session) {
   Say(session, "执行编程的相关功能......");
   return true;
-}
-
-bool AutoExecCommand(Session& session) {
-  const bool done = RunAutoSequence(session, StepsOf(session.edition.autoSequence));
-  if (!session.edition.resetAfterAutoSequence) return done;
-  return done && !EndedByStop(session) && ResetMachineCommand(session);
 }
 
 bool OnLineTestCommand(Session& session) {

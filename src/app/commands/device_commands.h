@@ -40,8 +40,6 @@ bool VerifyCommand(Session& session);
 bool ReadCommand(Session& session);
 bool LockCommand(Session& session);
 bool RunCommand(Session& session);
-// The automatic sequence of the program's edition.
-bool AutoExecCommand(Session& session);
 // The on-line test from the menu.
 bool OnLineTestCommand(Session& session);
 // Boot-loader program: resets the chip into its user program.
@@ -68,10 +66,5 @@ void MarkSignatureMatched(Session& session);
 // Checks that the device in the socket is the selected one, asking the user on a mismatch.
 // False when the command must end.
 bool SignatureCheck(Session& session);
-// Forgets that the programmer (or boot loader) knows the device: set-up and chip resets.
-void ForgetDeviceSync(Session& session);
-// After the port is opened again the programmer may have lost power: it must be told the
-// device, and the device's signature checked, before the next command.
-void ForgetInsertedDevice(Session& session);
 
 }  // namespace corvane::app

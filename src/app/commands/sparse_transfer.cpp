@@ -3,9 +3,9 @@
 #include <span>
 #include <string>
 
-#include "app/commands/compare_command.h"
+#include "app/reports/difference_report.h"
 #include "app/session/session.h"
-#include "app/session/startup.h"
+#include "app/session/setting_number.h"
 
 namespace corvane::app {
 

@@ -5,22 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "app/dialogs/about_content.h"
 #include "app/session/edition.h"
 #include "platform/main_view.h"
 #include "platform/settings_store.h"
 
 namespace corvane::app {
 
-// FrmAboutSoft's texts, which differ between the boot-loader program and the other two.
-struct AboutTexts {
-  std::string caption;
-  std::string title;        // lblTitle
-  std::string description;  // lblDescription
-  std::string disclaimer;   // lblDisclaimer
-};
-// The editions' texts (the Edition names its own); AboutTextsFor(edition) gives the edition's.
-const AboutTexts& ProgrammerAboutTexts();
-const AboutTexts& BootLoaderAboutTexts();
+// The edition's About texts.
 const AboutTexts& AboutTextsFor(const Edition& edition);
 
 inline constexpr const char* kAboutOkCaption = "确定";
@@ -31,9 +23,8 @@ inline constexpr const char* kSysInfoUnavailableText = "此时系统信息不可
 std::string VersionText();
 
 // The contact notice's e-mail and telephone: settings in section "Contact" under the program's
-// title, keys "EMail" and "Telephone", with built-in defaults when nothing is stored.
-inline constexpr const char* kDefaultTelephone = "+86 755 0000 1520";
-inline constexpr const char* kBootLoaderDefaultTelephone = "+86 755 0000 1521";
+// title, keys "EMail" and "Telephone", with built-in defaults when nothing is stored (each
+// edition's telephone in about_content.h).
 inline constexpr const char* kContactSection = "Contact";
 inline constexpr const char* kContactEMailKey = "EMail";
 inline constexpr const char* kContactTelephoneKey = "Telephone";

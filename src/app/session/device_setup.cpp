@@ -1,6 +1,5 @@
 #include "app/session/device_setup.h"
 
-#include "app/commands/device_commands.h"
 #include "app/session/session.h"
 #include "data/dump.h"
 

@@ -1,6 +1,6 @@
 #include "app/session/edition.h"
 
-#include "app/dialogs/frm_about_soft_model.h"
+#include "app/dialogs/about_content.h"
 
 namespace corvane::app {
 

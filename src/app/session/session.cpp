@@ -1,6 +1,5 @@
 #include "app/session/session.h"
 
-#include "app/commands/device_commands.h"
 #include "isp/isp_protocol.h"
 #include "platform/port_map.h"
 #include "protocol/frame_protocol.h"
@@ -35,5 +34,18 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
 }
 
 Session::~Session() = default;
+
+void ForgetDeviceSync(Session& session) {
+  session.device.DeviceSelected = false;
+  session.chipBlankness = Session::ChipBlankness::Unknown;
+  if (session.bootLoader != nullptr) session.bootLoader->ClearBootLoaderSynced();
+}
+
+void ForgetInsertedDevice(Session& session) {
+  ForgetDeviceSync(session);
+  if (!session.device.SignatureChecked) return;
+  session.device.SignatureChecked = false;
+  session.view().SetDeviceLabel(session.deviceLabel, platform::DeviceLabelColour::Yellow);
+}
 
 }  // namespace corvane::app

@@ -122,4 +122,10 @@ class Session {
   platform::MainView& view() { return machine.view; }
 };
 
+// Forgets that the programmer (or boot loader) knows the device: set-up and chip resets.
+void ForgetDeviceSync(Session& session);
+// After the port is opened again the programmer may have lost power: it must be told the
+// device, and the device's signature checked, before the next command.
+void ForgetInsertedDevice(Session& session);
+
 }  // namespace corvane::app
