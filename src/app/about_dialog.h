@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/common_texts.h"
+#include "app/dialog_texts.h"
 #include "app/edition.h"
 #include "platform/main_view.h"
 #include "platform/settings_store.h"
@@ -23,9 +25,7 @@ const AboutTexts& ProgrammerAboutTexts();
 const AboutTexts& BootLoaderAboutTexts();
 const AboutTexts& AboutTextsFor(const Edition& edition);
 
-inline constexpr const char* kAboutOkCaption = "确定";
-inline constexpr const char* kSysInfoButtonCaption = "系统信息(&S)...";
-inline constexpr const char* kSysInfoUnavailableText = "此时系统信息不可用";
+// Its buttons are kOkCaption and kSysInfoButtonCaption.
 
 // lblVersion: "版本 " and the build's major.minor.revision.
 std::string VersionText();

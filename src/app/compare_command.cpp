@@ -3,23 +3,22 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/common_texts.h"
 #include "app/device_commands.h"
+#include "app/file_texts.h"
 #include "app/session.h"
 #include "data/hex_text.h"
 #include "data/save_file.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
 namespace {
 
-constexpr const char* kCompareStartText = "开始比较芯片与缓冲区的数据......";
-constexpr const char* kCompareFailedText = "比较操作失败!";
-constexpr const char* kIdenticalText = "比较完成：芯片与缓冲区的数据完全相同。";
-constexpr const char* kDiffWriteFailedTitle = "请注意";
-
 std::string DifferenceLine(const data::ByteDifference& difference) {
-  return "地址 " + data::LongToHex(static_cast<std::int32_t>(difference.address)) + "：应为 " +
-         data::ByteToHex(difference.expected) + "，读出 " + data::ByteToHex(difference.found);
+  return text::Format(kDifferenceLineText,
+                      {data::LongToHex(static_cast<std::int32_t>(difference.address)),
+                       data::ByteToHex(difference.expected), data::ByteToHex(difference.found)});
 }
 
 std::size_t UsedCells(const Session& session) {
@@ -33,9 +32,9 @@ bool WriteDiffFile(Session& session, const std::string& path, const data::Compar
     return out.good();
   });
   if (!saved.ok) {
-    session.view().ShowMessage({"无法写入差异文件：" + path + "\r\n" + saved.errorText,
-                                kDiffWriteFailedTitle, platform::MessageIcon::Error,
-                                platform::MessageButtons::Ok});
+    session.view().ShowMessage(
+        {text::Format(kDiffWriteFailedText, {path}) + "\r\n" + saved.errorText,
+         text::Tr(kAttentionTitle), platform::MessageIcon::Error, platform::MessageButtons::Ok});
   }
   return saved.ok;
 }
@@ -47,21 +46,20 @@ std::string PatternText(const data::CompareReport& report) {
     case data::DifferencePattern::None:
       return {};
     case data::DifferencePattern::NotProgrammed:
-      return "只有应为0的位读出为1：这些单元没有编程进去。";
+      return text::Tr(kNotProgrammedText);
     case data::DifferencePattern::NotErased:
-      return "只有应为1的位读出为0：芯片编程前没有擦除，留有旧数据。";
+      return text::Tr(kNotErasedText);
     case data::DifferencePattern::OneValue:
-      return "读出的每个字节都是" + data::ByteToHex(report.oneValue) +
-             "：没有芯片、器件选错或芯片已加密。";
+      return text::Format(kOneValueText, {data::ByteToHex(report.oneValue)});
     case data::DifferencePattern::Mixed:
-      return "应为0和应为1的位都有读错：请检查芯片和连接。";
+      return text::Tr(kMixedText);
   }
   return {};
 }
 
 bool CompareCommand(Session& session) {
   platform::MainView& view = session.view();
-  view.SetOperationLine(kCompareStartText);
+  view.SetOperationLine(text::Tr(kCompareStartText));
   if (!SignatureCheck(session)) return false;
   const std::size_t cells = UsedCells(session);
   // The read lands in the buffer; what the user loaded goes back whatever the read did.
@@ -71,7 +69,7 @@ bool CompareCommand(Session& session) {
   std::copy(expected.begin(), expected.end(), session.buffer.data());
   if (!read) {
     if (TransferStopped(session, TransferKind::Read)) return false;
-    view.SetOperationLine(kCompareFailedText);
+    view.SetOperationLine(text::Tr(kCompareFailedText));
     return false;
   }
   const data::CompareReport report = data::CompareImages(expected, found);
@@ -79,20 +77,21 @@ bool CompareCommand(Session& session) {
   const std::size_t listed = std::min(count, kListedDifferences);
   for (std::size_t i = 0; i < listed; ++i) view.AddLogNote(DifferenceLine(report.differences[i]));
   if (count > listed) {
-    view.AddLogNote("另有" + std::to_string(count - listed) + "处不同未列出");
+    view.AddLogNote(text::Format(kUnlistedText, {std::to_string(count - listed)}));
   }
   if (count > 0) view.AddLogNote(PatternText(report));
   const bool written =
       !session.compareDiffFile || WriteDiffFile(session, *session.compareDiffFile, report);
   if (count == 0) {
-    view.SetOperationLine(kIdenticalText);
+    view.SetOperationLine(text::Tr(kIdenticalText));
     return written;
   }
   view.SetOperationLine(
-      "比较完成：" + std::to_string(count) + "字节不同，首地址 " +
-      data::LongToHex(static_cast<std::int32_t>(report.differences.front().address)) + "，末地址 " +
-      data::LongToHex(static_cast<std::int32_t>(report.differences.back().address)) + "。" +
-      PatternText(report));
+      text::Format(kDifferentText,
+                   {std::to_string(count),
+                    data::LongToHex(static_cast<std::int32_t>(report.differences.front().address)),
+                    data::LongToHex(static_cast<std::int32_t>(report.differences.back().address)),
+                    PatternText(report)}));
   return false;
 }
 
@@ -104,8 +103,9 @@ void ReportMismatchedBlock(Session& session) {
   const data::CompareReport report =
       data::CompareImages({session.buffer.data() + start, size}, {block->bytes.data(), size},
                           static_cast<std::uint32_t>(start));
-  session.view().AddLogNote("校验出错的数据块 " + data::LongToHex(block->address) + " 中有" +
-                            std::to_string(report.differences.size()) + "字节不同：");
+  session.view().AddLogNote(
+      text::Format(kMismatchedBlockText,
+                   {data::LongToHex(block->address), std::to_string(report.differences.size())}));
   for (const data::ByteDifference& difference : report.differences) {
     session.view().AddLogNote(DifferenceLine(difference));
   }

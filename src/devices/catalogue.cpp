@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "devices/device_texts.h"
+#include "text/text.h"
+
 namespace corvane::devices {
 
 namespace {
@@ -283,28 +286,32 @@ std::string SignatureText(const SignatureBytes& signature) {
 }
 
 std::optional<std::string> DeviceClassText(std::uint8_t deviceTypeId) {
-  switch (deviceTypeId) {
-    case 0:
-      return "单片机";
-    case 1:
-      return "存储器";
-    case 2:
-      return "可编程逻辑器件";
+  switch (static_cast<DeviceClass>(deviceTypeId)) {
+    case Microcontroller:
+      return text::Tr(kMicrocontrollerText);
+    case Memory:
+      return text::Tr(kMemoryText);
+    case ProgrammableLogic:
+      return text::Tr(kProgrammableLogicText);
     default:
       return std::nullopt;
   }
 }
 
 std::string PaddedDeviceClassText(DeviceClass deviceClass) {
-  switch (deviceClass) {
-    case Microcontroller:
-      return "单片机         ";
-    case Memory:
-      return "存储器         ";
-    case ProgrammableLogic:
-      return "可编程逻辑器件 ";
+  std::optional<std::string> name = DeviceClassText(static_cast<std::uint8_t>(deviceClass));
+  if (!name) return {};
+  // The line's next field starts in one column whatever the class: the longest name,
+  // 可编程逻辑器件, and one blank. A Chinese character takes two columns.
+  constexpr std::size_t kColumns = 15;
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < name->size(); ++i) {
+    const auto byte = static_cast<unsigned char>((*name)[i]);
+    if ((byte & 0xC0) == 0x80) continue;  // inside a character
+    columns += byte >= 0xE2 ? 2 : 1;      // three bytes and more: CJK and the like
   }
-  return {};
+  if (columns < kColumns) name->append(kColumns - columns, ' ');
+  return *name;
 }
 
 std::uint8_t DeviceCodeOf(std::uint8_t deviceTypeId, std::uint8_t manufactureId,
