@@ -1,5 +1,6 @@
 #include "devices/catalogue.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "devices/device_texts.h"
@@ -298,19 +299,32 @@ std::optional<std::string> DeviceClassText(std::uint8_t deviceTypeId) {
   }
 }
 
+namespace {
+
+// Columns on a terminal or in the system information's fixed font: a Chinese character
+// (three UTF-8 bytes and more) takes two.
+std::size_t ColumnsOf(std::string_view text) {
+  std::size_t columns = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) == 0x80) continue;  // inside a character
+    columns += byte >= 0xE2 ? 2 : 1;
+  }
+  return columns;
+}
+
+}  // namespace
+
 std::string PaddedDeviceClassText(DeviceClass deviceClass) {
   std::optional<std::string> name = DeviceClassText(static_cast<std::uint8_t>(deviceClass));
   if (!name) return {};
-  // The line's next field starts in one column whatever the class: the longest name,
-  // 可编程逻辑器件, and one blank. A Chinese character takes two columns.
-  constexpr std::size_t kColumns = 15;
-  std::size_t columns = 0;
-  for (std::size_t i = 0; i < name->size(); ++i) {
-    const auto byte = static_cast<unsigned char>((*name)[i]);
-    if ((byte & 0xC0) == 0x80) continue;  // inside a character
-    columns += byte >= 0xE2 ? 2 : 1;      // three bytes and more: CJK and the like
+  // The line's next field starts in one column whatever the class: after the longest name and
+  // one blank.
+  std::size_t widest = 0;
+  for (int c = 0; c < kDeviceClassCount; ++c) {
+    widest = std::max(widest, ColumnsOf(*DeviceClassText(static_cast<std::uint8_t>(c))));
   }
-  if (columns < kColumns) name->append(kColumns - columns, ' ');
+  name->append(widest + 1 - ColumnsOf(*name), ' ');
   return *name;
 }
 
