@@ -39,7 +39,8 @@ extensions=$("$build_dir/corvane_prog" --batch --help 2>/dev/null |
   sed -n '/^file formats/,/^$/p' | grep -oE '\.[a-z0-9]+' | sort -u)
 [ -n "$extensions" ] || { echo "corvane_prog --help lists no file formats" >&2; exit 1; }
 for extension in $extensions; do
-  sed 's/\\-/-/g' man/corvane_prog.1 | grep -qF -- "$extension" ||
+  # grep reads to the end: a -q that quits at the first match would kill sed, failing the pipe.
+  sed 's/\\-/-/g' man/corvane_prog.1 | grep -F -- "$extension" >/dev/null ||
     { echo "$extension is not in man/corvane_prog.1"; missing=1; }
 done
 [ "$missing" = 0 ] || exit 1

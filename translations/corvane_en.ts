@@ -1,4 +1,830 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>app</name>
+    <message>
+        <source>请注意</source>
+        <comment>attention_title</comment>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>请注意 </source>
+        <comment>attention_title_spaced</comment>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>请检查 </source>
+        <comment>check_title_spaced</comment>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <comment>ok_caption</comment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <comment>answer_yes</comment>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <comment>answer_no</comment>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <comment>answer_cancel</comment>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <comment>answer_abort</comment>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <comment>answer_retry</comment>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <comment>answer_ignore</comment>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <comment>answer_continue</comment>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>【%1】%2</source>
+        <comment>log_box</comment>
+        <translation>[%1] %2</translation>
+    </message>
+    <message>
+        <source>【%1】%2（选择：%3）</source>
+        <comment>log_question</comment>
+        <translation>[%1] %2 (answer: %3)</translation>
+    </message>
+    <message>
+        <source>CV编程器</source>
+        <comment>about_caption_programmer</comment>
+        <translation>CV Programmer</translation>
+    </message>
+    <message>
+        <source>Corvane编程器_KRT520编程专用版</source>
+        <comment>about_title_programmer</comment>
+        <translation>Corvane Programmer, KRT520 edition</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;本程序用于与CV_KRT520仿真编程器配合完成单片机、存储器、PLD等器件的的编程操作。作者原创，欢迎使用并提出宝贵的意见。更多的软硬件配置信息请查阅Corvane电子公司的相关产品与服务。</source>
+        <comment>about_description_programmer</comment>
+        <translation>This program works with the CV_KRT520 emulator-programmer to program microcontrollers, memories, PLDs and other devices. Written by its author; you are welcome to use it and to send your comments. For more on hardware and software configuration, see the related products and services of Corvane Electronics.</translation>
+    </message>
+    <message>
+        <source>忠告: 编程器件不能插反，否则，可能会损坏你宝贵的芯片!</source>
+        <comment>about_disclaimer_programmer</comment>
+        <translation>Warning: never insert a device the wrong way round, or you may damage your valuable chip!</translation>
+    </message>
+    <message>
+        <source>Corvane编程器</source>
+        <comment>about_caption_boot_loader</comment>
+        <translation>Corvane Programmer</translation>
+    </message>
+    <message>
+        <source>Corvane编程器＿P89C61X2编程专用版</source>
+        <comment>about_title_boot_loader</comment>
+        <translation>Corvane Programmer, P89C61X2 edition</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;本程序用于Corvane公司的USB评估板中使用的飞力蒲的单片机P89C61X2的串口下载编程操作。作者原创，欢迎使用并提出宝贵的意见。更多的软硬件配置信息请查阅Corvane电子公司的相关产品与服务。</source>
+        <comment>about_description_boot_loader</comment>
+        <translation>This program downloads programs over the serial port into the Philips P89C61X2 microcontroller on Corvane&apos;s USB evaluation board. Written by its author; you are welcome to use it and to send your comments. For more on hardware and software configuration, see the related products and services of Corvane Electronics.</translation>
+    </message>
+    <message>
+        <source>忠告: 将芯片插入插座时一定要分清第1脚的位置，不能插反，否则，可能会损坏你宝贵的芯片!</source>
+        <comment>about_disclaimer_boot_loader</comment>
+        <translation>Warning: mind where pin 1 is when you insert the chip into the socket; never insert it the wrong way round, or you may damage your valuable chip!</translation>
+    </message>
+    <message>
+        <source>系统信息(&amp;S)...</source>
+        <comment>about_sys_info_button</comment>
+        <translation>&amp;System Info...</translation>
+    </message>
+    <message>
+        <source>此时系统信息不可用</source>
+        <comment>about_sys_info_unavailable</comment>
+        <translation>System information is not available at this time</translation>
+    </message>
+    <message>
+        <source>版本 %1</source>
+        <comment>about_version</comment>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>感谢你的使用，请你提出宝貴的意见或建议<byte value="xd"/>
+联系方式e_Mail: %1<byte value="xd"/>
+联系电话：%2</source>
+        <comment>about_contact</comment>
+        <translation>Thank you for using this program; your comments and suggestions are welcome<byte value="xd"/>
+E-mail: %1<byte value="xd"/>
+Telephone: %2</translation>
+    </message>
+    <message>
+        <source>联机</source>
+        <comment>online_caption</comment>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>     联机测试未通过       请检查硬件连接与软件配置！</source>
+        <comment>online_failed</comment>
+        <translation>Connection test failed. Check the hardware connection and the software configuration!</translation>
+    </message>
+    <message>
+        <source>确 定</source>
+        <comment>online_ok</comment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>配置系统</source>
+        <comment>online_setup</comment>
+        <translation>Configure</translation>
+    </message>
+    <message>
+        <source>重 试</source>
+        <comment>online_retry</comment>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>正在进行联机测试...</source>
+        <comment>online_testing</comment>
+        <translation>Testing the connection...</translation>
+    </message>
+    <message>
+        <source>联机测试未通过，请检查硬件连接与软件配置！</source>
+        <comment>online_notice</comment>
+        <translation>Connection test failed, check the hardware connection and the software configuration!</translation>
+    </message>
+    <message>
+        <source>设置加密等级</source>
+        <comment>lock_level_caption</comment>
+        <translation>Set lock level</translation>
+    </message>
+    <message>
+        <source>加密等级设定</source>
+        <comment>lock_level_frame</comment>
+        <translation>Lock level</translation>
+    </message>
+    <message>
+        <source>不加密</source>
+        <comment>lock_level_none</comment>
+        <translation>No lock</translation>
+    </message>
+    <message>
+        <source>加密等级1 (禁止外部MOVC指令读代码）</source>
+        <comment>lock_level_1</comment>
+        <translation>Lock level 1 (no external MOVC code reads)</translation>
+    </message>
+    <message>
+        <source>加密等级2 (禁止校验）</source>
+        <comment>lock_level_2</comment>
+        <translation>Lock level 2 (no verify)</translation>
+    </message>
+    <message>
+        <source>加密等级3 (禁止执行外部存储器程序）</source>
+        <comment>lock_level_3</comment>
+        <translation>Lock level 3 (no external program execution)</translation>
+    </message>
+    <message>
+        <source>设置自动执行的操作</source>
+        <comment>auto_options_caption</comment>
+        <translation>Set auto operations</translation>
+    </message>
+    <message>
+        <source>选择设备</source>
+        <comment>select_device_caption</comment>
+        <translation>Select device</translation>
+    </message>
+    <message>
+        <source>未知的器件类型.系统出错</source>
+        <comment>device_unknown</comment>
+        <translation>Unknown device type. System error</translation>
+    </message>
+    <message>
+        <source>打开编程数据文件，起始6单元内容为:%1</source>
+        <comment>device_set_up_head</comment>
+        <translation>Program data file opened, first 6 bytes: %1</translation>
+    </message>
+    <message>
+        <source>器件类别：%1 制造厂商：%2  器件名称：%3</source>
+        <comment>sys_info_device</comment>
+        <translation>Device class: %1 Maker: %2  Device: %3</translation>
+    </message>
+    <message>
+        <source>通讯端口号：Com%1         是否需适配器：%2</source>
+        <comment>sys_info_port</comment>
+        <translation>Serial port: Com%1         Adapter needed: %2</translation>
+    </message>
+    <message>
+        <source>已用 %1</source>
+        <comment>time_elapsed</comment>
+        <translation>Elapsed %1</translation>
+    </message>
+    <message>
+        <source>已用 %1，剩余 %2</source>
+        <comment>time_elapsed_remaining</comment>
+        <translation>Elapsed %1, remaining %2</translation>
+    </message>
+    <message>
+        <source>开始执行打开文件操作...</source>
+        <comment>file_open_start</comment>
+        <translation>Opening file...</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <comment>file_open_title</comment>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>偏移地址</source>
+        <comment>file_offset_label</comment>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>偏移地址无效（可写十进制数，或以0x、&amp;H开头的十六进制数）：%1</source>
+        <comment>file_bad_offset</comment>
+        <translation>Invalid offset (decimal, or hexadecimal starting with 0x or &amp;H): %1</translation>
+    </message>
+    <message>
+        <source>偏移地址超出器件的最大地址范围，文件未装入</source>
+        <comment>file_offset_beyond_device</comment>
+        <translation>The offset is beyond the device&apos;s highest address; file not loaded</translation>
+    </message>
+    <message>
+        <source>文件名或文件名格式错误，请重新选择</source>
+        <comment>file_bad_name</comment>
+        <translation>Bad file name or file name format, please choose again</translation>
+    </message>
+    <message>
+        <source>所选的不是普通文件，未装入：%1</source>
+        <comment>file_not_regular</comment>
+        <translation>The selection is not a regular file, not loaded: %1</translation>
+    </message>
+    <message>
+        <source>只接受 %1 文件</source>
+        <comment>file_accepted_extensions</comment>
+        <translation>Only %1 files are accepted</translation>
+    </message>
+    <message>
+        <source>打开编程数据文件操作成功,编程数据缓冲区前6单元为:%1</source>
+        <comment>file_open_done</comment>
+        <translation>Program data file opened, first 6 bytes of the buffer: %1</translation>
+    </message>
+    <message>
+        <source>HEX文件</source>
+        <comment>file_word_hex</comment>
+        <translation>HEX file</translation>
+    </message>
+    <message>
+        <source>S记录文件</source>
+        <comment>file_word_srec</comment>
+        <translation>S-record file</translation>
+    </message>
+    <message>
+        <source>完成转换HEX文件的操作</source>
+        <comment>file_hex_converted</comment>
+        <translation>HEX file converted</translation>
+    </message>
+    <message>
+        <source>HEX文件中没有数据记录，文件未装入，请检查HEX文件</source>
+        <comment>file_hex_no_data</comment>
+        <translation>The HEX file holds no data record; file not loaded, check the HEX file</translation>
+    </message>
+    <message>
+        <source>HEX文件没有结束记录，文件可能不完整，未装入，请检查HEX文件</source>
+        <comment>file_hex_no_end</comment>
+        <translation>The HEX file has no end record and may be incomplete; not loaded, check the HEX file</translation>
+    </message>
+    <message>
+        <source>数据地址大于器件的最大地址范围，请检查HEX文件</source>
+        <comment>file_hex_beyond_device</comment>
+        <translation>Data address beyond the device&apos;s highest address, check the HEX file</translation>
+    </message>
+    <message>
+        <source>数据地址计数器有错，请检查HEX文件</source>
+        <comment>file_hex_address_counter</comment>
+        <translation>Data address counter error, check the HEX file</translation>
+    </message>
+    <message>
+        <source>S记录文件中没有数据记录，文件未装入，请检查S记录文件</source>
+        <comment>file_srec_no_data</comment>
+        <translation>The S-record file holds no data record; file not loaded, check the S-record file</translation>
+    </message>
+    <message>
+        <source>S记录文件没有结束记录，文件可能不完整，未装入，请检查S记录文件</source>
+        <comment>file_srec_no_end</comment>
+        <translation>The S-record file has no end record and may be incomplete; not loaded, check the S-record file</translation>
+    </message>
+    <message>
+        <source>数据地址大于器件的最大地址范围，请检查S记录文件</source>
+        <comment>file_srec_beyond_device</comment>
+        <translation>Data address beyond the device&apos;s highest address, check the S-record file</translation>
+    </message>
+    <message>
+        <source>S记录文件说明：%1</source>
+        <comment>file_srec_header</comment>
+        <translation>S-record file header: %1</translation>
+    </message>
+    <message>
+        <source>%1第%2行的记录有错（%3），文件未装入，请检查%1</source>
+        <comment>file_bad_record</comment>
+        <translation>Bad record in %1 line %2 (%3); file not loaded, check the %1</translation>
+    </message>
+    <message>
+        <source>含有非十六进制字符</source>
+        <comment>record_not_hex_digit</comment>
+        <translation>non-hexadecimal character</translation>
+    </message>
+    <message>
+        <source>记录不完整</source>
+        <comment>record_too_short</comment>
+        <translation>incomplete record</translation>
+    </message>
+    <message>
+        <source>校验和之后有多余字符</source>
+        <comment>record_trailing_text</comment>
+        <translation>extra characters after the checksum</translation>
+    </message>
+    <message>
+        <source>校验和错误</source>
+        <comment>record_bad_checksum</comment>
+        <translation>bad checksum</translation>
+    </message>
+    <message>
+        <source>未知的记录类型</source>
+        <comment>record_unknown_type</comment>
+        <translation>unknown record type</translation>
+    </message>
+    <message>
+        <source>字节数与记录类型不符</source>
+        <comment>record_count_does_not_fit</comment>
+        <translation>byte count does not fit the record type</translation>
+    </message>
+    <message>
+        <source>记录计数与数据记录数不符</source>
+        <comment>record_count_mismatch</comment>
+        <translation>record count does not match the data records</translation>
+    </message>
+    <message>
+        <source>%1第%2行不是记录，已跳过：%3</source>
+        <comment>file_skipped_line</comment>
+        <translation>%1 line %2 is not a record, skipped: %3</translation>
+    </message>
+    <message>
+        <source>%1第%2行不是记录，已跳过：%3（共%4行不是记录）</source>
+        <comment>file_skipped_lines</comment>
+        <translation>%1 line %2 is not a record, skipped: %3 (%4 lines are not records)</translation>
+    </message>
+    <message>
+        <source>%1第%2行的记录结束了装入，其后还有%3条记录（自第%4行起）未装入</source>
+        <comment>file_records_after_end</comment>
+        <translation>The end record on %1 line %2 ended the load; %3 record(s) after it (from line %4) were not loaded</translation>
+    </message>
+    <message>
+        <source>请检查%1</source>
+        <comment>file_check</comment>
+        <translation>Check the %1</translation>
+    </message>
+    <message>
+        <source>BIN文件是空的（0字节），器件容量为%1字节，文件未装入，请检查BIN文件</source>
+        <comment>file_bin_empty</comment>
+        <translation>The BIN file is empty (0 bytes), the device holds %1 bytes; file not loaded, check the BIN file</translation>
+    </message>
+    <message>
+        <source>BIN文件有%1字节，大于器件容量%2字节，文件未装入，请检查BIN文件</source>
+        <comment>file_bin_too_large</comment>
+        <translation>The BIN file has %1 bytes, more than the device&apos;s %2 bytes; file not loaded, check the BIN file</translation>
+    </message>
+    <message>
+        <source>保存的地址范围超出器件的最大地址范围，文件未写入</source>
+        <comment>file_save_range_beyond_device</comment>
+        <translation>The address range to save is beyond the device&apos;s highest address; file not written</translation>
+    </message>
+    <message>
+        <source>开始执行保存文件操作...</source>
+        <comment>file_save_start</comment>
+        <translation>Saving file...</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <comment>file_save_title</comment>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>保存文件操作已取消</source>
+        <comment>file_save_cancelled</comment>
+        <translation>Save cancelled</translation>
+    </message>
+    <message>
+        <source>无法写入文件：%1</source>
+        <comment>file_write_failed</comment>
+        <translation>Cannot write the file: %1</translation>
+    </message>
+    <message>
+        <source>保存文件操作失败!</source>
+        <comment>file_save_failed</comment>
+        <translation>Save failed!</translation>
+    </message>
+    <message>
+        <source>保存文件操作成功,%1字节已写入%2</source>
+        <comment>file_saved</comment>
+        <translation>File saved, %1 bytes written to %2</translation>
+    </message>
+    <message>
+        <source>请输入准备填充到缓冲区的值，16进制以&amp;H开头</source>
+        <comment>fill_prompt</comment>
+        <translation>Enter the value to fill the buffer with; hexadecimal starts with &amp;H</translation>
+    </message>
+    <message>
+        <source>请输入数字</source>
+        <comment>fill_title</comment>
+        <translation>Enter a number</translation>
+    </message>
+    <message>
+        <source>输入的数据不是有效数字,十六进行请用&amp;H</source>
+        <comment>fill_not_number</comment>
+        <translation>Not a valid number; write hexadecimal with &amp;H</translation>
+    </message>
+    <message>
+        <source>输入的数值超出范围，填充值应在0到255（&amp;H00到&amp;HFF）之间</source>
+        <comment>fill_out_of_range</comment>
+        <translation>Value out of range: the fill value must be 0 to 255 (&amp;H00 to &amp;HFF)</translation>
+    </message>
+    <message>
+        <source>完成填充缓冲区操作,缓冲区前6个单元为:%1</source>
+        <comment>fill_done</comment>
+        <translation>Buffer filled, first 6 bytes of the buffer: %1</translation>
+    </message>
+    <message>
+        <source>开始执行编辑数据缓冲区操作</source>
+        <comment>edit_start</comment>
+        <translation>Editing the data buffer</translation>
+    </message>
+    <message>
+        <source>缓冲区校验和(%1字节):累加和 %2,CRC-32 %3</source>
+        <comment>buffer_checksum</comment>
+        <translation>Buffer checksum (%1 bytes): sum %2, CRC-32 %3</translation>
+    </message>
+    <message>
+        <source>开始比较芯片与缓冲区的数据......</source>
+        <comment>compare_start</comment>
+        <translation>Comparing the chip with the buffer...</translation>
+    </message>
+    <message>
+        <source>比较操作失败!</source>
+        <comment>compare_failed</comment>
+        <translation>Compare failed!</translation>
+    </message>
+    <message>
+        <source>比较完成：芯片与缓冲区的数据完全相同。</source>
+        <comment>compare_identical</comment>
+        <translation>Compare done: the chip and the buffer hold the same data.</translation>
+    </message>
+    <message>
+        <source>地址 %1：应为 %2，读出 %3</source>
+        <comment>compare_difference</comment>
+        <translation>Address %1: expected %2, read %3</translation>
+    </message>
+    <message>
+        <source>无法写入差异文件：%1</source>
+        <comment>compare_diff_write_failed</comment>
+        <translation>Cannot write the differences file: %1</translation>
+    </message>
+    <message>
+        <source>只有应为0的位读出为1：这些单元没有编程进去。</source>
+        <comment>compare_not_programmed</comment>
+        <translation>Only bits that should be 0 read as 1: these cells were not programmed.</translation>
+    </message>
+    <message>
+        <source>只有应为1的位读出为0：芯片编程前没有擦除，留有旧数据。</source>
+        <comment>compare_not_erased</comment>
+        <translation>Only bits that should be 1 read as 0: the chip was not erased before programming and holds old data.</translation>
+    </message>
+    <message>
+        <source>读出的每个字节都是%1：没有芯片、器件选错或芯片已加密。</source>
+        <comment>compare_one_value</comment>
+        <translation>Every byte reads %1: no chip, the wrong device selected, or the chip is locked.</translation>
+    </message>
+    <message>
+        <source>应为0和应为1的位都有读错：请检查芯片和连接。</source>
+        <comment>compare_mixed</comment>
+        <translation>Bits that should be 0 and bits that should be 1 both read wrong: check the chip and the connection.</translation>
+    </message>
+    <message>
+        <source>另有%1处不同未列出</source>
+        <comment>compare_unlisted</comment>
+        <translation>%1 more differences not listed</translation>
+    </message>
+    <message>
+        <source>比较完成：%1字节不同，首地址 %2，末地址 %3。%4</source>
+        <comment>compare_different</comment>
+        <translation>Compare done: %1 bytes differ, first address %2, last address %3. %4</translation>
+    </message>
+    <message>
+        <source>校验出错的数据块 %1 中有%2字节不同：</source>
+        <comment>compare_mismatched_block</comment>
+        <translation>Verify error in the block at %1: %2 bytes differ:</translation>
+    </message>
+    <message>
+        <source>空闲</source>
+        <comment>port_free</comment>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>被其他程序占用</source>
+        <comment>port_in_use</comment>
+        <translation>In use by another program</translation>
+    </message>
+    <message>
+        <source>被其他程序占用（进程 %1）</source>
+        <comment>port_in_use_by</comment>
+        <translation>In use by another program (process %1)</translation>
+    </message>
+    <message>
+        <source>本程序正在使用</source>
+        <comment>port_ours</comment>
+        <translation>In use by this program</translation>
+    </message>
+    <message>
+        <source>不存在</source>
+        <comment>port_missing</comment>
+        <translation>Not present</translation>
+    </message>
+    <message>
+        <source>无权访问（请将用户加入 dialout 组）</source>
+        <comment>port_no_access</comment>
+        <translation>No access (add the user to the dialout group)</translation>
+    </message>
+    <message>
+        <source>无法打开</source>
+        <comment>port_unusable</comment>
+        <translation>Cannot be opened</translation>
+    </message>
+    <message>
+        <source>无法打开（%1）</source>
+        <comment>port_unusable_because</comment>
+        <translation>Cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>默认</source>
+        <comment>port_source_default</comment>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <comment>port_source_settings</comment>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>环境变量 %1</source>
+        <comment>port_source_environment</comment>
+        <translation>Environment variable %1</translation>
+    </message>
+    <message>
+        <source>未映射</source>
+        <comment>port_unmapped</comment>
+        <translation>Unmapped</translation>
+    </message>
+    <message>
+        <source>序列号 %1</source>
+        <comment>port_serial_number</comment>
+        <translation>Serial number %1</translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <comment>port_options_caption</comment>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>设置串口</source>
+        <comment>port_tab</comment>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>设置编程器使用的串行端口号</source>
+        <comment>port_tab_tool_tip</comment>
+        <translation>Set the serial port the programmer uses</translation>
+    </message>
+    <message>
+        <source>选择串口（RS232口）</source>
+        <comment>port_select_frame</comment>
+        <translation>Select serial port (RS232)</translation>
+    </message>
+    <message>
+        <source>正在查找串行通讯口，请稍候......</source>
+        <comment>port_searching</comment>
+        <translation>Searching for serial ports, please wait...</translation>
+    </message>
+    <message>
+        <source>设置操作完成</source>
+        <comment>port_setup_done</comment>
+        <translation>Settings done</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <comment>port_tool_tip</comment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>端口映射...</source>
+        <comment>port_mapping_menu</comment>
+        <translation>Port mapping...</translation>
+    </message>
+    <message>
+        <source>端口映射</source>
+        <comment>port_mapping_caption</comment>
+        <translation>Port mapping</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <comment>port_mapping_header_port</comment>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <comment>port_mapping_header_device</comment>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <comment>port_mapping_header_source</comment>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <comment>port_mapping_header_state</comment>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <comment>port_mapping_header_details</comment>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>映射到：</source>
+        <comment>port_map_to</comment>
+        <translation>Map to:</translation>
+    </message>
+    <message>
+        <source>恢复默认</source>
+        <comment>port_restore_default</comment>
+        <translation>Restore default</translation>
+    </message>
+    <message>
+        <source>Com%1 现由%2 决定，此处的设置在该变量取消后生效</source>
+        <comment>port_environment_note</comment>
+        <translation>Com%1 is now set by %2; the setting here takes effect once that variable is removed</translation>
+    </message>
+</context>
+<context>
+    <name>data</name>
+    <message>
+        <source>无效的文件扩展名</source>
+        <comment>bad_extension</comment>
+        <translation>Invalid file extension</translation>
+    </message>
+    <message>
+        <source>Hex文件</source>
+        <comment>format_hex</comment>
+        <translation>Hex files</translation>
+    </message>
+    <message>
+        <source>S记录文件</source>
+        <comment>format_srec</comment>
+        <translation>S-record files</translation>
+    </message>
+    <message>
+        <source>Bin文件</source>
+        <comment>format_bin</comment>
+        <translation>Bin files</translation>
+    </message>
+    <message>
+        <source>所有文件</source>
+        <comment>format_all_files</comment>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>不是普通文件，无法写入：%1</source>
+        <comment>save_not_a_file</comment>
+        <translation>Not a regular file, cannot write: %1</translation>
+    </message>
+    <message>
+        <source>文件是只读的，无法写入：%1</source>
+        <comment>save_read_only</comment>
+        <translation>The file is read-only, cannot write: %1</translation>
+    </message>
+    <message>
+        <source>无法在文件夹中创建文件：%1</source>
+        <comment>save_no_temporary</comment>
+        <translation>Cannot create a file in the folder: %1</translation>
+    </message>
+    <message>
+        <source>文件已写入，但未能确认已存入磁盘：%1</source>
+        <comment>save_not_synced</comment>
+        <translation>File written, but not confirmed as stored on disk: %1</translation>
+    </message>
+    <message>
+        <source>无法替换文件：%1</source>
+        <comment>save_not_replaced</comment>
+        <translation>Cannot replace the file: %1</translation>
+    </message>
+    <message>
+        <source>写入文件失败（磁盘可能已满），原文件未改动：%1</source>
+        <comment>save_write_failed</comment>
+        <translation>Writing the file failed (the disk may be full), the original file is unchanged: %1</translation>
+    </message>
+    <message>
+        <source>地址超出该S记录格式的范围，请改用.s28、.s37或.srec：%1</source>
+        <comment>save_srec_range</comment>
+        <translation>Addresses beyond this S-record format&apos;s range, use .s28, .s37 or .srec: %1</translation>
+    </message>
+    <message>
+        <source>文件名为空，只有扩展名：%1</source>
+        <comment>save_empty_name</comment>
+        <translation>Empty file name, only an extension: %1</translation>
+    </message>
+    <message>
+        <source>文件夹不存在：%1</source>
+        <comment>save_no_folder</comment>
+        <translation>The folder does not exist: %1</translation>
+    </message>
+</context>
+<context>
+    <name>devices</name>
+    <message>
+        <source>单片机</source>
+        <comment>class_microcontroller</comment>
+        <translation>Microcontroller</translation>
+    </message>
+    <message>
+        <source>存储器</source>
+        <comment>class_memory</comment>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>可编程逻辑器件</source>
+        <comment>class_programmable_logic</comment>
+        <translation>Programmable logic</translation>
+    </message>
+</context>
+<context>
+    <name>production</name>
+    <message>
+        <source>作业的器件是 %1，当前器件是 %2</source>
+        <comment>wrong_device</comment>
+        <translation>The job&apos;s device is %1, the current device is %2</translation>
+    </message>
+    <message>
+        <source>映像文件已改变，不能按此作业编程：作业记录的 CRC-32 为 %1，文件现在为 %2</source>
+        <comment>image_changed</comment>
+        <translation>The image file has changed, the job cannot program it: the job recorded CRC-32 %1, the file now has %2</translation>
+    </message>
+    <message>
+        <source>无法读取映像文件 %1</source>
+        <comment>image_unreadable</comment>
+        <translation>Cannot read the image file %1</translation>
+    </message>
+    <message>
+        <source>作业中的步骤不可用：%1</source>
+        <comment>bad_step</comment>
+        <translation>A step of the job is not available: %1</translation>
+    </message>
+    <message>
+        <source>序列号的位置超出器件容量</source>
+        <comment>serial_outside</comment>
+        <translation>The serial number&apos;s place is beyond the device&apos;s capacity</translation>
+    </message>
+    <message>
+        <source>序列号已用完，不能再开始新的芯片</source>
+        <comment>range_used_up</comment>
+        <translation>Serial numbers used up, no new chip can start</translation>
+    </message>
+    <message>
+        <source>结果库无法使用：%1</source>
+        <comment>store_unusable</comment>
+        <translation>Results store unusable: %1</translation>
+    </message>
+    <message>
+        <source>结果未能记入结果库：%1</source>
+        <comment>not_recorded</comment>
+        <translation>Result not recorded in the results store: %1</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <comment>stopped</comment>
+        <translation>Stopped</translation>
+    </message>
+</context>
 </TS>

@@ -121,7 +121,11 @@ int ProgressStep(int count) {
 }
 
 std::string DataBuffHeadText(const std::string& prefix, const DataBuff& buffer) {
-  std::string text = prefix;
+  return prefix + BufferHeadBytes(buffer);
+}
+
+std::string BufferHeadBytes(const DataBuff& buffer) {
+  std::string text;
   for (int i = 0; i < 6; ++i) {
     if (i > 0) text.push_back(' ');
     AppendByteHex(text, buffer[i]);

@@ -19,6 +19,8 @@ enum class DumpLayout {
 
 // prefix, then cells 0 to 5 as hexadecimal separated by single blanks.
 std::string DataBuffHeadText(const std::string& prefix, const DataBuff& buffer);
+// The buffer's first six bytes as DataBuffHeadText writes them after its prefix.
+std::string BufferHeadBytes(const DataBuff& buffer);
 
 // The hex-dump text of the first `capacity` cells, driving the view's progress display while
 // it is built. The caller puts the result into the view.

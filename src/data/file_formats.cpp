@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/bin_file.h"
+#include "data/data_texts.h"
 #include "data/hex_text.h"
 #include "data/line_reader.h"
 #include "data/program_file.h"
@@ -133,12 +134,12 @@ bool WriteBinImage(std::ostream& out, std::span<const std::uint8_t> bytes,
 }
 
 const FileFormat kFormats[] = {
-    {FileFormatId::IntelHex, "Intel HEX", "Hex文件", "*.Hex", kHexExtensions, &IsHexRecord,
+    {FileFormatId::IntelHex, "Intel HEX", kHexFormatName, "*.Hex", kHexExtensions, &IsHexRecord,
      &ReadHexImage, &WriteHexImage},
-    {FileFormatId::Srec, "Motorola S-record", "S记录文件", "*.s19 *.s28 *.s37 *.srec *.mot",
+    {FileFormatId::Srec, "Motorola S-record", kSrecFormatName, "*.s19 *.s28 *.s37 *.srec *.mot",
      kSrecExtensions, &IsSrecRecord, &ReadSrecImage, &WriteSrecImage},
-    {FileFormatId::Binary, "binary", "Bin文件", "*.bin", kBinExtensions, nullptr, &ReadBinImage,
-     &WriteBinImage},
+    {FileFormatId::Binary, "binary", kBinFormatName, "*.bin", kBinExtensions, nullptr,
+     &ReadBinImage, &WriteBinImage},
 };
 
 }  // namespace
@@ -219,16 +220,16 @@ std::optional<SrecStyle> SrecStyleOfName(std::string_view path) {
 std::string OpenDialogFilter() {
   std::string filter;
   for (const FileFormat& format : kFormats) {
-    filter += std::string(format.dialogName) + "(" + std::string(format.openPatterns) + ");;";
+    filter += text::Tr(format.dialogName) + "(" + std::string(format.openPatterns) + ");;";
   }
-  return filter + "所有文件(*.*)";
+  return filter + text::Tr(kAllFilesName) + "(*.*)";
 }
 
 std::string SaveDialogFilter() {
   std::string filter;
   for (const FileFormat& format : kFormats) {
     if (!filter.empty()) filter += ";;";
-    filter += std::string(format.dialogName) + "(";
+    filter += text::Tr(format.dialogName) + "(";
     for (std::size_t i = 0; i < format.extensions.size(); ++i) {
       filter += (i > 0 ? " *." : "*.") + std::string(format.extensions[i]);
     }

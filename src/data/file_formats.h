@@ -11,6 +11,7 @@
 #include "data/data_buff.h"
 #include "data/hex_file.h"
 #include "data/srec_file.h"
+#include "text/text.h"
 
 namespace corvane::data {
 
@@ -50,7 +51,7 @@ struct ImageWriteOptions {
 struct FileFormat {
   FileFormatId id;
   std::string_view name;          // for --help: "Intel HEX"
-  std::string_view dialogName;    // the filters' description: "Hex文件"
+  text::Text dialogName;          // the filters' description: kHexFormatName
   std::string_view openPatterns;  // the open filter's patterns: "*.Hex"
   // Lower case, without the dot; the first is what the save dialog adds to a bare name.
   std::span<const std::string_view> extensions;

@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "data/program_file.h"
+#include "text/text.h"
 
 namespace corvane::data {
 
@@ -200,20 +201,20 @@ SaveResult WriteFileAtomically(const std::string& path,
   // Write through a symbolic link to its file, not over the link itself, even when that file is
   // still to be made.
   const fs::path target = SaveDestinationOf(path);
-  if (target.empty()) return {false, "不是普通文件，无法写入：" + path};
+  if (target.empty()) return {false, text::Format(kNotAFileText, {path})};
   const fs::file_status status = fs::status(target, error);
   // A FIFO, a device or a folder is never renamed over.
   if (fs::exists(status) && !fs::is_regular_file(status)) {
-    return {false, "不是普通文件，无法写入：" + path};
+    return {false, text::Format(kNotAFileText, {path})};
   }
   if (fs::is_regular_file(status) && !IsWritable(status)) {
-    return {false, "文件是只读的，无法写入：" + path};
+    return {false, text::Format(kReadOnlyText, {path})};
   }
   RemoveStaleTemporaries(Utf8(FolderOf(target)));
   int failure = 0;
   const fs::path temporary = CreateTemporaryBeside(target, failure);
   if (temporary.empty()) {
-    return {false, "无法在文件夹中创建文件：" + Utf8(FolderOf(target)) + Reason(failure)};
+    return {false, text::Format(kNoTemporaryText, {Utf8(FolderOf(target))}) + Reason(failure)};
   }
   bool written = false;
   int writeError = 0;
@@ -235,16 +236,16 @@ SaveResult WriteFileAtomically(const std::string& path,
     // The rename itself lives in the folder.
     if (!error) {
       if (!SyncToDisk(FolderOf(target), true)) {
-        return {false, "文件已写入，但未能确认已存入磁盘：" + path + Reason(errno)};
+        return {false, text::Format(kNotSyncedText, {path}) + Reason(errno)};
       }
       return {true, {}};
     }
     const std::string reason = "\r\n" + error.message();
     fs::remove(temporary, error);
-    return {false, "无法替换文件：" + path + reason};
+    return {false, text::Format(kNotReplacedText, {path}) + reason};
   }
   fs::remove(temporary, error);
-  return {false, "写入文件失败（磁盘可能已满），原文件未改动：" + path + Reason(writeError)};
+  return {false, text::Format(kWriteFailedText, {path}) + Reason(writeError)};
 }
 
 std::string SaveRangeProblemOf(const std::string& path, std::uint64_t start, std::uint64_t length) {
@@ -253,7 +254,7 @@ std::string SaveRangeProblemOf(const std::string& path, std::uint64_t start, std
   const std::optional<SrecStyle> style = SrecStyleOfName(path);
   const std::uint64_t last = start + (length == 0 ? 0 : length - 1);
   if (style && *style < SrecStyleFor(last)) {
-    return "地址超出该S记录格式的范围，请改用.s28、.s37或.srec：" + path;
+    return text::Format(kSrecRangeText, {path});
   }
   return {};
 }
@@ -264,15 +265,15 @@ SaveResult SaveProgramFile(const std::string& path, std::span<const std::uint8_t
     case SaveTargetProblem::None:
       break;
     case SaveTargetProblem::BadExtension:
-      return {false, kBadExtensionText};
+      return {false, text::Tr(kBadExtensionText)};
     case SaveTargetProblem::EmptyName:
-      return {false, "文件名为空，只有扩展名：" + path};
+      return {false, text::Format(kEmptyNameText, {path})};
     case SaveTargetProblem::NoFolder:
-      return {false, "文件夹不存在：" + Utf8(FolderOf(SaveDestinationOf(path)))};
+      return {false, text::Format(kNoFolderText, {Utf8(FolderOf(SaveDestinationOf(path)))})};
     case SaveTargetProblem::NotAFile:
-      return {false, "不是普通文件，无法写入：" + path};
+      return {false, text::Format(kNotAFileText, {path})};
     case SaveTargetProblem::ReadOnly:
-      return {false, "文件是只读的，无法写入：" + path};
+      return {false, text::Format(kReadOnlyText, {path})};
   }
   const FileFormat& format = *FormatByExtension(path);
   ImageWriteOptions chosen = options;

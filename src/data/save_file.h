@@ -8,12 +8,10 @@
 #include <string>
 #include <system_error>
 
+#include "data/data_texts.h"
 #include "data/file_formats.h"
 
 namespace corvane::data {
-
-// A name that is none of the program file formats', for loading and saving alike.
-inline constexpr const char* kBadExtensionText = "无效的文件扩展名";
 
 struct SaveResult {
   bool ok = false;

@@ -1,6 +1,10 @@
 #include "devices/catalogue.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include "devices/device_texts.h"
+#include "text/text.h"
 
 namespace corvane::devices {
 
@@ -283,28 +287,45 @@ std::string SignatureText(const SignatureBytes& signature) {
 }
 
 std::optional<std::string> DeviceClassText(std::uint8_t deviceTypeId) {
-  switch (deviceTypeId) {
-    case 0:
-      return "单片机";
-    case 1:
-      return "存储器";
-    case 2:
-      return "可编程逻辑器件";
+  switch (static_cast<DeviceClass>(deviceTypeId)) {
+    case Microcontroller:
+      return text::Tr(kMicrocontrollerText);
+    case Memory:
+      return text::Tr(kMemoryText);
+    case ProgrammableLogic:
+      return text::Tr(kProgrammableLogicText);
     default:
       return std::nullopt;
   }
 }
 
-std::string PaddedDeviceClassText(DeviceClass deviceClass) {
-  switch (deviceClass) {
-    case Microcontroller:
-      return "单片机         ";
-    case Memory:
-      return "存储器         ";
-    case ProgrammableLogic:
-      return "可编程逻辑器件 ";
+namespace {
+
+// Columns on a terminal or in the system information's fixed font: a Chinese character
+// (three UTF-8 bytes and more) takes two.
+std::size_t ColumnsOf(std::string_view text) {
+  std::size_t columns = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) == 0x80) continue;  // inside a character
+    columns += byte >= 0xE2 ? 2 : 1;
   }
-  return {};
+  return columns;
+}
+
+}  // namespace
+
+std::string PaddedDeviceClassText(DeviceClass deviceClass) {
+  std::optional<std::string> name = DeviceClassText(static_cast<std::uint8_t>(deviceClass));
+  if (!name) return {};
+  // The line's next field starts in one column whatever the class: after the longest name and
+  // one blank.
+  std::size_t widest = 0;
+  for (int c = 0; c < kDeviceClassCount; ++c) {
+    widest = std::max(widest, ColumnsOf(*DeviceClassText(static_cast<std::uint8_t>(c))));
+  }
+  name->append(widest + 1 - ColumnsOf(*name), ' ');
+  return *name;
 }
 
 std::uint8_t DeviceCodeOf(std::uint8_t deviceTypeId, std::uint8_t manufactureId,

@@ -55,9 +55,9 @@ const std::vector<std::string>& P89C61X2Makers();
 // "1E 51 06": two upper-case digits a byte, one blank between, as the signature read shows it.
 std::string SignatureText(const SignatureBytes& signature);
 
-// The class list entry: "单片机", "存储器", "可编程逻辑器件"; nullopt for any other class.
+// The class list entry, in the interface's language; nullopt for any other class.
 std::optional<std::string> DeviceClassText(std::uint8_t deviceTypeId);
-// The same padded with blanks as the system information line shows it.
+// The same padded with blanks to one width, as the system information line shows it.
 std::string PaddedDeviceClassText(DeviceClass deviceClass);
 // Number of device classes the selection dialog offers.
 inline constexpr int kDeviceClassCount = 3;

@@ -11,6 +11,7 @@
 #include "gui/dialog_frame.h"
 #include "gui/message_box.h"
 #include "gui/qt_text.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -62,10 +63,10 @@ FrmAboutSoft::FrmAboutSoft(const app::Edition& edition, app::SystemAccess system
   lblDisclaimer->setFixedWidth(300);
   layout->addWidget(lblDisclaimer, 4, 0, 2, 2);
 
-  auto* cmdOK = new QPushButton(Caption(app::kAboutOkCaption), this);
+  auto* cmdOK = new QPushButton(Caption(text::Tr(app::kOkCaption)), this);
   cmdOK->setObjectName("cmdOK");
   cmdOK->setDefault(true);
-  auto* cmdSysInfo = new QPushButton(Caption(app::kSysInfoButtonCaption), this);
+  auto* cmdSysInfo = new QPushButton(Caption(text::Tr(app::kSysInfoButtonCaption)), this);
   cmdSysInfo->setObjectName("cmdSysInfo");
   cmdSysInfo->setAutoDefault(false);
   layout->addWidget(cmdOK, 4, 2);

@@ -42,6 +42,7 @@
 #include "gui/sys_info_label.h"
 #include "gui/window_habits.h"
 #include "platform/timing.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -484,7 +485,8 @@ void FrmMain::BuildMenus() {
   select->setObjectName("MNU_Select");
   if (edition.shortOptionsMenu) {
     AddCommandItem(select, "MNU_Select_Setup", "设置", Command::SetCommPort);
-    AddCommandItem(select, "MNU_Select_PortMapping", app::kPortMappingMenuText, Command::MapPorts);
+    AddCommandItem(select, "MNU_Select_PortMapping", text::Tr(app::kPortMappingMenuText).c_str(),
+                   Command::MapPorts);
     AddItem(select, "MNU_Select_HugeNumber", "批量模式");
     AddItem(select, "MNU_Select_SetMusic", "设置音乐");
     AddItem(select, "MNU_Select_SetBackgroundPhoto", "设置背景");
@@ -492,7 +494,8 @@ void FrmMain::BuildMenus() {
     QMenu* setup = select->addMenu(Caption("设置"));
     setup->setObjectName("MNU_Select_Setup");
     AddCommandItem(setup, "MNU_Select_SetCommPort", "设置通讯端口", Command::SetCommPort);
-    AddCommandItem(setup, "MNU_Select_PortMapping", app::kPortMappingMenuText, Command::MapPorts);
+    AddCommandItem(setup, "MNU_Select_PortMapping", text::Tr(app::kPortMappingMenuText).c_str(),
+                   Command::MapPorts);
     AddCommandItem(setup, "MNU_Select_SetAutoExecOption", "设置自动选项",
                    Command::SetAutoExecOption);
     for (auto [name, caption] : {std::pair{"MNU_Select_SetMusic", "设置音乐"},

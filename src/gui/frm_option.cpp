@@ -16,20 +16,21 @@
 #include "app/dialogs/frm_port_map_model.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
 FrmOption::FrmOption(app::Session& session, QWidget* parent, app::Dialogs* dialogs)
     : QDialog(parent), session_(session), dialogs_(dialogs), model_(session) {
   setObjectName("FrmOption");
-  setWindowTitle(Caption(app::kPortOptionsCaption));
+  setWindowTitle(Caption(text::Tr(app::kPortOptionsCaption)));
   setModal(true);
 
   auto* layout = new QVBoxLayout(this);
   tbsOptions_ = new QTabBar(this);
   tbsOptions_->setObjectName("tbsOptions");
-  const int tab = tbsOptions_->addTab(Caption(app::kPortTabCaption));
-  tbsOptions_->setTabToolTip(tab, Caption(app::kPortTabToolTip));
+  const int tab = tbsOptions_->addTab(Caption(text::Tr(app::kPortTabCaption)));
+  tbsOptions_->setTabToolTip(tab, Caption(text::Tr(app::kPortTabToolTip)));
   tbsOptions_->setTabData(tab, Caption(app::kPortTabKey));
   layout->addWidget(tbsOptions_);
 
@@ -37,7 +38,7 @@ FrmOption::FrmOption(app::Session& session, QWidget* parent, app::Dialogs* dialo
   auto* page = new QWidget(pages_);
   page->setObjectName("picOptions0");
   auto* pageLayout = new QVBoxLayout(page);
-  auto* frame = new QGroupBox(Caption(app::kSelectPortFrameCaption), page);
+  auto* frame = new QGroupBox(Caption(text::Tr(app::kSelectPortFrameCaption)), page);
   frame->setObjectName("FraSelectPort");
   auto* grid = new QGridLayout(frame);
   ports_ = new QButtonGroup(this);
@@ -63,7 +64,7 @@ FrmOption::FrmOption(app::Session& session, QWidget* parent, app::Dialogs* dialo
   for (QPushButton* button : {ok, cancel, apply}) button->setAutoDefault(false);
   ok->setDefault(true);  // Enter confirms the port chosen
   if (dialogs_ != nullptr) {
-    auto* mapping = new QPushButton(Caption(app::kPortMappingMenuText), this);
+    auto* mapping = new QPushButton(Caption(text::Tr(app::kPortMappingMenuText)), this);
     mapping->setObjectName("CmdPortMapping");
     mapping->setAutoDefault(false);
     buttons->addWidget(mapping);

@@ -15,6 +15,7 @@
 #include "app/session/session.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -35,14 +36,14 @@ QString DeviceText(const app::PortRow& row) {
 FrmPortMap::FrmPortMap(app::Session& session, platform::SerialPortFinder& finder, QWidget* parent)
     : QDialog(parent), model_(session, finder) {
   setObjectName("FrmPortMap");
-  setWindowTitle(Caption(app::kPortMappingCaption));
+  setWindowTitle(Caption(text::Tr(app::kPortMappingCaption)));
   setModal(true);
 
   auto* layout = new QVBoxLayout(this);
   ports_ = new QTableWidget(app::kMappedPortCount, int(std::size(app::kPortMappingHeaders)), this);
   ports_->setObjectName("TblPorts");
   QStringList headers;
-  for (const char* header : app::kPortMappingHeaders) headers << Caption(header);
+  for (const text::Text& header : app::kPortMappingHeaders) headers << Caption(text::Tr(header));
   ports_->setHorizontalHeaderLabels(headers);
   ports_->verticalHeader()->hide();
   ports_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -55,7 +56,7 @@ FrmPortMap::FrmPortMap(app::Session& session, platform::SerialPortFinder& finder
   layout->addWidget(ports_);
 
   auto* choice = new QHBoxLayout;
-  auto* prompt = new QLabel(Caption(app::kMapToDeviceText), this);
+  auto* prompt = new QLabel(Caption(text::Tr(app::kMapToDeviceText)), this);
   choice->addWidget(prompt);
   device_ = new QComboBox(this);
   device_->setObjectName("CmbDevice");
@@ -64,7 +65,7 @@ FrmPortMap::FrmPortMap(app::Session& session, platform::SerialPortFinder& finder
   device_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   prompt->setBuddy(device_);
   choice->addWidget(device_, 1);
-  auto* restore = new QPushButton(Caption(app::kRestoreDefaultText), this);
+  auto* restore = new QPushButton(Caption(text::Tr(app::kRestoreDefaultText)), this);
   restore->setObjectName("CmdDefault");
   restore->setAutoDefault(false);
   choice->addWidget(restore);

@@ -26,6 +26,7 @@
 #include "production/job.h"
 #include "production/production_texts.h"
 #include "protocol/frame_protocol.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -227,7 +228,7 @@ void OpenJobInWindow(QWidget* parent, app::Session& session,
   }
   production::StoreOpening opening = production::OpenResultsStore(job.ResultsUri());
   if (!opening.store) {
-    ShowError(session, production::kStoreUnusableText + opening.error);
+    ShowError(session, text::Format(production::kStoreUnusableText, {opening.error}));
     return;
   }
   session.device.SelectedDeviceIndex = static_cast<std::int16_t>(device->DeviceIndex);
@@ -302,7 +303,7 @@ void AddProductionItems(FrmMain& window) {
 void ExportResultsFromWindow(QWidget* parent, app::Session& session) {
   production::StoreOpening opening = production::OpenResultsStore("");
   if (!opening.store) {
-    ShowError(session, production::kStoreUnusableText + opening.error);
+    ShowError(session, text::Format(production::kStoreUnusableText, {opening.error}));
     return;
   }
   ExportStore(parent, session, *opening.store);
@@ -389,8 +390,9 @@ void FrmProduction::Refresh() {
   if (next) {
     nextSerial_->setText(Caption("下一序列号：" + std::to_string(*next)));
   } else {
-    nextSerial_->setText(Caption(error.empty() ? production::kRangeUsedUpText
-                                               : production::kStoreUnusableText + error));
+    nextSerial_->setText(Caption(error.empty()
+                                     ? text::Tr(production::kRangeUsedUpText)
+                                     : text::Format(production::kStoreUnusableText, {error})));
   }
   passed_->setText(Caption("通过 " + std::to_string(runner_.passed())));
   failed_->setText(Caption("失败 " + std::to_string(runner_.failed())));
@@ -400,7 +402,7 @@ void FrmProduction::Refresh() {
                              std::to_string(totals->failed) + "，未完成 " +
                              std::to_string(totals->reserved)));
   } else {
-    totals_->setText(Caption(production::kStoreUnusableText + error));
+    totals_->setText(Caption(text::Format(production::kStoreUnusableText, {error})));
   }
 }
 

@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "devices/device_texts.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -36,7 +38,7 @@ void Fill(QComboBox* list, const std::vector<std::string>& entries, int position
 FrmSelectDevice::FrmSelectDevice(app::Session& session, QWidget* parent)
     : QDialog(parent), model_(session) {
   setObjectName("FrmSelectDevice");
-  setWindowTitle(Caption(app::kSelectDeviceCaption));
+  setWindowTitle(Caption(text::Tr(app::kSelectDeviceCaption)));
   setModal(true);
 
   auto* layout = new QVBoxLayout(this);
@@ -44,7 +46,8 @@ FrmSelectDevice::FrmSelectDevice(app::Session& session, QWidget* parent)
   lists->addWidget(new QLabel(Caption("器件类别"), this), 0, 0);
   lists->addWidget(new QLabel(Caption("厂商名称"), this), 0, 1);
   lists->addWidget(new QLabel(Caption("器件名称"), this), 0, 2);
-  cmbDeviceTypeID_ = EditableList("CmbDeviceTypeID", app::kInitialDeviceTypeText, this);
+  cmbDeviceTypeID_ =
+      EditableList("CmbDeviceTypeID", text::Tr(devices::kMicrocontrollerText).c_str(), this);
   cmbManufacturID_ = EditableList("CmbManufacturID", app::kInitialManufactureText, this);
   cmbDeviceNameID_ = EditableList("CmbDeviceNameID", app::kInitialDeviceNameText, this);
   cmbDeviceNameID_->setCompleter(nullptr);

@@ -14,6 +14,7 @@
 #include "app/session/session.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -31,7 +32,7 @@ QCheckBox* Check(const char* caption, const char* objectName, bool ticked, QWidg
 FrmSetAutoExecOption::FrmSetAutoExecOption(app::Session& session, QWidget* parent)
     : QDialog(parent), session_(session) {
   setObjectName("FrmSetAutoExecOption");
-  setWindowTitle(Caption(app::kAutoExecOptionsCaption));
+  setWindowTitle(Caption(text::Tr(app::kAutoExecOptionsCaption)));
   setModal(true);
   const app::AutoExecOptionsForm form = app::OpenAutoExecOptionsForm(session.autoExec);
 

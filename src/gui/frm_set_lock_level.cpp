@@ -11,22 +11,23 @@
 #include "app/session/session.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
 FrmSetLockLevel::FrmSetLockLevel(app::Session& session, QWidget* parent)
     : QDialog(parent), session_(session) {
   setObjectName("FrmSetLockLevel");
-  setWindowTitle(Caption(app::kLockLevelCaption));
+  setWindowTitle(Caption(text::Tr(app::kLockLevelCaption)));
   setModal(true);
 
   auto* layout = new QVBoxLayout(this);
-  auto* frame = new QGroupBox(Caption(app::kLockLevelFrameCaption), this);
+  auto* frame = new QGroupBox(Caption(text::Tr(app::kLockLevelFrameCaption)), this);
   frame->setObjectName("FrmSelectLockLevel");
   auto* frameLayout = new QVBoxLayout(frame);
   levels_ = new QButtonGroup(this);
   for (int level = 0; level <= 3; ++level) {
-    auto* option = new QRadioButton(Caption(app::kLockLevelOptionCaptions[level]), frame);
+    auto* option = new QRadioButton(Caption(text::Tr(app::kLockLevelOptionCaptions[level])), frame);
     option->setObjectName(QStringLiteral("OptSetLockLevel%1").arg(level));
     levels_->addButton(option, level);
     frameLayout->addWidget(option);

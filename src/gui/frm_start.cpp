@@ -8,6 +8,7 @@
 #include "app/dialogs/frm_start_model.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -27,13 +28,13 @@ QPushButton* Button(const char* caption, const char* objectName, QWidget* parent
 FrmStart::FrmStart(app::Session& session, app::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), session_(session), dialogs_(dialogs) {
   setObjectName("FrmStart");
-  setWindowTitle(Caption(app::kOnLineCaption));
+  setWindowTitle(Caption(text::Tr(app::kOnLineCaption)));
   setModal(true);
 
   auto* layout = new QVBoxLayout(this);
   // Two lines, broken after the blanks: word wrap would break Chinese text between any two
   // characters, in the middle of a word.
-  const QString notice = Caption(app::kOnLineFailedText);
+  const QString notice = Caption(text::Tr(app::kOnLineFailedText));
   const qsizetype secondLine = notice.lastIndexOf(QLatin1Char(' ')) + 1;
   auto* lblErrDisp =
       new QLabel(notice.left(secondLine) + QLatin1Char('\n') + notice.mid(secondLine), this);
@@ -45,9 +46,9 @@ FrmStart::FrmStart(app::Session& session, app::Dialogs& dialogs, QWidget* parent
   layout->addWidget(lblErrDisp, 0, Qt::AlignHCenter);
 
   auto* buttons = new QHBoxLayout;
-  cmdOnLineOK_ = Button(app::kOnLineOkCaption, "CmdOnLineOK", this);
-  cmdSetup_ = Button(app::kOnLineSetupCaption, "CmdSetup", this);
-  cmdOnLineRetry_ = Button(app::kOnLineRetryCaption, "CmdOnLineRetry", this);
+  cmdOnLineOK_ = Button(text::Tr(app::kOnLineOkCaption).c_str(), "CmdOnLineOK", this);
+  cmdSetup_ = Button(text::Tr(app::kOnLineSetupCaption).c_str(), "CmdSetup", this);
+  cmdOnLineRetry_ = Button(text::Tr(app::kOnLineRetryCaption).c_str(), "CmdOnLineRetry", this);
   buttons->addWidget(cmdOnLineOK_);
   buttons->addWidget(cmdSetup_);
   buttons->addWidget(cmdOnLineRetry_);
@@ -85,11 +86,11 @@ void FrmStart::reject() {
 
 FrmStartNotice::FrmStartNotice(QWidget* parent) : QDialog(parent) {
   setObjectName("FrmStart");
-  setWindowTitle(Caption(app::kOnLineCaption));
+  setWindowTitle(Caption(text::Tr(app::kOnLineCaption)));
   setModal(true);
 
   auto* layout = new QVBoxLayout(this);
-  lblSysInfo_ = new QLabel(Caption(app::kOnLineTestingText), this);
+  lblSysInfo_ = new QLabel(Caption(text::Tr(app::kOnLineTestingText)), this);
   lblSysInfo_->setObjectName("LblSysInfo");
   QFont testingFont = lblSysInfo_->font();
   testingFont.setPointSize(15);
@@ -97,7 +98,7 @@ FrmStartNotice::FrmStartNotice(QWidget* parent) : QDialog(parent) {
   lblSysInfo_->setFont(testingFont);
   layout->addWidget(lblSysInfo_, 0, Qt::AlignHCenter);
 
-  lblErrDisp_ = new QLabel(Caption(app::kOnLineNoticeText), this);
+  lblErrDisp_ = new QLabel(Caption(text::Tr(app::kOnLineNoticeText)), this);
   lblErrDisp_->setObjectName("lblErrDisp");
   QFont noticeFont = lblErrDisp_->font();
   noticeFont.setPointSizeF(kNoticePointSize);
@@ -108,7 +109,7 @@ FrmStartNotice::FrmStartNotice(QWidget* parent) : QDialog(parent) {
   lblErrDisp_->hide();
   layout->addWidget(lblErrDisp_, 0, Qt::AlignHCenter);
 
-  cmdCheckErr_ = new QPushButton(Caption(app::kOnLineNoticeOkCaption), this);
+  cmdCheckErr_ = new QPushButton(Caption(text::Tr(app::kOkCaption)), this);
   cmdCheckErr_->setObjectName("CmdCheckErr");
   cmdCheckErr_->hide();
   layout->addWidget(cmdCheckErr_, 0, Qt::AlignHCenter);

@@ -12,6 +12,7 @@
 #include "app/commands/device_commands.h"
 #include "app/session/session.h"
 #include "production/production_texts.h"
+#include "text/text.h"
 
 namespace corvane::production {
 
@@ -67,7 +68,7 @@ std::string StationOf(const app::Session& session) {
 
 std::string CheckSteps(const Job& job, const app::Edition& edition) {
   for (const std::string& step : job.steps) {
-    if (StepWord(step, edition) == nullptr) return kBadStepText + step;
+    if (StepWord(step, edition) == nullptr) return text::Format(kBadStepText, {step});
   }
   return {};
 }
@@ -75,9 +76,9 @@ std::string CheckSteps(const Job& job, const app::Edition& edition) {
 std::string CheckImage(const Job& job) {
   const std::filesystem::path image = job.ImagePath();
   const auto crc = FileCrc32(image);
-  if (!crc) return kImageUnreadableText + image.string();
+  if (!crc) return text::Format(kImageUnreadableText, {image.string()});
   if (*crc != job.imageCrc32) {
-    return kImageChangedText + Crc32Text(job.imageCrc32) + kImageChangedTail + Crc32Text(*crc);
+    return text::Format(kImageChangedText, {Crc32Text(job.imageCrc32), Crc32Text(*crc)});
   }
   return {};
 }
@@ -107,12 +108,12 @@ std::string ChipRunner::Check() const {
   const auto* device =
       devices::FindDeviceByIndex(session_.deviceTable, session_.device.SelectedDeviceIndex);
   const std::string current = device != nullptr ? device->DeviceName : std::string();
-  if (current != job_.device) return kWrongDeviceText + job_.device + kWrongDeviceTail + current;
+  if (current != job_.device) return text::Format(kWrongDeviceText, {job_.device, current});
   if (std::string error = CheckSteps(job_, session_.edition); !error.empty()) return error;
   if (std::string error = CheckImage(job_); !error.empty()) return error;
   if (job_.serial && static_cast<std::uint64_t>(job_.serial->address) + job_.serial->size >
                          static_cast<std::uint64_t>(session_.device.DeviceCapacity)) {
-    return kSerialOutsideText;
+    return text::Tr(kSerialOutsideText);
   }
   return {};
 }
@@ -132,9 +133,9 @@ ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
   const std::string started = now();
   const Reservation reservation =
       store_.Reserve(Range(), ChipStart{station_, job_.device, crcText_, started});
-  if (reservation.exhausted) return Refuse(kRangeUsedUpText);
+  if (reservation.exhausted) return Refuse(text::Tr(kRangeUsedUpText));
   if (!reservation.serial) {
-    return Refuse(std::string(kStoreUnusableText) + store_.Name() + ": " + reservation.error);
+    return Refuse(text::Format(kStoreUnusableText, {store_.Name() + ": " + reservation.error}));
   }
   ChipOutcome outcome;
   outcome.serial = reservation.serial;
@@ -164,7 +165,8 @@ ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
             session_.stop.Requested() ? ChipOutcome::Kind::Stopped : ChipOutcome::Kind::Failed;
         outcome.failedStep = step;
         // The box says why (an error number, an address); the line what failed.
-        const std::string said = word != nullptr ? watch.lastSaid() : kBadStepText + step;
+        const std::string said =
+            word != nullptr ? watch.lastSaid() : text::Format(kBadStepText, {step});
         outcome.message = fault.empty() || fault == said ? said : fault + " " + said;
         break;
       }
@@ -182,10 +184,10 @@ ChipOutcome ChipRunner::Finish(ChipOutcome outcome) {
   }
   ChipEnd end{passed, now(), outcome.failedStep, outcome.message};
   if (outcome.kind == ChipOutcome::Kind::Stopped && end.message.empty()) {
-    end.message = kStoppedStepText;
+    end.message = text::Tr(kStoppedStepText);
   }
   if (std::string error = store_.Record(job_.name, *outcome.serial, end); !error.empty()) {
-    outcome.storeError = std::string(kNotRecordedText) + store_.Name() + ": " + error;
+    outcome.storeError = text::Format(kNotRecordedText, {store_.Name() + ": " + error});
   }
   return outcome;
 }

@@ -1,19 +1,32 @@
 #pragma once
 
+#include "text/text.h"
+
 // What the production runner says to the operator, in the window and in batch mode alike.
 namespace corvane::production {
 
-inline constexpr const char* kWrongDeviceText = "作业的器件是 ";
-inline constexpr const char* kWrongDeviceTail = "，当前器件是 ";
-inline constexpr const char* kImageChangedText =
-    "映像文件已改变，不能按此作业编程：作业记录的 CRC-32 为 ";
-inline constexpr const char* kImageChangedTail = "，文件现在为 ";
-inline constexpr const char* kImageUnreadableText = "无法读取映像文件 ";
-inline constexpr const char* kBadStepText = "作业中的步骤不可用：";
-inline constexpr const char* kSerialOutsideText = "序列号的位置超出器件容量";
-inline constexpr const char* kRangeUsedUpText = "序列号已用完，不能再开始新的芯片";
-inline constexpr const char* kStoreUnusableText = "结果库无法使用：";
-inline constexpr const char* kNotRecordedText = "结果未能记入结果库：";
-inline constexpr const char* kStoppedStepText = "已停止";
+// %1 the job's device, %2 the current one.
+inline constexpr text::Text kWrongDeviceText =
+    CORVANE_TEXT("production", "作业的器件是 %1，当前器件是 %2", "wrong_device");
+// %1 the CRC-32 the job recorded, %2 the file's now.
+inline constexpr text::Text kImageChangedText = CORVANE_TEXT(
+    "production", "映像文件已改变，不能按此作业编程：作业记录的 CRC-32 为 %1，文件现在为 %2",
+    "image_changed");
+// %1: the image's path.
+inline constexpr text::Text kImageUnreadableText =
+    CORVANE_TEXT("production", "无法读取映像文件 %1", "image_unreadable");
+// %1: the step as the job names it.
+inline constexpr text::Text kBadStepText =
+    CORVANE_TEXT("production", "作业中的步骤不可用：%1", "bad_step");
+inline constexpr text::Text kSerialOutsideText =
+    CORVANE_TEXT("production", "序列号的位置超出器件容量", "serial_outside");
+inline constexpr text::Text kRangeUsedUpText =
+    CORVANE_TEXT("production", "序列号已用完，不能再开始新的芯片", "range_used_up");
+// %1: what the store said.
+inline constexpr text::Text kStoreUnusableText =
+    CORVANE_TEXT("production", "结果库无法使用：%1", "store_unusable");
+inline constexpr text::Text kNotRecordedText =
+    CORVANE_TEXT("production", "结果未能记入结果库：%1", "not_recorded");
+inline constexpr text::Text kStoppedStepText = CORVANE_TEXT("production", "已停止", "stopped");
 
 }  // namespace corvane::production

@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kBadExtensionBox =
     "无效的文件扩展名\r\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件";
 
-
 using corvane::testing::PatternBytes;
 using corvane::testing::TempDir;
 using platform::MessageButtons;
@@ -47,7 +46,7 @@ struct FileCommands : ::testing::Test {
   platform::fakes::RecordingView& view() { return fixture.view; }
 
   void Open(std::optional<std::string> answer,
-            const std::string& addressText = kHexAddressBeyondDeviceText) {
+            const std::string& addressText = text::Tr(kHexAddressBeyondDeviceText)) {
     view().fileAnswers.push_back(std::move(answer));
     OpenFileCommand(session(), addressText);
   }
@@ -249,7 +248,7 @@ TEST_F(FileCommands, OpenLoadsPastALineThatIsNoRecordAndNamesIt) {
 
 struct AddressCase {
   const Edition& (*edition)();
-  const char* text;
+  text::Text message;
 };
 
 class OpenAddressBeyondDevice : public FileCommands,
@@ -261,10 +260,11 @@ class OpenAddressBeyondDevice : public FileCommands,
 TEST_P(OpenAddressBeyondDevice, ShowsTheEditionsMessageThenWhatWasLoaded) {
   const AddressCase& c = GetParam();
   SetUpDevice(2048);
-  Open(dir.Write("late.hex", ":1007F800000102030405060708090A0B0C0D0E0F79\n:00000001FF\n"), c.text);
+  Open(dir.Write("late.hex", ":1007F800000102030405060708090A0B0C0D0E0F79\n:00000001FF\n"),
+       text::Tr(c.message));
 
   ASSERT_EQ(view().messages.size(), 1u);
-  EXPECT_EQ(view().messages[0].text, c.text);
+  EXPECT_EQ(view().messages[0].text, text::Tr(c.message));
   EXPECT_EQ(view().messages[0].title, session().edition.title);
   EXPECT_EQ(view().messages[0].icon, MessageIcon::None);
   EXPECT_EQ(view().messages[0].buttons, MessageButtons::Ok);
@@ -395,7 +395,8 @@ TEST_P(SaveRoundTrips, LoadBackTheSameBytes) {
   EXPECT_TRUE(view().messages.empty());
 
   std::fill(session().buffer.data(), session().buffer.data() + 524288, std::uint8_t{0});
-  EXPECT_EQ(LoadProgramFile(session(), path, kHexAddressBeyondDeviceText), LoadOutcome::Loaded);
+  EXPECT_EQ(LoadProgramFile(session(), path, text::Tr(kHexAddressBeyondDeviceText)),
+            LoadOutcome::Loaded);
   ExpectCells(image);
 }
 
@@ -499,7 +500,7 @@ TEST_F(FileCommands, AHexFileMovedPastTheEndStopsWithTheAddressMessage) {
   view().offsetAnswers.push_back("2046");
   Open(dir.Write("a.hex", kFourBytesHex));
   ASSERT_EQ(view().messages.size(), 1u);
-  EXPECT_EQ(view().messages[0].text, kHexAddressBeyondDeviceText);
+  EXPECT_EQ(view().messages[0].text, text::Tr(kHexAddressBeyondDeviceText));
   EXPECT_EQ(session().buffer[2046], 0x12);
   EXPECT_EQ(session().buffer[2047], 0x34);
 }

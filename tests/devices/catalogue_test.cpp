@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../platform/english_translator.h"
 #include "devices/current_device.h"
 
 namespace corvane::devices {
@@ -131,6 +132,14 @@ TEST(DeviceClassTexts, PlainAndPaddedForms) {
   EXPECT_EQ(PaddedDeviceClassText(DeviceClass::Memory), "存储器" + std::string(9, ' '));
   EXPECT_EQ(PaddedDeviceClassText(DeviceClass::ProgrammableLogic), "可编程逻辑器件 ");
   EXPECT_EQ(PaddedDeviceClassText(static_cast<DeviceClass>(7)), "");
+}
+
+TEST(DeviceClassTexts, TranslatedClassesArePaddedToTheWidestOfThem) {
+  corvane::translations::EnglishForThisTest english;
+  EXPECT_EQ(DeviceClassText(0), "Microcontroller");
+  EXPECT_EQ(PaddedDeviceClassText(DeviceClass::Microcontroller), "Microcontroller    ");
+  EXPECT_EQ(PaddedDeviceClassText(DeviceClass::Memory), "Memory" + std::string(13, ' '));
+  EXPECT_EQ(PaddedDeviceClassText(DeviceClass::ProgrammableLogic), "Programmable logic ");
 }
 
 TEST(DeviceCode, UsesOnlyTheLowBitsOfEachTerm) {

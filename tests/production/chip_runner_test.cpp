@@ -97,7 +97,7 @@ TEST(ChipRunner, ANumberThatNoLongerFitsStartsNoChip) {
     EXPECT_EQ(programmer.Memory(0)[0x7FF], c.cell);
     const ChipOutcome past = runner.RunNextChip(StepWatch{});
     EXPECT_EQ(past.kind, ChipOutcome::Kind::Refused);
-    EXPECT_EQ(past.message, kRangeUsedUpText);
+    EXPECT_EQ(past.message, text::Tr(kRangeUsedUpText));
     std::string error;
     EXPECT_FALSE(runner.NextSerial(error));
     EXPECT_EQ(runner.passed(), 1);

@@ -6,17 +6,15 @@
 #include "app/commands/device_commands.h"
 #include "app/reports/difference_report.h"
 #include "app/session/session.h"
+#include "app/texts/common_texts.h"
+#include "app/texts/file_texts.h"
 #include "data/hex_text.h"
 #include "data/save_file.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
 namespace {
-
-constexpr const char* kCompareStartText = "开始比较芯片与缓冲区的数据......";
-constexpr const char* kCompareFailedText = "比较操作失败!";
-constexpr const char* kIdenticalText = "比较完成：芯片与缓冲区的数据完全相同。";
-constexpr const char* kDiffWriteFailedTitle = "请注意";
 
 bool WriteDiffFile(Session& session, const std::string& path, const data::CompareReport& report) {
   const data::SaveResult saved = data::WriteFileAtomically(path, [&](std::ostream& out) {
@@ -24,9 +22,9 @@ bool WriteDiffFile(Session& session, const std::string& path, const data::Compar
     return out.good();
   });
   if (!saved.ok) {
-    session.view().ShowMessage({"无法写入差异文件：" + path + "\r\n" + saved.errorText,
-                                kDiffWriteFailedTitle, platform::MessageIcon::Error,
-                                platform::MessageButtons::Ok});
+    session.view().ShowMessage(
+        {text::Format(kDiffWriteFailedText, {path}) + "\r\n" + saved.errorText,
+         text::Tr(kAttentionTitle), platform::MessageIcon::Error, platform::MessageButtons::Ok});
   }
   return saved.ok;
 }
@@ -38,21 +36,20 @@ std::string PatternText(const data::CompareReport& report) {
     case data::DifferencePattern::None:
       return {};
     case data::DifferencePattern::NotProgrammed:
-      return "只有应为0的位读出为1：这些单元没有编程进去。";
+      return text::Tr(kNotProgrammedText);
     case data::DifferencePattern::NotErased:
-      return "只有应为1的位读出为0：芯片编程前没有擦除，留有旧数据。";
+      return text::Tr(kNotErasedText);
     case data::DifferencePattern::OneValue:
-      return "读出的每个字节都是" + data::ByteToHex(report.oneValue) +
-             "：没有芯片、器件选错或芯片已加密。";
+      return text::Format(kOneValueText, {data::ByteToHex(report.oneValue)});
     case data::DifferencePattern::Mixed:
-      return "应为0和应为1的位都有读错：请检查芯片和连接。";
+      return text::Tr(kMixedText);
   }
   return {};
 }
 
 bool CompareCommand(Session& session) {
   platform::MainView& view = session.view();
-  view.SetOperationLine(kCompareStartText);
+  view.SetOperationLine(text::Tr(kCompareStartText));
   if (!SignatureCheck(session)) return false;
   const std::size_t cells = UsedCells(session);
   // The read lands in the buffer; what the user loaded goes back whatever the read did.
@@ -62,7 +59,7 @@ bool CompareCommand(Session& session) {
   std::copy(expected.begin(), expected.end(), session.buffer.data());
   if (!read) {
     if (TransferStopped(session, TransferKind::Read)) return false;
-    view.SetOperationLine(kCompareFailedText);
+    view.SetOperationLine(text::Tr(kCompareFailedText));
     return false;
   }
   const data::CompareReport report = data::CompareImages(expected, found);
@@ -70,20 +67,21 @@ bool CompareCommand(Session& session) {
   const std::size_t listed = std::min(count, kListedDifferences);
   for (std::size_t i = 0; i < listed; ++i) view.AddLogNote(DifferenceLine(report.differences[i]));
   if (count > listed) {
-    view.AddLogNote("另有" + std::to_string(count - listed) + "处不同未列出");
+    view.AddLogNote(text::Format(kUnlistedText, {std::to_string(count - listed)}));
   }
   if (count > 0) view.AddLogNote(PatternText(report));
   const bool written =
       !session.compareDiffFile || WriteDiffFile(session, *session.compareDiffFile, report);
   if (count == 0) {
-    view.SetOperationLine(kIdenticalText);
+    view.SetOperationLine(text::Tr(kIdenticalText));
     return written;
   }
   view.SetOperationLine(
-      "比较完成：" + std::to_string(count) + "字节不同，首地址 " +
-      data::LongToHex(static_cast<std::int32_t>(report.differences.front().address)) + "，末地址 " +
-      data::LongToHex(static_cast<std::int32_t>(report.differences.back().address)) + "。" +
-      PatternText(report));
+      text::Format(kDifferentText,
+                   {std::to_string(count),
+                    data::LongToHex(static_cast<std::int32_t>(report.differences.front().address)),
+                    data::LongToHex(static_cast<std::int32_t>(report.differences.back().address)),
+                    PatternText(report)}));
   return false;
 }
 

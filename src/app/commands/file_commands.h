@@ -4,21 +4,16 @@
 #include <optional>
 #include <string>
 
+#include "app/texts/common_texts.h"
+#include "app/texts/file_texts.h"
+
 namespace corvane::app {
 
-// The box that refuses a name that is neither .hex nor .bin, open and save alike: the refusal,
-// then what it takes.
-inline constexpr const char* kBadExtensionTitle = "请注意 ";
-// The bad-extension box: the refusal, then the extensions the formats' table takes.
+// The box that refuses a name that is neither .hex nor .bin, open and save alike, has the title
+// kAttentionSpacedTitle and this text: the refusal, then the extensions the formats' table takes.
 std::string BadExtensionBoxText();
 
 class Session;
-
-// The HEX reader's message for data addressed at or beyond the device; corvane_prog_at29c256
-// shows the second.
-inline constexpr const char* kHexAddressBeyondDeviceText =
-    "数据地址大于器件的最大地址范围，请检查HEX文件";
-inline constexpr const char* kHexAddressCounterText = "数据地址计数器有错，请检查HEX文件";
 
 enum class LoadOutcome {
   Loaded,

@@ -9,21 +9,15 @@
 #include "app/dialogs/dialogs.h"
 #include "app/session/file_history.h"
 #include "app/session/session.h"
+#include "app/texts/file_texts.h"
 #include "data/file_formats.h"
 #include "data/program_file.h"
 #include "data/save_file.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
 namespace {
-
-constexpr const char* kSaveStartText = "开始执行保存文件操作...";
-constexpr const char* kSaveDialogTitle = "保存";
-constexpr const char* kSaveCancelledText = "保存文件操作已取消";
-constexpr const char* kWriteFailedPrefix = "无法写入文件：";
-constexpr const char* kWriteFailedTitle = "请注意";
-constexpr const char* kSaveFailedText = "保存文件操作失败!";
-constexpr const char* kSavedPrefix = "保存文件操作成功,";
 
 std::string SuggestedPath(const Session& session) {
   std::string name = session.sysInfo.SysInfoDeviceName;
@@ -39,17 +33,17 @@ std::string SuggestedPath(const Session& session) {
 
 bool SaveFileCommand(Session& session, Dialogs& dialogs) {
   platform::MainView& view = session.view();
-  view.SetOperationLine(kSaveStartText);
-  const std::optional<std::string> path =
-      dialogs.AskSaveFileName(kSaveDialogTitle, data::SaveDialogFilter(), SuggestedPath(session));
+  view.SetOperationLine(text::Tr(kSaveStartText));
+  const std::optional<std::string> path = dialogs.AskSaveFileName(
+      text::Tr(kSaveDialogTitle), data::SaveDialogFilter(), SuggestedPath(session));
   if (!path || path->empty()) {
-    view.SetOperationLine(kSaveCancelledText);
+    view.SetOperationLine(text::Tr(kSaveCancelledText));
     return false;
   }
   if (data::SaveTargetProblemOf(*path) == data::SaveTargetProblem::BadExtension) {
-    view.ShowMessage({BadExtensionBoxText(), kBadExtensionTitle, platform::MessageIcon::Error,
-                      platform::MessageButtons::Ok});
-    view.SetOperationLine(kSaveFailedText);
+    view.ShowMessage({BadExtensionBoxText(), text::Tr(kAttentionSpacedTitle),
+                      platform::MessageIcon::Error, platform::MessageButtons::Ok});
+    view.SetOperationLine(text::Tr(kSaveFailedText));
     return false;
   }
   const auto capacity = static_cast<std::size_t>(std::clamp<std::int32_t>(
@@ -58,13 +52,14 @@ bool SaveFileCommand(Session& session, Dialogs& dialogs) {
       data::SaveProgramFile(*path, session.buffer.Head(capacity),
                             data::ImageWriteOptions{0, FileHeaderText(session), std::nullopt});
   if (!result.ok) {
-    view.ShowMessage({kWriteFailedPrefix + *path + "\r\n" + result.errorText, kWriteFailedTitle,
-                      platform::MessageIcon::Error, platform::MessageButtons::Ok});
-    view.SetOperationLine(kSaveFailedText);
+    view.ShowMessage({text::Format(kWriteFailedText, {*path}) + "\r\n" + result.errorText,
+                      text::Tr(kAttentionTitle), platform::MessageIcon::Error,
+                      platform::MessageButtons::Ok});
+    view.SetOperationLine(text::Tr(kSaveFailedText));
     return false;
   }
   RememberFile(session, *path);
-  view.SetOperationLine(kSavedPrefix + std::to_string(capacity) + "字节已写入" + *path);
+  view.SetOperationLine(text::Format(kSavedText, {std::to_string(capacity), *path}));
   return true;
 }
 

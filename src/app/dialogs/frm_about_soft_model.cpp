@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text/text.h"
+
 namespace corvane::app {
 
 namespace {
@@ -15,27 +17,19 @@ constexpr const char* kMsinfoFile = "\\MSINFO32.EXE";
 
 }  // namespace
 
+// Rendered afresh at each call, so that a change of language shows the next time the box opens;
+// the texts stay at one address for the edition.
 const AboutTexts& ProgrammerAboutTexts() {
-  static const AboutTexts programmer{
-      "CV编程器",
-      "Corvane编程器_KRT520编程专用版",
-      "　　本程序用于与CV_KRT520仿真编程器配合完成单片机、存储器、PLD等器件的的编程操作。"
-      "作者原创，欢迎使用并提出宝贵的意见。更多的软硬件配置信息请查阅Corvane电子公司的相关产品与"
-      "服务。",
-      "忠告: 编程器件不能插反，否则，可能会损坏你宝贵的芯片!",
-  };
+  static AboutTexts programmer;
+  programmer = {text::Tr(kProgrammerAboutCaption), text::Tr(kProgrammerAboutTitle),
+                text::Tr(kProgrammerAboutDescription), text::Tr(kProgrammerAboutDisclaimer)};
   return programmer;
 }
 
 const AboutTexts& BootLoaderAboutTexts() {
-  static const AboutTexts bootLoader{
-      "Corvane编程器",
-      "Corvane编程器＿P89C61X2编程专用版",
-      "　　本程序用于Corvane公司的USB评估板中使用的飞力蒲的单片机P89C61X2的串口下载编程操作。"
-      "作者原创，欢迎使用并提出宝贵的意见。更多的软硬件配置信息请查阅Corvane电子公司的相关产品与"
-      "服务。",
-      "忠告: 将芯片插入插座时一定要分清第1脚的位置，不能插反，否则，可能会损坏你宝贵的芯片!",
-  };
+  static AboutTexts bootLoader;
+  bootLoader = {text::Tr(kBootLoaderAboutCaption), text::Tr(kBootLoaderAboutTitle),
+                text::Tr(kBootLoaderAboutDescription), text::Tr(kBootLoaderAboutDisclaimer)};
   return bootLoader;
 }
 
@@ -44,7 +38,7 @@ const AboutTexts& AboutTextsFor(const Edition& edition) {
 }
 
 std::string VersionText() {
-  return std::string("版本 ") + CORVANE_VERSION;
+  return text::Format(kVersionText, {CORVANE_VERSION});
 }
 
 ContactDetails ReadContactDetails(const Edition& edition, const platform::SettingsStore& settings) {
@@ -64,10 +58,8 @@ platform::MessageRequest ContactNotice(const Edition& edition,
                                        const platform::SettingsStore& settings) {
   const ContactDetails details = ReadContactDetails(edition, settings);
   return platform::MessageRequest{
-      "感谢你的使用，请你提出宝貴的意见或建议\r\n"
-      "联系方式e_Mail: " +
-          details.eMail + "\r\n联系电话：" + details.telephone,
-      edition.title, platform::MessageIcon::None, platform::MessageButtons::Ok};
+      text::Format(kContactNoticeText, {details.eMail, details.telephone}), edition.title,
+      platform::MessageIcon::None, platform::MessageButtons::Ok};
 }
 
 bool GetKeyValue(const SystemAccess& system, RegistryRoot KeyRoot, const std::string& KeyName,
@@ -94,7 +86,7 @@ bool StartSysInfo(const SystemAccess& system, const std::string& programTitle,
     path += kMsinfoFile;
     started = system.fileExists && system.fileExists(path) && start(path);
   }
-  if (!started) report({kSysInfoUnavailableText, programTitle});
+  if (!started) report({text::Tr(kSysInfoUnavailableText), programTitle});
   return started;
 }
 

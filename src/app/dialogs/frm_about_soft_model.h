@@ -7,6 +7,8 @@
 
 #include "app/dialogs/about_content.h"
 #include "app/session/edition.h"
+#include "app/texts/common_texts.h"
+#include "app/texts/dialog_texts.h"
 #include "platform/main_view.h"
 #include "platform/settings_store.h"
 
@@ -15,9 +17,7 @@ namespace corvane::app {
 // The edition's About texts.
 const AboutTexts& AboutTextsFor(const Edition& edition);
 
-inline constexpr const char* kAboutOkCaption = "确定";
-inline constexpr const char* kSysInfoButtonCaption = "系统信息(&S)...";
-inline constexpr const char* kSysInfoUnavailableText = "此时系统信息不可用";
+// Its buttons are kOkCaption and kSysInfoButtonCaption.
 
 // lblVersion: "版本 " and the build's major.minor.revision.
 std::string VersionText();

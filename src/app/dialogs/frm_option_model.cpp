@@ -15,7 +15,7 @@ bool InRange(int portNumber) {
 
 std::string PortOptionCaption(int portNumber) {
   std::string caption = "Com" + std::to_string(portNumber);
-  if (portNumber == 1) caption += "　";
+  if (portNumber == 1) caption += kFirstPortCaptionPadding;
   return caption;
 }
 
@@ -97,15 +97,16 @@ void PortOptionsDialog::DescribePorts() {
       device = DeviceBehind(path, *known, devices);
     }
     const bool ours = p == session_.commPort.CurrentCommPort() && session_.commPort.port().IsOpen();
-    toolTips_[p] = path + "：" + PortStateText(StatusAfterProbe(probed_[p], ours, known));
+    toolTips_[p] = text::Format(kPortToolTipText,
+                                {path, PortStateText(StatusAfterProbe(probed_[p], ours, known))});
     if (device && !DeviceDetails(*device).empty()) toolTips_[p] += "\n" + DeviceDetails(*device);
   }
 }
 
 void RunPortSetting(Session& session, Dialogs& dialogs) {
-  session.view().SetOperationLine(kSearchingPortsText);
+  session.view().SetOperationLine(text::Tr(kSearchingPortsText));
   dialogs.ShowPortOptions(session);
-  session.view().SetOperationLine(kPortSetupDoneText);
+  session.view().SetOperationLine(text::Tr(kPortSetupDoneText));
 }
 
 }  // namespace corvane::app

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "app/texts/port_texts.h"
 #include "platform/serial_port.h"
 
 namespace corvane::app {
@@ -12,13 +13,8 @@ class Dialogs;
 
 inline constexpr int kPortOptionCount = 8;  // OptionCom1 to OptionCom8
 
-inline constexpr const char* kPortOptionsCaption = "选项";
-inline constexpr const char* kPortTabCaption = "设置串口";
+// The tab's key, never shown; the dialog's texts are in app/texts/port_texts.h.
 inline constexpr const char* kPortTabKey = "Group1";
-inline constexpr const char* kPortTabToolTip = "设置编程器使用的串行端口号";
-inline constexpr const char* kSelectPortFrameCaption = "选择串口（RS232口）";
-inline constexpr const char* kSearchingPortsText = "正在查找串行通讯口，请稍候......";
-inline constexpr const char* kPortSetupDoneText = "设置操作完成";
 
 // The caption of OptionComN; Com1's ends in an ideographic space.
 std::string PortOptionCaption(int portNumber);

@@ -62,9 +62,9 @@ bool PortMappingDialog::Changed(int portNumber) const {
 std::string PortMappingDialog::EnvironmentNote(int portNumber) const {
   if (!InRange(portNumber) || rows_[portNumber].mapping.source != platform::PortSource::Environment)
     return {};
-  return "Com" + std::to_string(portNumber) + " 现由" +
-         PortSourceText(platform::PortSource::Environment, portNumber) + " 决定" +
-         kEnvironmentNoteText;
+  return text::Format(
+      kEnvironmentNoteText,
+      {std::to_string(portNumber), PortSourceText(platform::PortSource::Environment, portNumber)});
 }
 
 void PortMappingDialog::Confirm() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/reports/port_report.h"
+#include "app/texts/port_texts.h"
 #include "platform/port_map.h"
 #include "platform/serial_port_finder.h"
 
@@ -14,13 +15,7 @@ namespace corvane::app {
 class Session;
 class Dialogs;
 
-inline constexpr const char* kPortMappingMenuText = "端口映射...";
-inline constexpr const char* kPortMappingCaption = "端口映射";
-inline constexpr const char* kPortMappingHeaders[] = {"端口", "设备", "来源", "状态", "说明"};
-inline constexpr const char* kMapToDeviceText = "映射到：";
-inline constexpr const char* kRestoreDefaultText = "恢复默认";
-// After "Com5 现由环境变量 CORVANE_COM5 决定".
-inline constexpr const char* kEnvironmentNoteText = "，此处的设置在该变量取消后生效";
+// FrmPortMap's texts are in app/texts/port_texts.h.
 
 // The port-mapping dialog without its widgets: what Com1 to Com8 lead to, where that comes
 // from and the state of each; a number mapped to a discovered device or a typed path, saved in

@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "app/session/edition.h"
+#include "app/texts/dialog_texts.h"
+#include "devices/device_texts.h"
 
 namespace corvane::app {
 
 class Session;
 
 // The texts the three lists carry before the dialog's opening fills them.
-inline constexpr const char* kSelectDeviceCaption = "选择设备";
-inline constexpr const char* kInitialDeviceTypeText = "单片机";
+// The caption is kSelectDeviceCaption; the class list opens on devices::kMicrocontrollerText.
 inline constexpr const char* kInitialManufactureText = "Atmel";
 inline constexpr const char* kInitialDeviceNameText = "AT89SXX";
 

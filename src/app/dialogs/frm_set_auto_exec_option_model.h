@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "app/texts/dialog_texts.h"
+
 namespace corvane::app {
 
 struct AutoExecOptions;
 
-inline constexpr const char* kAutoExecOptionsCaption = "设置自动执行的操作";
+// The caption is kAutoExecOptionsCaption.
 
 // FrmSetAutoExecOption's controls as values: six check boxes and the selected level button.
 struct AutoExecOptionsForm {

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "app/session/session.h"
+#include "app/texts/file_texts.h"
 #include "data/checksum.h"
 #include "data/hex_text.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
@@ -25,8 +27,8 @@ std::string BufferChecksumText(const Session& session) {
   const auto capacity = static_cast<std::size_t>(std::clamp<std::int32_t>(
       session.device.DeviceCapacity, 0, static_cast<std::int32_t>(data::DataBuff::kCells - 1)));
   const data::BufferChecksum checksum = data::ChecksumOf(session.buffer.Head(capacity));
-  return "缓冲区校验和(" + std::to_string(capacity) + "字节):累加和 " + DigitsOf(checksum.sum, 2) +
-         ",CRC-32 " + DigitsOf(checksum.crc32, 4);
+  return text::Format(kBufferChecksumText, {std::to_string(capacity), DigitsOf(checksum.sum, 2),
+                                            DigitsOf(checksum.crc32, 4)});
 }
 
 void ReportBufferChecksum(Session& session) {

@@ -4,13 +4,16 @@
 #include <cstdint>
 
 #include "app/session/session.h"
+#include "app/texts/file_texts.h"
 #include "data/hex_text.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
 std::string DifferenceLine(const data::ByteDifference& difference) {
-  return "地址 " + data::LongToHex(static_cast<std::int32_t>(difference.address)) + "：应为 " +
-         data::ByteToHex(difference.expected) + "，读出 " + data::ByteToHex(difference.found);
+  return text::Format(kDifferenceLineText,
+                      {data::LongToHex(static_cast<std::int32_t>(difference.address)),
+                       data::ByteToHex(difference.expected), data::ByteToHex(difference.found)});
 }
 
 std::size_t UsedCells(const Session& session) {
@@ -26,8 +29,9 @@ void ReportMismatchedBlock(Session& session) {
   const data::CompareReport report =
       data::CompareImages({session.buffer.data() + start, size}, {block->bytes.data(), size},
                           static_cast<std::uint32_t>(start));
-  session.view().AddLogNote("校验出错的数据块 " + data::LongToHex(block->address) + " 中有" +
-                            std::to_string(report.differences.size()) + "字节不同：");
+  session.view().AddLogNote(
+      text::Format(kMismatchedBlockText,
+                   {data::LongToHex(block->address), std::to_string(report.differences.size())}));
   for (const data::ByteDifference& difference : report.differences) {
     session.view().AddLogNote(DifferenceLine(difference));
   }

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <ctime>
 
+#include "app/texts/common_texts.h"
+#include "text/text.h"
+
 namespace corvane::app {
 
 namespace {
@@ -26,29 +29,28 @@ std::string OneLine(const std::string& text) {
   return line;
 }
 
-const char* AnswerText(platform::MessageAnswer answer) {
+std::string AnswerText(platform::MessageAnswer answer) {
   using platform::MessageAnswer;
   switch (answer) {
     case MessageAnswer::Ok:
-      return "确定";
+      return text::Tr(kOkCaption);
     case MessageAnswer::Yes:
-      return "是";
+      return text::Tr(kYesAnswer);
     case MessageAnswer::No:
-      return "否";
+      return text::Tr(kNoAnswer);
     case MessageAnswer::Cancel:
-      return "取消";
+      return text::Tr(kCancelAnswer);
     case MessageAnswer::Abort:
-      return "中止";
+      return text::Tr(kAbortAnswer);
     case MessageAnswer::Retry:
-      return "重试";
-    case MessageAnswer::Ignore:
-      return "忽略";
     case MessageAnswer::TryAgain:
-      return "重试";
+      return text::Tr(kRetryAnswer);
+    case MessageAnswer::Ignore:
+      return text::Tr(kIgnoreAnswer);
     case MessageAnswer::Continue:
-      return "继续";
+      return text::Tr(kContinueAnswer);
   }
-  return "";
+  return {};
 }
 
 std::string TwoDigits(std::int64_t value) {
@@ -97,11 +99,10 @@ std::string LocalTimeOfDay() {
 
 std::string MessageLogText(const platform::MessageRequest& request,
                            platform::MessageAnswer answer) {
-  std::string text = "【" + request.title + "】" + request.text;
-  if (request.buttons != platform::MessageButtons::Ok) {
-    text += "（选择：" + std::string(AnswerText(answer)) + "）";
+  if (request.buttons == platform::MessageButtons::Ok) {
+    return text::Format(kLoggedBoxText, {request.title, request.text});
   }
-  return text;
+  return text::Format(kLoggedQuestionText, {request.title, request.text, AnswerText(answer)});
 }
 
 LoggingView::LoggingView(platform::MainView& inner, OperationLog& log,

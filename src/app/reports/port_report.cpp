@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/text.h"
+
 namespace corvane::app {
 
 namespace {
@@ -24,22 +26,19 @@ std::string DeviceColumn(const std::string& path, const platform::PortStatus& st
 std::string PortStateText(const platform::PortStatus& status) {
   switch (status.state) {
     case platform::PortState::Free:
-      return kPortFreeText;
+      return text::Tr(kPortFreeText);
     case platform::PortState::InUse:
-      if (status.pid != 0) {
-        return std::string(kPortInUseText) + "（进程 " + std::to_string(status.pid) + "）";
-      }
-      return kPortInUseText;
+      if (status.pid != 0) return text::Format(kPortInUseByText, {std::to_string(status.pid)});
+      return text::Tr(kPortInUseText);
     case platform::PortState::Ours:
-      return kPortOursText;
+      return text::Tr(kPortOursText);
     case platform::PortState::Missing:
-      return kPortMissingText;
+      return text::Tr(kPortMissingText);
     case platform::PortState::NoAccess:
-      return kPortNoAccessText;
+      return text::Tr(kPortNoAccessText);
     case platform::PortState::Unusable:
-      if (!status.reason.empty())
-        return std::string(kPortUnusableText) + "（" + status.reason + "）";
-      return kPortUnusableText;
+      if (!status.reason.empty()) return text::Format(kPortUnusableBecauseText, {status.reason});
+      return text::Tr(kPortUnusableText);
   }
   return {};
 }
@@ -47,12 +46,11 @@ std::string PortStateText(const platform::PortStatus& status) {
 std::string PortSourceText(platform::PortSource source, int portNumber) {
   switch (source) {
     case platform::PortSource::Default:
-      return kSourceDefaultText;
+      return text::Tr(kSourceDefaultText);
     case platform::PortSource::Settings:
-      return kSourceSettingsText;
+      return text::Tr(kSourceSettingsText);
     case platform::PortSource::Environment:
-      return std::string(kSourceEnvironmentText) + " " +
-             platform::PortEnvironmentVariable(portNumber);
+      return text::Format(kSourceEnvironmentText, {platform::PortEnvironmentVariable(portNumber)});
   }
   return {};
 }
@@ -64,7 +62,7 @@ std::string DeviceDetails(const platform::SerialDevice& device) {
     parts.push_back(device.manufacturer);
   }
   if (!device.serialNumber.empty()) {
-    parts.push_back(std::string(kSerialNumberText) + " " + device.serialNumber);
+    parts.push_back(text::Format(kSerialNumberText, {device.serialNumber}));
   }
   if (device.vendorId && device.productId) {
     parts.push_back(Hex4(*device.vendorId) + ":" + Hex4(*device.productId));
@@ -151,7 +149,7 @@ std::string PortListText(const platform::SettingsStore& settings, const std::str
             PortSourceText(row.mapping.source, row.portNumber) + "\n";
   }
   for (const platform::SerialDevice& device : UnmappedDevices(rows, devices)) {
-    text += std::string(kUnmappedText) + "\t" + device.path + "\t" +
+    text += text::Tr(kUnmappedText) + "\t" + device.path + "\t" +
             PortStateText(finder.StatusOf(device.path)) + "\t" + DeviceDetails(device) + "\t" +
             device.byIdPath + "\n";
   }

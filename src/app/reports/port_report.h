@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/texts/port_texts.h"
 #include "platform/port_map.h"
 #include "platform/serial_port.h"
 #include "platform/serial_port_finder.h"
@@ -12,21 +13,9 @@ namespace corvane::app {
 
 inline constexpr int kMappedPortCount = 8;  // Com1 to Com8, as the port options dialog offers
 
-inline constexpr const char* kPortFreeText = "空闲";
-inline constexpr const char* kPortInUseText = "被其他程序占用";
-inline constexpr const char* kPortOursText = "本程序正在使用";
-inline constexpr const char* kPortMissingText = "不存在";
-inline constexpr const char* kPortNoAccessText = "无权访问（请将用户加入 dialout 组）";
-inline constexpr const char* kPortUnusableText = "无法打开";
-inline constexpr const char* kSourceDefaultText = "默认";
-inline constexpr const char* kSourceSettingsText = "设置";
-inline constexpr const char* kSourceEnvironmentText = "环境变量";
-inline constexpr const char* kUnmappedText = "未映射";
-inline constexpr const char* kSerialNumberText = "序列号";
-
-// "空闲", "被其他程序占用（进程 1234）", ...
+// kPortFreeText, kPortInUseByText with the process, ...
 std::string PortStateText(const platform::PortStatus& status);
-// "默认", "设置", "环境变量 CORVANE_COM3".
+// kSourceDefaultText, kSourceSettingsText, kSourceEnvironmentText with the variable.
 std::string PortSourceText(platform::PortSource source, int portNumber);
 // Description, manufacturer, serial number and USB ids, as far as the device tells them.
 std::string DeviceDetails(const platform::SerialDevice& device);

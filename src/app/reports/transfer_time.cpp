@@ -1,5 +1,8 @@
 #include "app/reports/transfer_time.h"
 
+#include "app/texts/dialog_texts.h"
+#include "text/text.h"
+
 namespace corvane::app {
 
 namespace {
@@ -18,13 +21,11 @@ void TransferTime::Start(std::int64_t nowMs, int maximum) {
 std::string TransferTime::Text(std::int64_t nowMs, int value) const {
   const std::int64_t elapsed = nowMs - startMs_;
   if (elapsed < kShowAfterMs || value <= 0 || maximum_ <= 0) return {};
-  std::string text = "已用 " + DurationText(elapsed);
-  if (value < maximum_) {
-    // The steps so far set the pace of the ones to come.
-    const std::int64_t remaining = elapsed * (maximum_ - value) / value;
-    text += "，剩余 " + DurationText(remaining + 999);
-  }
-  return text;
+  if (value >= maximum_) return text::Format(kElapsedText, {DurationText(elapsed)});
+  // The steps so far set the pace of the ones to come.
+  const std::int64_t remaining = elapsed * (maximum_ - value) / value;
+  return text::Format(kElapsedRemainingText,
+                      {DurationText(elapsed), DurationText(remaining + 999)});
 }
 
 std::string DurationText(std::int64_t ms) {

@@ -1,14 +1,12 @@
 #include "app/session/device_setup.h"
 
 #include "app/session/session.h"
+#include "app/texts/common_texts.h"
+#include "app/texts/dialog_texts.h"
 #include "data/dump.h"
+#include "text/text.h"
 
 namespace corvane::app {
-
-namespace {
-constexpr const char* kUnknownDeviceText = "未知的器件类型.系统出错";
-constexpr const char* kSetUpHeadPrefix = "打开编程数据文件，起始6单元内容为:";
-}  // namespace
 
 void InitSysForNewDevice(Session& session) {
   devices::CurrentDevice& device = session.device;
@@ -23,9 +21,9 @@ void InitSysForNewDevice(Session& session) {
     session.deviceLabel = row->DeviceName;
     RefreshPGMSysInfo(session);
   } else {
-    view.ShowMessage({kUnknownDeviceText, session.edition.title});
+    view.ShowMessage({text::Tr(kUnknownDeviceText), session.edition.title});
   }
-  view.SetOperationLine(data::DataBuffHeadText(kSetUpHeadPrefix, session.buffer));
+  view.SetOperationLine(text::Format(kSetUpHeadText, {data::BufferHeadBytes(session.buffer)}));
   view.SetDumpText(data::DisplayDataBuff(session.buffer, device.DeviceCapacity,
                                          session.edition.dumpLayout, view));
   ForgetDeviceSync(session);
@@ -36,10 +34,11 @@ void InitSysForNewDevice(Session& session) {
 void RefreshPGMSysInfo(Session& session) {
   const SystemInformation& info = session.sysInfo;
   std::string text = info.SysInfoFileName + "\r\n";
-  text += "器件类别：" + info.SysInfoDeviceType + " 制造厂商：" + info.SysInfoManufacture +
-          "  器件名称：" + info.SysInfoDeviceName + "\r\n";
-  text += "通讯端口号：Com" + std::to_string(session.commPort.SysInfoPortNo()) +
-          std::string(9, ' ') + (info.AdapterNeeded ? "是否需适配器：是" : "是否需适配器：否");
+  text += text::Format(kSysInfoDeviceLine,
+                       {info.SysInfoDeviceType, info.SysInfoManufacture, info.SysInfoDeviceName}) +
+          "\r\n";
+  text += text::Format(kSysInfoPortLine, {std::to_string(session.commPort.SysInfoPortNo()),
+                                          text::Tr(info.AdapterNeeded ? kYesAnswer : kNoAnswer)});
   session.view().SetSysInformation(text);
 }
 

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "../data/temp_dir.h"
+#include "../platform/english_translator.h"
+#include "app/session/device_setup.h"
+#include "app/commands/file_commands.h"
+#include "app/reports/operation_log.h"
+#include "session_fixture.h"
+
+namespace corvane::app {
+namespace {
+
+using corvane::testing::PatternBytes;
+using corvane::testing::TempDir;
+using corvane::translations::EnglishForThisTest;
+
+bool HasCjk(const std::string& text) {
+  // Any character of three UTF-8 bytes from U+2E80 on: CJK and the full-width forms.
+  return std::regex_search(text, std::regex("[\xE2][\xBA-\xBF]|[\xE3-\xEF]"));
+}
+
+// The sentences put together from several values: in English each value lands where the
+// translation puts it, and nothing of the Chinese is left.
+struct EnglishTexts : ::testing::Test {
+  EnglishTexts() { session().device.DeviceCapacity = 32768; }
+
+  Session& session() { return fixture.session; }
+  platform::fakes::RecordingView& view() { return fixture.view; }
+
+  std::string OpenBoxText(const std::string& path) {
+    view().Clear();
+    view().fileAnswers.push_back(path);
+    OpenFileCommand(session(), text::Tr(kHexAddressBeyondDeviceText));
+    return view().messages.empty() ? std::string() : view().messages[0].text;
+  }
+
+  EnglishForThisTest english;
+  testing::SessionFixture fixture;
+  TempDir dir;
+};
+
+TEST_F(EnglishTexts, ALoadRefusedSaysItsNumbersAndNamesInTheirPlaces) {
+  EXPECT_EQ(OpenBoxText(dir.Write("big.bin", PatternBytes(40000))),
+            "The BIN file has 40000 bytes, more than the device's 32768 bytes; file not loaded, "
+            "check the BIN file");
+  // The file's word twice, the record's fault inside.
+  EXPECT_EQ(OpenBoxText(dir.Write("bad.hex",
+                                  ":0400000001020304F2\r\n:0400040005060708DE\r\n"
+                                  ":04000800090A0B0CCB\r\n")),
+            "Bad record in HEX file line 3 (bad checksum); file not loaded, check the HEX file");
+  EXPECT_EQ(view().messages[0].title, "Attention");
+  EXPECT_EQ(OpenBoxText(dir.Write("a.txt", "x")),
+            "Invalid file extension\r\nOnly .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin files "
+            "are accepted");
+}
+
+TEST_F(EnglishTexts, ALoadThatSkippedLinesCountsThemInEnglish) {
+  const std::string box = OpenBoxText(
+      dir.Write("notes.hex",
+                ":0400000001020304F2\r\nnote\r\nmore\r\n:00000001FF\r\n:0400040005060708DE\r\n"));
+  EXPECT_EQ(box,
+            "HEX file line 2 is not a record, skipped: note (2 lines are not records)\r\n"
+            "The end record on HEX file line 4 ended the load; 1 record(s) after it (from line 5) "
+            "were not loaded\r\nCheck the HEX file");
+  EXPECT_EQ(view().operationLines.back(),
+            "Program data file opened, first 6 bytes of the buffer: 01 02 03 04 FF FF");
+}
+
+TEST_F(EnglishTexts, TheSystemInformationLinesUpTheTranslatedClass) {
+  session().device.SelectedDeviceIndex = 13;  // AT89S51, a microcontroller
+  InitSysForNewDevice(session());
+  const std::string& info = view().sysInformation;
+  // Padded to the widest class, "Programmable logic", and one blank.
+  EXPECT_NE(info.find("\r\nDevice class: Microcontroller     Maker: Atmel  Device: AT89S51\r\n"),
+            std::string::npos)
+      << info;
+  EXPECT_NE(info.find("Serial port: Com"), std::string::npos) << info;
+  EXPECT_FALSE(HasCjk(info)) << info;
+}
+
+TEST_F(EnglishTexts, TheLogNamesTheAnswerToAQuestion) {
+  EXPECT_EQ(MessageLogText({"Go on?", "Question", platform::MessageIcon::Question,
+                            platform::MessageButtons::YesNo},
+                           platform::MessageAnswer::No),
+            "[Question] Go on? (answer: No)");
+}
+
+}  // namespace
+}  // namespace corvane::app
