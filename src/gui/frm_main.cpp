@@ -587,7 +587,6 @@ void FrmMain::RetranslateUi() {
   setWindowTitle(title);
   // What the core said stays in the words it was said in; the greeting is the window's own.
   if (greetingShown_) lblOperationInfoDisp_->setText(Caption(kGreetingText));
-  if (!refusalNotice_.isEmpty()) refusalNotice_ = Caption(kCommandRefusedText);
   RetranslateCommands();
 }
 

@@ -102,6 +102,10 @@ int RunProgram(int argc, char** argv, const app::Edition& edition) {
   if (HasOption(argc, argv, {kBatchOption})) return RunBatchProgram(argc, argv, edition);
   // Asked before the display is: a help or version request needs no window.
   if (HasOption(argc, argv, {"--help", "-h"})) {
+    QCoreApplication application(argc, argv);  // the settings and the translations need it
+    const platform::qt::QtSettingsStore settings;
+    StartLanguage(LanguageOption(std::vector<std::string>(argv + 1, argv + argc)), settings,
+                  edition.title);
     std::cout << app::CommandLineHelp(edition);
     return 0;
   }

@@ -61,6 +61,7 @@ struct RunCase {
   const char* name;
   QStringList arguments;
   int status;
+  friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BatchLanguage : public ::testing::TestWithParam<RunCase> {};
