@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/edition.h"
 #include "e2e_support.h"
 
 namespace corvane::e2e {
@@ -23,9 +25,16 @@ struct Outcome {
 };
 
 // One batch run of corvane_prog on the built-in emulator, with LANG as given (empty: unset)
-// and a settings folder of its own, so that no saved choice speaks for it.
-Outcome RunBatch(const QString& lang, QStringList arguments) {
+// and a settings folder of its own, holding `saved` as the window's choice of language if given.
+Outcome RunBatch(const QString& lang, QStringList arguments, const char* saved = nullptr) {
   const QTemporaryDir home;
+  if (saved != nullptr) {
+    QDir(home.path()).mkpath("config/Corvane");
+    QFile settings(home.path() + "/config/Corvane/" +
+                   QString::fromStdString(app::ProgrammerEdition().title) + ".conf");
+    EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QByteArray("[Corvane]\nLanguage=") + saved + "\n");
+  }
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) environment.remove(name);
   if (!lang.isEmpty()) environment.insert("LANG", lang);
@@ -86,15 +95,16 @@ TEST_P(BatchLanguage, ChineseLocalesKeepTodaysTextsAndOthersGetEnglish) {
 
   const Outcome byLocale = RunBatch("en_US.UTF-8", arguments);
   const Outcome byOption = RunBatch("zh_CN.UTF-8", QStringList{"--language", "en"} + arguments);
-  for (const Outcome& english : {byLocale, byOption}) {
+  const Outcome bySaved = RunBatch("zh_CN.UTF-8", arguments, "en");
+  for (const Outcome& english : {byLocale, byOption, bySaved}) {
     EXPECT_EQ(english.status, c.status);
+    EXPECT_EQ(english.out, byOption.out);
+    EXPECT_EQ(english.err, byOption.err);
   }
-  EXPECT_EQ(byLocale.out, byOption.out);
-  EXPECT_EQ(byLocale.err, byOption.err);
   if (!EveryTextTranslated()) {
     GTEST_SKIP() << "files still wait for their catalogue entries: tools/texts_pending.txt";
   }
-  for (const Outcome& english : {byLocale, byOption}) {
+  for (const Outcome& english : {byLocale, byOption, bySaved}) {
     EXPECT_FALSE(HasCjk(english.out)) << english.out.toStdString();
     EXPECT_FALSE(HasCjk(english.err)) << english.err.toStdString();
   }
