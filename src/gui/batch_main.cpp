@@ -12,6 +12,7 @@
 #include "emulator/built_in.h"
 #include "emulator/emulated_port.h"
 #include "gui/gang_main.h"
+#include "gui/language.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_stop_signals.h"
@@ -22,6 +23,10 @@ namespace corvane::gui {
 
 int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // The serial port and the timers need its loop, the settings and the translations its object.
+  QCoreApplication application(argc, argv);
+  platform::qt::QtSettingsStore settings;
+  StartLanguage(LanguageOption(args), settings, edition.title);
   const app::BatchParse parse = app::ParseBatchArguments(args, edition);
   if (!parse.options) {
     std::cerr << edition.programName << ": " << parse.error << '\n';
@@ -37,9 +42,7 @@ int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
   }
   if (!parse.options->gang.empty()) return RunGang(args, *parse.options, edition);
 
-  QCoreApplication application(argc, argv);  // the serial port and the timers need its loop
   platform::qt::QtTiming timing;
-  platform::qt::QtSettingsStore settings;
   const bool errorsOnTerminal = isatty(STDERR_FILENO) != 0;
   app::ConsoleBeeper beeper(std::cerr, errorsOnTerminal);
   platform::qt::QtSerialPort serialPort;

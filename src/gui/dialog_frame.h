@@ -5,7 +5,8 @@
 #include <QLayout>
 #include <QPushButton>
 
-#include "gui/qt_text.h"
+#include "gui/gui_texts.h"
+#include "gui/language.h"
 
 namespace corvane::gui {
 
@@ -17,15 +18,17 @@ inline void FixDialogFrame(QDialog& dialog) {
   if (dialog.layout() != nullptr) dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-// The "确定" and "取消" row under a dialog's controls, centred or, with `apart`, at the two
+// The 确定 and 取消 row under a dialog's controls, centred or, with `apart`, at the two
 // sides. OK is the default button and is returned for the caller's handler; Cancel rejects.
 inline QPushButton* AddOkCancelRow(QDialog& dialog, QBoxLayout& layout, const char* okName,
                                    const char* cancelName, bool apart = false) {
   auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(Caption("确定"), &dialog);
+  auto* ok = new QPushButton(&dialog);
+  SetTextFollowing(ok, kOkCaption);
   ok->setObjectName(okName);
   ok->setDefault(true);
-  auto* cancel = new QPushButton(Caption("取消"), &dialog);
+  auto* cancel = new QPushButton(&dialog);
+  SetTextFollowing(cancel, kCancelCaption);
   cancel->setObjectName(cancelName);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
   if (!apart) buttons->addStretch(1);

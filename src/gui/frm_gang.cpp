@@ -19,6 +19,8 @@
 #include "app/session/session.h"
 #include "data/bin_file.h"
 #include "gui/frm_main.h"
+#include "gui/gui_texts.h"
+#include "gui/language.h"
 #include "gui/qt_text.h"
 #include "platform/serial_port_finder.h"
 
@@ -40,8 +42,8 @@ QString LastLine(QString& pending, const QByteArray& bytes, const QString& last)
   return found;
 }
 
-std::string UsedText(std::int64_t ms) {
-  return "已用 " + app::DurationText(ms);
+QString UsedText(std::int64_t ms) {
+  return Caption(kBusyTimeText, {app::DurationText(ms)});
 }
 
 }  // namespace
@@ -50,12 +52,13 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<std::string
                  bool simulate, QWidget* parent)
     : QDialog(parent), session_(session), program_(std::move(program)), simulate_(simulate) {
   setObjectName("FrmGang");
-  setWindowTitle(Caption("多机编程"));
+  SetTitleFollowing(this, kGangCaption);
   if (simulate_) {
     for (int i = 1; i <= kSimulatedStations; ++i) ports.push_back("Com" + std::to_string(i));
   }
 
-  auto* portBox = new QGroupBox(Caption("端口"), this);
+  auto* portBox = new QGroupBox(this);
+  FollowLanguage(portBox, [portBox] { portBox->setTitle(Caption(kPortsCaption)); });
   auto* portList = new QVBoxLayout(portBox);
   auto* panels = new QWidget(this);
   auto* grid = new QGridLayout(panels);
@@ -69,7 +72,7 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<std::string
     station.panel = new QGroupBox(station.label, panels);
     station.panel->setObjectName(QString("PnlStation%1").arg(i));
     auto* rows = new QGridLayout(station.panel);
-    station.state = new QLabel(Caption("等待"), station.panel);
+    station.state = new QLabel(Caption(kStationWaiting), station.panel);
     station.bar = new QProgressBar(station.panel);
     station.bar->setRange(0, 1);
     station.bar->setValue(0);
@@ -79,7 +82,8 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<std::string
     station.result = new QLabel(station.panel);
     station.result->setObjectName("LblResult");
     station.counts = new QLabel(station.panel);
-    station.restart = new QPushButton(Caption("重新开始"), station.panel);
+    station.restart = new QPushButton(station.panel);
+    SetTextFollowing(station.restart, kStationRestart);
     rows->addWidget(station.state, 0, 0);
     rows->addWidget(station.time, 0, 1);
     rows->addWidget(station.bar, 1, 0, 1, 2);
@@ -99,11 +103,14 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<std::string
     connect(stations_[i].restart, &QPushButton::clicked, this, [this, i] { Restart(i); });
   }
 
-  auto* startAll = new QPushButton(Caption("全部开始"), this);
+  auto* startAll = new QPushButton(this);
+  SetTextFollowing(startAll, kStartAllCaption);
   startAll->setObjectName("BtnStartAll");
-  auto* stop = new QPushButton(Caption("停止"), this);
+  auto* stop = new QPushButton(this);
+  SetTextFollowing(stop, kStopCaption);
   stop->setObjectName("BtnStop");
-  auto* close = new QPushButton(Caption("关闭"), this);
+  auto* close = new QPushButton(this);
+  SetTextFollowing(close, kCloseCaption);
   connect(startAll, &QPushButton::clicked, this, &FrmGang::StartAll);
   connect(stop, &QPushButton::clicked, this, &FrmGang::StopAll);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -170,6 +177,8 @@ void FrmGang::StopAll() {
 void FrmGang::Start(Station& station) {
   if (station.process != nullptr && station.process->state() != QProcess::NotRunning) return;
   std::vector<std::string> args = app::WindowStationArguments(session_, image_.toStdString());
+  // The stations speak the window's language, whatever chose it.
+  args.insert(args.begin() + 1, {"--language", app::LanguageName(CurrentLanguage())});
   if (simulate_) {
     args.insert(args.begin() + 1, "--simulate");
   } else {
@@ -195,7 +204,7 @@ void FrmGang::Start(Station& station) {
           [this, &station](int code, QProcess::ExitStatus how) {
             Finished(station, how == QProcess::NormalExit ? code : 128 + 9);
           });
-  station.state->setText(Caption("运行中"));
+  station.state->setText(Caption(kStationRunning));
   station.result->clear();
   // A station tells no progress: the last chip that passed sets the pace, else the bar only
   // shows that it runs.
@@ -216,26 +225,27 @@ void FrmGang::Finished(Station& station, int status) {
   if (status == 0) {
     ++station.passed;
     lastPassMs_ = station.started.elapsed();
-    station.state->setText(Caption("完成"));
-    station.result->setText(Caption("通过"));
+    station.state->setText(Caption(kStationDone));
+    station.result->setText(Caption(kStationPassed));
     station.result->setStyleSheet("color: #1a7f37; font-weight: bold");
   } else if (summary.front().ends_with("] stopped")) {
-    station.state->setText(Caption("已停止"));
+    station.state->setText(Caption(kStationStopped));
     station.result->clear();
   } else {
     ++station.failed;
-    station.state->setText(Caption("完成"));
+    station.state->setText(Caption(kStationDone));
     const QString line = station.lastOut.isEmpty() ? station.lastErr : station.lastOut;
-    station.result->setText(Caption("失败：") + line);
+    station.result->setText(Caption(kStationFailed, {CoreText(line)}));
     station.result->setStyleSheet("color: #c62828; font-weight: bold");
   }
   ShowCounts(station);
-  station.time->setText(QString::fromStdString(UsedText(station.started.elapsed())));
+  station.time->setText(UsedText(station.started.elapsed()));
   if (!Running()) clock_.stop();
 }
 
 void FrmGang::ShowCounts(Station& station) {
-  station.counts->setText(Caption("通过 %1  失败 %2").arg(station.passed).arg(station.failed));
+  station.counts->setText(
+      Caption(kStationCounts, {std::to_string(station.passed), std::to_string(station.failed)}));
 }
 
 void FrmGang::Tick() {
@@ -251,13 +261,14 @@ void FrmGang::Tick() {
       pace.Start(0, kPaceSteps);
       text = pace.Text(elapsed, std::max(value, 1));
     }
-    station.time->setText(QString::fromStdString(text.empty() ? UsedText(elapsed) : text));
+    station.time->setText(text.empty() ? UsedText(elapsed) : QString::fromStdString(text));
   }
 }
 
 void AddGangItem(FrmMain& window) {
   QMenu* device = window.findChild<QMenu*>("MNU_Device");
-  auto* action = new QAction(Caption("多机编程"), device);
+  auto* action = new QAction(device);
+  SetTextFollowing(action, kGangCaption);
   action->setObjectName("MNU_Device_Gang");
   device->addSeparator()->setObjectName("MNU_Device_SeparateGang");
   device->addAction(action);

@@ -1,6 +1,7 @@
 #include "gui/frm_main.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QByteArray>
 #include <QCloseEvent>
@@ -34,8 +35,11 @@
 #include "app/session/own_settings.h"
 #include "app/session/session.h"
 #include "app/session/startup.h"
+#include "gui/command_texts.h"
 #include "gui/frm_gang.h"
 #include "gui/frm_production.h"
+#include "gui/gui_texts.h"
+#include "gui/language.h"
 #include "gui/message_box.h"
 #include "gui/operation_log_widget.h"
 #include "gui/qt_text.h"
@@ -108,7 +112,6 @@ MessageAnswer StoppingAnswer(MessageButtons buttons) {
 FrmMain::FrmMain(const app::Edition& edition, QWidget* parent)
     : QMainWindow(parent), edition_(edition) {
   setObjectName("FrmMain");
-  setWindowTitle(Caption(edition.caption));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -119,15 +122,17 @@ FrmMain::FrmMain(const app::Edition& edition, QWidget* parent)
   addDockWidget(Qt::BottomDockWidgetArea, logWidget_);
   QMenu* windowMenu = findChild<QMenu*>("MNU_Window");
   QAction* showLog = logWidget_->toggleViewAction();
-  showLog->setText(Caption("操作日志"));
   showLog->setObjectName("MNU_Window_OperationLog");
   windowMenu->addAction(showLog);
-  QAction* clearLog = windowMenu->addAction(Caption("清除操作日志"));
+  QAction* clearLog = windowMenu->addAction(QString());
+  SetTextFollowing(clearLog, kClearLogCaption);
   clearLog->setObjectName("MNU_Window_ClearLog");
   connect(clearLog, &QAction::triggered, logWidget_->ClearAction(), &QAction::trigger);
   habits_ = new WindowHabits(*this);
   AddProductionItems(*this);
   AddGangItem(*this);
+  BuildLanguageMenu();
+  FollowLanguage(this, [this] { RetranslateUi(); });
   // The usual size where the screen has room for it; at a large scale the layout's own minimum,
   // so that the whole window stays on the screen.
   resize(kWindowWidth, kWindowHeight);
@@ -237,7 +242,7 @@ void FrmMain::BuildStopButton() {
   QAction* exitAction = toolBar->actions().constLast();
   cmdStop_ = new QToolButton(this);
   cmdStop_->setObjectName("Cmd_Stop");
-  cmdStop_->setText(Caption("停止"));
+  SetTextFollowing(cmdStop_, kStopCaption);
   cmdStop_->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
   cmdStop_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   cmdStop_->setMinimumWidth(56);
@@ -286,7 +291,7 @@ void FrmMain::ShowBusyTime() {
   const std::int64_t elapsed = session_->machine.timing.clock.NowMs() - busySinceMs_;
   if (elapsed < app::TransferTime::kShowAfterMs) return;
   progressTime_->show();
-  SetLabelText(progressTime_, Caption(kBusyTimePrefix + app::DurationText(elapsed)));
+  SetLabelText(progressTime_, Caption(kBusyTimeText, {app::DurationText(elapsed)}));
 }
 
 void FrmMain::RequestStop() {
@@ -323,7 +328,9 @@ void FrmMain::BuildCentralArea() {
   status->setColumnStretch(1, 1);
   layout->addLayout(status);
 
-  status->addWidget(new QLabel(Caption("系统信息"), central), 0, 0, Qt::AlignTop);
+  auto* sysInformationCaption = new QLabel(central);
+  SetTextFollowing(sysInformationCaption, kSysInformationCaption);
+  status->addWidget(sysInformationCaption, 0, 0, Qt::AlignTop);
   lblSysInformationDisp_ = new SysInfoLabel(central);
   lblSysInformationDisp_->setObjectName("lblSysInformationDisp");
   lblSysInformationDisp_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -339,7 +346,8 @@ void FrmMain::BuildCentralArea() {
   lblVerifyCountDisp_->setMinimumWidth(24);
 
   auto* progressRow = new QHBoxLayout;
-  progressPrompt_ = new QLabel(Caption("完成进度"), central);
+  progressPrompt_ = new QLabel(central);
+  SetTextFollowing(progressPrompt_, kProgressCaption);
   progressPrompt_->setObjectName("Lbl_ProgressPrompt");
   progressBar_ = new QProgressBar(central);
   progressBar_->setObjectName("WritePGMCodeProgressBar");
@@ -352,8 +360,10 @@ void FrmMain::BuildCentralArea() {
   progressRatio_->setPalette(ratioPalette);
   progressTime_ = new QLabel(central);
   progressTime_->setObjectName("lblProgressTime");
-  progressTime_->setMinimumWidth(
-      progressTime_->fontMetrics().horizontalAdvance(Caption("已用 00:00，剩余 00:00")));
+  FollowLanguage(progressTime_, [this] {
+    progressTime_->setMinimumWidth(
+        progressTime_->fontMetrics().horizontalAdvance(Caption(kWidestTimeText)));
+  });
   for (QWidget* widget :
        {static_cast<QWidget*>(progressPrompt_), static_cast<QWidget*>(progressBar_),
         static_cast<QWidget*>(progressRatio_), static_cast<QWidget*>(progressTime_)}) {
@@ -388,7 +398,8 @@ void FrmMain::BuildCentralArea() {
   if (edition_.repeatedVerify) {
     // The repeated verify sits right of the narrowed system information label.
     auto* verifyColumn = new QVBoxLayout;
-    auto* cmdVerifyMuchTimes = new QPushButton(Caption("多次校验"), central);
+    auto* cmdVerifyMuchTimes = new QPushButton(central);
+    SetTextFollowing(cmdVerifyMuchTimes, kRepeatedVerifyCaption);
     cmdVerifyMuchTimes->setObjectName("CmdVerifyMuchTimes");
     connect(cmdVerifyMuchTimes, &QPushButton::clicked, this,
             [this, cmdVerifyMuchTimes] { RunFrom(cmdVerifyMuchTimes, Command::VerifyMuchTimes); });
@@ -410,8 +421,10 @@ void FrmMain::BuildCentralArea() {
   KeepRoomWhenHidden(lblVerifyCountDisp_);
   status->addLayout(progressRow, 1, 1, 1, -1);
 
-  status->addWidget(new QLabel(Caption("操作信息"), central), 2, 0);
-  lblOperationInfoDisp_ = BorderedLabel(Caption("梦想成就未来"), "LblOperationInfoDisp", central);
+  auto* operationInfoCaption = new QLabel(central);
+  SetTextFollowing(operationInfoCaption, kOperationInfoCaption);
+  status->addWidget(operationInfoCaption, 2, 0);
+  lblOperationInfoDisp_ = BorderedLabel(Caption(kGreetingText), "LblOperationInfoDisp", central);
   status->addWidget(lblOperationInfoDisp_, 2, 1, 1, -1);
 
   // Kept for the timing check; nothing shows it.
@@ -538,6 +551,62 @@ void FrmMain::BuildMenus() {
   AddCommandItem(help, "MNU_Help_Service", "联系我们", Command::ContactUs);
   AddSeparator(help);
   AddCommandItem(help, "MNU_Help_About", "关于编程器", Command::About);
+}
+
+void FrmMain::BuildLanguageMenu() {
+  QMenu* select = findChild<QMenu*>("MNU_Select");
+  AddSeparator(select, "MNU_Select_SeparateLanguage");
+  QMenu* languages = select->addMenu(QString());
+  languages->setObjectName("MNU_Select_Language");
+  FollowLanguage(languages, [languages] { languages->setTitle(Caption(kLanguageMenuCaption)); });
+  auto* group = new QActionGroup(languages);
+  for (const auto& [language, name] : {std::pair{app::Language::Chinese, kChineseLanguageName},
+                                       std::pair{app::Language::English, kEnglishLanguageName}}) {
+    QAction* item = languages->addAction(Caption(name));
+    item->setObjectName(QStringLiteral("MNU_Select_Language_") +
+                        QString::fromLatin1(app::LanguageName(language)));
+    item->setCheckable(true);
+    group->addAction(item);
+    connect(item, &QAction::triggered, this, [this, language] { ChooseLanguage(language); });
+    FollowLanguage(item, [item, language] { item->setChecked(CurrentLanguage() == language); });
+  }
+}
+
+void FrmMain::ChooseLanguage(app::Language language) {
+  if (session_ != nullptr) {
+    app::SaveLanguage(session_->machine.settings, edition_.title, language);
+  }
+  if (language != CurrentLanguage()) SetLanguage(language);
+}
+
+void FrmMain::MarkSimulated() {
+  simulated_ = true;
+  RetranslateUi();
+}
+
+void FrmMain::RetranslateUi() {
+  QString title = Caption(edition_.caption);
+  if (simulated_) title += Caption(kSimulatedTitleText);
+  setWindowTitle(title);
+  // What the core said stays in the words it was said in; the greeting is the window's own.
+  if (greetingShown_) lblOperationInfoDisp_->setText(Caption(kGreetingText));
+  RetranslateCommands();
+}
+
+void FrmMain::RetranslateCommands() {
+  for (const CommandCaption& command : kCommandCaptions) {
+    const QString caption = Caption(command.caption);
+    if (auto* menu = findChild<QMenu*>(command.objectName)) {
+      menu->setTitle(caption);
+    } else if (auto* action = findChild<QAction*>(command.objectName)) {
+      action->setText(caption);
+    } else if (auto* button = findChild<QToolButton*>(command.objectName)) {
+      button->setText(caption);
+    }
+  }
+  if (auto* toolBar = findChild<QToolBar*>("ToolBar")) {
+    toolBar->setWindowTitle(Caption(kToolBarCaption));
+  }
 }
 
 void FrmMain::RunFrom(QWidget* control, Command command) {
@@ -674,6 +743,7 @@ void FrmMain::SetLabelText(QLabel* label, const QString& text) {
 }
 
 void FrmMain::SetOperationLine(const std::string& text) {
+  greetingShown_ = false;
   SetLabelText(lblOperationInfoDisp_, DisplayText(text));
 }
 

@@ -9,6 +9,7 @@
 #include "app/commands/commands.h"
 #include "app/reports/transfer_time.h"
 #include "app/session/edition.h"
+#include "app/session/language.h"
 #include "platform/main_view.h"
 
 class QAction;
@@ -34,9 +35,6 @@ class SysInfoLabel;
 class OperationLogWidget;
 class WindowHabits;
 
-// Beside the progress while a command waits without a transfer: "已用 0:12".
-inline constexpr const char* kBusyTimePrefix = "已用 ";
-
 // Room for the title bar and borders the window manager adds around the window.
 inline constexpr QSize kFrameAllowance{16, 40};
 
@@ -45,9 +43,6 @@ inline constexpr QSize kFrameAllowance{16, 40};
 // `wanted` puts it, moved only as far as it must to stay on the screen.
 QRect PlaceWindow(const QRect& wanted, const QSize& minimum, const QRect& available,
                   bool keepPosition);
-
-// What the window shows a user whose click arrived while another command still runs.
-inline constexpr const char* kCommandRefusedText = "正在执行操作，请等待当前操作结束";
 
 // The main window: tool bar, hex-dump view, status area and menus of one edition. Every command
 // goes to app::Execute; the window itself only shows what the core tells it.
@@ -101,6 +96,13 @@ class FrmMain : public QMainWindow, public platform::MainView {
   bool ShutDownDone() const { return shutDownDone_; }
   // True from a close asked for while a command runs until the window has closed.
   bool Exiting() const { return shutDownDone_ || exitPending_; }
+  // The title says the run is on the built-in emulator.
+  void MarkSimulated();
+  // Every caption, label and tool tip in the interface's language, after it changed.
+  void RetranslateUi();
+  // The menus' and the tool bar's captions in the interface's language.
+  void RetranslateCommands();
+
   // Start-up's second half with the window shown: the on-line test, its dialog, device set-up.
   void StartUp();
 
@@ -123,6 +125,9 @@ class FrmMain : public QMainWindow, public platform::MainView {
   void SaveLook();
   void BuildCentralArea();
   void BuildMenus();
+  // 选项 / 语言: one checkable item per language; choosing one switches at once and is saved.
+  void BuildLanguageMenu();
+  void ChooseLanguage(app::Language language);
   QAction* AddItem(QMenu* menu, const char* objectName, const char* caption);
   QAction* AddCommandItem(QMenu* menu, const char* objectName, const char* caption,
                           app::Command command);
@@ -150,6 +155,8 @@ class FrmMain : public QMainWindow, public platform::MainView {
   const app::Edition& edition_;
   app::Session* session_ = nullptr;
   app::Dialogs* dialogs_ = nullptr;
+  bool simulated_ = false;
+  bool greetingShown_ = true;  // the operation line still shows its greeting
   bool shutDownDone_ = false;
   bool exitPending_ = false;
   QString refusalNotice_;

@@ -15,6 +15,8 @@
 #include "app/dialogs/dialogs.h"
 #include "app/dialogs/frm_port_map_model.h"
 #include "gui/dialog_frame.h"
+#include "gui/gui_texts.h"
+#include "gui/language.h"
 #include "gui/qt_text.h"
 #include "text/text.h"
 
@@ -55,11 +57,14 @@ FrmOption::FrmOption(app::Session& session, QWidget* parent, app::Dialogs* dialo
   layout->addWidget(pages_);
 
   auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(Caption("确定"), this);
+  auto* ok = new QPushButton(this);
+  SetTextFollowing(ok, kOkCaption);
   ok->setObjectName("CmdOK");
-  auto* cancel = new QPushButton(Caption("取消"), this);
+  auto* cancel = new QPushButton(this);
+  SetTextFollowing(cancel, kCancelCaption);
   cancel->setObjectName("CmdCancel");
-  auto* apply = new QPushButton(Caption("应用"), this);
+  auto* apply = new QPushButton(this);
+  SetTextFollowing(apply, kApplyCaption);
   apply->setObjectName("CmdApply");
   for (QPushButton* button : {ok, cancel, apply}) button->setAutoDefault(false);
   ok->setDefault(true);  // Enter confirms the port chosen

@@ -22,6 +22,8 @@
 #include "app/session/session.h"
 #include "data/program_file.h"
 #include "gui/frm_main.h"
+#include "gui/gui_texts.h"
+#include "gui/language.h"
 #include "gui/qt_text.h"
 #include "production/job.h"
 #include "production/production_texts.h"
@@ -31,10 +33,6 @@
 namespace corvane::gui {
 
 namespace {
-
-constexpr const char* kJobFilter = "作业文件 (*.json)";
-constexpr const char* kNoImageText = "请先装入要编程的文件";
-constexpr const char* kLeaveQuestion = "退出生产模式？";
 
 void ShowError(app::Session& session, const std::string& text) {
   session.view().ShowMessage(
@@ -71,6 +69,13 @@ void StepsFromWindow(const app::Session& session, production::Job& job) {
   }
 }
 
+// A form row whose label follows the language.
+void AddRow(QFormLayout& form, const text::Text& caption, QWidget* field) {
+  auto* label = new QLabel(field->parentWidget());
+  SetTextFollowing(label, caption);
+  form.addRow(label, field);
+}
+
 std::string Text(const QLineEdit* edit) {
   return edit->text().trimmed().toStdString();
 }
@@ -79,51 +84,54 @@ std::string Text(const QLineEdit* edit) {
 
 FrmJob::FrmJob(const std::string& name, QWidget* parent) : QDialog(parent) {
   setObjectName("FrmJob");
-  setWindowTitle(Caption("保存作业"));
+  SetTitleFollowing(this, kSaveJobCaption);
   setModal(true);
   auto* form = new QFormLayout(this);
   name_ = new QLineEdit(Caption(name), this);
   name_->setObjectName("TxtJobName");
-  form->addRow(Caption("作业名称"), name_);
-  serialOn_ = new QCheckBox(Caption("每片写入序列号"), this);
+  AddRow(*form, kJobNameCaption, name_);
+  serialOn_ = new QCheckBox(this);
+  SetTextFollowing(serialOn_, kSerialOnCaption);
   serialOn_->setObjectName("ChkSerial");
   serialOn_->setChecked(true);
   form->addRow(serialOn_);
   address_ = new QLineEdit(QStringLiteral("0x0000"), this);
   address_->setObjectName("TxtSerialAddress");
-  form->addRow(Caption("序列号地址"), address_);
+  AddRow(*form, kSerialAddressCaption, address_);
   size_ = new QComboBox(this);
   size_->setObjectName("CboSerialSize");
   for (int size = production::kSmallestSerialSize; size <= production::kLargestSerialSize; ++size) {
     size_->addItem(QString::number(size), size);
   }
   size_->setCurrentIndex(3);
-  form->addRow(Caption("字节数"), size_);
+  AddRow(*form, kSerialSizeCaption, size_);
   format_ = new QComboBox(this);
   format_->setObjectName("CboSerialFormat");
   for (const char* format : {"binary-le", "binary-be", "bcd", "ascii"}) {
     format_->addItem(QString::fromLatin1(format));
   }
-  form->addRow(Caption("格式"), format_);
+  AddRow(*form, kSerialFormatCaption, format_);
   start_ = new QLineEdit(QStringLiteral("1"), this);
   start_->setObjectName("TxtSerialStart");
-  form->addRow(Caption("起始序列号"), start_);
+  AddRow(*form, kSerialStartCaption, start_);
   step_ = new QLineEdit(QStringLiteral("1"), this);
   step_->setObjectName("TxtSerialStep");
-  form->addRow(Caption("步长"), step_);
+  AddRow(*form, kSerialStepCaption, step_);
   last_ = new QLineEdit(this);
   last_->setObjectName("TxtSerialLast");
-  last_->setPlaceholderText(Caption("不限"));
-  form->addRow(Caption("最后序列号"), last_);
+  FollowLanguage(last_, [this] { last_->setPlaceholderText(Caption(kSerialNoLimit)); });
+  AddRow(*form, kSerialLastCaption, last_);
   results_ = new QLineEdit(this);
   results_->setObjectName("TxtResults");
   results_->setPlaceholderText(Caption(production::DefaultStoreUri()));
-  form->addRow(Caption("结果库"), results_);
+  AddRow(*form, kResultsStoreCaption, results_);
   auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(Caption("确定"), this);
+  auto* ok = new QPushButton(this);
+  SetTextFollowing(ok, kOkCaption);
   ok->setObjectName("CmdJobOK");
   ok->setDefault(true);
-  auto* cancel = new QPushButton(Caption("取消"), this);
+  auto* cancel = new QPushButton(this);
+  SetTextFollowing(cancel, kCancelCaption);
   cancel->setObjectName("CmdJobCancel");
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -149,7 +157,7 @@ std::string FrmJob::Fill(production::Job& job) const {
     const auto last = Text(last_).empty() ? std::optional<std::uint64_t>(0)
                                           : production::ParseJobNumber(Text(last_));
     if (!address || !start || !step || !last || *address > 0xFFFFFFFFu) {
-      return "序列号设置中有无效的数";
+      return text::Tr(kSerialBadNumber);
     }
     serial.address = static_cast<std::uint32_t>(*address);
     serial.size = size_->currentData().toInt();
@@ -161,13 +169,13 @@ std::string FrmJob::Fill(production::Job& job) const {
   }
   // The reader's checks (ranges that fit, a step that moves) serve the window too.
   const production::JobRead again = production::ParseJob(production::JobText(job), job.folder);
-  return again.job ? std::string() : "序列号设置无效：" + again.error;
+  return again.job ? std::string() : text::Format(kSerialInvalid, {again.error});
 }
 
 void SaveJobFromWindow(QWidget* parent, app::Session& session) {
   const std::string image = session.sysInfo.SysInfoFileName;
   if (image.empty()) {
-    ShowError(session, kNoImageText);
+    ShowError(session, text::Tr(kNoImageText));
     return;
   }
   production::Job job;
@@ -176,7 +184,7 @@ void SaveJobFromWindow(QWidget* parent, app::Session& session) {
   job.device = device != nullptr ? device->DeviceName : std::string();
   const auto crc = production::FileCrc32(data::PathFromUtf8(image));
   if (!crc) {
-    ShowError(session, std::string("无法读取映像文件 ") + image);
+    ShowError(session, text::Format(kImageUnreadable, {image}));
     return;
   }
   job.imageCrc32 = *crc;
@@ -194,7 +202,7 @@ void SaveJobFromWindow(QWidget* parent, app::Session& session) {
     break;
   }
   const QString path = QFileDialog::getSaveFileName(
-      parent, Caption("保存作业"), Caption(job.name + ".json"), Caption(kJobFilter));
+      parent, Caption(kSaveJobCaption), Caption(job.name + ".json"), Caption(kJobFilter));
   if (path.isEmpty()) return;
   const std::filesystem::path jobPath = data::PathFromUtf8(path.toStdString());
   // Paths in a job are its folder's, so the folder can move to a station as a whole.
@@ -208,18 +216,18 @@ void SaveJobFromWindow(QWidget* parent, app::Session& session) {
 void OpenJobInWindow(QWidget* parent, app::Session& session,
                      std::function<std::string()> lastSaid) {
   if (session.commandRunning) return;
-  const QString path =
-      QFileDialog::getOpenFileName(parent, Caption("打开作业"), QString(), Caption(kJobFilter));
+  const QString path = QFileDialog::getOpenFileName(parent, Caption(kOpenJobCaption), QString(),
+                                                    Caption(kJobFilter));
   if (path.isEmpty()) return;
   const production::JobRead read = production::ReadJob(data::PathFromUtf8(path.toStdString()));
   if (!read.job) {
-    ShowError(session, "作业文件无效：" + read.error);
+    ShowError(session, text::Format(kJobInvalid, {read.error}));
     return;
   }
   const production::Job& job = *read.job;
   const auto* device = devices::FindDeviceByName(session.deviceTable, job.device);
   if (device == nullptr) {
-    ShowError(session, "本程序没有作业的器件 " + job.device);
+    ShowError(session, text::Format(kJobDeviceMissing, {job.device}));
     return;
   }
   if (std::string error = production::CheckImage(job); !error.empty()) {
@@ -266,7 +274,7 @@ namespace {
 // Asks for a CSV file and writes every chip of `store` to it.
 void ExportStore(QWidget* parent, app::Session& session, production::ResultsStore& store) {
   const QString path = QFileDialog::getSaveFileName(
-      parent, Caption("导出结果"), QStringLiteral("results.csv"), Caption("CSV 文件 (*.csv)"));
+      parent, Caption(kExportResultsCaption), QStringLiteral("results.csv"), Caption(kCsvFilter));
   if (path.isEmpty()) return;
   if (std::string error = production::ExportCsv(store, path.toStdString()); !error.empty()) {
     ShowError(session, error);
@@ -280,8 +288,9 @@ void AddProductionItems(FrmMain& window) {
   const QList<QAction*> items = file->actions();
   const qsizetype exitAt = items.indexOf(window.findChild<QAction*>("MNU_File_Exit"));
   QAction* before = items[exitAt - 1];  // the separator above 退出
-  const auto add = [&](const char* name, const char* caption, auto act) {
-    auto* action = new QAction(Caption(caption), file);
+  const auto add = [&](const char* name, const text::Text& caption, auto act) {
+    auto* action = new QAction(file);
+    SetTextFollowing(action, caption);
     action->setObjectName(name);
     file->insertAction(before, action);
     QObject::connect(action, &QAction::triggered, &window, [&window, act] {
@@ -290,13 +299,13 @@ void AddProductionItems(FrmMain& window) {
     });
   };
   file->insertSeparator(before)->setObjectName("MNU_File_SeparateJobs");
-  add("MNU_File_OpenJob", "打开作业…", [&window](app::Session& session) {
+  add("MNU_File_OpenJob", kOpenJobItem, [&window](app::Session& session) {
     const QLabel* line = window.findChild<QLabel*>("LblOperationInfoDisp");
     OpenJobInWindow(&window, session, [line] { return line->text().toStdString(); });
   });
-  add("MNU_File_SaveJob", "保存作业…",
+  add("MNU_File_SaveJob", kSaveJobItem,
       [&window](app::Session& session) { SaveJobFromWindow(&window, session); });
-  add("MNU_File_ExportResults", "导出结果…",
+  add("MNU_File_ExportResults", kExportResultsItem,
       [&window](app::Session& session) { ExportResultsFromWindow(&window, session); });
 }
 
@@ -318,13 +327,14 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
   qApp->installEventFilter(this);
   watch_.fault = [this] { return faultText_.toStdString(); };
   watch_.forgetFault = [this] { faultText_.clear(); };
-  setWindowTitle(Caption("生产模式"));
+  SetTitleFollowing(this, kProductionCaption);
   setModal(true);
   const production::Job& job = runner.job();
   auto* layout = new QVBoxLayout(this);
-  auto* what = new QLabel(Caption("作业：" + job.name + "　器件：" + job.device +
-                                  "　映像 CRC-32：" + production::Crc32Text(job.imageCrc32)),
-                          this);
+  auto* what = new QLabel(this);
+  FollowLanguage(what, [what, &job] {
+    what->setText(Caption(kJobLine, {job.name, job.device, production::Crc32Text(job.imageCrc32)}));
+  });
   what->setObjectName("LblJob");
   layout->addWidget(what);
   nextSerial_ = BigLabel(QString(), 16, this);
@@ -355,15 +365,19 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
   detail_->setStyleSheet("color: #c62828");
   layout->addWidget(detail_);
   auto* buttons = new QHBoxLayout;
-  next_ = new QPushButton(Caption("下一片 (Enter/F5)"), this);
+  next_ = new QPushButton(this);
+  SetTextFollowing(next_, kNextChipCaption);
   next_->setObjectName("CmdNextChip");
-  stop_ = new QPushButton(Caption("停止"), this);
+  stop_ = new QPushButton(this);
+  SetTextFollowing(stop_, kStopCaption);
   stop_->setObjectName("CmdProductionStop");
   stop_->setEnabled(false);
-  auto* exportResults = new QPushButton(Caption("导出结果…"), this);
+  auto* exportResults = new QPushButton(this);
+  SetTextFollowing(exportResults, kExportResultsItem);
   exportResults->setObjectName("CmdProductionExport");
   exportResults->setAutoDefault(false);
-  auto* leave = new QPushButton(Caption("退出生产模式"), this);
+  auto* leave = new QPushButton(this);
+  SetTextFollowing(leave, kLeaveProductionCaption);
   leave->setObjectName("CmdLeaveProduction");
   leave->setAutoDefault(false);
   stop_->setAutoDefault(false);
@@ -388,19 +402,19 @@ void FrmProduction::Refresh() {
   std::string error;
   const auto next = runner_.NextSerial(error);
   if (next) {
-    nextSerial_->setText(Caption("下一序列号：" + std::to_string(*next)));
+    nextSerial_->setText(Caption(kNextSerialText, {std::to_string(*next)}));
   } else {
     nextSerial_->setText(Caption(error.empty()
                                      ? text::Tr(production::kRangeUsedUpText)
                                      : text::Format(production::kStoreUnusableText, {error})));
   }
-  passed_->setText(Caption("通过 " + std::to_string(runner_.passed())));
-  failed_->setText(Caption("失败 " + std::to_string(runner_.failed())));
+  passed_->setText(Caption(kPassedCount, {std::to_string(runner_.passed())}));
+  failed_->setText(Caption(kFailedCount, {std::to_string(runner_.failed())}));
   const auto totals = store_.Totals(runner_.job().name, error);
   if (totals) {
-    totals_->setText(Caption("结果库合计：通过 " + std::to_string(totals->passed) + "，失败 " +
-                             std::to_string(totals->failed) + "，未完成 " +
-                             std::to_string(totals->reserved)));
+    totals_->setText(
+        Caption(kStoreTotals, {std::to_string(totals->passed), std::to_string(totals->failed),
+                               std::to_string(totals->reserved)}));
   } else {
     totals_->setText(Caption(text::Format(production::kStoreUnusableText, {error})));
   }
@@ -408,18 +422,19 @@ void FrmProduction::Refresh() {
 
 void FrmProduction::ShowOutcome(const production::ChipOutcome& outcome) {
   using Kind = production::ChipOutcome::Kind;
-  const std::string serial = outcome.serial ? std::to_string(*outcome.serial) + "　" : "";
+  const std::string serial = outcome.serial ? std::to_string(*outcome.serial) : "";
   if (outcome.kind == Kind::Passed) {
     result_->setStyleSheet("color: white; background: #1a7f37");
-    result_->setText(Caption(serial + "通过"));
+    result_->setText(serial.empty() ? Caption(kChipPassed) : Caption(kSerialChipPassed, {serial}));
     detail_->clear();
   } else if (outcome.kind == Kind::Refused) {
     result_->setStyleSheet("color: #c62828");
-    result_->setText(Caption("未开始"));
+    result_->setText(Caption(kChipNotStarted));
     detail_->setText(Caption(outcome.message));
   } else {
     result_->setStyleSheet("color: white; background: #c62828");
-    result_->setText(Caption(serial + "失败：" + outcome.failedStep));
+    result_->setText(serial.empty() ? Caption(kChipFailed, {outcome.failedStep})
+                                    : Caption(kSerialChipFailed, {serial, outcome.failedStep}));
     detail_->setText(Caption(outcome.message));
   }
   if (!outcome.storeError.empty()) ShowError(session_, outcome.storeError);
@@ -432,7 +447,7 @@ void FrmProduction::RunNextChip() {
   next_->setEnabled(false);
   stop_->setEnabled(true);
   result_->setStyleSheet(QString());
-  result_->setText(Caption("编程中……"));
+  result_->setText(Caption(kChipRunning));
   detail_->clear();
   const production::ChipOutcome outcome = runner_.RunNextChip(watch_);
   session_.commandRunning = false;
@@ -446,7 +461,8 @@ void FrmProduction::RunNextChip() {
 
 void FrmProduction::Leave() {
   if (session_.commandRunning) return;
-  const auto answer = QMessageBox::question(this, Caption("生产模式"), Caption(kLeaveQuestion));
+  const auto answer =
+      QMessageBox::question(this, Caption(kProductionCaption), Caption(kLeaveQuestion));
   if (answer == QMessageBox::Yes) LeaveNow();
 }
 

@@ -9,6 +9,8 @@
 
 #include "devices/device_texts.h"
 #include "gui/dialog_frame.h"
+#include "gui/gui_texts.h"
+#include "gui/language.h"
 #include "gui/qt_text.h"
 #include "text/text.h"
 
@@ -43,11 +45,13 @@ FrmSelectDevice::FrmSelectDevice(app::Session& session, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   auto* lists = new QGridLayout;
-  lists->addWidget(new QLabel(Caption("器件类别"), this), 0, 0);
-  lists->addWidget(new QLabel(Caption("厂商名称"), this), 0, 1);
-  lists->addWidget(new QLabel(Caption("器件名称"), this), 0, 2);
-  cmbDeviceTypeID_ =
-      EditableList("CmbDeviceTypeID", text::Tr(devices::kMicrocontrollerText).c_str(), this);
+  int column = 0;
+  for (const text::Text& heading : {kDeviceClassCaption, kMakerCaption, kDeviceNameCaption}) {
+    auto* label = new QLabel(this);
+    SetTextFollowing(label, heading);
+    lists->addWidget(label, 0, column++);
+  }
+  cmbDeviceTypeID_ = EditableList("CmbDeviceTypeID", text::Tr(devices::kMicrocontrollerText).c_str(), this);
   cmbManufacturID_ = EditableList("CmbManufacturID", app::kInitialManufactureText, this);
   cmbDeviceNameID_ = EditableList("CmbDeviceNameID", app::kInitialDeviceNameText, this);
   cmbDeviceNameID_->setCompleter(nullptr);

@@ -13,6 +13,8 @@
 #include "app/dialogs/frm_set_auto_exec_option_model.h"
 #include "app/session/session.h"
 #include "gui/dialog_frame.h"
+#include "gui/gui_texts.h"
+#include "gui/language.h"
 #include "gui/qt_text.h"
 #include "text/text.h"
 
@@ -27,6 +29,12 @@ QCheckBox* Check(const char* caption, const char* objectName, bool ticked, QWidg
   return box;
 }
 
+QCheckBox* Check(const text::Text& caption, const char* objectName, bool ticked, QWidget* parent) {
+  QCheckBox* box = Check("", objectName, ticked, parent);
+  SetTextFollowing(box, caption);
+  return box;
+}
+
 }  // namespace
 
 FrmSetAutoExecOption::FrmSetAutoExecOption(app::Session& session, QWidget* parent)
@@ -37,15 +45,16 @@ FrmSetAutoExecOption::FrmSetAutoExecOption(app::Session& session, QWidget* paren
   const app::AutoExecOptionsForm form = app::OpenAutoExecOptionsForm(session.autoExec);
 
   auto* layout = new QVBoxLayout(this);
-  auto* frame = new QGroupBox(Caption("请选择"), this);
+  auto* frame = new QGroupBox(this);
+  FollowLanguage(frame, [frame] { frame->setTitle(Caption(kPleaseChooseCaption)); });
   auto* columns = new QHBoxLayout(frame);
   auto* steps = new QVBoxLayout;
   chkReadDeviceSignature_ =
-      Check("检查特征字", "ChkReadDeviceSignature", form.ChkReadDeviceSignature, frame);
-  chkEraseChip_ = Check("擦除操作", "ChkEraseChip", form.ChkEraseChip, frame);
-  chkCheckBank_ = Check("查空", "ChkCheckBank", form.ChkCheckBank, frame);
-  chkProgramCode_ = Check("编程", "ChkProgramCode", form.ChkProgramCode, frame);
-  chkVerifyCode_ = Check("校验", "ChkVerifyCode", form.ChkVerifyCode, frame);
+      Check(kCheckSignatureCaption, "ChkReadDeviceSignature", form.ChkReadDeviceSignature, frame);
+  chkEraseChip_ = Check(kEraseStepCaption, "ChkEraseChip", form.ChkEraseChip, frame);
+  chkCheckBank_ = Check(kBlankStepCaption, "ChkCheckBank", form.ChkCheckBank, frame);
+  chkProgramCode_ = Check(kProgramStepCaption, "ChkProgramCode", form.ChkProgramCode, frame);
+  chkVerifyCode_ = Check(kVerifyStepCaption, "ChkVerifyCode", form.ChkVerifyCode, frame);
   for (QCheckBox* box :
        {chkReadDeviceSignature_, chkEraseChip_, chkCheckBank_, chkProgramCode_, chkVerifyCode_}) {
     steps->addWidget(box);
@@ -54,13 +63,18 @@ FrmSetAutoExecOption::FrmSetAutoExecOption(app::Session& session, QWidget* paren
   columns->addLayout(steps);
 
   auto* lockColumn = new QVBoxLayout;
-  chkLockBits_ = Check("加密", "ChkLockBits", form.ChkLockBits, frame);
+  chkLockBits_ = Check(kLockStepCaption, "ChkLockBits", form.ChkLockBits, frame);
   lockColumn->addWidget(chkLockBits_);
-  auto* levelFrame = new QGroupBox(Caption("加密等级设定"), frame);
+  auto* levelFrame = new QGroupBox(frame);
+  FollowLanguage(levelFrame,
+                 [levelFrame] { levelFrame->setTitle(Caption(kLockLevelFrameCaption)); });
   auto* levelLayout = new QVBoxLayout(levelFrame);
   levels_ = new QButtonGroup(this);
   for (int level = 1; level <= 3; ++level) {
-    auto* option = new QRadioButton(Caption("加密等级") + QString::number(level), levelFrame);
+    auto* option = new QRadioButton(levelFrame);
+    FollowLanguage(option, [option, level] {
+      option->setText(Caption(kLockLevelOption, {std::to_string(level)}));
+    });
     option->setObjectName(QStringLiteral("OptLevel%1").arg(level));
     levels_->addButton(option, level);
     levelLayout->addWidget(option);

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -211,10 +210,6 @@ std::vector<std::string> DevicesOf(const std::vector<app::GangStation>& stations
 int RunGang(const std::vector<std::string>& args, const app::BatchOptions& options,
             const app::Edition& edition) {
   if (!options.simulate) {
-    int argc = 1;
-    std::string name = edition.programName;
-    char* argv[] = {name.data(), nullptr};
-    QCoreApplication application(argc, argv);  // the settings store needs it
     const std::string twice = app::SameDeviceTwice(options.gang, DevicesOf(options.gang, edition));
     if (!twice.empty()) {
       std::cerr << edition.programName << ": " << twice << '\n';

@@ -7,6 +7,7 @@
 
 #include "app/batch/batch.h"
 #include "app/reports/port_report.h"
+#include "gui/language.h"
 #include "platform/qt/qt_serial_port_finder.h"
 #include "platform/qt/qt_settings_store.h"
 
@@ -22,6 +23,7 @@ int RunListPorts(int argc, char** argv, const app::Edition& edition) {
   }
   QCoreApplication application(argc, argv);
   platform::qt::QtSettingsStore settings;
+  StartLanguage(parse.options->language, settings, edition.title);
   platform::qt::QtSerialPortFinder finder;
   std::cout << app::PortListText(settings, edition.title, finder, platform::ProcessEnvironment);
   std::cout.flush();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
+#include "gui/gui_texts.h"
 #include "gui/qt_text.h"
 
 namespace corvane::gui {
@@ -35,20 +36,20 @@ QMessageBox::Icon IconOf(MessageIcon icon) {
 
 struct ButtonChoice {
   MessageAnswer answer;
-  const char* caption;
+  text::Text caption;
   QMessageBox::ButtonRole role;
 };
 
 std::vector<ButtonChoice> ButtonsOf(MessageButtons buttons) {
-  const ButtonChoice ok{MessageAnswer::Ok, "确定", QMessageBox::AcceptRole};
-  const ButtonChoice yes{MessageAnswer::Yes, "是(&Y)", QMessageBox::YesRole};
-  const ButtonChoice no{MessageAnswer::No, "否(&N)", QMessageBox::NoRole};
-  const ButtonChoice cancel{MessageAnswer::Cancel, "取消", QMessageBox::RejectRole};
-  const ButtonChoice abort{MessageAnswer::Abort, "中止(&A)", QMessageBox::RejectRole};
-  const ButtonChoice retry{MessageAnswer::Retry, "重试(&R)", QMessageBox::AcceptRole};
-  const ButtonChoice ignore{MessageAnswer::Ignore, "忽略(&I)", QMessageBox::AcceptRole};
-  const ButtonChoice tryAgain{MessageAnswer::TryAgain, "重试(&T)", QMessageBox::AcceptRole};
-  const ButtonChoice goOn{MessageAnswer::Continue, "继续(&C)", QMessageBox::AcceptRole};
+  const ButtonChoice ok{MessageAnswer::Ok, kOkCaption, QMessageBox::AcceptRole};
+  const ButtonChoice yes{MessageAnswer::Yes, kYesButton, QMessageBox::YesRole};
+  const ButtonChoice no{MessageAnswer::No, kNoButton, QMessageBox::NoRole};
+  const ButtonChoice cancel{MessageAnswer::Cancel, kCancelCaption, QMessageBox::RejectRole};
+  const ButtonChoice abort{MessageAnswer::Abort, kAbortButton, QMessageBox::RejectRole};
+  const ButtonChoice retry{MessageAnswer::Retry, kRetryButton, QMessageBox::AcceptRole};
+  const ButtonChoice ignore{MessageAnswer::Ignore, kIgnoreButton, QMessageBox::AcceptRole};
+  const ButtonChoice tryAgain{MessageAnswer::TryAgain, kTryAgainButton, QMessageBox::AcceptRole};
+  const ButtonChoice goOn{MessageAnswer::Continue, kContinueButton, QMessageBox::AcceptRole};
   switch (buttons) {
     case MessageButtons::Ok:
       return {ok};

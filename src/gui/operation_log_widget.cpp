@@ -7,11 +7,14 @@
 #include <QScrollBar>
 
 #include "app/reports/operation_log.h"
+#include "gui/gui_texts.h"
+#include "gui/language.h"
 #include "gui/qt_text.h"
 
 namespace corvane::gui {
 
-OperationLogWidget::OperationLogWidget(QWidget* parent) : QDockWidget(Caption("操作日志"), parent) {
+OperationLogWidget::OperationLogWidget(QWidget* parent) : QDockWidget(parent) {
+  FollowLanguage(this, [this] { setWindowTitle(Caption(kOperationLogCaption)); });
   setObjectName("OperationLogDock");
   setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
               QDockWidget::DockWidgetFloatable);
@@ -25,7 +28,8 @@ OperationLogWidget::OperationLogWidget(QWidget* parent) : QDockWidget(Caption("�
   text_->setContextMenuPolicy(Qt::CustomContextMenu);
   setWidget(text_);
 
-  copy_ = new QAction(Caption("复制"), this);
+  copy_ = new QAction(this);
+  SetTextFollowing(copy_, kCopyCaption);
   copy_->setObjectName("LogCopy");
   copy_->setShortcut(QKeySequence::Copy);
   copy_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -41,12 +45,14 @@ OperationLogWidget::OperationLogWidget(QWidget* parent) : QDockWidget(Caption("�
     }
     text_->copy();
   });
-  selectAll_ = new QAction(Caption("全选"), this);
+  selectAll_ = new QAction(this);
+  SetTextFollowing(selectAll_, kSelectAllCaption);
   selectAll_->setObjectName("LogSelectAll");
   selectAll_->setShortcut(QKeySequence::SelectAll);
   selectAll_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(selectAll_, &QAction::triggered, text_, &QPlainTextEdit::selectAll);
-  clear_ = new QAction(Caption("清除操作日志"), this);  // as the 窗口 menu says
+  clear_ = new QAction(this);  // as the 窗口 menu says
+  SetTextFollowing(clear_, kClearLogCaption);
   clear_->setObjectName("LogClear");
   connect(clear_, &QAction::triggered, this, [this] {
     if (log_ != nullptr) {

@@ -10,9 +10,9 @@
 
 #include "app/batch/batch.h"
 #include "gui/batch_main.h"
+#include "gui/language.h"
 #include "gui/list_ports_main.h"
 #include "gui/program_window.h"
-#include "gui/qt_translations.h"
 #include "gui/simulation.h"
 #include "platform/qt/qt_beeper.h"
 #include "platform/qt/qt_serial_port.h"
@@ -49,8 +49,9 @@ bool HasDisplay() {
 
 int RunWindow(int argc, char** argv, const app::Edition& edition) {
   QApplication application(argc, argv);  // takes Qt's own options out of argv
-  const std::unique_ptr<QTranslator> qtWords = LoadQtTranslation(QLocale::system());
-  if (qtWords) QApplication::installTranslator(qtWords.get());
+  platform::qt::QtSettingsStore storedSettings;
+  StartLanguage(LanguageOption(std::vector<std::string>(argv + 1, argv + argc)), storedSettings,
+                edition.title);
 
   const app::BatchParse parse =
       app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), edition);
@@ -62,7 +63,6 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
   const bool simulate = parse.options->simulate;
 
   platform::qt::QtTiming timing;
-  platform::qt::QtSettingsStore storedSettings;
   platform::qt::QtBeeper beeper;
   std::unique_ptr<platform::SerialPort> serialPort;
   std::unique_ptr<SimulatedLine> simulatedLine;
@@ -102,6 +102,10 @@ int RunProgram(int argc, char** argv, const app::Edition& edition) {
   if (HasOption(argc, argv, {kBatchOption})) return RunBatchProgram(argc, argv, edition);
   // Asked before the display is: a help or version request needs no window.
   if (HasOption(argc, argv, {"--help", "-h"})) {
+    QCoreApplication application(argc, argv);  // the settings and the translations need it
+    const platform::qt::QtSettingsStore settings;
+    StartLanguage(LanguageOption(std::vector<std::string>(argv + 1, argv + argc)), settings,
+                  edition.title);
     std::cout << app::CommandLineHelp(edition);
     return 0;
   }

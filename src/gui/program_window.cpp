@@ -5,7 +5,6 @@
 
 #include "app/session/startup.h"
 #include "gui/program_icon.h"
-#include "gui/qt_text.h"
 
 namespace corvane::gui {
 
@@ -20,7 +19,7 @@ ProgramWindow::ProgramWindow(const app::Edition& edition, const WindowMachine& m
   // this program, or a drawn one where it is not installed.
   QApplication::setWindowIcon(
       QIcon::fromTheme(QString::fromStdString(edition.programName), ProgramIcon()));
-  if (simulate) window.setWindowTitle(window.windowTitle() + Caption(kSimulatedTitleText));
+  if (simulate) window.MarkSimulated();
   window.AttachLog(log);
   window.Attach(session, dialogs);
 }

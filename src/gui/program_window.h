@@ -11,9 +11,6 @@
 
 namespace corvane::gui {
 
-// Marks the title of a run on the built-in emulator.
-inline constexpr const char* kSimulatedTitleText = "（仿真）";
-
 // What a window run is given: the real machine in the programs, fakes in the tests.
 struct WindowMachine {
   platform::SerialPort& port;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -19,6 +23,14 @@ inline QString Caption(const char* text) {
 }
 inline QString Caption(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// A catalogue entry in the interface's language, as it is now.
+inline QString Caption(const text::Text& entry) {
+  return QString::fromStdString(text::Tr(entry));
+}
+inline QString Caption(const text::Text& entry, std::initializer_list<std::string_view> arguments) {
+  return QString::fromStdString(text::Format(entry, arguments));
 }
 
 inline std::string CoreText(const QString& text) {

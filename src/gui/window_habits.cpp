@@ -11,6 +11,8 @@
 
 #include "app/session/file_history.h"
 #include "gui/frm_main.h"
+#include "gui/gui_texts.h"
+#include "gui/language.h"
 #include "gui/qt_text.h"
 
 namespace corvane::gui {
@@ -49,7 +51,8 @@ WindowHabits::WindowHabits(FrmMain& window) : QObject(&window), window_(window) 
 
   QMenu* file = window.findChild<QMenu*>("MNU_File");
   QAction* exit = window.findChild<QAction*>("MNU_File_Exit");
-  recent_ = new QMenu(Caption("最近的文件"), file);
+  recent_ = new QMenu(file);
+  FollowLanguage(recent_, [this] { recent_->setTitle(Caption(kRecentFilesCaption)); });
   recent_->setObjectName("MNU_File_Recent");
   const QList<QAction*> items = file->actions();
   const qsizetype exitAt = items.indexOf(exit);

@@ -442,6 +442,7 @@ TEST(CommandLine, EveryNameTheProgramListsIsOneItParses) {
       if (name == "--results") args.push_back("sqlite:x.sqlite");
       if (name == "--chips") args.push_back("3");
       if (name == "--gang") args.push_back("5-8");
+      if (name == "--language") args.push_back("en");
       if (name == "--device") args.push_back(edition->buildDeviceTable().front().DeviceName);
       const BatchParse parse = ParseCommandLine(args, *edition);
       EXPECT_TRUE(parse.options) << edition->programName << " " << name << ": " << parse.error;

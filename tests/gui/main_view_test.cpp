@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QClipboard>
-#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +11,6 @@
 #include <QTextEdit>
 
 #include "gui/message_box.h"
-#include "gui/qt_translations.h"
 #include "gui_support.h"
 
 namespace corvane::gui::testing {
@@ -313,26 +311,6 @@ TEST_F(MainView, ALongFilePathLosesItsMiddleAndKeepsItAllInTheToolTip) {
   EXPECT_EQ(label->text(), "/a.hex\n器件类别：单片机\n通讯端口号：Com3")
       << "a short path stays whole";
   window.hide();
-}
-
-TEST(QtTranslation, QtsOwnWordsSpeakTheLocaleOrSimplifiedChinese) {
-  struct Case {
-    QLocale locale;
-    const char* cancel;
-  };
-  const Case cases[] = {{QLocale::c(), "取消"},
-                        {QLocale(QLocale::English, QLocale::UnitedStates), "取消"},
-                        {QLocale(QLocale::Chinese, QLocale::China), "取消"},
-                        {QLocale(QLocale::German, QLocale::Germany), "Abbrechen"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.locale.name().toStdString());
-    const std::unique_ptr<QTranslator> translator = LoadQtTranslation(c.locale);
-    ASSERT_NE(translator, nullptr) << "Qt's translations are installed (qt6-translations-l10n)";
-    QCoreApplication::installTranslator(translator.get());
-    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().toStdString(), c.cancel);
-    QCoreApplication::removeTranslator(translator.get());
-  }
 }
 
 }  // namespace

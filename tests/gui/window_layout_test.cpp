@@ -102,6 +102,10 @@ TEST(WindowLayout, ProgrammerMenusInOrderWithNamesAndStates) {
                                    "  MNU_Select_TestOnLine 联机测试",
                                    "  --- MNU_Select_SeparateSparse",
                                    "  MNU_Select_SparseTransfer 跳过空白数据块",
+                                   "  --- MNU_Select_SeparateLanguage",
+                                   "  MNU_Select_Language 语言",
+                                   "    MNU_Select_Language_zh_CN 简体中文",
+                                   "    MNU_Select_Language_en English",
                                },
                                kWindowAndHelp});
   EXPECT_EQ(MenuOutline(fixture.window), expected);
@@ -119,6 +123,10 @@ TEST(WindowLayout, At29c256HasItsShortOptionsMenu) {
                                    "  MNU_Select_SetBackgroundPhoto 设置背景",
                                    "  --- MNU_Select_SeparateSparse",
                                    "  MNU_Select_SparseTransfer 跳过空白数据块",
+                                   "  --- MNU_Select_SeparateLanguage",
+                                   "  MNU_Select_Language 语言",
+                                   "    MNU_Select_Language_zh_CN 简体中文",
+                                   "    MNU_Select_Language_en English",
                                },
                                kWindowAndHelp});
   EXPECT_EQ(MenuOutline(fixture.window), expected);
@@ -171,6 +179,10 @@ TEST(WindowLayout, P89c61x2DisablesHidesAndAddsItems) {
       "  MNU_Option_ResetMachine 复位机器",
       "  --- MNU_Select_SeparateSparse",
       "  MNU_Select_SparseTransfer 跳过空白数据块",
+      "  --- MNU_Select_SeparateLanguage",
+      "  MNU_Select_Language 语言",
+      "    MNU_Select_Language_zh_CN 简体中文",
+      "    MNU_Select_Language_en English",
       "MNU_Window 窗口(&W)",
       "  MNU_Window_OperationLog 操作日志",
       "  MNU_Window_ClearLog 清除操作日志",

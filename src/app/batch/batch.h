@@ -38,6 +38,7 @@ struct BatchOptions {
   bool help = false;
   bool version = false;
   bool listPorts = false;  // --list-ports: the Com numbers and serial devices, then exit
+  std::optional<std::string> language;  // --language: "zh_CN" or "en", for this run only
   std::optional<std::string> load;
   std::uint32_t loadOffset = 0;  // --load FILE@ADDRESS
   std::optional<std::string> fill;

@@ -13,6 +13,7 @@
 #include "app/commands/auto_sequence.h"
 #include "app/commands/compare_command.h"
 #include "app/commands/device_commands.h"
+#include "app/session/language.h"
 #include "data/file_formats.h"
 #include "data/fill_value.h"
 #include "data/save_file.h"
@@ -138,6 +139,15 @@ const OptionRow kOptions[] = {
      "print Com1 to Com8 with device, state and description, and the serial\n"
      "devices no number leads to, then exit",
      kEveryProgram, OptionUse::Window, "", &Flag<&BatchOptions::listPorts>},
+    {"--language", "zh_CN|en",
+     "the interface's language for this run (default: the one chosen in the\n"
+     "window, else the locale's: English unless Chinese, C or POSIX)",
+     kEveryProgram, OptionUse::Both, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
+       if (!LanguageNamed(a)) return "--language " + a + ": the language is zh_CN or en";
+       o.language = a;
+       return {};
+     }},
     {"--batch", "", "run the commands given, without a window", kEveryProgram, OptionUse::Both, "",
      &Flag<&BatchOptions::batch>},
     {"--gang", "LIST",

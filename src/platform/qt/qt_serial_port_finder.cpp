@@ -86,11 +86,11 @@ PortFacts QtSerialPortFinder::FactsOf(const std::string& path) const {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(facts.devicePath, error);
   if (std::filesystem::is_regular_file(status)) {
-    facts.notADevice = kRegularFileNotDeviceText;
+    facts.notADevice = text::Tr(kRegularFileNotDeviceText);
   } else if (std::filesystem::is_directory(status)) {
-    facts.notADevice = kFolderNotDeviceText;
+    facts.notADevice = text::Tr(kFolderNotDeviceText);
   } else if (!error && !std::filesystem::is_character_file(status)) {
-    facts.notADevice = kNotCharacterDeviceText;
+    facts.notADevice = text::Tr(kNotCharacterDeviceText);
   }
   if (!facts.notADevice.empty()) return facts;
   facts.accessible = ::access(facts.devicePath.c_str(), R_OK | W_OK) == 0;

@@ -4,14 +4,10 @@
 #include <vector>
 
 #include "platform/qt/port_locks.h"
+#include "platform/qt/qt_texts.h"
 #include "platform/serial_port_finder.h"
 
 namespace corvane::platform::qt {
-
-// Why a path that is not a device does not open as a port.
-inline constexpr const char* kRegularFileNotDeviceText = "是普通文件，不是串口设备";
-inline constexpr const char* kFolderNotDeviceText = "是文件夹，不是串口设备";
-inline constexpr const char* kNotCharacterDeviceText = "不是串口设备";
 
 // Where the finder looks; tests point it at folders of their own.
 struct FinderPlaces {

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "text/text.h"
+
+// What the window and its dialogs say themselves; the core's texts live in its own catalogues.
+namespace corvane::gui {
+
+// Dialog buttons.
+inline constexpr text::Text kOkCaption = CORVANE_TEXT("gui", "确定", "ok");
+inline constexpr text::Text kCancelCaption = CORVANE_TEXT("gui", "取消", "cancel");
+inline constexpr text::Text kApplyCaption = CORVANE_TEXT("gui", "应用", "apply");
+inline constexpr text::Text kCloseCaption = CORVANE_TEXT("gui", "关闭", "close");
+inline constexpr text::Text kStopCaption = CORVANE_TEXT("gui", "停止", "stop");
+
+// Message box buttons, their shortcut letters marked by "&".
+inline constexpr text::Text kYesButton = CORVANE_TEXT("gui", "是(&Y)", "box_yes");
+inline constexpr text::Text kNoButton = CORVANE_TEXT("gui", "否(&N)", "box_no");
+inline constexpr text::Text kAbortButton = CORVANE_TEXT("gui", "中止(&A)", "box_abort");
+inline constexpr text::Text kRetryButton = CORVANE_TEXT("gui", "重试(&R)", "box_retry");
+inline constexpr text::Text kIgnoreButton = CORVANE_TEXT("gui", "忽略(&I)", "box_ignore");
+inline constexpr text::Text kTryAgainButton = CORVANE_TEXT("gui", "重试(&T)", "box_try_again");
+inline constexpr text::Text kContinueButton = CORVANE_TEXT("gui", "继续(&C)", "box_continue");
+
+// The main window.
+inline constexpr text::Text kOperationLogCaption = CORVANE_TEXT("gui", "操作日志", "operation_log");
+inline constexpr text::Text kClearLogCaption =
+    CORVANE_TEXT("gui", "清除操作日志", "clear_operation_log");
+inline constexpr text::Text kCopyCaption = CORVANE_TEXT("gui", "复制", "copy");
+inline constexpr text::Text kSelectAllCaption = CORVANE_TEXT("gui", "全选", "select_all");
+inline constexpr text::Text kSysInformationCaption =
+    CORVANE_TEXT("gui", "系统信息", "system_information");
+inline constexpr text::Text kProgressCaption = CORVANE_TEXT("gui", "完成进度", "progress");
+// The widest the time beside the progress gets, to size its label.
+inline constexpr text::Text kWidestTimeText =
+    CORVANE_TEXT("gui", "已用 00:00，剩余 00:00", "widest_progress_time");
+// Beside the progress while a command waits without a transfer: "已用 0:12".
+inline constexpr text::Text kBusyTimeText = CORVANE_TEXT("gui", "已用 %1", "time_used");
+inline constexpr text::Text kRepeatedVerifyCaption =
+    CORVANE_TEXT("gui", "多次校验", "repeated_verify");
+inline constexpr text::Text kOperationInfoCaption =
+    CORVANE_TEXT("gui", "操作信息", "operation_information");
+// The operation line before the first command has said anything.
+inline constexpr text::Text kGreetingText = CORVANE_TEXT("gui", "梦想成就未来", "greeting");
+// What the window shows a user whose click arrived while another command still runs.
+inline constexpr text::Text kCommandRefusedText =
+    CORVANE_TEXT("gui", "正在执行操作，请等待当前操作结束", "command_refused");
+inline constexpr text::Text kRecentFilesCaption = CORVANE_TEXT("gui", "最近的文件", "recent_files");
+// Marks the title of a run on the built-in emulator.
+inline constexpr text::Text kSimulatedTitleText =
+    CORVANE_TEXT("gui", "（仿真）", "simulated_title");
+
+// The language menu under 选项; each language's own name is never translated.
+inline constexpr text::Text kLanguageMenuCaption = CORVANE_TEXT("gui", "语言", "language_menu");
+inline constexpr const char* kChineseLanguageName = "简体中文";  // in its own words
+inline constexpr const char* kEnglishLanguageName = "English";
+
+// The device selection.
+inline constexpr text::Text kDeviceClassCaption = CORVANE_TEXT("gui", "器件类别", "device_class");
+inline constexpr text::Text kMakerCaption = CORVANE_TEXT("gui", "厂商名称", "maker");
+inline constexpr text::Text kDeviceNameCaption = CORVANE_TEXT("gui", "器件名称", "device_name");
+
+// The automatic options.
+inline constexpr text::Text kPleaseChooseCaption = CORVANE_TEXT("gui", "请选择", "please_choose");
+inline constexpr text::Text kCheckSignatureCaption =
+    CORVANE_TEXT("gui", "检查特征字", "auto_check_signature");
+inline constexpr text::Text kEraseStepCaption = CORVANE_TEXT("gui", "擦除操作", "auto_erase");
+inline constexpr text::Text kBlankStepCaption = CORVANE_TEXT("gui", "查空", "auto_blank_check");
+inline constexpr text::Text kProgramStepCaption = CORVANE_TEXT("gui", "编程", "auto_program");
+inline constexpr text::Text kVerifyStepCaption = CORVANE_TEXT("gui", "校验", "auto_verify");
+inline constexpr text::Text kLockStepCaption = CORVANE_TEXT("gui", "加密", "auto_lock");
+inline constexpr text::Text kLockLevelFrameCaption =
+    CORVANE_TEXT("gui", "加密等级设定", "auto_lock_level_frame");
+inline constexpr text::Text kLockLevelOption = CORVANE_TEXT("gui", "加密等级%1", "auto_lock_level");
+
+// Gang programming.
+inline constexpr text::Text kGangCaption = CORVANE_TEXT("gui", "多机编程", "gang");
+inline constexpr text::Text kPortsCaption = CORVANE_TEXT("gui", "端口", "gang_ports");
+inline constexpr text::Text kStationWaiting = CORVANE_TEXT("gui", "等待", "gang_waiting");
+inline constexpr text::Text kStationRestart = CORVANE_TEXT("gui", "重新开始", "gang_restart");
+inline constexpr text::Text kStartAllCaption = CORVANE_TEXT("gui", "全部开始", "gang_start_all");
+inline constexpr text::Text kStationRunning = CORVANE_TEXT("gui", "运行中", "gang_running");
+inline constexpr text::Text kStationDone = CORVANE_TEXT("gui", "完成", "gang_done");
+inline constexpr text::Text kStationPassed = CORVANE_TEXT("gui", "通过", "gang_passed");
+inline constexpr text::Text kStationStopped = CORVANE_TEXT("gui", "已停止", "gang_stopped");
+inline constexpr text::Text kStationFailed = CORVANE_TEXT("gui", "失败：%1", "gang_failed");
+inline constexpr text::Text kStationCounts = CORVANE_TEXT("gui", "通过 %1  失败 %2", "gang_counts");
+
+// Production runs.
+inline constexpr text::Text kJobFilter = CORVANE_TEXT("gui", "作业文件 (*.json)", "job_filter");
+inline constexpr text::Text kCsvFilter = CORVANE_TEXT("gui", "CSV 文件 (*.csv)", "csv_filter");
+inline constexpr text::Text kNoImageText =
+    CORVANE_TEXT("gui", "请先装入要编程的文件", "job_no_image");
+inline constexpr text::Text kLeaveQuestion =
+    CORVANE_TEXT("gui", "退出生产模式？", "leave_production_question");
+inline constexpr text::Text kSaveJobCaption = CORVANE_TEXT("gui", "保存作业", "save_job");
+inline constexpr text::Text kOpenJobCaption = CORVANE_TEXT("gui", "打开作业", "open_job");
+inline constexpr text::Text kExportResultsCaption =
+    CORVANE_TEXT("gui", "导出结果", "export_results");
+inline constexpr text::Text kOpenJobItem = CORVANE_TEXT("gui", "打开作业…", "open_job_item");
+inline constexpr text::Text kSaveJobItem = CORVANE_TEXT("gui", "保存作业…", "save_job_item");
+inline constexpr text::Text kExportResultsItem =
+    CORVANE_TEXT("gui", "导出结果…", "export_results_item");
+inline constexpr text::Text kJobNameCaption = CORVANE_TEXT("gui", "作业名称", "job_name");
+inline constexpr text::Text kSerialOnCaption =
+    CORVANE_TEXT("gui", "每片写入序列号", "job_serial_on");
+inline constexpr text::Text kSerialAddressCaption =
+    CORVANE_TEXT("gui", "序列号地址", "job_serial_address");
+inline constexpr text::Text kSerialSizeCaption = CORVANE_TEXT("gui", "字节数", "job_serial_size");
+inline constexpr text::Text kSerialFormatCaption = CORVANE_TEXT("gui", "格式", "job_serial_format");
+inline constexpr text::Text kSerialStartCaption =
+    CORVANE_TEXT("gui", "起始序列号", "job_serial_start");
+inline constexpr text::Text kSerialStepCaption = CORVANE_TEXT("gui", "步长", "job_serial_step");
+inline constexpr text::Text kSerialNoLimit = CORVANE_TEXT("gui", "不限", "job_serial_no_limit");
+inline constexpr text::Text kSerialLastCaption =
+    CORVANE_TEXT("gui", "最后序列号", "job_serial_last");
+inline constexpr text::Text kResultsStoreCaption = CORVANE_TEXT("gui", "结果库", "results_store");
+inline constexpr text::Text kSerialBadNumber =
+    CORVANE_TEXT("gui", "序列号设置中有无效的数", "job_serial_bad_number");
+inline constexpr text::Text kSerialInvalid =
+    CORVANE_TEXT("gui", "序列号设置无效：%1", "job_serial_invalid");
+inline constexpr text::Text kImageUnreadable =
+    CORVANE_TEXT("gui", "无法读取映像文件 %1", "job_image_unreadable");
+inline constexpr text::Text kJobInvalid = CORVANE_TEXT("gui", "作业文件无效：%1", "job_invalid");
+inline constexpr text::Text kJobDeviceMissing =
+    CORVANE_TEXT("gui", "本程序没有作业的器件 %1", "job_device_missing");
+inline constexpr text::Text kProductionCaption = CORVANE_TEXT("gui", "生产模式", "production");
+inline constexpr text::Text kJobLine =
+    CORVANE_TEXT("gui", "作业：%1　器件：%2　映像 CRC-32：%3", "production_job_line");
+inline constexpr text::Text kNextChipCaption =
+    CORVANE_TEXT("gui", "下一片 (Enter/F5)", "production_next_chip");
+inline constexpr text::Text kLeaveProductionCaption =
+    CORVANE_TEXT("gui", "退出生产模式", "production_leave");
+inline constexpr text::Text kNextSerialText =
+    CORVANE_TEXT("gui", "下一序列号：%1", "production_next_serial");
+inline constexpr text::Text kPassedCount = CORVANE_TEXT("gui", "通过 %1", "production_passed");
+inline constexpr text::Text kFailedCount = CORVANE_TEXT("gui", "失败 %1", "production_failed");
+inline constexpr text::Text kStoreTotals =
+    CORVANE_TEXT("gui", "结果库合计：通过 %1，失败 %2，未完成 %3", "production_store_totals");
+inline constexpr text::Text kChipPassed = CORVANE_TEXT("gui", "通过", "production_chip_passed");
+inline constexpr text::Text kSerialChipPassed =
+    CORVANE_TEXT("gui", "%1　通过", "production_serial_chip_passed");
+inline constexpr text::Text kChipNotStarted =
+    CORVANE_TEXT("gui", "未开始", "production_chip_not_started");
+inline constexpr text::Text kChipFailed = CORVANE_TEXT("gui", "失败：%1", "production_chip_failed");
+inline constexpr text::Text kSerialChipFailed =
+    CORVANE_TEXT("gui", "%1　失败：%2", "production_serial_chip_failed");
+inline constexpr text::Text kChipRunning =
+    CORVANE_TEXT("gui", "编程中……", "production_chip_running");
+
+}  // namespace corvane::gui

@@ -1,0 +1,143 @@
+// The language of the window: its switch under 选项, what follows it at once, the choice saved
+// in our own section, and Qt's own words.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <map>
+
+#include "app/session/language.h"
+#include "app/session/own_settings.h"
+#include "gui/gui_texts.h"
+#include "gui/language.h"
+#include "gui_support.h"
+#include "platform/fakes/memory_settings.h"
+
+namespace corvane::gui::testing {
+namespace {
+
+using app::Language;
+
+bool HasCjk(const QString& text) {
+  static const QRegularExpression cjk(
+      QStringLiteral("[\\x{3000}-\\x{303f}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+  return text.contains(cjk);
+}
+
+// Every other test expects the Chinese sources: each test here leaves the language as it was.
+class WindowLanguage : public ::testing::Test {
+ protected:
+  void TearDown() override { SetLanguage(Language::Chinese); }
+
+  void Choose(const char* code) {
+    window.findChild<QAction*>(QStringLiteral("MNU_Select_Language_") + code)->trigger();
+  }
+
+  // The window's own captions by object path: menus and their items, buttons, labels. The
+  // labels the core writes (device, port, system information, operation line after a command)
+  // and the languages' own names are left out.
+  std::map<QString, QString> Captions() {
+    std::map<QString, QString> captions;
+    captions["title"] = window.windowTitle();
+    for (QAction* action : window.findChildren<QAction*>()) {
+      if (action->isSeparator() || action->text().isEmpty()) continue;
+      if (action->objectName().startsWith("MNU_Select_Language_")) continue;
+      captions["action " + action->objectName() + " " + action->text()] = action->text();
+    }
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+      captions["menu " + menu->objectName()] = menu->title();
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+      if (!button->text().isEmpty()) captions["button " + button->objectName()] = button->text();
+    }
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+      const QString name = label->objectName();
+      if (name == "lblSysInformationDisp" || name == "lblDeviceName" || name == "lblPrintPortNo" ||
+          label->text().isEmpty()) {
+        continue;
+      }
+      captions["label " + name + " " + QString::number(captions.size())] = label->text();
+    }
+    return captions;
+  }
+
+  WindowFixture fixture;
+  FrmMain& window = fixture.window;
+};
+
+TEST_F(WindowLanguage, EnglishReachesEveryCaptionAtOnceAndChineseComesBackByteForByte) {
+  window.MarkSimulated();
+  const auto chinese = Captions();
+  ASSERT_TRUE(std::any_of(chinese.begin(), chinese.end(),
+                          [](const auto& caption) { return HasCjk(caption.second); }));
+  ASSERT_TRUE(window.findChild<QAction*>("MNU_Select_Language_zh_CN")->isChecked());
+
+  Choose("en");
+  EXPECT_EQ(CurrentLanguage(), Language::English);
+  EXPECT_TRUE(window.findChild<QAction*>("MNU_Select_Language_en")->isChecked());
+  EXPECT_FALSE(window.findChild<QAction*>("MNU_Select_Language_zh_CN")->isChecked());
+  for (const auto& [where, caption] : Captions()) {
+    // The title's program name is the edition's, in its own catalogue.
+    if (where == "title") {
+      EXPECT_TRUE(caption.endsWith(" (simulated)")) << caption.toStdString();
+      continue;
+    }
+    EXPECT_FALSE(HasCjk(caption)) << where.toStdString() << ": " << caption.toStdString();
+  }
+  EXPECT_EQ(window.findChild<QMenu*>("MNU_Select_Language")->title(), "Language");
+  EXPECT_EQ(window.findChild<QLabel*>("LblOperationInfoDisp")->text(), "Dreams make the future");
+
+  Choose("zh_CN");
+  EXPECT_EQ(Captions(), chinese);
+}
+
+TEST_F(WindowLanguage, TheChoiceIsSavedInOurOwnSectionAndLeadsTheNextStart) {
+  Choose("en");
+  const std::string& program = fixture.session.edition.title;
+  EXPECT_EQ(fixture.settings.Get(program, app::kOwnSettingsSection, app::kLanguageKey), "en");
+  EXPECT_EQ(fixture.settings.writes, 0) << "the section the programs share is left alone";
+
+  // The next start: the saved choice over the locale, --language over both.
+  SetLanguage(Language::Chinese);
+  EXPECT_EQ(StartLanguage(std::nullopt, fixture.settings, program), Language::English);
+  EXPECT_EQ(text::Tr(kOkCaption), "OK");
+  EXPECT_EQ(StartLanguage("zh_CN", fixture.settings, program), Language::Chinese);
+  EXPECT_EQ(text::Tr(kOkCaption), "确定");
+
+  Choose("zh_CN");
+  EXPECT_EQ(fixture.settings.Get(program, app::kOwnSettingsSection, app::kLanguageKey), "zh_CN");
+}
+
+TEST_F(WindowLanguage, AWindowMadeInEnglishStartsInEnglish) {
+  SetLanguage(Language::English);
+  WindowFixture english;
+  EXPECT_EQ(english.window.findChild<QMenu*>("MNU_File")->title(), "&File");
+  EXPECT_EQ(english.window.findChild<QToolButton*>("Cmd_DeviceProgram")->text(), "Program");
+  EXPECT_EQ(english.window.findChild<QToolButton*>("Cmd_Stop")->text(), "Stop");
+}
+
+TEST(QtsOwnWords, FollowTheLanguage) {
+  for (const auto& [language, cancel] :
+       {std::pair{Language::English, "Cancel"}, std::pair{Language::Chinese, "取消"}}) {
+    SetLanguage(language);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().toStdString(), cancel);
+  }
+}
+
+TEST(LanguageOption, TheLastWordAfterLanguageIsTaken) {
+  EXPECT_EQ(LanguageOption({"--batch", "--language", "en", "auto"}), "en");
+  EXPECT_EQ(LanguageOption({"--language", "en", "--language", "zh_CN"}), "zh_CN");
+  EXPECT_EQ(LanguageOption({"--batch", "--language"}), std::nullopt);
+  EXPECT_EQ(LanguageOption({"--batch", "auto"}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace corvane::gui::testing
