@@ -49,11 +49,12 @@ std::string VersionText() {
 
 ContactDetails ReadContactDetails(const Edition& edition, const platform::SettingsStore& settings) {
   ContactDetails details{kDefaultEMail, edition.defaultTelephone};
-  if (auto eMail = settings.Get(edition.title, kContactSection, kContactEMailKey);
+  if (auto eMail = settings.Get(edition.settingsApplication, kContactSection, kContactEMailKey);
       eMail && !eMail->empty()) {
     details.eMail = *eMail;
   }
-  if (auto telephone = settings.Get(edition.title, kContactSection, kContactTelephoneKey);
+  if (auto telephone =
+          settings.Get(edition.settingsApplication, kContactSection, kContactTelephoneKey);
       telephone && !telephone->empty()) {
     details.telephone = *telephone;
   }
@@ -67,7 +68,7 @@ platform::MessageRequest ContactNotice(const Edition& edition,
       "感谢你的使用，请你提出宝貴的意见或建议\r\n"
       "联系方式e_Mail: " +
           details.eMail + "\r\n联系电话：" + details.telephone,
-      edition.title, platform::MessageIcon::None, platform::MessageButtons::Ok};
+      text::Tr(edition.title), platform::MessageIcon::None, platform::MessageButtons::Ok};
 }
 
 bool GetKeyValue(const SystemAccess& system, RegistryRoot KeyRoot, const std::string& KeyName,

@@ -24,7 +24,7 @@ void InitSysForNewDevice(Session& session) {
     session.deviceLabel = row->DeviceName;
     RefreshPGMSysInfo(session);
   } else {
-    view.ShowMessage({kUnknownDeviceText, session.edition.title});
+    view.ShowMessage({kUnknownDeviceText, text::Tr(session.edition.title)});
   }
   view.SetOperationLine(data::DataBuffHeadText(kSetUpHeadPrefix, session.buffer));
   view.SetDumpText(data::DisplayDataBuff(session.buffer, device.DeviceCapacity,

@@ -167,7 +167,7 @@ LoadOutcome ReportRecordLoad(Session& session, const data::ImageLoadResult& resu
       ShowError(session, texts.missingEndRecord, kBadRecordTitle);
       return LoadOutcome::NotLoaded;
     case data::ImageLoadOutcome::AddressBeyondDevice:
-      session.view().ShowMessage({texts.addressBeyondDevice, session.edition.title});
+      session.view().ShowMessage({texts.addressBeyondDevice, text::Tr(session.edition.title)});
       return LoadOutcome::PartlyLoaded;
     case data::ImageLoadOutcome::OffsetBeyondDevice:
       ShowError(session, kOffsetBeyondDeviceText, kBadRecordTitle);

@@ -10,7 +10,9 @@
 #include "app/edition.h"
 #include "app/transfer_time.h"
 #include "platform/main_view.h"
+#include "text/text.h"
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -45,9 +47,6 @@ inline constexpr QSize kFrameAllowance{16, 40};
 // `wanted` puts it, moved only as far as it must to stay on the screen.
 QRect PlaceWindow(const QRect& wanted, const QSize& minimum, const QRect& available,
                   bool keepPosition);
-
-// What the window shows a user whose click arrived while another command still runs.
-inline constexpr const char* kCommandRefusedText = "正在执行操作，请等待当前操作结束";
 
 // The main window: tool bar, hex-dump view, status area and menus of one edition. Every command
 // goes to app::Execute; the window itself only shows what the core tells it.
@@ -111,6 +110,10 @@ class FrmMain : public QMainWindow, public platform::MainView {
   // The device label's text colour.
   static QColor ColourOf(platform::DeviceLabelColour colour);
 
+  // Sets the menus', the commands' items' and the tool buttons' words again from the command
+  // table, in the interface's language of the moment.
+  void RetranslateCommands();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
@@ -123,11 +126,12 @@ class FrmMain : public QMainWindow, public platform::MainView {
   void SaveLook();
   void BuildCentralArea();
   void BuildMenus();
-  QAction* AddItem(QMenu* menu, const char* objectName, const char* caption);
-  QAction* AddCommandItem(QMenu* menu, const char* objectName, const char* caption,
-                          app::Command command);
+  QMenu* AddMenu(QMenu* parent, const char* objectName, const text::Text& title);
+  // The menu a row's item goes in for this edition; null when it has none there.
+  QMenu* MenuOf(const app::CommandRow& row, const std::vector<QMenu*>& menus) const;
+  void AddCommandItem(QMenu* menu, const app::CommandRow& row);
   QAction* AddSeparator(QMenu* menu, const char* objectName = nullptr);
-  QToolButton* AddToolButton(const char* objectName, const char* caption, int icon);
+  void AddToolButton(const app::CommandRow& row);
 
   // A handler: its control disabled while the command runs, the user told when it is refused.
   void RunFrom(QWidget* control, app::Command command);
@@ -175,7 +179,15 @@ class FrmMain : public QMainWindow, public platform::MainView {
   QTimer* busyClock_ = nullptr;
   std::int64_t busySinceMs_ = 0;
   std::vector<QAction*> commandItems_;  // the menu items that start a command
-  std::vector<bool> itemsAtRest_;       // their enabled states while one runs
+  // What RetranslateCommands sets again: each control with the row or title it shows.
+  struct CommandControl {
+    QAction* item = nullptr;
+    QAbstractButton* button = nullptr;
+    const text::Text* words = nullptr;
+  };
+  std::vector<CommandControl> commandControls_;
+  std::vector<std::pair<QMenu*, const text::Text*>> menuTitles_;
+  std::vector<bool> itemsAtRest_;  // their enabled states while one runs
   OperationLogWidget* logWidget_ = nullptr;
   WindowHabits* habits_ = nullptr;
 };

@@ -23,7 +23,8 @@ int RunListPorts(int argc, char** argv, const app::Edition& edition) {
   QCoreApplication application(argc, argv);
   platform::qt::QtSettingsStore settings;
   platform::qt::QtSerialPortFinder finder;
-  std::cout << app::PortListText(settings, edition.title, finder, platform::ProcessEnvironment);
+  std::cout << app::PortListText(settings, edition.settingsApplication, finder,
+                                 platform::ProcessEnvironment);
   std::cout.flush();
   return std::cout ? 0 : 1;
 }

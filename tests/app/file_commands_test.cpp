@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kBadExtensionBox =
     "无效的文件扩展名\r\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件";
 
-
 using corvane::testing::PatternBytes;
 using corvane::testing::TempDir;
 using platform::MessageButtons;
@@ -265,7 +264,7 @@ TEST_P(OpenAddressBeyondDevice, ShowsTheEditionsMessageThenWhatWasLoaded) {
 
   ASSERT_EQ(view().messages.size(), 1u);
   EXPECT_EQ(view().messages[0].text, c.text);
-  EXPECT_EQ(view().messages[0].title, session().edition.title);
+  EXPECT_EQ(view().messages[0].title, text::Tr(session().edition.title));
   EXPECT_EQ(view().messages[0].icon, MessageIcon::None);
   EXPECT_EQ(view().messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(view().operationLines,
