@@ -86,7 +86,7 @@ struct CommandCall {
   std::optional<int> count;
 };
 
-// One command, once: everything the menus, the tool bar, Dispatch, the batch words and --help
+// One command, once: everything the menus, the tool bar, Execute, the batch words and --help
 // know of it.
 struct CommandRow {
   Command command;
@@ -121,16 +121,16 @@ struct CommandRow {
   bool (*run)(const CommandCall& call) = nullptr;
   // What follows a command that did what it said.
   void (*after)(Session& session) = nullptr;
-  // Whether the batch word runs `after` too (it prints nothing the window would not show).
+  // Whether the batch word runs `after` too; off where batch output never carried what it says.
   bool afterInBatch = true;
 };
 
 // Every command, in menu order within each menu.
 std::span<const CommandRow> CommandTable();
 const CommandRow& RowOf(Command command);
-// The row of a batch word this edition offers; null for any other word.
 // The rows with a batch word in their --help order: those `edition` offers, or all when null.
 std::vector<const CommandRow*> BatchWordRows(const Edition* edition = nullptr);
+// The row of a batch word this edition offers; null for any other word.
 const CommandRow* BatchWordRow(std::string_view word, const Edition& edition);
 bool Offered(const CommandRow& row, const Edition& edition);
 
