@@ -1,5 +1,5 @@
-// The command line of the three programs: one table of options and one of command words, read
-// by the parser, the help text and the completion list alike.
+// The command line of the three programs: the table of options here and the command table's
+// batch words, read by the parser, the help text and the completion list alike.
 
 #include <algorithm>
 #include <array>
