@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/batch/batch.h"
+#include "app/commands/commands.h"
 #include "app/session/edition.h"
 #include "data/file_formats.h"
 #include "devices/catalogue.h"
@@ -48,8 +49,8 @@ const OptionRow* OptionNamed(std::string_view name) {
 }
 
 std::string CommandArgument(std::string_view name) {
-  for (const auto& command : corvane::app::BatchCommandWords()) {
-    if (command.name == name) return std::string(command.argument);
+  for (const auto* command : corvane::app::BatchWordRows()) {
+    if (command->batchWord == name) return std::string(command->batchArgument);
   }
   return {};
 }
@@ -76,7 +77,7 @@ ProgramLists ListsOf(const Edition& edition) {
       continue;
     }
     const OptionRow* option = OptionNamed(name);
-    if (option == nullptr || option->help.empty()) continue;
+    if (option == nullptr || option->help == nullptr) continue;
     if (option->use != OptionUse::Batch) lists.windowOptions.push_back(name);
     if (name != "--batch") lists.batchOptions.push_back(name);
   }
@@ -178,7 +179,8 @@ _corvane_prog() {
       ;;
     --load | --save)
       compopt -o filenames 2>/dev/null
-      COMPREPLY=($(compgen -f -X '!*.@()" + ExtensionPattern() + R"()' -- "$cur") $(compgen -d -- "$cur"))
+      COMPREPLY=($(compgen -f -X '!*.@()" +
+            ExtensionPattern() + R"()' -- "$cur") $(compgen -d -- "$cur"))
       return
       ;;
     --diff | --export-results)

@@ -26,7 +26,7 @@ int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
   // The serial port and the timers need its loop, the settings and the translations its object.
   QCoreApplication application(argc, argv);
   platform::qt::QtSettingsStore settings;
-  StartLanguage(LanguageOption(args), settings, edition.title);
+  StartLanguage(LanguageOption(args), settings, edition.settingsApplication);
   const app::BatchParse parse = app::ParseBatchArguments(args, edition);
   if (!parse.options) {
     std::cerr << edition.programName << ": " << parse.error << '\n';

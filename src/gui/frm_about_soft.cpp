@@ -80,7 +80,7 @@ FrmAboutSoft::FrmAboutSoft(const app::Edition& edition, app::SystemAccess system
 
 bool FrmAboutSoft::StartSysInfo() {
   return app::StartSysInfo(
-      system_, edition_.title,
+      system_, text::Tr(edition_.title),
       [this](const platform::MessageRequest& request) { RunMessageBox(request, this); });
 }
 

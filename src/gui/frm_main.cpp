@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/commands/sparse_transfer.h"
 #include "app/dialogs/frm_port_map_model.h"
@@ -35,11 +36,11 @@
 #include "app/session/own_settings.h"
 #include "app/session/session.h"
 #include "app/session/startup.h"
-#include "gui/command_texts.h"
 #include "gui/frm_gang.h"
 #include "gui/frm_production.h"
 #include "gui/gui_texts.h"
 #include "gui/language.h"
+#include "gui/menu_texts.h"
 #include "gui/message_box.h"
 #include "gui/operation_log_widget.h"
 #include "gui/qt_text.h"
@@ -118,6 +119,7 @@ FrmMain::FrmMain(const app::Edition& edition, QWidget* parent)
   BuildToolBar();
   BuildCentralArea();
   BuildMenus();
+  RetranslateCommands();
   logWidget_ = new OperationLogWidget(this);
   addDockWidget(Qt::BottomDockWidgetArea, logWidget_);
   QMenu* windowMenu = findChild<QMenu*>("MNU_Window");
@@ -182,54 +184,73 @@ void FrmMain::Attach(app::Session& session, app::Dialogs& dialogs) {
   }
 }
 
-QToolButton* FrmMain::AddToolButton(const char* objectName, const char* caption, int icon) {
+namespace {
+
+QStyle::StandardPixmap PictureOf(app::ToolIcon icon) {
+  switch (icon) {
+    case app::ToolIcon::Open:
+      return QStyle::SP_DialogOpenButton;
+    case app::ToolIcon::Save:
+      return QStyle::SP_DialogSaveButton;
+    case app::ToolIcon::DeviceList:
+      return QStyle::SP_FileDialogListView;
+    case app::ToolIcon::Info:
+      return QStyle::SP_FileDialogInfoView;
+    case app::ToolIcon::Play:
+      return QStyle::SP_MediaPlay;
+    case app::ToolIcon::Reset:
+      return QStyle::SP_DialogResetButton;
+    case app::ToolIcon::Down:
+      return QStyle::SP_ArrowDown;
+    case app::ToolIcon::Apply:
+      return QStyle::SP_DialogApplyButton;
+    case app::ToolIcon::Warning:
+      return QStyle::SP_MessageBoxWarning;
+    case app::ToolIcon::Up:
+      return QStyle::SP_ArrowUp;
+    case app::ToolIcon::Close:
+      return QStyle::SP_DialogCloseButton;
+    case app::ToolIcon::None:
+      break;
+  }
+  return QStyle::SP_CustomBase;
+}
+
+}  // namespace
+
+void FrmMain::AddToolButton(const app::CommandRow& row) {
   auto* button = new QToolButton(this);
-  button->setObjectName(objectName);
-  button->setText(Caption(caption));
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+  button->setObjectName(row.toolName);
+  button->setIcon(style()->standardIcon(PictureOf(row.toolIcon)));
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   button->setMinimumWidth(56);
   findChild<QToolBar*>("ToolBar")->addWidget(button);
-  return button;
+  commandControls_.push_back({nullptr, button, row.toolCaption});
+  if (row.command == Command::Exit) {
+    connect(button, &QToolButton::clicked, this, &FrmMain::Exit);
+    return;
+  }
+  const Command command = row.command;
+  connect(button, &QToolButton::clicked, this,
+          [this, button, command] { RunFrom(button, command); });
 }
 
 void FrmMain::BuildToolBar() {
-  auto* toolBar = addToolBar(Caption("工具栏"));
+  auto* toolBar = addToolBar(QString());
   toolBar->setObjectName("ToolBar");
   toolBar->setMovable(false);
   toolBar->setFloatable(false);
   toolBar->toggleViewAction()->setEnabled(false);
   setContextMenuPolicy(Qt::NoContextMenu);
 
-  struct Tool {
-    const char* name;
-    const char* caption;
-    QStyle::StandardPixmap icon;
-    std::optional<Command> command;  // none: the exit button
-  };
-  const Tool tools[] = {
-      {"Cmd_FileOpen", "打开", QStyle::SP_DialogOpenButton, Command::OpenFile},
-      {"Cmd_FileSave", "保存", QStyle::SP_DialogSaveButton, Command::SaveFile},
-      {"Cmd_DeviceSelect", "选器件", QStyle::SP_FileDialogListView, Command::SelectDevice},
-      {"Cmd_DeviceSignature", "特征字", QStyle::SP_FileDialogInfoView, Command::ReadSignature},
-      {"Cmd_AutoExec", "自动", QStyle::SP_MediaPlay, Command::AutoExec},
-      {"Cmd_DeviceErase", "擦除", QStyle::SP_DialogResetButton, Command::Erase},
-      {"Cmd_DeviceProgram", "编程", QStyle::SP_ArrowDown, Command::Program},
-      {"Cmd_DeviceVerify", "校验", QStyle::SP_DialogApplyButton, Command::Verify},
-      {"Cmd_DeviceLock", "加密", QStyle::SP_MessageBoxWarning, Command::Lock},
-      {"Cmd_DeviceRead", "读出", QStyle::SP_ArrowUp, Command::Read},
-      {"Cmd_AppExit", "退出", QStyle::SP_DialogCloseButton, std::nullopt},
-  };
-  for (const Tool& tool : tools) {
-    QToolButton* button = AddToolButton(tool.name, tool.caption, tool.icon);
-    if (tool.command) {
-      const Command command = *tool.command;
-      connect(button, &QToolButton::clicked, this,
-              [this, button, command] { RunFrom(button, command); });
-    } else {
-      connect(button, &QToolButton::clicked, this, &FrmMain::Exit);
-    }
+  std::vector<const app::CommandRow*> tools;
+  for (const app::CommandRow& row : app::CommandTable()) {
+    if (row.toolCaption != nullptr && app::Offered(row, edition_)) tools.push_back(&row);
   }
+  std::sort(tools.begin(), tools.end(), [](const app::CommandRow* a, const app::CommandRow* b) {
+    return a->toolPlace < b->toolPlace;
+  });
+  for (const app::CommandRow* row : tools) AddToolButton(*row);
   BuildStopButton();
   busyClock_ = new QTimer(this);
   busyClock_->setObjectName("BusyClock");
@@ -242,7 +263,7 @@ void FrmMain::BuildStopButton() {
   QAction* exitAction = toolBar->actions().constLast();
   cmdStop_ = new QToolButton(this);
   cmdStop_->setObjectName("Cmd_Stop");
-  SetTextFollowing(cmdStop_, kStopCaption);
+  commandControls_.push_back({nullptr, cmdStop_, &kStopCaption});
   cmdStop_->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
   cmdStop_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   cmdStop_->setMinimumWidth(56);
@@ -395,11 +416,12 @@ void FrmMain::BuildCentralArea() {
   lblDeviceName_->setPalette(devicePalette);
   progressRow->addWidget(lblDeviceName_);
 
-  if (edition_.repeatedVerify) {
+  const app::CommandRow& repeatedVerify = app::RowOf(Command::VerifyMuchTimes);
+  if (app::Offered(repeatedVerify, edition_)) {
     // The repeated verify sits right of the narrowed system information label.
     auto* verifyColumn = new QVBoxLayout;
     auto* cmdVerifyMuchTimes = new QPushButton(central);
-    SetTextFollowing(cmdVerifyMuchTimes, kRepeatedVerifyCaption);
+    commandControls_.push_back({nullptr, cmdVerifyMuchTimes, &repeatedVerify.caption});
     cmdVerifyMuchTimes->setObjectName("CmdVerifyMuchTimes");
     connect(cmdVerifyMuchTimes, &QPushButton::clicked, this,
             [this, cmdVerifyMuchTimes] { RunFrom(cmdVerifyMuchTimes, Command::VerifyMuchTimes); });
@@ -436,20 +458,36 @@ void FrmMain::BuildCentralArea() {
   setCentralWidget(central);
 }
 
-QAction* FrmMain::AddItem(QMenu* menu, const char* objectName, const char* caption) {
-  QAction* action = menu->addAction(Caption(caption));
-  action->setObjectName(objectName);
-  return action;
+QMenu* FrmMain::AddMenu(QMenu* parent, const char* objectName, const text::Text& title) {
+  QMenu* menu = parent != nullptr ? parent->addMenu(QString()) : menuBar()->addMenu(QString());
+  menu->setObjectName(objectName);
+  menuTitles_.emplace_back(menu, &title);
+  return menu;
 }
 
-QAction* FrmMain::AddCommandItem(QMenu* menu, const char* objectName, const char* caption,
-                                 Command command) {
-  QAction* action = AddItem(menu, objectName, caption);
-  connect(action, &QAction::triggered, this, [this, command] {
-    if (!Run(command)) ShowRefusal();
-  });
-  commandItems_.push_back(action);
-  return action;
+void FrmMain::AddCommandItem(QMenu* menu, const app::CommandRow& row) {
+  const bool offered = app::Offered(row, edition_);
+  if (!offered && !row.hiddenWhenOff) return;
+  if (row.separatorAbove != nullptr) {
+    AddSeparator(menu, *row.separatorAbove != '\0' ? row.separatorAbove : nullptr);
+  }
+  QAction* action = menu->addAction(QString());
+  const bool asSetup =
+      edition_.shortOptionsMenu && row.inShortOptionsMenu == app::InShortOptionsMenu::AsSetupItem;
+  action->setObjectName(asSetup ? "MNU_Select_Setup" : row.objectName);
+  commandControls_.push_back({action, nullptr, asSetup ? &app::SetupCaption() : &row.caption});
+  if (row.shortcut != nullptr) action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+  action->setEnabled(offered && (row.itemEnabledBy == nullptr || edition_.*row.itemEnabledBy));
+  action->setVisible(offered);
+  if (row.command == Command::Exit) {
+    connect(action, &QAction::triggered, this, &FrmMain::Exit);
+  } else if (row.run != nullptr) {
+    const Command command = row.command;
+    connect(action, &QAction::triggered, this, [this, command] {
+      if (!Run(command)) ShowRefusal();
+    });
+    commandItems_.push_back(action);
+  }
 }
 
 QAction* FrmMain::AddSeparator(QMenu* menu, const char* objectName) {
@@ -458,81 +496,42 @@ QAction* FrmMain::AddSeparator(QMenu* menu, const char* objectName) {
   return separator;
 }
 
+QMenu* FrmMain::MenuOf(const app::CommandRow& row, const std::vector<QMenu*>& menus) const {
+  using app::Menu;
+  if (row.objectName == nullptr || row.menu == Menu::None) return nullptr;
+  const bool options = row.menu == Menu::Setup || row.menu == Menu::Options;
+  if (options && edition_.shortOptionsMenu) {
+    // No 设置 submenu: the rows kept there go in the options menu itself.
+    if (row.inShortOptionsMenu == app::InShortOptionsMenu::LeftOut) return nullptr;
+    return menus[static_cast<std::size_t>(Menu::Options)];
+  }
+  return menus[static_cast<std::size_t>(row.menu)];
+}
+
 void FrmMain::BuildMenus() {
-  const app::Edition& edition = edition_;
-  QMenuBar* bar = menuBar();
+  using app::Menu;
+  // By app::Menu: None, File, Edit, Device, Setup, Options, Help.
+  std::vector<QMenu*> menus(static_cast<std::size_t>(Menu::Help) + 1, nullptr);
+  menus[static_cast<std::size_t>(Menu::File)] = AddMenu(nullptr, "MNU_File", kFileMenuTitle);
+  menus[static_cast<std::size_t>(Menu::Edit)] = AddMenu(nullptr, "MNU_Edit", kEditMenuTitle);
+  menus[static_cast<std::size_t>(Menu::Device)] = AddMenu(nullptr, "MNU_Device", kDeviceMenuTitle);
+  QMenu* select = AddMenu(nullptr, "MNU_Select", kOptionsMenuTitle);
+  menus[static_cast<std::size_t>(Menu::Options)] = select;
+  if (!edition_.shortOptionsMenu) {
+    menus[static_cast<std::size_t>(Menu::Setup)] =
+        AddMenu(select, "MNU_Select_Setup", app::SetupCaption());
+  }
+  AddMenu(nullptr, "MNU_Window", kWindowMenuTitle);
+  menus[static_cast<std::size_t>(Menu::Help)] = AddMenu(nullptr, "MNU_Help", kHelpMenuTitle);
 
-  QMenu* file = bar->addMenu(Caption("文件(&F)"));
-  file->setObjectName("MNU_File");
-  AddCommandItem(file, "MNU_File_FileOpen", "装入文件", Command::OpenFile);
-  AddCommandItem(file, "MNU_File_FileSave", "保存文件", Command::SaveFile);
-  AddSeparator(file);
-  QAction* exit = AddItem(file, "MNU_File_Exit", "退出(&Q)");
-  connect(exit, &QAction::triggered, this, &FrmMain::Exit);
-
-  QMenu* edit = bar->addMenu(Caption("编辑(&E)"));
-  edit->setObjectName("MNU_Edit");
-  AddCommandItem(edit, "MNU_Edit_Edit", "编辑", Command::Edit)
-      ->setEnabled(edition.editAndFindItems);
-  AddCommandItem(edit, "MNU_Edit_FillBuff", "填充缓冲区", Command::FillBuffer);
-  AddCommandItem(edit, "MNU_Edit_Find", "查找", Command::Find)
-      ->setEnabled(edition.editAndFindItems);
-
-  QMenu* device = bar->addMenu(Caption("操作器件(&D)"));
-  device->setObjectName("MNU_Device");
-  AddCommandItem(device, "MNU_Device_DeviceSelect", "选择器件", Command::SelectDevice);
-  AddCommandItem(device, "MNU_ReadDeviceSignature", "读特征字", Command::ReadSignature);
-  AddCommandItem(device, "MNU_AutoExec", "自动操作", Command::AutoExec);
-  AddSeparator(device);
-  AddCommandItem(device, "MNU_Device_Run", "运行操作", Command::Run)->setEnabled(edition.runItem);
-  AddCommandItem(device, "MNU_Device_Program", "编程", Command::Program);
-  AddCommandItem(device, "MNU_Device_Read", "读入", Command::Read);
-  AddCommandItem(device, "MNU_Device_Verify", "校验", Command::Verify);
-  AddCommandItem(device, "MNU_Device_Compare", "比较", Command::Compare);
-  AddCommandItem(device, "MNU_Device_Lock", "加密", Command::Lock);
-  AddSeparator(device);
-  AddCommandItem(device, "MNU_Device_Erase", "擦除", Command::Erase);
-  AddCommandItem(device, "MNU_Device_CheckBank", "查空", Command::CheckBlank);
-
-  QMenu* select = bar->addMenu(Caption("选项(&S)"));
-  select->setObjectName("MNU_Select");
-  if (edition.shortOptionsMenu) {
-    AddCommandItem(select, "MNU_Select_Setup", "设置", Command::SetCommPort);
-    AddCommandItem(select, "MNU_Select_PortMapping", text::Tr(app::kPortMappingMenuText).c_str(),
-                   Command::MapPorts);
-    AddItem(select, "MNU_Select_HugeNumber", "批量模式");
-    AddItem(select, "MNU_Select_SetMusic", "设置音乐");
-    AddItem(select, "MNU_Select_SetBackgroundPhoto", "设置背景");
-  } else {
-    QMenu* setup = select->addMenu(Caption("设置"));
-    setup->setObjectName("MNU_Select_Setup");
-    AddCommandItem(setup, "MNU_Select_SetCommPort", "设置通讯端口", Command::SetCommPort);
-    AddCommandItem(setup, "MNU_Select_PortMapping", text::Tr(app::kPortMappingMenuText).c_str(),
-                   Command::MapPorts);
-    AddCommandItem(setup, "MNU_Select_SetAutoExecOption", "设置自动选项",
-                   Command::SetAutoExecOption);
-    for (auto [name, caption] : {std::pair{"MNU_Select_SetMusic", "设置音乐"},
-                                 std::pair{"MNU_Select_SetBackgroundPhoto", "设置背景"}}) {
-      QAction* item = AddItem(setup, name, caption);
-      item->setEnabled(edition.musicBackgroundAndBatchItems);
-      item->setVisible(edition.musicBackgroundAndBatchItems);
-    }
-    if (edition.lockLevelDialog) {
-      AddCommandItem(setup, "MNU_Option_SetLockLevel", "设置加密等级", Command::SetLockLevel);
-    }
-    QAction* hugeNumber = AddItem(select, "MNU_Select_HugeNumber", "批量模式");
-    hugeNumber->setEnabled(false);
-    hugeNumber->setVisible(edition.musicBackgroundAndBatchItems);
-    AddCommandItem(select, "MNU_Select_TestOnLine", "联机测试", Command::OnLineTest);
-    if (edition.resetCommand) {
-      AddSeparator(select, "MNU_Option_Seperate1");
-      AddCommandItem(select, "MNU_Option_ResetMachine", "复位机器", Command::ResetMachine);
-    }
+  for (const app::CommandRow& row : app::CommandTable()) {
+    if (QMenu* menu = MenuOf(row, menus)) AddCommandItem(menu, row);
   }
 
   // Off unless chosen; the automatic options dialog changes it too, so it is read on opening.
   AddSeparator(select, "MNU_Select_SeparateSparse");
-  sparseTransferItem_ = AddItem(select, "MNU_Select_SparseTransfer", app::kSparseTransferCaption);
+  sparseTransferItem_ = select->addAction(Caption(app::kSparseTransferCaption));
+  sparseTransferItem_->setObjectName("MNU_Select_SparseTransfer");
   sparseTransferItem_->setCheckable(true);
   commandItems_.push_back(sparseTransferItem_);
   connect(sparseTransferItem_, &QAction::triggered, this, [this](bool on) {
@@ -541,16 +540,24 @@ void FrmMain::BuildMenus() {
   connect(select, &QMenu::aboutToShow, this, [this] {
     if (session_ != nullptr) sparseTransferItem_->setChecked(session_->sparseTransfer);
   });
+}
 
-  QMenu* window = bar->addMenu(Caption("窗口(&W)"));
-  window->setObjectName("MNU_Window");
-
-  QMenu* help = bar->addMenu(Caption("帮助(&H)"));
-  help->setObjectName("MNU_Help");
-  AddItem(help, "MNU_Help_Help", "帮助")->setEnabled(edition.helpItem);
-  AddCommandItem(help, "MNU_Help_Service", "联系我们", Command::ContactUs);
-  AddSeparator(help);
-  AddCommandItem(help, "MNU_Help_About", "关于编程器", Command::About);
+void FrmMain::RetranslateCommands() {
+  for (const auto& [menu, title] : menuTitles_) menu->setTitle(Caption(text::Tr(*title)));
+  if (auto* toolBar = findChild<QToolBar*>("ToolBar")) {
+    toolBar->setWindowTitle(Caption(text::Tr(kToolBarTitle)));
+  }
+  for (const CommandControl& control : commandControls_) {
+    const QString words = Caption(text::Tr(*control.words));
+    if (control.item != nullptr) {
+      control.item->setText(words);
+      control.item->setToolTip(QString(words).remove(QLatin1Char('&')));
+    } else {
+      control.button->setText(words);
+      control.button->setToolTip(words);
+    }
+  }
+  if (habits_ != nullptr) habits_->SetShortcuts();
 }
 
 void FrmMain::BuildLanguageMenu() {
@@ -574,7 +581,7 @@ void FrmMain::BuildLanguageMenu() {
 
 void FrmMain::ChooseLanguage(app::Language language) {
   if (session_ != nullptr) {
-    app::SaveLanguage(session_->machine.settings, edition_.title, language);
+    app::SaveLanguage(session_->machine.settings, edition_.settingsApplication, language);
   }
   if (language != CurrentLanguage()) SetLanguage(language);
 }
@@ -585,28 +592,12 @@ void FrmMain::MarkSimulated() {
 }
 
 void FrmMain::RetranslateUi() {
-  QString title = Caption(edition_.caption);
+  QString title = Caption(text::Tr(edition_.caption));
   if (simulated_) title += Caption(kSimulatedTitleText);
   setWindowTitle(title);
   // What the core said stays in the words it was said in; the greeting is the window's own.
   if (greetingShown_) lblOperationInfoDisp_->setText(Caption(kGreetingText));
   RetranslateCommands();
-}
-
-void FrmMain::RetranslateCommands() {
-  for (const CommandCaption& command : kCommandCaptions) {
-    const QString caption = Caption(command.caption);
-    if (auto* menu = findChild<QMenu*>(command.objectName)) {
-      menu->setTitle(caption);
-    } else if (auto* action = findChild<QAction*>(command.objectName)) {
-      action->setText(caption);
-    } else if (auto* button = findChild<QToolButton*>(command.objectName)) {
-      button->setText(caption);
-    }
-  }
-  if (auto* toolBar = findChild<QToolBar*>("ToolBar")) {
-    toolBar->setWindowTitle(Caption(kToolBarCaption));
-  }
 }
 
 void FrmMain::RunFrom(QWidget* control, Command command) {
@@ -652,7 +643,7 @@ void FrmMain::LoadFile(const QString& path) {
 }
 
 void FrmMain::ShowRefusal() {
-  refusalNotice_ = Caption(kCommandRefusedText);
+  refusalNotice_ = Caption(text::Tr(kCommandRefusedText));
   ++refusalCount_;
   QToolTip::showText(QCursor::pos(), refusalNotice_, this);
 }
@@ -691,7 +682,7 @@ void FrmMain::FinishPendingExit() {
 
 void FrmMain::RestoreLook() {
   const platform::SettingsStore& settings = session_->machine.settings;
-  const std::string& program = edition_.title;
+  const std::string program = edition_.settingsApplication;
   if (const auto saved = settings.Get(program, app::kOwnSettingsSection, kGeometryKey)) {
     if (restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*saved)))) {
       PlaceOnScreen(true);  // the scale or the screen may have changed since
@@ -703,7 +694,7 @@ void FrmMain::RestoreLook() {
 
 void FrmMain::SaveLook() {
   platform::SettingsStore& settings = session_->machine.settings;
-  const std::string& program = edition_.title;
+  const std::string program = edition_.settingsApplication;
   settings.Set(program, app::kOwnSettingsSection, kGeometryKey,
                saveGeometry().toBase64().toStdString());
   settings.Set(program, app::kOwnSettingsSection, kLogShownKey,

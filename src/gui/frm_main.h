@@ -11,7 +11,9 @@
 #include "app/session/edition.h"
 #include "app/session/language.h"
 #include "platform/main_view.h"
+#include "text/text.h"
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -100,8 +102,6 @@ class FrmMain : public QMainWindow, public platform::MainView {
   void MarkSimulated();
   // Every caption, label and tool tip in the interface's language, after it changed.
   void RetranslateUi();
-  // The menus' and the tool bar's captions in the interface's language.
-  void RetranslateCommands();
 
   // Start-up's second half with the window shown: the on-line test, its dialog, device set-up.
   void StartUp();
@@ -112,6 +112,10 @@ class FrmMain : public QMainWindow, public platform::MainView {
 
   // The device label's text colour.
   static QColor ColourOf(platform::DeviceLabelColour colour);
+
+  // Sets the menus', the commands' items' and the tool buttons' words again from the command
+  // table, in the interface's language of the moment.
+  void RetranslateCommands();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -128,11 +132,12 @@ class FrmMain : public QMainWindow, public platform::MainView {
   // 选项 / 语言: one checkable item per language; choosing one switches at once and is saved.
   void BuildLanguageMenu();
   void ChooseLanguage(app::Language language);
-  QAction* AddItem(QMenu* menu, const char* objectName, const char* caption);
-  QAction* AddCommandItem(QMenu* menu, const char* objectName, const char* caption,
-                          app::Command command);
+  QMenu* AddMenu(QMenu* parent, const char* objectName, const text::Text& title);
+  // The menu a row's item goes in for this edition; null when it has none there.
+  QMenu* MenuOf(const app::CommandRow& row, const std::vector<QMenu*>& menus) const;
+  void AddCommandItem(QMenu* menu, const app::CommandRow& row);
   QAction* AddSeparator(QMenu* menu, const char* objectName = nullptr);
-  QToolButton* AddToolButton(const char* objectName, const char* caption, int icon);
+  void AddToolButton(const app::CommandRow& row);
 
   // A handler: its control disabled while the command runs, the user told when it is refused.
   void RunFrom(QWidget* control, app::Command command);
@@ -182,7 +187,15 @@ class FrmMain : public QMainWindow, public platform::MainView {
   QTimer* busyClock_ = nullptr;
   std::int64_t busySinceMs_ = 0;
   std::vector<QAction*> commandItems_;  // the menu items that start a command
-  std::vector<bool> itemsAtRest_;       // their enabled states while one runs
+  // What RetranslateCommands sets again: each control with the row or title it shows.
+  struct CommandControl {
+    QAction* item = nullptr;
+    QAbstractButton* button = nullptr;
+    const text::Text* words = nullptr;
+  };
+  std::vector<CommandControl> commandControls_;
+  std::vector<std::pair<QMenu*, const text::Text*>> menuTitles_;
+  std::vector<bool> itemsAtRest_;  // their enabled states while one runs
   OperationLogWidget* logWidget_ = nullptr;
   WindowHabits* habits_ = nullptr;
 };

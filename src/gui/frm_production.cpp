@@ -35,8 +35,8 @@ namespace corvane::gui {
 namespace {
 
 void ShowError(app::Session& session, const std::string& text) {
-  session.view().ShowMessage(
-      {text, session.edition.title, platform::MessageIcon::Error, platform::MessageButtons::Ok});
+  session.view().ShowMessage({text, text::Tr(session.edition.title), platform::MessageIcon::Error,
+                              platform::MessageButtons::Ok});
 }
 
 QLabel* BigLabel(const QString& text, int pointSize, QWidget* parent) {
@@ -241,8 +241,8 @@ void OpenJobInWindow(QWidget* parent, app::Session& session,
   }
   session.device.SelectedDeviceIndex = static_cast<std::int16_t>(device->DeviceIndex);
   app::InitSysForNewDevice(session);
-  if (app::LoadProgramFile(session, job.ImagePath().string(), session.edition.hexAddressText) !=
-      app::LoadOutcome::Loaded) {
+  if (app::LoadProgramFile(session, job.ImagePath().string(),
+                           text::Tr(session.edition.hexAddressText)) != app::LoadOutcome::Loaded) {
     return;
   }
   // The job's way of running, for as long as the production view is open.

@@ -195,9 +195,9 @@ std::vector<std::string> DevicesOf(const std::vector<app::GangStation>& stations
   std::vector<std::string> devices;
   for (const app::GangStation& station : stations) {
     const bool numbered = station.port.find_first_not_of("0123456789") == std::string::npos;
-    const std::string path =
-        numbered ? platform::PortDevicePath(std::stoi(station.port), settings, edition.title)
-                 : station.port;
+    const std::string path = numbered ? platform::PortDevicePath(std::stoi(station.port), settings,
+                                                                 edition.settingsApplication)
+                                      : station.port;
     std::array<char, PATH_MAX> resolved{};
     devices.push_back(::realpath(path.c_str(), resolved.data()) != nullptr ? resolved.data()
                                                                            : path);

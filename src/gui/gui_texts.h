@@ -35,8 +35,6 @@ inline constexpr text::Text kWidestTimeText =
     CORVANE_TEXT("gui", "已用 00:00，剩余 00:00", "widest_progress_time");
 // Beside the progress while a command waits without a transfer: "已用 0:12".
 inline constexpr text::Text kBusyTimeText = CORVANE_TEXT("gui", "已用 %1", "time_used");
-inline constexpr text::Text kRepeatedVerifyCaption =
-    CORVANE_TEXT("gui", "多次校验", "repeated_verify");
 inline constexpr text::Text kOperationInfoCaption =
     CORVANE_TEXT("gui", "操作信息", "operation_information");
 // The operation line before the first command has said anything.

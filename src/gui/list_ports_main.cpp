@@ -23,9 +23,10 @@ int RunListPorts(int argc, char** argv, const app::Edition& edition) {
   }
   QCoreApplication application(argc, argv);
   platform::qt::QtSettingsStore settings;
-  StartLanguage(parse.options->language, settings, edition.title);
+  StartLanguage(parse.options->language, settings, edition.settingsApplication);
   platform::qt::QtSerialPortFinder finder;
-  std::cout << app::PortListText(settings, edition.title, finder, platform::ProcessEnvironment);
+  std::cout << app::PortListText(settings, edition.settingsApplication, finder,
+                                 platform::ProcessEnvironment);
   std::cout.flush();
   return std::cout ? 0 : 1;
 }

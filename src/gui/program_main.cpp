@@ -51,7 +51,7 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   platform::qt::QtSettingsStore storedSettings;
   StartLanguage(LanguageOption(std::vector<std::string>(argv + 1, argv + argc)), storedSettings,
-                edition.title);
+                edition.settingsApplication);
 
   const app::BatchParse parse =
       app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), edition);
@@ -105,7 +105,7 @@ int RunProgram(int argc, char** argv, const app::Edition& edition) {
     QCoreApplication application(argc, argv);  // the settings and the translations need it
     const platform::qt::QtSettingsStore settings;
     StartLanguage(LanguageOption(std::vector<std::string>(argv + 1, argv + argc)), settings,
-                  edition.title);
+                  edition.settingsApplication);
     std::cout << app::CommandLineHelp(edition);
     return 0;
   }

@@ -21,7 +21,7 @@ SimulatedLine::~SimulatedLine() = default;
 
 SimulatedSettings::SimulatedSettings(const platform::SettingsStore& stored,
                                      const app::Edition& edition)
-    : platform::OverlaySettings(&stored), programTitle_(edition.title) {
+    : platform::OverlaySettings(&stored), programTitle_(edition.settingsApplication) {
   const devices::DeviceTable table = edition.buildDeviceTable();
   firstDevice_ = app::FormatSettingNumber(table.empty() ? 0 : table.front().DeviceIndex);
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/batch/batch.h"
+#include "app/commands/commands.h"
 #include "app/commands/device_commands.h"
 #include "app/session/session.h"
 #include "production/production_texts.h"
@@ -18,14 +19,10 @@ namespace corvane::production {
 
 namespace {
 
-const app::CommandWord* StepWord(const std::string& name, const app::Edition& edition) {
-  for (const app::CommandWord& word : app::BatchCommandWords()) {
-    if (word.name != name) continue;
-    const bool offered = word.offeredBy == nullptr || edition.*word.offeredBy;
-    // A word that takes a count has none to take in a job.
-    return offered && word.argument.empty() ? &word : nullptr;
-  }
-  return nullptr;
+// A job's step is a batch word that takes no count: a job has none to give.
+const app::CommandRow* StepRow(const std::string& name, const app::Edition& edition) {
+  const app::CommandRow* row = app::BatchWordRow(name, edition);
+  return row != nullptr && row->batchArgument.empty() ? row : nullptr;
 }
 
 // Puts `image` in the session's buffer for as long as it lives; the user's buffer comes back
@@ -68,7 +65,7 @@ std::string StationOf(const app::Session& session) {
 
 std::string CheckSteps(const Job& job, const app::Edition& edition) {
   for (const std::string& step : job.steps) {
-    if (StepWord(step, edition) == nullptr) return text::Format(kBadStepText, {step});
+    if (StepRow(step, edition) == nullptr) return text::Format(kBadStepText, {step});
   }
   return {};
 }
@@ -157,8 +154,8 @@ ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
         outcome.message = watch.lastSaid();
         break;
       }
-      const app::CommandWord* word = StepWord(step, session_.edition);
-      const bool done = word != nullptr && word->run(session_, app::BatchCommand{step, 0});
+      const app::CommandRow* word = StepRow(step, session_.edition);
+      const bool done = word != nullptr && app::RunBatchWord(session_, *word, 0);
       const std::string fault = watch.fault();
       if (!done || !fault.empty()) {
         outcome.kind =

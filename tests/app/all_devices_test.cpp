@@ -46,7 +46,7 @@ TEST_P(AllDevices, LoadProgramVerifyAndReadBack) {
   session.device.SelectedDeviceIndex = static_cast<std::int16_t>(index);
   InitSysForNewDevice(session);
   ASSERT_TRUE(session.commPort.InitCommPort(1));
-  ASSERT_EQ(LoadProgramFile(session, path.string(), session.edition.hexAddressText),
+  ASSERT_EQ(LoadProgramFile(session, path.string(), text::Tr(session.edition.hexAddressText)),
             LoadOutcome::Loaded);
   EXPECT_TRUE(EraseCommand(session)) << view.operationLine;
   EXPECT_TRUE(ProgramCommand(session)) << view.operationLine;

@@ -40,6 +40,24 @@ TEST(EditionFields, CommandWordsFollowTheFieldsThatOfferThem) {
   EXPECT_EQ(CommandLineHelp(ProgrammerEdition()).find("  reset "), std::string::npos);
 }
 
+// The sequence's options belong to whichever edition lets its steps be chosen, whatever program
+// it is.
+TEST(EditionFields, SequenceOptionsFollowTheFieldThatOffersThem) {
+  Edition fixed = ProgrammerEdition();
+  fixed.autoStepOptions = false;
+  Edition chosen = At29c256Edition();
+  chosen.autoStepOptions = true;
+  for (const char* option : {"--no-erase", "--no-signature", "--no-lock"}) {
+    EXPECT_FALSE(ParseBatchArguments({option, "auto"}, fixed).options) << option;
+    EXPECT_TRUE(ParseBatchArguments({option, "auto"}, chosen).options) << option;
+    const std::string line = std::string("\n  ") + option + " ";
+    EXPECT_EQ(CommandLineHelp(fixed).find(line), std::string::npos) << option;
+    EXPECT_NE(CommandLineHelp(chosen).find(line), std::string::npos) << option;
+  }
+  EXPECT_FALSE(ParseBatchArguments({"--lock-level", "2", "auto"}, fixed).options);
+  EXPECT_TRUE(ParseBatchArguments({"--lock-level", "2", "auto"}, chosen).options);
+}
+
 TEST(EditionFields, TheLowestLockLevelIsTheEditionsOwn) {
   EXPECT_TRUE(ParseBatchArguments({"--lock-level", "0", "auto"}, MixedEdition()).options);
   EXPECT_EQ(ParseBatchArguments({"--lock-level", "0", "auto"}, ProgrammerEdition()).error,

@@ -265,7 +265,7 @@ TEST_P(OpenAddressBeyondDevice, ShowsTheEditionsMessageThenWhatWasLoaded) {
 
   ASSERT_EQ(view().messages.size(), 1u);
   EXPECT_EQ(view().messages[0].text, text::Tr(c.message));
-  EXPECT_EQ(view().messages[0].title, session().edition.title);
+  EXPECT_EQ(view().messages[0].title, text::Tr(session().edition.title));
   EXPECT_EQ(view().messages[0].icon, MessageIcon::None);
   EXPECT_EQ(view().messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(view().operationLines,

@@ -61,10 +61,10 @@ class PortMapping : public ::testing::Test, public SessionFixture {
     return devices.size();
   }
   std::optional<std::string> Saved(const char* key) const {
-    return settings.Get(session.edition.title, platform::kPortsSection, key);
+    return settings.Get(session.edition.settingsApplication, platform::kPortsSection, key);
   }
   void Save(const char* key, const std::string& value) {
-    settings.Set(session.edition.title, platform::kPortsSection, key, value);
+    settings.Set(session.edition.settingsApplication, platform::kPortsSection, key, value);
   }
 
   platform::fakes::FakePortFinder finder;
@@ -231,8 +231,8 @@ TEST_F(PortMapping, ListPortsPrintsALinePerNumberThenTheUnmappedDevices) {
   Save("Com5", kArduino.byIdPath);
   Save("Com6", "/dev/ttyUSB3");
   environment["CORVANE_COM2"] = "/tmp/corvane-emu";
-  const std::string text =
-      PortListText(settings, session.edition.title, finder, session.machine.environment);
+  const std::string text = PortListText(settings, session.edition.settingsApplication, finder,
+                                        session.machine.environment);
   EXPECT_EQ(
       text,
       "Com1\t/dev/ttyS0\t空闲\t\t默认\n"

@@ -31,7 +31,7 @@ Outcome RunBatch(const QString& lang, QStringList arguments, const char* saved =
   if (saved != nullptr) {
     QDir(home.path()).mkpath("config/Corvane");
     QFile settings(home.path() + "/config/Corvane/" +
-                   QString::fromStdString(app::ProgrammerEdition().title) + ".conf");
+                   QString::fromStdString(app::ProgrammerEdition().settingsApplication) + ".conf");
     EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(QByteArray("[Corvane]\nLanguage=") + saved + "\n");
   }

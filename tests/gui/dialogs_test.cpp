@@ -293,14 +293,17 @@ TEST(AutoExecOptionsForm, SkipsBlankBlocksOnlyOnOkAndRemembersIt) {
     Child<QPushButton>(&dialog, "CmdCancel")->click();
   }
   EXPECT_FALSE(fixture.session.sparseTransfer);
-  EXPECT_FALSE(fixture.settings.Get(fixture.session.edition.title, "Corvane", "SparseTransfer"));
+  EXPECT_FALSE(fixture.settings.Get(fixture.session.edition.settingsApplication, "Corvane",
+                                    "SparseTransfer"));
   {
     FrmSetAutoExecOption dialog(fixture.session, &fixture.window);
     Child<QCheckBox>(&dialog, "ChkSparseTransfer")->click();
     Child<QPushButton>(&dialog, "CmdOk")->click();
   }
   EXPECT_TRUE(fixture.session.sparseTransfer);
-  EXPECT_EQ(fixture.settings.Get(fixture.session.edition.title, "Corvane", "SparseTransfer"), " 1");
+  EXPECT_EQ(fixture.settings.Get(fixture.session.edition.settingsApplication, "Corvane",
+                                 "SparseTransfer"),
+            " 1");
   // The menu item follows what the dialog chose.
   auto* item = fixture.window.findChild<QAction*>("MNU_Select_SparseTransfer");
   fixture.window.findChild<QMenu*>("MNU_Select")->aboutToShow();
@@ -317,11 +320,13 @@ TEST(SparseTransferItem, IsCheckableTogglesTheOptionAndSavesItInEveryEdition) {
     EXPECT_FALSE(item->isChecked());
     item->trigger();
     EXPECT_TRUE(fixture.session.sparseTransfer);
-    EXPECT_EQ(fixture.settings.Get(edition->title, "Corvane", "SparseTransfer"), " 1");
-    EXPECT_FALSE(fixture.settings.Get(edition->title, "SysInfo", "SparseTransfer"));
+    EXPECT_EQ(fixture.settings.Get(edition->settingsApplication, "Corvane", "SparseTransfer"),
+              " 1");
+    EXPECT_FALSE(fixture.settings.Get(edition->settingsApplication, "SysInfo", "SparseTransfer"));
     item->trigger();
     EXPECT_FALSE(fixture.session.sparseTransfer);
-    EXPECT_EQ(fixture.settings.Get(edition->title, "Corvane", "SparseTransfer"), " 0");
+    EXPECT_EQ(fixture.settings.Get(edition->settingsApplication, "Corvane", "SparseTransfer"),
+              " 0");
   }
 }
 

@@ -100,7 +100,7 @@ TEST_F(WindowLanguage, EnglishReachesEveryCaptionAtOnceAndChineseComesBackByteFo
 
 TEST_F(WindowLanguage, TheChoiceIsSavedInOurOwnSectionAndLeadsTheNextStart) {
   Choose("en");
-  const std::string& program = fixture.session.edition.title;
+  const std::string& program = fixture.session.edition.settingsApplication;
   EXPECT_EQ(fixture.settings.Get(program, app::kOwnSettingsSection, app::kLanguageKey), "en");
   EXPECT_EQ(fixture.settings.writes, 0) << "the section the programs share is left alone";
 

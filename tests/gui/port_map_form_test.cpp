@@ -43,7 +43,7 @@ class PortMapForm : public ::testing::Test {
     return dialog.findChild<QTableWidget*>("TblPorts")->item(port - 1, column)->text();
   }
   std::optional<std::string> Saved(const char* key) {
-    return fixture.settings.Get(fixture.session.edition.title, "Ports", key);
+    return fixture.settings.Get(fixture.session.edition.settingsApplication, "Ports", key);
   }
 
   WindowFixture fixture;
@@ -92,7 +92,8 @@ TEST_F(PortMapForm, ATypedPathAndTheDefaultButtonAndCancel) {
     EXPECT_TRUE(fixture.settings.values.empty());
   }
   {
-    fixture.settings.Set(fixture.session.edition.title, "Ports", "Com2", "/dev/ttyACM0");
+    fixture.settings.Set(fixture.session.edition.settingsApplication, "Ports", "Com2",
+                         "/dev/ttyACM0");
     FrmPortMap dialog(fixture.session, finder, &fixture.window);
     dialog.findChild<QTableWidget*>("TblPorts")->selectRow(1);  // Com2
     EXPECT_EQ(Cell(dialog, 2, 2), "设置");

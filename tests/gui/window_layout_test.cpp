@@ -220,7 +220,7 @@ TEST_P(EveryEdition, ToolButtonsInOrderWithTheStopButtonIdleAtRest) {
 TEST_P(EveryEdition, CaptionUsualSizeResizableAndStatusAtRest) {
   WindowFixture fixture(*GetParam());
   FrmMain& window = fixture.window;
-  EXPECT_EQ(window.windowTitle().toStdString(), GetParam()->caption);
+  EXPECT_EQ(window.windowTitle().toStdString(), text::Tr(GetParam()->caption));
   // The usual 800 x 600 where the screen has room for it and its frame, else what it has room
   // for; never a minimum larger than the layout needs.
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

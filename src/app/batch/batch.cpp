@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/batch/console_view.h"
+#include "app/commands/commands.h"
 #include "app/commands/device_commands.h"
 #include "app/commands/file_commands.h"
 #include "app/session/device_setup.h"
@@ -34,12 +35,10 @@ std::optional<int> WholeNumber(const std::string& text) {
   return value;
 }
 
-// Runs one command word; false when it failed.
+// Runs one command word as the window runs its command; false when it failed.
 bool RunCommandWord(Session& session, const BatchCommand& command) {
-  for (const CommandWord& word : BatchCommandWords()) {
-    if (word.name == command.name) return word.run(session, command);
-  }
-  return false;
+  const CommandRow* row = BatchWordRow(command.name, session.edition);
+  return row != nullptr && RunBatchWord(session, *row, command.count);
 }
 
 // The file opens and its first byte (if any) can be read: not missing, forbidden or a folder.
@@ -103,7 +102,7 @@ int SelectDevice(Session& session, const BatchOptions& options,
     session.device.SelectedDeviceIndex =
         static_cast<std::int16_t>(session.deviceTable.front().DeviceIndex);
   } else {
-    const auto text = settings.Get(edition.title, kSettingsSection, kDeviceIdKey);
+    const auto text = settings.Get(edition.settingsApplication, kSettingsSection, kDeviceIdKey);
     const long index = text ? ParseSettingNumber(*text) : 0;
     // Checked before narrowing, so that a huge saved number cannot wrap onto a real row.
     const bool inRange = index >= std::numeric_limits<std::int16_t>::min() &&
@@ -144,7 +143,7 @@ int OpenPort(Session& session, const BatchOptions& options, const platform::Sett
       session.portPathOverrides[portNumber] = *options.port;
     }
   } else {
-    const auto text = settings.Get(edition.title, kSettingsSection, kComPortKey);
+    const auto text = settings.Get(edition.settingsApplication, kSettingsSection, kComPortKey);
     const long savedPort = text ? ParseSettingNumber(*text) : 0;
     if (savedPort < 1 || savedPort > 255) {
       io.err << edition.programName << ": no port saved yet; give --port N or --port PATH\n";
@@ -172,8 +171,8 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
     background = data::ParseByteValue(*options.fill).value_or(background);
   }
   if (options.load) {
-    const LoadOutcome outcome = LoadProgramFile(session, *options.load, edition.hexAddressText,
-                                                background, options.loadOffset);
+    const LoadOutcome outcome = LoadProgramFile(
+        session, *options.load, text::Tr(edition.hexAddressText), background, options.loadOffset);
     if (outcome != LoadOutcome::Loaded) {
       // The window ends quietly on a file it cannot read; a script needs to be told why. What
       // is there but not a file was refused in a box already, and must not be opened here.

@@ -75,27 +75,18 @@ enum class OptionUse { Window, Batch, Both };
 // names for completion and the manual page.
 struct OptionRow {
   std::string_view name;
-  std::string_view argument;  // its placeholder in the help; empty for a flag
-  std::string_view help;
-  unsigned programs = kEveryProgram;
+  std::string_view argument;         // its placeholder in the help; empty for a flag
+  const text::Text* help = nullptr;  // none for another spelling (-h)
+  // The edition's field that offers the option; every edition when null.
+  bool Edition::*offeredBy = nullptr;
   OptionUse use = OptionUse::Batch;
-  std::string_view refusal;  // why the other programs refuse it
+  std::string_view refusal;  // why the editions without it refuse it
   // Stores the option into `options`; a usage error's text, empty when the argument is fine.
   std::string (*apply)(BatchOptions& options, const std::string& argument,
                        const Edition& edition) = nullptr;
 };
 std::span<const OptionRow> CommandLineOptions();
-
-// One command word of batch mode.
-struct CommandWord {
-  std::string_view name;
-  std::string_view argument;  // "N" for verify-times
-  std::string_view help;
-  // The edition's field that offers the word; every edition when none.
-  bool Edition::*offeredBy = nullptr;
-  bool (*run)(Session& session, const BatchCommand& command) = nullptr;
-};
-std::span<const CommandWord> BatchCommandWords();
+bool Offered(const OptionRow& option, const Edition& edition);
 
 // The whole command line (without the program's name). With --batch the batch options are
 // taken; without it only the window's.

@@ -1,5 +1,5 @@
-// The command line of the three programs: one table of options and one of command words, read
-// by the parser, the help text and the completion list alike.
+// The command line of the three programs: the table of options here and the command table's
+// batch words, read by the parser, the help text and the completion list alike.
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,11 @@
 #include "app/batch/gang.h"
 #include "app/commands/at29c256_commands.h"
 #include "app/commands/auto_sequence.h"
+#include "app/commands/commands.h"
 #include "app/commands/compare_command.h"
 #include "app/commands/device_commands.h"
 #include "app/session/language.h"
+#include "app/texts/batch_texts.h"
 #include "data/file_formats.h"
 #include "data/fill_value.h"
 #include "data/save_file.h"
@@ -22,7 +24,8 @@ namespace corvane::app {
 
 namespace {
 
-constexpr unsigned kConfigurablePrograms = kGeneralProgram | kP89c61x2Program;
+constexpr bool Edition::*kEvery = nullptr;
+constexpr bool Edition::*kAutoStepOptions = &Edition::autoStepOptions;
 constexpr std::string_view kFixedSequence =
     "the automatic sequence of corvane_prog_at29c256 is fixed";
 
@@ -128,164 +131,83 @@ std::string SaveFile(BatchOptions& options, const std::string& argument, const E
 }
 
 const OptionRow kOptions[] = {
-    {"--simulate", "", "the built-in emulator instead of a serial port", kEveryProgram,
-     OptionUse::Both, "", &Flag<&BatchOptions::simulate>},
-    {"--help", "", "show this text", kEveryProgram, OptionUse::Both, "",
-     &Flag<&BatchOptions::help>},
-    {"-h", "", "", kEveryProgram, OptionUse::Both, "", &Flag<&BatchOptions::help>},
-    {"--version", "", "show the program's version", kEveryProgram, OptionUse::Both, "",
+    {"--simulate", "", &kOptionSimulateHelp, kEvery, OptionUse::Both, "",
+     &Flag<&BatchOptions::simulate>},
+    {"--help", "", &kOptionHelpHelp, kEvery, OptionUse::Both, "", &Flag<&BatchOptions::help>},
+    {"-h", "", nullptr, kEvery, OptionUse::Both, "", &Flag<&BatchOptions::help>},
+    {"--version", "", &kOptionVersionHelp, kEvery, OptionUse::Both, "",
      &Flag<&BatchOptions::version>},
-    {"--list-ports", "",
-     "print Com1 to Com8 with device, state and description, and the serial\n"
-     "devices no number leads to, then exit",
-     kEveryProgram, OptionUse::Window, "", &Flag<&BatchOptions::listPorts>},
-    {"--language", "zh_CN|en",
-     "the interface's language for this run (default: the one chosen in the\n"
-     "window, else the locale's: English unless Chinese, C or POSIX)",
-     kEveryProgram, OptionUse::Both, "",
+    {"--list-ports", "", &kOptionListPortsHelp, kEvery, OptionUse::Window, "",
+     &Flag<&BatchOptions::listPorts>},
+    {"--language", "zh_CN|en", &kOptionLanguageHelp, kEvery, OptionUse::Both, "",
      [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
        if (!LanguageNamed(a)) return "--language " + a + ": the language is zh_CN or en";
        o.language = a;
        return {};
      }},
-    {"--batch", "", "run the commands given, without a window", kEveryProgram, OptionUse::Both, "",
-     &Flag<&BatchOptions::batch>},
-    {"--gang", "LIST",
-     "run on several ports at once, e.g. 5-8 or 5,6,/dev/ttyACM0: each port\n"
-     "runs the whole line in a process of its own, its lines led by [Com5]",
-     kEveryProgram, OptionUse::Batch, "",
+    {"--batch", "", &kOptionBatchHelp, kEvery, OptionUse::Both, "", &Flag<&BatchOptions::batch>},
+    {"--gang", "LIST", &kOptionGangHelp, kEvery, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        GangListParse parse = ParseGangList(a);
        o.gang = std::move(parse.stations);
        return parse.error;
      }},
-    {"--port", "N|PATH", "a port number (1 to 255) or a device path (default: the saved port)",
-     kEveryProgram, OptionUse::Batch, "", &Port},
-    {"--device", "NAME",
-     "the device, by exact name (default: the saved device, or the program's\n"
-     "only one)",
-     kEveryProgram, OptionUse::Batch, "",
+    {"--port", "N|PATH", &kOptionPortHelp, kEvery, OptionUse::Batch, "", &Port},
+    {"--device", "NAME", &kOptionDeviceHelp, kEvery, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.device, "--device", a, "a device name");
      }},
-    {"--load", "FILE[@ADDR]",
-     "load a program file, HEX or S-records by its first record, else by its\n"
-     "name; with @ADDR its address 0 (a binary's first byte) lands at ADDR",
-     kEveryProgram, OptionUse::Batch, "", &LoadFile},
-    {"--fill", "VALUE",
-     "fill the buffer with one value (e.g. 0xFF, &HFF, 90); --load lays its\n"
-     "file over it",
-     kEveryProgram, OptionUse::Batch, "", &Fill},
-    {"--continue", "", "go on after a signature mismatch (default: stop)", kEveryProgram,
-     OptionUse::Batch, "", &Flag<&BatchOptions::goOn>},
-    {"--lock-level", "N", "lock level of the automatic sequence (not with lock)",
-     kConfigurablePrograms, OptionUse::Batch, kFixedSequence, &LockLevel},
-    {"--no-signature", "", "leave the signature check out of the automatic sequence",
-     kConfigurablePrograms, OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noSignature>},
-    {"--no-erase", "", "leave the erase out of the automatic sequence", kConfigurablePrograms,
-     OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noErase>},
-    {"--no-blank", "", "leave the blank check out of the automatic sequence", kConfigurablePrograms,
-     OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noBlank>},
-    {"--no-program", "", "leave programming out of the automatic sequence", kConfigurablePrograms,
-     OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noProgram>},
-    {"--no-verify", "", "leave the verify out of the automatic sequence", kConfigurablePrograms,
-     OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noVerify>},
-    {"--no-lock", "", "leave locking out of the automatic sequence", kConfigurablePrograms,
-     OptionUse::Batch, kFixedSequence, &Flag<&BatchOptions::noLock>},
-    {"--save", "FILE[@START:LEN]",
-     "\nafter the commands, write the device's part of the buffer, or LEN bytes\n"
-     "from START, in the format the extension names; an old file is replaced\n"
-     "only by a complete one",
-     kEveryProgram, OptionUse::Batch, "", &SaveFile},
-    {"--diff", "FILE", "compare writes every differing byte to FILE as CSV", kEveryProgram,
-     OptionUse::Batch, "",
+    {"--load", "FILE[@ADDR]", &kOptionLoadHelp, kEvery, OptionUse::Batch, "", &LoadFile},
+    {"--fill", "VALUE", &kOptionFillHelp, kEvery, OptionUse::Batch, "", &Fill},
+    {"--continue", "", &kOptionContinueHelp, kEvery, OptionUse::Batch, "",
+     &Flag<&BatchOptions::goOn>},
+    {"--lock-level", "N", &kOptionLockLevelHelp, kAutoStepOptions, OptionUse::Batch, kFixedSequence,
+     &LockLevel},
+    {"--no-signature", "", &kOptionNoSignatureHelp, kAutoStepOptions, OptionUse::Batch,
+     kFixedSequence, &Flag<&BatchOptions::noSignature>},
+    {"--no-erase", "", &kOptionNoEraseHelp, kAutoStepOptions, OptionUse::Batch, kFixedSequence,
+     &Flag<&BatchOptions::noErase>},
+    {"--no-blank", "", &kOptionNoBlankHelp, kAutoStepOptions, OptionUse::Batch, kFixedSequence,
+     &Flag<&BatchOptions::noBlank>},
+    {"--no-program", "", &kOptionNoProgramHelp, kAutoStepOptions, OptionUse::Batch, kFixedSequence,
+     &Flag<&BatchOptions::noProgram>},
+    {"--no-verify", "", &kOptionNoVerifyHelp, kAutoStepOptions, OptionUse::Batch, kFixedSequence,
+     &Flag<&BatchOptions::noVerify>},
+    {"--no-lock", "", &kOptionNoLockHelp, kAutoStepOptions, OptionUse::Batch, kFixedSequence,
+     &Flag<&BatchOptions::noLock>},
+    {"--save", "FILE[@START:LEN]", &kOptionSaveHelp, kEvery, OptionUse::Batch, "", &SaveFile},
+    {"--diff", "FILE", &kOptionDiffHelp, kEvery, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.diff, "--diff", a, "a file");
      }},
-    {"--sparse", "",
-     "program and verify only the blocks that are not all 0xFF; verify still\n"
-     "proves the skipped blocks blank (default: the whole device)",
-     kEveryProgram, OptionUse::Batch, "", &Flag<&BatchOptions::sparse>},
-    {"--verbose", "", "trace what is sent and received, in hexadecimal, on stderr", kEveryProgram,
-     OptionUse::Batch, "", &Flag<&BatchOptions::verbose>},
-    {"--job", "FILE",
-     "run a production job: its device, image, steps and serial numbers\n"
-     "(options may not contradict it)",
-     kEveryProgram, OptionUse::Batch, "",
+    {"--sparse", "", &kOptionSparseHelp, kEvery, OptionUse::Batch, "",
+     &Flag<&BatchOptions::sparse>},
+    {"--verbose", "", &kOptionVerboseHelp, kEvery, OptionUse::Batch, "",
+     &Flag<&BatchOptions::verbose>},
+    {"--job", "FILE", &kOptionJobHelp, kEvery, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.job, "--job", a, "a job file");
      }},
-    {"--chips", "N", "with --job: the number of chips to run, one after another (default 1)",
-     kEveryProgram, OptionUse::Batch, "",
+    {"--chips", "N", &kOptionChipsHelp, kEvery, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
        const auto count = WholeNumber(a);
        if (!count || *count < 1) return "--chips " + a + ": a number of chips from 1";
        o.chips = count;
        return {};
      }},
-    {"--results", "URI",
-     "the results store: sqlite:PATH or postgresql://... (default: the job's,\n"
-     "else ~/.local/share/Corvane/results.sqlite)",
-     kEveryProgram, OptionUse::Batch, "",
+    {"--results", "URI", &kOptionResultsHelp, kEvery, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.results, "--results", a, "a store");
      }},
-    {"--export-results", "FILE.csv", "write every chip of the results store to a CSV file",
-     kEveryProgram, OptionUse::Batch, "",
+    {"--export-results", "FILE.csv", &kOptionExportResultsHelp, kEvery, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.exportResults, "--export-results", a, "a file");
      }},
 };
 
-bool Run(bool (*command)(Session&), Session& session) {
-  return command(session);
-}
-
-const CommandWord kCommands[] = {
-    {"online", "", "the on-line test", nullptr,
-     [](Session& s, const BatchCommand&) { return Run(&OnLineTestCommand, s); }},
-    {"signature", "", "read and compare the signature", nullptr,
-     [](Session& s, const BatchCommand&) { return Run(&ReadSignatureCommand, s); }},
-    {"erase", "", "erase the chip", nullptr,
-     [](Session& s, const BatchCommand&) { return Run(&EraseCommand, s); }},
-    {"blank", "", "check that the chip is blank", nullptr,
-     [](Session& s, const BatchCommand&) { return Run(&CheckBlankCommand, s); }},
-    {"program", "", "program the buffer into the chip", nullptr,
-     [](Session& s, const BatchCommand&) { return Run(&ProgramCommand, s); }},
-    {"verify", "", "compare the chip with the buffer", nullptr,
-     [](Session& s, const BatchCommand&) { return Run(&VerifyCommand, s); }},
-    {"compare", "", "read the chip, list each byte that differs (fails if any does)", nullptr,
-     [](Session& s, const BatchCommand&) { return Run(&CompareCommand, s); }},
-    {"read", "", "read the chip into the buffer", nullptr,
-     [](Session& s, const BatchCommand&) { return Run(&ReadCommand, s); }},
-    {"lock", "", "write all three lock levels", nullptr,
-     [](Session& s, const BatchCommand&) { return Run(&LockCommand, s); }},
-    {"auto", "", "the automatic sequence", nullptr,
-     [](Session& s, const BatchCommand&) { return Run(&AutoExecCommand, s); }},
-    {"run", "", "the window's 运行操作 (it only says so)", nullptr,
-     [](Session& s, const BatchCommand&) { return Run(&RunCommand, s); }},
-    {"reset", "", "reset the chip through the port's lines", &Edition::resetCommand,
-     [](Session& s, const BatchCommand&) { return Run(&ResetMachineCommand, s); }},
-    {"verify-times", "N", "verify N + 1 times (N 0 to 255)", &Edition::repeatedVerify,
-     [](Session& s, const BatchCommand& c) {
-       return VerifyMuchTimes(s, static_cast<std::uint8_t>(c.count));
-     }},
-};
-
-bool Offered(const CommandWord& command, const Edition& edition) {
-  return command.offeredBy == nullptr || edition.*command.offeredBy;
-}
-
 const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& option : kOptions) {
     if (option.name == name) return &option;
-  }
-  return nullptr;
-}
-
-const CommandWord* FindCommand(std::string_view name) {
-  for (const CommandWord& command : kCommands) {
-    if (command.name == name) return &command;
   }
   return nullptr;
 }
@@ -348,7 +270,6 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
 BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, bool batch) {
   BatchOptions options;
   options.batch = batch;
-  const unsigned program = edition.commandLineProgram;
   if (!batch) {
     options.batch = std::find(args.begin(), args.end(), "--batch") != args.end();
   }
@@ -361,7 +282,7 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (const OptionRow* option = FindOption(word)) {
-      if ((option->programs & program) == 0) {
+      if (!Offered(*option, edition)) {
         return Fail(word + " is not an option of " + edition.programName + " (" +
                     std::string(option->refusal) + ")");
       }
@@ -382,10 +303,10 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
       }
       continue;
     }
-    const CommandWord* command = FindCommand(word);
-    if (command != nullptr && Offered(*command, edition) && options.batch) {
+    const CommandRow* command = BatchWordRow(word, edition);
+    if (command != nullptr && options.batch) {
       BatchCommand entry{word, 0};
-      if (!command->argument.empty()) {
+      if (!command->batchArgument.empty()) {
         if (i + 1 >= args.size()) return Fail(word + " needs a count");
         const std::string& text = args[++i];
         const auto count = WholeNumber(text);
@@ -409,18 +330,19 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
 }
 
 void AppendOption(std::string& text, const OptionRow& option) {
+  const std::string help = text::Tr(*option.help);
   std::string head = "  " + std::string(option.name);
   if (!option.argument.empty()) head += " " + std::string(option.argument);
   if (option.name == "--help") head += ", -h";
   // A name too long for the column has its help start on the next line.
-  if (head.size() >= 22 && !option.help.starts_with('\n')) {
+  if (head.size() >= 22 && !help.starts_with('\n')) {
     head += "\n" + std::string(22, ' ');
-  } else if (!option.help.starts_with('\n')) {
+  } else if (!help.starts_with('\n')) {
     head.resize(22, ' ');
   }
   text += head;
   // A help text of several lines keeps its column.
-  for (const char c : option.help) {
+  for (const char c : help) {
     text += c;
     if (c == '\n') text += std::string(22, ' ');
   }
@@ -433,8 +355,8 @@ std::span<const OptionRow> CommandLineOptions() {
   return kOptions;
 }
 
-std::span<const CommandWord> BatchCommandWords() {
-  return kCommands;
+bool Offered(const OptionRow& option, const Edition& edition) {
+  return option.offeredBy == nullptr || edition.*option.offeredBy;
 }
 
 BatchParse ParseCommandLine(const std::vector<std::string>& args, const Edition& edition) {
@@ -446,29 +368,26 @@ BatchParse ParseBatchArguments(const std::vector<std::string>& args, const Editi
 }
 
 std::string CommandLineHelp(const Edition& edition) {
-  const unsigned program = edition.commandLineProgram;
   const std::string& name = edition.programName;
-  std::string text = "usage: " + name + " [--simulate]\n" + "       " + name +
-                     " --batch [options] [command ...]\n" + "       " + name + " --list-ports\n\n" +
-                     "options of the window and of batch mode:\n";
+  std::string text =
+      text::Format(kUsageText, {name}) + "\n" + text::Tr(kWindowOptionsHeading) + "\n";
   for (const OptionRow& option : kOptions) {
-    if (option.use != OptionUse::Batch && !option.help.empty() && (option.programs & program)) {
+    if (option.use != OptionUse::Batch && option.help != nullptr && Offered(option, edition)) {
       AppendOption(text, option);
     }
   }
-  text += "\nbatch mode options:\n";
+  text += "\n" + text::Tr(kBatchOptionsHeading) + "\n";
   for (const OptionRow& option : kOptions) {
-    if (option.use == OptionUse::Batch && (option.programs & program)) AppendOption(text, option);
+    if (option.use == OptionUse::Batch && Offered(option, edition)) AppendOption(text, option);
   }
-  text += "\ncommands, run in the order given:\n";
-  for (const CommandWord& command : kCommands) {
-    if (!Offered(command, edition)) continue;
-    std::string head = "  " + std::string(command.name);
-    if (!command.argument.empty()) head += " " + std::string(command.argument);
+  text += "\n" + text::Tr(kCommandsHeading) + "\n";
+  for (const CommandRow* command : BatchWordRows(&edition)) {
+    std::string head = "  " + std::string(command->batchWord);
+    if (!command->batchArgument.empty()) head += " " + std::string(command->batchArgument);
     head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
-    text += head + std::string(command.help) + "\n";
+    text += head + text::Tr(*command->batchHelp) + "\n";
   }
-  text += "\nfile formats (--load by the first record, else the name; --save by the name):\n";
+  text += "\n" + text::Tr(kFormatsHeading) + "\n";
   for (const data::FileFormat& format : data::FileFormats()) {
     std::string head = "  " + std::string(format.name);
     head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
@@ -478,10 +397,7 @@ std::string CommandLineHelp(const Edition& edition) {
     }
     text += head + extensions + "\n";
   }
-  text +=
-      "\nexit status: 0 every step did what it said and the chip holds what was asked,\n"
-      "  1 a step failed (the later ones do not run), 2 usage error (nothing was sent),\n"
-      "  129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM\n";
+  text += "\n" + text::Tr(kExitStatusText);
   return text;
 }
 
@@ -490,13 +406,10 @@ std::string VersionText(const Edition& edition) {
 }
 
 void PrintOptionNames(std::ostream& out, const Edition& edition) {
-  const unsigned program = edition.commandLineProgram;
   for (const OptionRow& option : kOptions) {
-    if (option.programs & program) out << option.name << '\n';
+    if (Offered(option, edition)) out << option.name << '\n';
   }
-  for (const CommandWord& command : kCommands) {
-    if (Offered(command, edition)) out << command.name << '\n';
-  }
+  for (const CommandRow* command : BatchWordRows(&edition)) out << command->batchWord << '\n';
 }
 
 }  // namespace corvane::app

@@ -112,10 +112,9 @@ std::vector<std::string> StationArguments(const std::vector<std::string>& args,
 std::vector<std::string> WindowStationArguments(const Session& session, const std::string& image) {
   std::vector<std::string> args{"--batch", "--device", session.sysInfo.SysInfoDeviceName, "--load",
                                 image};
-  const unsigned program = session.edition.commandLineProgram;
-  const auto offered = [program](std::string_view name) {
+  const auto offered = [&session](std::string_view name) {
     for (const OptionRow& option : CommandLineOptions()) {
-      if (option.name == name) return (option.programs & program) != 0;
+      if (option.name == name) return Offered(option, session.edition);
     }
     return false;
   };

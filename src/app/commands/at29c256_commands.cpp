@@ -15,7 +15,8 @@ bool FixedAutoSequence(app::Session& session) {
 bool VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count) {
   platform::MainView& view = session.view();
   if (!count) {
-    view.ShowMessage({kBadVerifyCountText, session.edition.title, platform::MessageIcon::Warning});
+    view.ShowMessage(
+        {kBadVerifyCountText, text::Tr(session.edition.title), platform::MessageIcon::Warning});
     return false;
   }
   bool allVerified = true;

@@ -1,45 +1,147 @@
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/session/edition.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
 class Session;
 class Dialogs;
 
-// Every command a menu item, tool button or batch word can start.
+// Every command a menu item, tool button or batch word can start, in the order of the table.
 enum class Command {
-  OpenFile,       // 装入文件 / 打开
-  SaveFile,       // 保存文件 / 保存
-  Edit,           // 编辑
-  FillBuffer,     // 填充缓冲区
-  Find,           // 查找 (no action)
-  SelectDevice,   // 选择器件 / 选器件
-  ReadSignature,  // 读特征字 / 特征字
-  AutoExec,       // 自动操作 / 自动
-  Run,            // 运行操作
-  Program,        // 编程
-  Read,           // 读入 / 读出
-  Verify,         // 校验
-  Compare,        // 比较
-  Lock,           // 加密
-  Erase,          // 擦除
-  CheckBlank,     // 查空
-  SetCommPort,    // 设置通讯端口 (AT29C256: 设置)
-  MapPorts,       // 端口映射...
+  OpenFile,
+  SaveFile,
+  Exit,  // the window's own: it closes the window
+  Edit,
+  FillBuffer,
+  Find,
+  SelectDevice,
+  ReadSignature,
+  AutoExec,
+  Run,
+  Program,
+  Read,
+  Verify,
+  Compare,
+  Lock,
+  Erase,
+  CheckBlank,
+  SetCommPort,
+  MapPorts,
   SetAutoExecOption,
-  SetLockLevel,     // P89C61X2
-  OnLineTest,       // 联机测试
-  ResetMachine,     // P89C61X2: 复位机器
-  VerifyMuchTimes,  // AT29C256: 多次校验
-  ContactUs,        // 联系我们
-  About,            // 关于编程器
+  BatchMode,      // does nothing
+  SetMusic,       // does nothing
+  SetBackground,  // does nothing
+  SetLockLevel,
+  OnLineTest,
+  ResetMachine,
+  VerifyMuchTimes,
+  Help,  // does nothing
+  ContactUs,
+  About,
 };
+
+// Where a command's item sits in the main window's menus.
+enum class Menu { None, File, Edit, Device, Setup, Options, Help };
+
+// Where the options menu is short (Edition::shortOptionsMenu) it has no 设置 submenu: what the
+// item of such a row becomes there.
+enum class InShortOptionsMenu {
+  LeftOut,
+  Kept,
+  AsSetupItem,  // the item itself, under the submenu's caption and name
+};
+
+// The tool bar's pictures; the window maps each to one of its style's standard icons.
+enum class ToolIcon {
+  None,
+  Open,
+  Save,
+  DeviceList,
+  Info,
+  Play,
+  Reset,
+  Down,
+  Apply,
+  Warning,
+  Up,
+  Close
+};
+
+// The 设置 submenu's caption, which the port options' item takes where the options menu is short.
+const text::Text& SetupCaption();
+
+// What a command is given: the dialogs of the window (none in batch mode) and, for a word that
+// takes one, the batch word's count.
+struct CommandCall {
+  Session& session;
+  Dialogs& dialogs;
+  std::optional<int> count;
+};
+
+// One command, once: everything the menus, the tool bar, Execute, the batch words and --help
+// know of it.
+struct CommandRow {
+  Command command;
+  text::Text caption;                // the menu item's
+  const char* objectName = nullptr;  // the menu item's; null: no menu item
+  Menu menu = Menu::None;
+  // A separator above the item: null for none, "" for an unnamed one, else its object name.
+  const char* separatorAbove = nullptr;
+  InShortOptionsMenu inShortOptionsMenu = InShortOptionsMenu::LeftOut;
+  // The tool button; null caption: none.
+  const text::Text* toolCaption = nullptr;
+  const char* toolName = nullptr;
+  ToolIcon toolIcon = ToolIcon::None;
+  int toolPlace = 0;               // its place on the tool bar, from the left
+  const char* shortcut = nullptr;  // a QKeySequence's portable text; none yet
+  // The batch word; empty: none.
+  std::string_view batchWord = {};
+  int batchPlace = 0;                   // its place among the batch words in --help and the lists
+  std::string_view batchArgument = {};  // "N" for a word followed by a count
+  const text::Text* batchHelp = nullptr;
+  // The edition's field that offers the command (menu item, tool button and batch word); every
+  // edition when null.
+  bool Edition::*offeredBy = nullptr;
+  // Where it is off: the item is still made, hidden and greyed (true), or not made at all.
+  bool hiddenWhenOff = false;
+  // The edition's field that makes the menu item usable; always usable when null.
+  bool Edition::*itemEnabledBy = nullptr;
+  // It talks to the programmer: a port that failed to open is opened again first.
+  bool talksToProgrammer = false;
+  // Runs it; false when it did not do what it said. Null for the items that do nothing and for
+  // the window's own (Exit).
+  bool (*run)(const CommandCall& call) = nullptr;
+  // What follows a command that did what it said.
+  void (*after)(Session& session) = nullptr;
+  // Whether the batch word runs `after` too; off where batch output never carried what it says.
+  bool afterInBatch = true;
+};
+
+// Every command, in menu order within each menu.
+std::span<const CommandRow> CommandTable();
+const CommandRow& RowOf(Command command);
+// The rows with a batch word in their --help order: those `edition` offers, or all when null.
+std::vector<const CommandRow*> BatchWordRows(const Edition* edition = nullptr);
+// The row of a batch word this edition offers; null for any other word.
+const CommandRow* BatchWordRow(std::string_view word, const Edition& edition);
+bool Offered(const CommandRow& row, const Edition& edition);
 
 // Runs one command to its end, or to its next frame or record boundary once session.stop is
 // requested. Returns false, and runs nothing, while another command is still running (its waits
 // pump events, so a second click can arrive meanwhile).
 bool Execute(Session& session, Dialogs& dialogs, Command command);
+// Runs one batch word as the window runs its command, within a batch run: a stop ends the run
+// rather than being cleared, and what the run proved of the chip carries to the next word.
+// False when the command did not do what it said.
+bool RunBatchWord(Session& session, const CommandRow& row, int count);
 // Loads the file at `path` as the open command does after its dialog: a file dropped on the
 // window or chosen among the recent files. Refused, as Execute, while a command runs.
 bool ExecuteLoad(Session& session, const std::string& path);

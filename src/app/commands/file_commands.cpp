@@ -139,7 +139,7 @@ LoadOutcome ReportRecordLoad(Session& session, const data::ImageLoadResult& resu
       ShowError(session, texts.missingEndRecord, text::Tr(kAttentionTitle));
       return LoadOutcome::NotLoaded;
     case data::ImageLoadOutcome::AddressBeyondDevice:
-      session.view().ShowMessage({texts.addressBeyondDevice, session.edition.title});
+      session.view().ShowMessage({texts.addressBeyondDevice, text::Tr(session.edition.title)});
       return LoadOutcome::PartlyLoaded;
     case data::ImageLoadOutcome::OffsetBeyondDevice:
       ShowError(session, text::Tr(kOffsetBeyondDeviceText), text::Tr(kAttentionTitle));

@@ -28,8 +28,8 @@ bool SkippedRunsBlank(Session& session, const protocol::TransferPlan& plan) {
     const std::optional<bool> blank = session.protocol->RangeBlank(run);
     if (!blank) return false;
     if (!*blank) {
-      session.view().ShowMessage(
-          {SkippedRunNotErasedText(run), session.edition.title, platform::MessageIcon::Error});
+      session.view().ShowMessage({SkippedRunNotErasedText(run), text::Tr(session.edition.title),
+                                  platform::MessageIcon::Error});
       return false;
     }
   }
@@ -80,15 +80,15 @@ std::string ProgramSuccessText(const Session& session, const char* success, bool
 }
 
 void LoadSparseTransfer(Session& session) {
-  const auto text =
-      session.machine.settings.Get(session.edition.title, kOwnSettingsSection, kSparseTransferKey);
+  const auto text = session.machine.settings.Get(session.edition.settingsApplication,
+                                                 kOwnSettingsSection, kSparseTransferKey);
   session.sparseTransfer = text && ParseSettingNumber(*text) != 0;
 }
 
 void SetSparseTransfer(Session& session, bool on) {
   session.sparseTransfer = on;
-  session.machine.settings.Set(session.edition.title, kOwnSettingsSection, kSparseTransferKey,
-                               FormatSettingNumber(on ? 1 : 0));
+  session.machine.settings.Set(session.edition.settingsApplication, kOwnSettingsSection,
+                               kSparseTransferKey, FormatSettingNumber(on ? 1 : 0));
 }
 
 }  // namespace corvane::app

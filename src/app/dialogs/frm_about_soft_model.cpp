@@ -43,11 +43,12 @@ std::string VersionText() {
 
 ContactDetails ReadContactDetails(const Edition& edition, const platform::SettingsStore& settings) {
   ContactDetails details{kDefaultEMail, edition.defaultTelephone};
-  if (auto eMail = settings.Get(edition.title, kContactSection, kContactEMailKey);
+  if (auto eMail = settings.Get(edition.settingsApplication, kContactSection, kContactEMailKey);
       eMail && !eMail->empty()) {
     details.eMail = *eMail;
   }
-  if (auto telephone = settings.Get(edition.title, kContactSection, kContactTelephoneKey);
+  if (auto telephone =
+          settings.Get(edition.settingsApplication, kContactSection, kContactTelephoneKey);
       telephone && !telephone->empty()) {
     details.telephone = *telephone;
   }
@@ -58,7 +59,7 @@ platform::MessageRequest ContactNotice(const Edition& edition,
                                        const platform::SettingsStore& settings) {
   const ContactDetails details = ReadContactDetails(edition, settings);
   return platform::MessageRequest{
-      text::Format(kContactNoticeText, {details.eMail, details.telephone}), edition.title,
+      text::Format(kContactNoticeText, {details.eMail, details.telephone}), text::Tr(edition.title),
       platform::MessageIcon::None, platform::MessageButtons::Ok};
 }
 

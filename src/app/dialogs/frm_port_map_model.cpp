@@ -54,8 +54,9 @@ void PortMappingDialog::MapToPath(int portNumber, const std::string& path) {
 
 bool PortMappingDialog::Changed(int portNumber) const {
   if (!InRange(portNumber) || !chosen_[portNumber]) return false;
-  const auto saved = session_.machine.settings.Get(session_.edition.title, platform::kPortsSection,
-                                                   platform::PortSettingsKey(portNumber));
+  const auto saved =
+      session_.machine.settings.Get(session_.edition.settingsApplication, platform::kPortsSection,
+                                    platform::PortSettingsKey(portNumber));
   return *chosen_[portNumber] != saved.value_or("");
 }
 
@@ -75,7 +76,8 @@ void PortMappingDialog::Confirm() {
   const bool chosenRemapped = InRange(chosen) && Changed(chosen);
   for (int p = 1; p <= kMappedPortCount; ++p) {
     if (Changed(p)) {
-      platform::SavePortMapping(p, *chosen_[p], session_.machine.settings, session_.edition.title);
+      platform::SavePortMapping(p, *chosen_[p], session_.machine.settings,
+                                session_.edition.settingsApplication);
     }
   }
   if (commPort.CommPortReady() && InRange(open) && commPort.PathOf(open) != openPath) {
@@ -86,8 +88,9 @@ void PortMappingDialog::Confirm() {
 }
 
 platform::PortMapping PortMappingDialog::Mapping(int portNumber) const {
-  const platform::PortMapping saved = platform::MapPort(
-      portNumber, session_.machine.settings, session_.edition.title, session_.machine.environment);
+  const platform::PortMapping saved =
+      platform::MapPort(portNumber, session_.machine.settings, session_.edition.settingsApplication,
+                        session_.machine.environment);
   // The choice as if saved: the environment still comes first.
   if (!chosen_[portNumber] || saved.source == platform::PortSource::Environment) return saved;
   if (chosen_[portNumber]->empty()) {

@@ -21,7 +21,7 @@ void InitSysForNewDevice(Session& session) {
     session.deviceLabel = row->DeviceName;
     RefreshPGMSysInfo(session);
   } else {
-    view.ShowMessage({text::Tr(kUnknownDeviceText), session.edition.title});
+    view.ShowMessage({text::Tr(kUnknownDeviceText), text::Tr(session.edition.title)});
   }
   view.SetOperationLine(text::Format(kSetUpHeadText, {data::BufferHeadBytes(session.buffer)}));
   view.SetDumpText(data::DisplayDataBuff(session.buffer, device.DeviceCapacity,

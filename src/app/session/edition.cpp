@@ -5,22 +5,21 @@
 namespace corvane::app {
 
 namespace {
-constexpr const char* kTitle = "Corvane仿真编程器KRT520";
 constexpr std::uint8_t kPhilips = 5;
 }  // namespace
 
 const Edition& ProgrammerEdition() {
   static const Edition edition{
       .programName = "corvane_prog",
-      .title = kTitle,
-      .caption = "Corvane仿真编程器",
+      .settingsApplication = kSettingsApplication,
+      .title = kProgrammerTitle,
+      .caption = kProgrammerCaption,
       .family = ProtocolFamily::Programmer,
       .buildDeviceTable = devices::BuildDeviceTable,
       .makers = &devices::ProgrammerMakers(),
       .headerWaitMs = 3000,
       .dumpLayout = data::DumpLayout::HeadAndTail,
       .onLineTestAtStartup = true,
-      .commandLineProgram = kGeneralProgram,
       .aboutTexts = ProgrammerAboutTexts,
       .defaultTelephone = kDefaultTelephone,
   };
@@ -30,8 +29,9 @@ const Edition& ProgrammerEdition() {
 const Edition& At29c256Edition() {
   static const Edition edition{
       .programName = "corvane_prog_at29c256",
-      .title = kTitle,
-      .caption = "Corvane仿真编程器",
+      .settingsApplication = kSettingsApplication,
+      .title = kProgrammerTitle,
+      .caption = kProgrammerCaption,
       .family = ProtocolFamily::Programmer,
       .buildDeviceTable = devices::BuildDeviceTable,
       .makers = &devices::ProgrammerMakers(),
@@ -40,8 +40,8 @@ const Edition& At29c256Edition() {
       .onLineTestAtStartup = true,
       .startupNotice = StartupNotice::Notice,
       .autoSequence = AutoSequence::Fixed,
-      .hexAddressText = "数据地址计数器有错，请检查HEX文件",
-      .commandLineProgram = kAt29c256Program,
+      .hexAddressText = kHexCounterFaultText,
+      .autoStepOptions = false,
       .repeatedVerify = true,
       .shortOptionsMenu = true,
       .portOptionsWithoutMessages = true,
@@ -54,8 +54,9 @@ const Edition& At29c256Edition() {
 const Edition& P89c61x2Edition() {
   static const Edition edition{
       .programName = "corvane_prog_p89c61x2",
-      .title = kTitle,
-      .caption = "Corvane仿真编程器＿P89C61X2",
+      .settingsApplication = kSettingsApplication,
+      .title = kProgrammerTitle,
+      .caption = kP89c61x2Caption,
       .family = ProtocolFamily::BootLoader,
       .buildDeviceTable = devices::BuildP89C61X2DeviceTable,
       .makers = &devices::P89C61X2Makers(),
@@ -68,7 +69,6 @@ const Edition& P89c61x2Edition() {
       .resetAfterAutoSequence = true,
       .resetAfterProgramming = true,
       .lowestLockLevel = 0,
-      .commandLineProgram = kP89c61x2Program,
       .lockLevelDialog = true,
       .resetCommand = true,
       .richTextDump = true,

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "app/texts/edition_texts.h"
 #include "data/dump.h"
 #include "devices/catalogue.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
@@ -29,21 +31,14 @@ enum class AutoSequence {
   Fixed,         // every step always; a failure does not stop later steps
 };
 
-// The programs an option or a command word of the command line belongs to, as bits.
-enum ProgramBits : unsigned {
-  kGeneralProgram = 1,   // corvane_prog
-  kAt29c256Program = 2,  // corvane_prog_at29c256
-  kP89c61x2Program = 4,  // corvane_prog_p89c61x2
-  kEveryProgram = 7,
-};
-
 // Everything that differs between the three programs, as data: the core and the window branch
 // on these fields only, so adding an edition is filling in one more of these.
 struct Edition {
   std::string programName;  // the executable
-  // The program's title: message-box captions and the settings' application name.
-  std::string title;
-  std::string caption;  // the main window's caption
+  // The application name the settings are kept under; never translated.
+  const char* settingsApplication = nullptr;
+  text::Text title{};    // the message boxes' caption
+  text::Text caption{};  // the main window's caption
   ProtocolFamily family = ProtocolFamily::Programmer;
   devices::DeviceTable (*buildDeviceTable)() = nullptr;
   const std::vector<std::string>* makers = nullptr;
@@ -61,12 +56,13 @@ struct Edition {
   // A program command whose device was confirmed before it resets the chip afterwards.
   bool resetAfterProgramming = false;
   // The HEX reader's message for data addressed beyond the device.
-  const char* hexAddressText = "数据地址大于器件的最大地址范围，请检查HEX文件";
+  text::Text hexAddressText = kHexBeyondDeviceText;
   // The lowest level --lock-level takes; 0 turns the lock step off, as the lock-level dialog's
   // "不加密" does.
   int lowestLockLevel = 1;
-  // This program's bit in the command line's tables of options and command words.
-  unsigned commandLineProgram = kGeneralProgram;
+  // The steps of the automatic sequence are chosen: the options dialog's, and the command
+  // line's --no-... and --lock-level. Off where the sequence is fixed.
+  bool autoStepOptions = true;
 
   // The window and the commands it offers.
   // The 多次校验 button with its count box, and batch mode's verify-times.

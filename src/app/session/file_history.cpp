@@ -16,12 +16,13 @@ std::string RecentKey(std::size_t i) {
 }
 
 std::string Read(const Session& session, const std::string& key) {
-  return session.machine.settings.Get(session.edition.title, kOwnSettingsSection, key)
+  return session.machine.settings.Get(session.edition.settingsApplication, kOwnSettingsSection, key)
       .value_or(std::string());
 }
 
 void Write(Session& session, const std::string& key, const std::string& value) {
-  session.machine.settings.Set(session.edition.title, kOwnSettingsSection, key, value);
+  session.machine.settings.Set(session.edition.settingsApplication, kOwnSettingsSection, key,
+                               value);
 }
 
 std::string FolderOf(const std::string& path) {

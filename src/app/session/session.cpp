@@ -11,24 +11,24 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
       machine(machineOfRun),
       deviceTable(editionOfRun.buildDeviceTable()),
       commPort(
-          machineOfRun.port, machineOfRun.view, editionOfRun.title,
+          machineOfRun.port, machineOfRun.view, text::Tr(editionOfRun.title),
           [this](int portNumber) {
             if (auto it = portPathOverrides.find(portNumber); it != portPathOverrides.end()) {
               return it->second;
             }
-            return platform::PortDevicePath(portNumber, machine.settings, edition.title,
-                                            machine.environment);
+            return platform::PortDevicePath(portNumber, machine.settings,
+                                            edition.settingsApplication, machine.environment);
           },
           machineOfRun.log) {
   commPort.SetOnOpened([this] { ForgetInsertedDevice(*this); });
   if (edition.family == ProtocolFamily::Programmer) {
     protocol = std::make_unique<protocol::FrameProtocol>(commPort, machine.timing, machine.view,
-                                                         device, buffer, edition.title,
+                                                         device, buffer, text::Tr(edition.title),
                                                          edition.headerWaitMs, stop);
     return;
   }
   auto loader = std::make_unique<isp::IspProtocol>(commPort, machine.timing, machine.view, buffer,
-                                                   edition.title, stop);
+                                                   text::Tr(edition.title), stop);
   bootLoader = loader.get();
   protocol = std::move(loader);
 }

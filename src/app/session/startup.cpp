@@ -13,7 +13,8 @@ namespace corvane::app {
 namespace {
 
 long ReadSetting(Session& session, const char* key) {
-  const auto text = session.machine.settings.Get(session.edition.title, kSettingsSection, key);
+  const auto text =
+      session.machine.settings.Get(session.edition.settingsApplication, kSettingsSection, key);
   return text ? ParseSettingNumber(*text) : 0;
 }
 
@@ -72,10 +73,10 @@ void ShutDown(Session& session) {
   // The three programs share the index: one that only started on its own device leaves the
   // user's choice made in another as it is.
   if (session.deviceChosen) {
-    settings.Set(session.edition.title, kSettingsSection, kDeviceIdKey,
+    settings.Set(session.edition.settingsApplication, kSettingsSection, kDeviceIdKey,
                  FormatSettingNumber(session.device.SelectedDeviceIndex));
   }
-  settings.Set(session.edition.title, kSettingsSection, kComPortKey,
+  settings.Set(session.edition.settingsApplication, kSettingsSection, kComPortKey,
                FormatSettingNumber(session.chosenCommPort));
 }
 
