@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/auto_sequence.h"
+#include "app/device_command_texts.h"
 #include "app/device_commands.h"
 #include "app/session.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
@@ -15,7 +17,8 @@ bool FixedAutoSequence(app::Session& session) {
 bool VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count) {
   platform::MainView& view = session.view();
   if (!count) {
-    view.ShowMessage({kBadVerifyCountText, session.edition.title, platform::MessageIcon::Warning});
+    view.ShowMessage(
+        {text::Tr(kBadVerifyCountText), session.edition.title, platform::MessageIcon::Warning});
     return false;
   }
   bool allVerified = true;

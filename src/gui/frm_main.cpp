@@ -27,6 +27,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "app/device_command_texts.h"
 #include "app/file_history.h"
 #include "app/operation_log.h"
 #include "app/own_settings.h"
@@ -42,6 +43,7 @@
 #include "gui/sys_info_label.h"
 #include "gui/window_habits.h"
 #include "platform/timing.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -516,7 +518,8 @@ void FrmMain::BuildMenus() {
 
   // Off unless chosen; the automatic options dialog changes it too, so it is read on opening.
   AddSeparator(select, "MNU_Select_SeparateSparse");
-  sparseTransferItem_ = AddItem(select, "MNU_Select_SparseTransfer", app::kSparseTransferCaption);
+  sparseTransferItem_ =
+      AddItem(select, "MNU_Select_SparseTransfer", text::Tr(app::kSparseTransferCaption).c_str());
   sparseTransferItem_->setCheckable(true);
   commandItems_.push_back(sparseTransferItem_);
   connect(sparseTransferItem_, &QAction::triggered, this, [this](bool on) {

@@ -10,10 +10,12 @@
 #include <QVBoxLayout>
 
 #include "app/auto_exec_options_dialog.h"
+#include "app/device_command_texts.h"
 #include "app/session.h"
 #include "app/sparse_transfer.h"
 #include "gui/dialog_frame.h"
 #include "gui/qt_text.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -69,8 +71,8 @@ FrmSetAutoExecOption::FrmSetAutoExecOption(app::Session& session, QWidget* paren
   lockColumn->addStretch(1);
   columns->addLayout(lockColumn);
   layout->addWidget(frame);
-  chkSparseTransfer_ =
-      Check(app::kSparseTransferCaption, "ChkSparseTransfer", session.sparseTransfer, this);
+  chkSparseTransfer_ = Check(text::Tr(app::kSparseTransferCaption).c_str(), "ChkSparseTransfer",
+                             session.sparseTransfer, this);
   layout->addWidget(chkSparseTransfer_);
 
   QPushButton* ok = AddOkCancelRow(*this, *layout, "CmdOk", "CmdCancel");
