@@ -130,8 +130,9 @@ link::Result FrameProtocol::RangeBlank(const AddressRange& run) {
 
 link::Result FrameProtocol::CheckBlank(std::int32_t start, std::int32_t count) {
   link::Result blank = BlankCheckExchange(start, count);
+  // The programmer names no byte: the failure concerns the whole device.
   if (blank.kind() == link::FailureKind::NotBlank) {
-    return Report(link::Told(blank.failure(), link::Notice::NotBlank));
+    return Report(link::MakeFailure(link::FailureKind::NotBlank, link::Notice::NotBlank));
   }
   if (!blank) return blank;
   return link_.ConfirmQuiet();
