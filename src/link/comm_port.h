@@ -45,7 +45,6 @@ class CommPort {
   std::string PathOf(int portNumber) const { return pathForPort_(portNumber); }
 
   platform::SerialPort& port() { return port_; }
-  Reporter& reporter() { return reporter_; }
 
  private:
   platform::SerialPort& port_;
