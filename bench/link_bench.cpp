@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reports/failure_report.h"
 #include "bench_support.h"
 #include "data/data_buff.h"
 #include "devices/catalogue.h"
@@ -145,9 +146,9 @@ double ProcessCpuSeconds() {
 // The link and protocol over the real port, as the programmer editions build them.
 struct Rig {
   explicit Rig(const std::string& path)
-      : commPort(port, view, "bench", [path](int) { return path; }),
-        protocol(commPort, timing.timing(), view, device, buffer, "bench",
-                 link::kProgrammerHeaderWaitMs, stop) {}
+      : commPort(port, reporter, [path](int) { return path; }),
+        protocol(commPort, timing.timing(), reporter, device, buffer, link::kProgrammerHeaderWaitMs,
+                 stop) {}
 
   void SetUpDevice(const std::string& name) {
     const devices::DeviceTable table = devices::BuildDeviceTable();
@@ -158,6 +159,7 @@ struct Rig {
   platform::qt::QtTiming timing;
   CountingPort port;
   QuietView view;
+  app::ViewReporter reporter{view, "bench"};
   devices::CurrentDevice device;
   data::DataBuff buffer;
   platform::StopRequest stop;

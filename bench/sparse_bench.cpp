@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 
+#include "app/reports/failure_report.h"
 #include "bench_support.h"
 #include "data/data_buff.h"
 #include "data/hex_file.h"
@@ -83,9 +84,10 @@ void BM_SparseOverFullKrt520_512K(benchmark::State& state) {
   devices::CurrentDevice device;
   data::DataBuff buffer;
   const std::string path = emulator.link();
-  link::CommPort commPort(port, view, "bench", [path](int) { return path; });
+  app::ViewReporter reporter(view, "bench");
+  link::CommPort commPort(port, reporter, [path](int) { return path; });
   const platform::StopRequest stop;
-  protocol::FrameProtocol protocol(commPort, timing.timing(), view, device, buffer, "bench",
+  protocol::FrameProtocol protocol(commPort, timing.timing(), reporter, device, buffer,
                                    link::kProgrammerHeaderWaitMs, stop);
   if (!commPort.InitCommPort(1)) return state.SkipWithError("cannot open the port");
   const devices::DeviceTable table = devices::BuildDeviceTable();
@@ -131,9 +133,10 @@ void BM_SparseOverFullBootLoader_64K(benchmark::State& state) {
   QuietView view;
   data::DataBuff buffer;
   const std::string path = emulator.link();
-  link::CommPort commPort(port, view, "bench", [path](int) { return path; });
+  app::ViewReporter reporter(view, "bench");
+  link::CommPort commPort(port, reporter, [path](int) { return path; });
   const platform::StopRequest stop;
-  isp::IspProtocol protocol(commPort, timing.timing(), view, buffer, "bench", stop);
+  isp::IspProtocol protocol(commPort, timing.timing(), reporter, buffer, stop);
   if (!commPort.InitCommPort(1)) return state.SkipWithError("cannot open the port");
   if (!protocol.OnLineTest()) return state.SkipWithError(view.lastMessage.c_str());
   constexpr std::int32_t kChip = 65536;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/reports/failure_report.h"
 #include "app/session/edition.h"
 #include "data/data_buff.h"
 #include "data/dump.h"
@@ -86,8 +87,10 @@ void BM_CpuWhileAwaitingAReply(benchmark::State& state) {
   platform::qt::QtSerialPort port;
   platform::fakes::RecordingView view;
   devices::CurrentDevice device;
-  link::CommPort commPort(port, view, "bench", [&](int) { return link; });
-  link::SerialLink serial(commPort, timing.timing(), view, device, link::kProgrammerHeaderWaitMs);
+  app::ViewReporter reporter(view, "bench");
+  link::CommPort commPort(port, reporter, [&](int) { return link; });
+  link::SerialLink serial(commPort, timing.timing(), reporter, device,
+                          link::kProgrammerHeaderWaitMs);
   if (!commPort.InitCommPort(1)) return state.SkipWithError("cannot open the port");
 
   double cpu = 0;
@@ -98,7 +101,7 @@ void BM_CpuWhileAwaitingAReply(benchmark::State& state) {
     serial.ClearReceiveBuffer();
     serial.LoadSendFrame(protocol::OnLineTestFrame());
     serial.SendCommand();
-    const bool answered = serial.ReceiveReply(6);
+    const bool answered = serial.ReceiveReply(6).ok();
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu += ProcessCpuSeconds() - cpuBefore;
     if (!answered) return state.SkipWithError("no reply");

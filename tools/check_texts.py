@@ -25,18 +25,11 @@ def literals(source):
 
 
 def main():
-    pending_file = ROOT / "tools" / "texts_pending.txt"
-    pending = set()
-    if pending_file.exists():
-        pending = {line.strip() for line in pending_file.read_text().splitlines()
-                   if line.strip() and not line.startswith("#")}
     found = 0
     for path in sorted((ROOT / "src").rglob("*")):
         if path.suffix not in (".h", ".cpp") or path.stem.endswith("texts"):
             continue
         relative = path.relative_to(ROOT).as_posix()
-        if relative in pending:
-            continue
         for line, token in literals(path.read_text(encoding="utf-8")):
             if CJK.search(token):
                 print(f"{relative}:{line}: a user text outside the catalogue: {token}")

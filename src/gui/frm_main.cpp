@@ -36,6 +36,7 @@
 #include "app/session/own_settings.h"
 #include "app/session/session.h"
 #include "app/session/startup.h"
+#include "app/texts/device_command_texts.h"
 #include "gui/frm_gang.h"
 #include "gui/frm_production.h"
 #include "gui/gui_texts.h"
@@ -530,7 +531,7 @@ void FrmMain::BuildMenus() {
 
   // Off unless chosen; the automatic options dialog changes it too, so it is read on opening.
   AddSeparator(select, "MNU_Select_SeparateSparse");
-  sparseTransferItem_ = select->addAction(Caption(app::kSparseTransferCaption));
+  sparseTransferItem_ = select->addAction(QString());
   sparseTransferItem_->setObjectName("MNU_Select_SparseTransfer");
   sparseTransferItem_->setCheckable(true);
   commandItems_.push_back(sparseTransferItem_);
@@ -557,6 +558,7 @@ void FrmMain::RetranslateCommands() {
       control.button->setToolTip(words);
     }
   }
+  sparseTransferItem_->setText(Caption(text::Tr(app::kSparseTransferCaption)));
   if (habits_ != nullptr) habits_->SetShortcuts();
 }
 

@@ -326,7 +326,10 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
   // The window's boxes are seen here as the batch console sees its own: a fault fails the chip.
   qApp->installEventFilter(this);
   watch_.fault = [this] { return faultText_.toStdString(); };
-  watch_.forgetFault = [this] { faultText_.clear(); };
+  watch_.forgetFault = [this] {
+    faultText_.clear();
+    session_.lastFailure = {};
+  };
   SetTitleFollowing(this, kProductionCaption);
   setModal(true);
   const production::Job& job = runner.job();
@@ -500,8 +503,10 @@ void FrmProduction::reject() {
 bool FrmProduction::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Show && session_.commandRunning) {
     const auto* box = qobject_cast<const QMessageBox*>(watched);
-    if (box != nullptr && (box->icon() == QMessageBox::Critical ||
-                           box->text() == Caption(protocol::kSelectMismatchText))) {
+    // A failure the core found is told in the first box after it, whatever its icon (the
+    // select's mismatch is a plain box).
+    const bool failureTold = session_.lastFailure && faultText_.isEmpty();
+    if (box != nullptr && (box->icon() == QMessageBox::Critical || failureTold)) {
       faultText_ = box->text().simplified();
     }
   }

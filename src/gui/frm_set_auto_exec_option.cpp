@@ -12,6 +12,7 @@
 #include "app/commands/sparse_transfer.h"
 #include "app/dialogs/frm_set_auto_exec_option_model.h"
 #include "app/session/session.h"
+#include "app/texts/device_command_texts.h"
 #include "gui/dialog_frame.h"
 #include "gui/gui_texts.h"
 #include "gui/language.h"
@@ -84,8 +85,8 @@ FrmSetAutoExecOption::FrmSetAutoExecOption(app::Session& session, QWidget* paren
   lockColumn->addStretch(1);
   columns->addLayout(lockColumn);
   layout->addWidget(frame);
-  chkSparseTransfer_ =
-      Check(app::kSparseTransferCaption, "ChkSparseTransfer", session.sparseTransfer, this);
+  chkSparseTransfer_ = Check(text::Tr(app::kSparseTransferCaption).c_str(), "ChkSparseTransfer",
+                             session.sparseTransfer, this);
   layout->addWidget(chkSparseTransfer_);
 
   QPushButton* ok = AddOkCancelRow(*this, *layout, "CmdOk", "CmdCancel");

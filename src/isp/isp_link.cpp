@@ -5,40 +5,41 @@
 #include <vector>
 
 #include "isp/isp_records.h"
+#include "link/link_texts.h"
+#include "link/serial_link.h"
+#include "protocol/texts.h"
+#include "text/text.h"
 
 namespace corvane::isp {
 
-IspLink::IspLink(link::CommPort& commPort, platform::Timing timing, platform::MainView& view,
-                 std::string programTitle)
-    : commPort_(commPort), timing_(timing), view_(view), programTitle_(std::move(programTitle)) {}
+IspLink::IspLink(link::CommPort& commPort, platform::Timing timing, link::Reporter& reporter)
+    : commPort_(commPort), timing_(timing), reporter_(reporter) {}
 
-void IspLink::ShowError(const char* text) {
-  view_.ShowMessage({text, kCheckTitle, platform::MessageIcon::Error});
+link::Result IspLink::Report(link::Failure failure) {
+  reporter_.Found(failure);
+  return failure;
 }
 
-bool IspLink::ClosePort() {
-  if (!commPort_.CommPortReady()) {
-    view_.SetOperationLine(link::kPortNotReadyText);
-    return false;
-  }
+link::Result IspLink::PortNotReady() {
+  return Report(link::MakeFailure(link::FailureKind::PortNotReady, link::Notice::PortNotReady));
+}
+
+link::Result IspLink::ClosePort() {
+  if (!commPort_.CommPortReady()) return PortNotReady();
   commPort_.Close();
-  return true;
+  return {};
 }
 
-bool IspLink::SendCommand() {
-  if (!commPort_.CommPortReady()) {
-    view_.SetOperationLine(link::kPortNotReadyText);
-    return false;
-  }
+link::Result IspLink::SendCommand() {
+  if (!commPort_.CommPortReady()) return PortNotReady();
   const std::vector<std::uint8_t> bytes(commandText_.begin(), commandText_.end());
-  return commPort_.port().Write(bytes);
+  // A write that fails is heard as the reply that does not come.
+  if (!commPort_.port().Write(bytes)) return link::FailureKind::PortNotReady;
+  return {};
 }
 
-void IspLink::ClearReceiveBuffer() {
-  if (!commPort_.CommPortReady()) {
-    view_.SetOperationLine(link::kPortNotReadyText);
-    return;
-  }
+link::Result IspLink::ClearReceiveBuffer() {
+  if (!commPort_.CommPortReady()) return PortNotReady();
   if (owedLength_ > 0) {
     AwaitOwedReply();
   } else if (replyMayBeLate_) {
@@ -46,7 +47,8 @@ void IspLink::ClearReceiveBuffer() {
   }
   commPort_.port().DiscardInput();
   // Reading a device that went away (its adapter pulled) is what tells us it is gone.
-  if (!commPort_.CommPortReady()) view_.SetOperationLine(link::kPortNotReadyText);
+  if (!commPort_.CommPortReady()) return PortNotReady();
+  return {};
 }
 
 bool IspLink::StopRequested() const {
@@ -100,7 +102,7 @@ void IspLink::OweReply(int n, int withinMs) {
   owedUntilMs_ = timing_.clock.NowMs() + withinMs;
 }
 
-bool IspLink::WaitForReply(int n) {
+link::Result IspLink::WaitForReply(int n) {
   platform::SerialPort& port = commPort_.port();
   const std::size_t wanted = n < 0 ? 0 : static_cast<std::size_t>(n);
   timing_.timer.Start(kReplyWaitMs);
@@ -113,7 +115,7 @@ bool IspLink::WaitForReply(int n) {
     // next command or the next run; the user is told why the stop takes a moment.
     if (held == 0 && !stoppingShown && grace.Over(timing_)) {
       stoppingShown = true;
-      view_.SetOperationLine(link::kStoppingText);
+      reporter_.SetOperationLine(text::Tr(link::kStoppingText));
     }
     timing_.pump.Pump();
     held = port.BytesAvailable();
@@ -122,36 +124,38 @@ bool IspLink::WaitForReply(int n) {
   // A port that closed underneath (its adapter pulled) ends the wait: nothing more can come.
   if (!timing_.timer.TimedOut() && held < wanted) {
     timing_.timer.Stop();
-    view_.SetOperationLine(link::kPortNotReadyText);
-    return false;
+    return PortNotReady();
   }
   if (timing_.timer.TimedOut()) {
     // After a stop the whole wait has been sat out, and the stop is what the command reports.
-    if (StopRequested()) return false;
+    if (StopRequested()) return link::FailureKind::Stopped;
     replyMayBeLate_ = true;
-    ShowError(kReplyTimeoutText);
-    return false;
+    // Part of a reply is still a reply that did not come whole: the same words either way.
+    link::Failure failure = link::MakeFailure(
+        held == 0 ? link::FailureKind::HeaderTimeout : link::FailureKind::BodyTimeout,
+        link::Notice::HeaderTimeout);
+    failure.expected = static_cast<std::uint32_t>(wanted);
+    failure.found = static_cast<std::uint32_t>(held);
+    return Report(failure);
   }
   timing_.timer.Stop();
   const std::vector<std::uint8_t> bytes = port.Read(port.BytesAvailable());
   replyText_.assign(bytes.begin(), bytes.end());
-  return true;
+  return {};
 }
 
-bool IspLink::ReceiveReply(int n) {
-  if (!commPort_.CommPortReady()) {
-    view_.SetOperationLine(link::kPortNotReadyText);
-    return false;
-  }
-  if (WaitForReply(n)) return true;
+link::Result IspLink::ReceiveReply(int n) {
+  if (!commPort_.CommPortReady()) return PortNotReady();
+  link::Result replied = WaitForReply(n);
+  if (replied) return replied;
   // A wait that ended after a stop is the command's to report.
   if (commPort_.CommPortReady() && !StopRequested()) {
-    view_.ShowMessage({kNoReplyText, programTitle_});
+    reporter_.Found(link::Told(replied.failure(), link::Notice::NoReply));
   }
-  return false;
+  return replied;
 }
 
-bool IspLink::Handshake() {
+link::Result IspLink::Handshake() {
   // A port without modem lines (a pseudo-terminal, some adapters) refuses them; the boot loader
   // may then already be listening, so the handshake goes on.
   platform::SerialPort& port = commPort_.port();
@@ -163,47 +167,42 @@ bool IspLink::Handshake() {
 
   ClearReceiveBuffer();
   // Nothing goes on the wire once a stop is requested.
-  if (StopRequested()) return false;
+  if (StopRequested()) return link::FailureKind::Stopped;
   for (int k = 0; k < kHandshakeCharacters; ++k) {
     SetCommandText(kGoOn);
     SendCommand();
     platform::DelayMs(timing_, kHandshakeSpacingMs);
   }
-  if (!ReceiveReply(kHandshakeCharacters)) return false;
+  if (link::Result replied = ReceiveReply(kHandshakeCharacters); !replied) return replied;
 
   if (replyText_.size() >= 2 && replyText_.ends_with("UU")) {
     bootLoaderSynced_ = true;
-    return true;
+    return {};
   }
-  if (!StopRequested()) ShowError(kWrongBaudText);
-  return false;
+  if (StopRequested()) return link::FailureKind::Stopped;
+  return Report(link::MakeFailure(link::FailureKind::NoHandshake, link::Notice::WrongBaud));
 }
 
-bool IspLink::OnLineTest() {
-  view_.SetOperationLine(kOnLineStartText);
-  if (!Handshake()) return false;
-  view_.ShowMessage({kOnLineSuccessText, programTitle_});
-  return true;
+link::Result IspLink::OnLineTest() {
+  reporter_.SetOperationLine(text::Tr(protocol::kOnLineStartText));
+  if (link::Result synced = Handshake(); !synced) return synced;
+  reporter_.OnLineSucceeded();
+  return {};
 }
 
-bool IspLink::ReconnectAndSync() {
+link::Result IspLink::ReconnectAndSync() {
   if (commPort_.CommPortReady()) ClosePort();
-  if (!commPort_.InitCommPort(commPort_.CurrentCommPort())) {
-    view_.SetOperationLine(kReopenFailedText);
-    return false;
+  if (link::Result opened = commPort_.InitCommPort(commPort_.CurrentCommPort()); !opened) {
+    return Report(link::Told(opened.failure(), link::Notice::ReopenFailed));
   }
   return Handshake();
 }
 
-bool IspLink::ResetMachine() {
-  if (!commPort_.CommPortReady()) {
-    view_.SetOperationLine(link::kPortNotReadyText);
-    return false;
-  }
+link::Result IspLink::ResetMachine() {
+  if (!commPort_.CommPortReady()) return PortNotReady();
   ClosePort();
-  if (!commPort_.InitCommPort(commPort_.CurrentCommPort())) {
-    view_.SetOperationLine(kResetReopenFailedText);
-    return false;
+  if (link::Result opened = commPort_.InitCommPort(commPort_.CurrentCommPort()); !opened) {
+    return Report(link::Told(opened.failure(), link::Notice::ResetReopenFailed));
   }
   platform::SerialPort& port = commPort_.port();
   port.SetDtr(false);
@@ -211,7 +210,7 @@ bool IspLink::ResetMachine() {
   if (port.SetRts(true)) owedLength_ = 0;
   platform::DelayMs(timing_, kUserResetPulseMs);
   port.SetRts(false);
-  return true;
+  return {};
 }
 
 }  // namespace corvane::isp

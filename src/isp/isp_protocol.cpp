@@ -24,23 +24,27 @@ protocol::TransferPlan WholeCapacity(std::int32_t count) {
 }  // namespace
 
 IspProtocol::IspProtocol(link::CommPort& commPort, platform::Timing timing,
-                         platform::MainView& view, data::DataBuff& buffer, std::string programTitle,
+                         link::Reporter& reporter, data::DataBuff& buffer,
                          const platform::StopRequest& stop)
-    : link_(commPort, timing, view, programTitle),
+    : link_(commPort, timing, reporter),
       timing_(timing),
-      view_(view),
+      reporter_(reporter),
       buffer_(buffer),
-      programTitle_(std::move(programTitle)),
       stop_(stop) {
   link_.SetStopRequest(stop_);
 }
 
-void IspProtocol::ShowError(const char* text) {
-  view_.ShowMessage({text, kCheckTitle, platform::MessageIcon::Error});
+link::Result IspProtocol::Report(link::Failure failure) {
+  reporter_.Found(failure);
+  return failure;
 }
 
-void IspProtocol::ShowPlain(const std::string& text) {
-  view_.ShowMessage({text, programTitle_});
+link::Result IspProtocol::Failed(const link::Result& reply, link::Notice notice) {
+  if (stop_.Requested()) return link::FailureKind::Stopped;
+  // A reply that came but was refused is the chip's own error.
+  const link::Failure failure =
+      reply ? link::MakeFailure(link::FailureKind::DeviceError) : reply.failure();
+  return Report(link::Told(failure, notice));
 }
 
 void IspProtocol::Send(const std::string& record, bool goOn) {
@@ -52,7 +56,7 @@ void IspProtocol::Send(const std::string& record, bool goOn) {
   link_.SendCommand();
 }
 
-bool IspProtocol::OnLineTest() {
+link::Result IspProtocol::OnLineTest() {
   return link_.OnLineTest();
 }
 
@@ -72,115 +76,114 @@ bool IspProtocol::PauseForReply(int pauseMs, int replyLength) {
   return false;
 }
 
-bool IspProtocol::EraseChip() {
-  if (!ClearForRecord()) return false;
+link::Result IspProtocol::EraseChip() {
+  if (!ClearForRecord()) return link::FailureKind::Stopped;
   Send(kEraseRecord, false);
   // The chip answers only once the erase is done; a stop does not sit out the pause.
-  if (!PauseForReply(kErasePauseMs, kEraseReplyLength)) return false;
-  if (link_.ReceiveReply(kEraseReplyLength) && Acknowledged(link_.ReplyText())) return true;
-  if (!stop_.Requested()) ShowError(kEraseFailedText);
-  return false;
+  if (!PauseForReply(kErasePauseMs, kEraseReplyLength)) return link::FailureKind::Stopped;
+  const link::Result reply = link_.ReceiveReply(kEraseReplyLength);
+  if (reply && Acknowledged(link_.ReplyText())) return {};
+  return Failed(reply, link::Notice::EraseFailed);
 }
 
-bool IspProtocol::ReadDeviceSignature(std::string& signature) {
+link::Result IspProtocol::ReadDeviceSignature(std::string& signature) {
   signature.clear();
   // A failed handshake shows its own boxes; the reads below then time out and say so.
-  if (stop_.Requested()) return false;
+  if (stop_.Requested()) return link::FailureKind::Stopped;
   if (!link_.BootLoaderSynced()) link_.ReconnectAndSync();
   for (std::size_t k = 0; k < kSignatureRecords.size(); ++k) {
-    if (!ClearForRecord()) return false;
+    if (!ClearForRecord()) return link::FailureKind::Stopped;
     Send(kSignatureRecords[k], false);
-    if (!link_.ReceiveReply(kSignatureReplyLength)) {
-      if (!stop_.Requested()) ShowError(kSignatureFailedText);
-      return false;
+    if (link::Result reply = link_.ReceiveReply(kSignatureReplyLength); !reply) {
+      return Failed(reply, link::Notice::SignatureFailed);
     }
     if (k > 0) signature += ' ';
     signature += SignatureDigits(link_.ReplyText());
   }
-  return true;
+  return {};
 }
 
-bool IspProtocol::WriteStatusByte() {
-  if (!ClearForRecord()) return false;
+link::Result IspProtocol::WriteStatusByte() {
+  if (!ClearForRecord()) return link::FailureKind::Stopped;
   Send(kStatusByteRecord, false);
-  if (!link_.ReceiveReply(kWriteFunctionReplyLength)) {
-    if (!stop_.Requested()) ShowError(kStatusNoReplyText);
-    return false;
-  }
-  if (Acknowledged(link_.ReplyText())) return true;
-  ShowError(kStatusRefusedText);
-  return false;
+  const link::Result reply = link_.ReceiveReply(kWriteFunctionReplyLength);
+  if (!reply) return Failed(reply, link::Notice::StatusNoReply);
+  if (Acknowledged(link_.ReplyText())) return {};
+  return Report(link::MakeFailure(link::FailureKind::DeviceError, link::Notice::StatusRefused));
 }
 
-bool IspProtocol::WriteLockBits(std::uint8_t level) {
-  if (level == 0) return true;
-  if (stop_.Requested()) return false;
+link::Result IspProtocol::WriteLockBits(std::uint8_t level) {
+  if (level == 0) return {};
+  if (stop_.Requested()) return link::FailureKind::Stopped;
   if (level > kLockRecords.size()) {
-    ShowError(kLockRefusedText);
-    return false;
+    link::Failure failure = link::MakeFailure(link::FailureKind::Other, link::Notice::LockRefused);
+    failure.number = level;
+    return Report(failure);
   }
-  if (!ClearForRecord()) return false;
+  if (!ClearForRecord()) return link::FailureKind::Stopped;
   link_.SetCommandText(kLockRecords[level - 1]);
   link_.SendCommand();
-  if (!link_.ReceiveReply(kWriteFunctionReplyLength)) {
-    if (!stop_.Requested()) ShowError(kLockNoReplyText);
-    return false;
-  }
-  if (Acknowledged(link_.ReplyText())) return true;
-  ShowError(kLockRefusedText);
-  return false;
+  const link::Result reply = link_.ReceiveReply(kWriteFunctionReplyLength);
+  if (!reply) return Failed(reply, link::Notice::LockNoReply);
+  if (Acknowledged(link_.ReplyText())) return {};
+  return Report(link::MakeFailure(link::FailureKind::DeviceError, link::Notice::LockRefused));
 }
 
-bool IspProtocol::CheckBlank(std::int32_t, std::int32_t) {
-  if (!ClearForRecord()) return false;
+link::Result IspProtocol::CheckBlank(std::int32_t, std::int32_t) {
+  if (!ClearForRecord()) return link::FailureKind::Stopped;
   Send(kBlankCheckRecord, true);
-  if (!PauseForReply(kBlankCheckPauseMs, kBlankCheckReplyLength)) return false;
-  if (!link_.ReceiveReply(kBlankCheckReplyLength)) {
-    if (!stop_.Requested()) ShowPlain(kBlankTimeoutText);
-    return false;
+  if (!PauseForReply(kBlankCheckPauseMs, kBlankCheckReplyLength)) {
+    return link::FailureKind::Stopped;
   }
-  if (Acknowledged(link_.ReplyText())) return true;
-  ShowPlain(kNotBlankText);
-  return false;
+  const link::Result reply = link_.ReceiveReply(kBlankCheckReplyLength);
+  if (!reply) return Failed(reply, link::Notice::BlankTimeout);
+  if (Acknowledged(link_.ReplyText())) return {};
+  return Report(link::MakeFailure(link::FailureKind::NotBlank, link::Notice::NotBlank));
 }
 
-bool IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, Compare compare) {
-  if (plan.blockSize != kBlockBytes) return false;
+link::Result IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, Compare compare) {
+  if (plan.blockSize != kBlockBytes) return link::FailureKind::Other;
   const int step = data::ProgressStep(plan.progressTotal);
-  view_.ProgressStart(plan.progressTotal);
+  reporter_.ProgressStart(plan.progressTotal);
 
-  bool ok = true;
+  link::Result outcome;
   bool mismatch = false;
   std::int32_t done = 0;  // bytes that travelled so far
   transferEnd_ = 0;
   mismatchedBlock_.reset();
   for (const std::int32_t address : plan.BlockAddresses()) {
-    if (mismatch) break;
     if (!ClearForRecord()) {
-      ok = false;
+      outcome = link::FailureKind::Stopped;
       break;
     }
     std::int32_t i = address;
     Send(DisplayRequest(i), true);
-    if (!link_.ReceiveReply(kDisplayReplyLength)) {
-      ok = false;
+    if (link::Result reply = link_.ReceiveReply(kDisplayReplyLength); !reply) {
+      outcome = reply;
       break;
     }
     const auto bytes = DisplayedBytes(link_.ReplyText());
     if (!bytes) {
       // Stored as they stand the characters would corrupt the buffer or fake a mismatch.
-      ShowError(kGarbledDataText);
-      ok = false;
+      link::Failure failure =
+          link::MakeFailure(link::FailureKind::GarbledReply, link::Notice::GarbledData);
+      failure.address = static_cast<std::uint32_t>(address);
+      outcome = Report(failure);
       break;
     }
     for (std::uint8_t value : *bytes) {
+      const std::uint8_t held = buffer_[static_cast<std::size_t>(i)];
       if (compare == Compare::Store) {
         buffer_[static_cast<std::size_t>(i)] = value;
-      } else if (buffer_[static_cast<std::size_t>(i)] != value) {
+      } else if (held != value) {
         mismatchedBlock_ = BlockReadBack{address, {bytes->begin(), bytes->end()}};
-        ShowPlain(kVerifyMismatchText + std::to_string(i) + "\r\n" + kVerifyLockedHintText);
+        link::Failure failure =
+            link::MakeFailure(link::FailureKind::VerifyMismatch, link::Notice::VerifyMismatch);
+        failure.address = static_cast<std::uint32_t>(i);
+        failure.expected = held;
+        failure.found = value;
+        outcome = Report(failure);
         mismatch = true;
-        ok = false;
         break;
       }
       ++i;
@@ -188,65 +191,69 @@ bool IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, Compare 
     if (mismatch) break;
     done += kBlockBytes;
     transferEnd_ = i;
-    view_.ProgressStep(done, done / step);
+    reporter_.ProgressStep(done, done / step);
   }
   // What was never sent must still be erased, or the chip is not what the buffer says.
   for (const protocol::AddressRange& run : plan.blank) {
-    if (!ok || stop_.Requested()) {
-      ok = false;
+    if (!outcome) break;
+    if (stop_.Requested()) {
+      outcome = link::FailureKind::Stopped;
       break;
     }
-    if (!SkippedRunBlank(run)) {
-      ok = false;
+    if (link::Result blank = SkippedRunBlank(run); !blank) {
+      outcome = blank;
       mismatch = true;
     }
   }
-  view_.ProgressFinish(!mismatch);
-  return ok;
+  reporter_.ProgressFinish(!mismatch);
+  return outcome;
 }
 
-std::optional<bool> IspProtocol::RangeBlank(const protocol::AddressRange& run) {
-  if (!ClearForRecord()) return std::nullopt;
+link::Result IspProtocol::RangeBlank(const protocol::AddressRange& run) {
+  if (!ClearForRecord()) return link::FailureKind::Stopped;
   Send(BlankCheckRecord(run.start, run.last()), true);
-  // No reply: the link has shown its box. A refusal: the run holds programmed bytes.
-  if (!link_.ReceiveReply(kBlankCheckReplyLength)) return std::nullopt;
-  return Acknowledged(link_.ReplyText());
+  // No reply: the link has reported it. A refusal: the run holds programmed bytes.
+  if (link::Result reply = link_.ReceiveReply(kBlankCheckReplyLength); !reply) return reply;
+  if (Acknowledged(link_.ReplyText())) return {};
+  link::Failure failure = link::MakeFailure(link::FailureKind::NotBlank);
+  failure.address = static_cast<std::uint32_t>(run.start);
+  failure.last = static_cast<std::uint32_t>(run.last());
+  return failure;
 }
 
-bool IspProtocol::SkippedRunBlank(const protocol::AddressRange& run) {
-  const std::optional<bool> blank = RangeBlank(run);
-  if (blank.value_or(true)) return blank.has_value();
-  ShowPlain(protocol::SkippedRunNotBlankText(run));
-  return false;
+link::Result IspProtocol::SkippedRunBlank(const protocol::AddressRange& run) {
+  link::Result blank = RangeBlank(run);
+  if (blank.kind() != link::FailureKind::NotBlank) return blank;
+  return Report(link::Told(blank.failure(), link::Notice::SkippedRunNotBlank));
 }
 
-bool IspProtocol::ReadProgramCode(std::int32_t count) {
+link::Result IspProtocol::ReadProgramCode(std::int32_t count) {
   return TransferDisplayed(WholeCapacity(count), Compare::Store);
 }
 
-bool IspProtocol::VerifyProgramCode(std::int32_t count) {
+link::Result IspProtocol::VerifyProgramCode(std::int32_t count) {
   return VerifyProgramCode(WholeCapacity(count));
 }
 
-bool IspProtocol::VerifyProgramCode(const protocol::TransferPlan& plan) {
+link::Result IspProtocol::VerifyProgramCode(const protocol::TransferPlan& plan) {
   return TransferDisplayed(plan, Compare::Verify);
 }
 
-bool IspProtocol::WriteProgramCode(std::int32_t count) {
+link::Result IspProtocol::WriteProgramCode(std::int32_t count) {
   return WriteProgramCode(WholeCapacity(count));
 }
 
-bool IspProtocol::WriteProgramCode(const protocol::TransferPlan& plan) {
-  if (plan.blockSize != kBlockBytes) return false;
+link::Result IspProtocol::WriteProgramCode(const protocol::TransferPlan& plan) {
+  if (plan.blockSize != kBlockBytes) return link::FailureKind::Other;
   const int step = data::ProgressStep(plan.progressTotal);
-  view_.ProgressStart(plan.progressTotal);
+  reporter_.ProgressStart(plan.progressTotal);
 
-  bool ok = true;
+  link::Result outcome;
   std::int32_t i = 0;  // bytes sent so far
   transferEnd_ = 0;
   for (const std::int32_t address : plan.BlockAddresses()) {
     if (!ClearForRecord()) {
-      ok = false;
+      outcome = link::FailureKind::Stopped;
       break;
     }
     const std::span<const std::uint8_t, kBlockBytes> bytes(
@@ -254,22 +261,24 @@ bool IspProtocol::WriteProgramCode(const protocol::TransferPlan& plan) {
     const std::string record = DataRecord(address, bytes);
     i += kBlockBytes;
     Send(record, false);
-    if (!link_.ReceiveReply(kDataRecordReplyLength)) {
-      ok = false;
+    if (link::Result reply = link_.ReceiveReply(kDataRecordReplyLength); !reply) {
+      outcome = reply;
       break;
     }
     if (!Acknowledged(link_.ReplyText())) {
-      ShowError(kProgramRefusedText);
-      ok = false;
+      link::Failure failure =
+          link::MakeFailure(link::FailureKind::DeviceError, link::Notice::ProgramRefused);
+      failure.address = static_cast<std::uint32_t>(address);
+      outcome = Report(failure);
       break;
     }
     transferEnd_ = address + kBlockBytes;
-    view_.ProgressStep(i, i / step);
+    reporter_.ProgressStep(i, i / step);
   }
-  view_.ProgressFinish(true);
+  reporter_.ProgressFinish(true);
   // A stopped transfer leaves the chip as it is: the status byte is not written either.
   WriteStatusByte();
-  return ok;
+  return outcome;
 }
 
 }  // namespace corvane::isp

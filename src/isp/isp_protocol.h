@@ -10,11 +10,11 @@
 #include "isp/isp_link.h"
 #include "isp/isp_records.h"
 #include "link/comm_port.h"
-#include "platform/main_view.h"
+#include "link/failure.h"
+#include "link/reporter.h"
 #include "platform/stop_request.h"
 #include "platform/timing.h"
 #include "protocol/device_protocol.h"
-#include "protocol/texts.h"
 
 namespace corvane::isp {
 
@@ -22,53 +22,40 @@ inline constexpr int kErasePauseMs = 15000;
 inline constexpr int kBlankCheckPauseMs = 1000;
 inline constexpr int kGoOnDelayMs = 1;
 
-inline constexpr const char* kEraseFailedText = "擦除操作发生错误!";
-inline constexpr const char* kSignatureFailedText = "读特征字操作发生错误";
-inline constexpr const char* kStatusRefusedText = "设置状态字发生错误!";
-inline constexpr const char* kStatusNoReplyText = "设置状态字操作发生错误!";
-inline constexpr const char* kLockRefusedText = "加密操作发生错误!";
-inline constexpr const char* kLockNoReplyText = "加密操作发生错误，无应答或应答数据长度不符";
-inline constexpr const char* kBlankTimeoutText = "读超时！";
-using protocol::kNotBlankText;
-inline constexpr const char* kProgramRefusedText = "写编程数据操作发生错误";
-using protocol::kVerifyLockedHintText;
-using protocol::kVerifyMismatchText;
-// A display reply whose data characters are not all hexadecimal digits.
-inline constexpr const char* kGarbledDataText = "读出的数据中含有非十六进制字符";
-
 // The device procedures of the P89C61X2 program over its boot loader. Once a stop is requested
 // no further record is sent: a transfer ends at the record boundary, with the reply it was
 // waiting for received whole, the pauses after an erase or blank check end early, and the
-// procedure returns false without a message of its own.
+// procedure fails as stopped without a message of its own. Every other failure is reported where
+// it is found and returned as the result.
 class IspProtocol : public protocol::DeviceProtocol, public BootLoaderControl {
  public:
-  IspProtocol(link::CommPort& commPort, platform::Timing timing, platform::MainView& view,
-              data::DataBuff& buffer, std::string programTitle, const platform::StopRequest& stop);
+  IspProtocol(link::CommPort& commPort, platform::Timing timing, link::Reporter& reporter,
+              data::DataBuff& buffer, const platform::StopRequest& stop);
 
-  bool OnLineTest() override;
+  link::Result OnLineTest() override;
   // Handshakes first unless the boot loader is synced; `signature` keeps what was read.
-  bool ReadDeviceSignature(std::string& signature) override;
-  bool EraseChip() override;
+  link::Result ReadDeviceSignature(std::string& signature) override;
+  link::Result EraseChip() override;
   // Always the whole chip, 0000-FFFF; the arguments are not used.
-  bool CheckBlank(std::int32_t start, std::int32_t count) override;
+  link::Result CheckBlank(std::int32_t start, std::int32_t count) override;
   // Level 0 sends nothing.
-  bool WriteLockBits(std::uint8_t level) override;
-  bool ReadProgramCode(std::int32_t count) override;
+  link::Result WriteLockBits(std::uint8_t level) override;
+  link::Result ReadProgramCode(std::int32_t count) override;
   // Writes the status byte after the blocks, whatever their outcome, unless they were stopped.
-  bool WriteProgramCode(std::int32_t count) override;
-  bool VerifyProgramCode(std::int32_t count) override;
+  link::Result WriteProgramCode(std::int32_t count) override;
+  link::Result VerifyProgramCode(std::int32_t count) override;
   // Leaves out the records the plan skips; the status byte still follows.
-  bool WriteProgramCode(const protocol::TransferPlan& plan) override;
+  link::Result WriteProgramCode(const protocol::TransferPlan& plan) override;
   // Asks for the records the plan sends, then blank-checks each skipped run by its own record.
-  bool VerifyProgramCode(const protocol::TransferPlan& plan) override;
+  link::Result VerifyProgramCode(const protocol::TransferPlan& plan) override;
   std::int32_t TransferBlockSize() const override { return kBlockBytes; }
   // The blank-check record over `run`.
-  std::optional<bool> RangeBlank(const protocol::AddressRange& run) override;
+  link::Result RangeBlank(const protocol::AddressRange& run) override;
 
-  // True when acknowledged; the outcome is also shown to the user.
-  bool WriteStatusByte();
-  bool ReconnectAndSync() { return link_.ReconnectAndSync(); }
-  bool ResetMachine() override { return link_.ResetMachine(); }
+  // Success when acknowledged; a failure is also reported.
+  link::Result WriteStatusByte();
+  link::Result ReconnectAndSync() { return link_.ReconnectAndSync(); }
+  link::Result ResetMachine() override { return link_.ResetMachine(); }
   bool BootLoaderSynced() const { return link_.BootLoaderSynced(); }
   void ClearBootLoaderSynced() override { link_.ClearBootLoaderSynced(); }
 
@@ -79,22 +66,23 @@ class IspProtocol : public protocol::DeviceProtocol, public BootLoaderControl {
 
   // Clears the line for the next record: false when a stop has come, before or during the clear.
   bool ClearForRecord();
+  // A record's reply that did not come, or came refused, told in the step's words unless a stop
+  // ended the wait.
+  link::Result Failed(const link::Result& reply, link::Notice notice);
+  link::Result Report(link::Failure failure);
   // The pause before a reply is awaited; on a stop, false and the reply left owed to the link.
   bool PauseForReply(int pauseMs, int replyLength);
   // Sends `record`; with `goOn` also the "U" that releases its answer.
   void Send(const std::string& record, bool goOn);
   // Read and verify share every step but what is done with each byte.
-  bool TransferDisplayed(const protocol::TransferPlan& plan, Compare compare);
-  // The blank-check record over `run`: true when acknowledged; a refusal or silence is shown.
-  bool SkippedRunBlank(const protocol::AddressRange& run);
-  void ShowError(const char* text);
-  void ShowPlain(const std::string& text);
+  link::Result TransferDisplayed(const protocol::TransferPlan& plan, Compare compare);
+  // The blank-check record over `run`: success when acknowledged; a refusal or silence is shown.
+  link::Result SkippedRunBlank(const protocol::AddressRange& run);
 
   IspLink link_;
   platform::Timing timing_;
-  platform::MainView& view_;
+  link::Reporter& reporter_;
   data::DataBuff& buffer_;
-  std::string programTitle_;
   const platform::StopRequest& stop_;
 };
 

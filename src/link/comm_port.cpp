@@ -4,31 +4,11 @@
 
 namespace corvane::link {
 
-std::string MissingPortText(int portNumber, const std::string& path) {
-#ifdef _WIN32
-  (void)portNumber;
-  (void)path;
-  return kMissingPortText;
-#else
-  const std::string com = "Com" + std::to_string(portNumber);
-  std::string text = "无效的串口号，本机硬件不存在此串口\r\n";
-  text += com + "对应的设备 " + path + " 不存在。\r\n";
-  text += "如需改用其它设备，请用 选项 菜单中的 端口映射... 为 " + com + " 选择设备；";
-  text += "也可在设置的 [Ports] 段写入 " + com + "=设备路径，";
-  text += "或设置环境变量 CORVANE_COM" + std::to_string(portNumber) + "=设备路径。";
-  return text;
-#endif
-}
+CommPort::CommPort(platform::SerialPort& port, Reporter& reporter, PathForPort pathForPort,
+                   platform::Logger& log)
+    : port_(port), reporter_(reporter), pathForPort_(std::move(pathForPort)), log_(log) {}
 
-CommPort::CommPort(platform::SerialPort& port, platform::MainView& view, std::string programTitle,
-                   PathForPort pathForPort, platform::Logger& log)
-    : port_(port),
-      view_(view),
-      programTitle_(std::move(programTitle)),
-      pathForPort_(std::move(pathForPort)),
-      log_(log) {}
-
-bool CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
+Result CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
   const bool wasOpen = port_.IsOpen();
   if (wasOpen) port_.Close();
 
@@ -37,14 +17,21 @@ bool CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
   const platform::OpenResult result = portNumber == 0
                                           ? platform::OpenResult{platform::OpenFailure::Other, {}}
                                           : port_.Open(path, platform::LineSettings{speed});
-  if (result.ok()) return true;
+  if (result.ok()) return {};
 
+  Failure failure = MakeFailure(FailureKind::PortNotReady);
+  failure.number = portNumber;
+  failure.path = path;
   switch (result.failure) {
     case platform::OpenFailure::Missing:
-      view_.ShowMessage({MissingPortText(portNumber, path), programTitle_});
+      failure.kind = FailureKind::PortMissing;
+      failure.notice = Notice::PortMissing;
+      reporter_.Found(failure);
       break;
     case platform::OpenFailure::Busy:
-      view_.ShowMessage({kBusyPortText, programTitle_});
+      failure.kind = FailureKind::PortBusy;
+      failure.notice = Notice::PortBusy;
+      reporter_.Found(failure);
       break;
     default:
       if (!result.reason.empty())
@@ -52,18 +39,18 @@ bool CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
       break;
   }
   if (wasOpen) port_.Open(pathForPort_(currentCommPort_), platform::LineSettings{kLineSpeed});
-  return false;
+  return failure;
 }
 
-bool CommPort::InitCommPort(std::uint8_t portNumber) {
-  const bool opened = OpenCommPort(kLineSpeed, portNumber);
+Result CommPort::InitCommPort(std::uint8_t portNumber) {
+  Result opened = OpenCommPort(kLineSpeed, portNumber);
   if (opened) {
     currentCommPort_ = portNumber;
-    view_.SetPortLabel("Com" + std::to_string(portNumber));
+    reporter_.SetPortLabel("Com" + std::to_string(portNumber));
     sysInfoPortNo_ = portNumber;
     ++openings_;
   }
-  commPortReady_ = opened;
+  commPortReady_ = opened.ok();
   if (opened && onOpened_) onOpened_();
   return opened;
 }

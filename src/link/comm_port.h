@@ -5,23 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "link/failure.h"
+#include "link/reporter.h"
 #include "platform/logger.h"
-#include "platform/main_view.h"
 #include "platform/serial_port.h"
 
 namespace corvane::link {
 
 inline constexpr int kLineSpeed = 115200;
-inline constexpr const char* kPortNotReadyText = "串口未初始化,通讯失败!";
-inline constexpr const char* kMissingPortText =
-    "无效的串口号，本机硬件不存在此串口\r\n请打开Windows的控制面板，检查机器配置的串口状况";
-inline constexpr const char* kBusyPortText = "该串口已以被占用，请选择其它串口";
-// After a stop, while the reply to what was already sent is still awaited (both link families).
-inline constexpr const char* kStoppingText = "正在停止，等待已发出命令的应答......";
-
-// The box for a port that does not exist. Off Windows there is no control panel to open: it
-// names the device that is missing and how to point the port number at another one.
-std::string MissingPortText(int portNumber, const std::string& path);
 
 // The serial port as both link families open it: by the user's port number, reopening the
 // previous port when a new one fails. Owns CommPortReady, CurrentCommPort and SysInfoPortNo.
@@ -29,14 +20,14 @@ class CommPort {
  public:
   using PathForPort = std::function<std::string(int portNumber)>;
 
-  CommPort(platform::SerialPort& port, platform::MainView& view, std::string programTitle,
-           PathForPort pathForPort, platform::Logger& log = platform::SilentLogger());
+  CommPort(platform::SerialPort& port, Reporter& reporter, PathForPort pathForPort,
+           platform::Logger& log = platform::SilentLogger());
 
-  // Opens `portNumber` at `speed`; reports a missing or busy port in a box, anything else in
-  // the log. On failure the port that was open before is open again.
-  bool OpenCommPort(int speed, std::uint8_t portNumber);
+  // Opens `portNumber` at `speed`; reports a missing or busy port, anything else goes to the
+  // log. On failure the port that was open before is open again.
+  Result OpenCommPort(int speed, std::uint8_t portNumber);
   // OpenCommPort at 115200; on success the port becomes current and is shown in the port label.
-  bool InitCommPort(std::uint8_t portNumber);
+  Result InitCommPort(std::uint8_t portNumber);
   // Closes the port; CommPortReady becomes false.
   void Close();
   // Runs after every InitCommPort that opened a port: whatever is at the other end may have been
@@ -54,13 +45,10 @@ class CommPort {
   std::string PathOf(int portNumber) const { return pathForPort_(portNumber); }
 
   platform::SerialPort& port() { return port_; }
-  platform::MainView& view() { return view_; }
-  const std::string& programTitle() const { return programTitle_; }
 
  private:
   platform::SerialPort& port_;
-  platform::MainView& view_;
-  std::string programTitle_;
+  Reporter& reporter_;
   PathForPort pathForPort_;
   platform::Logger& log_;
   std::function<void()> onOpened_;

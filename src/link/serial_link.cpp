@@ -7,6 +7,8 @@
 
 #include "data/hex_text.h"
 #include "link/frame.h"
+#include "link/link_texts.h"
+#include "text/text.h"
 
 namespace corvane::link {
 
@@ -36,33 +38,33 @@ int DropWholeReplies(std::vector<std::uint8_t>& bytes, std::size_t n) {
 
 }  // namespace
 
-SerialLink::SerialLink(CommPort& commPort, platform::Timing timing, platform::MainView& view,
+SerialLink::SerialLink(CommPort& commPort, platform::Timing timing, Reporter& reporter,
                        const devices::CurrentDevice& device, int headerWaitMs)
     : commPort_(commPort),
       timing_(timing),
-      view_(view),
+      reporter_(reporter),
       device_(device),
       headerWaitMs_(headerWaitMs) {}
 
-void SerialLink::ReportPortNotReady() {
-  view_.SetOperationLine(kPortNotReadyText);
+Result SerialLink::Report(FailureKind kind, Notice notice) {
+  const Failure failure = MakeFailure(kind, notice);
+  reporter_.Found(failure);
+  return failure;
 }
 
-bool SerialLink::SendCommand() {
-  if (!commPort_.CommPortReady()) {
-    ReportPortNotReady();
-    return false;
-  }
+Result SerialLink::ReportPortNotReady() {
+  return Report(FailureKind::PortNotReady, Notice::PortNotReady);
+}
+
+Result SerialLink::SendCommand() {
+  if (!commPort_.CommPortReady()) return ReportPortNotReady();
   // A failed write shows up as the reply timeout, which names the fault to the user.
   commPort_.port().Write(std::span<const std::uint8_t>(SendFrame.data(), SendLength));
-  return true;
+  return {};
 }
 
-bool SerialLink::ClearReceiveBuffer() {
-  if (!commPort_.CommPortReady()) {
-    ReportPortNotReady();
-    return false;
-  }
+Result SerialLink::ClearReceiveBuffer() {
+  if (!commPort_.CommPortReady()) return ReportPortNotReady();
   platform::SerialPort& port = commPort_.port();
   if (owedReplies_ > 0) {
     DiscardLateReplies();
@@ -72,18 +74,15 @@ bool SerialLink::ClearReceiveBuffer() {
   surplus_.clear();
   port.DiscardInput();
   // Reading a device that went away (its adapter pulled) is what tells us it is gone.
-  if (!commPort_.CommPortReady()) {
-    ReportPortNotReady();
-    return false;
-  }
-  return true;
+  if (!commPort_.CommPortReady()) return ReportPortNotReady();
+  return {};
 }
 
-bool SerialLink::ConfirmQuiet() {
-  if (!trusted_ || !commPort_.CommPortReady()) return true;
+Result SerialLink::ConfirmQuiet() {
+  if (!trusted_ || !commPort_.CommPortReady()) return {};
   if (surplus_.empty() && WaitForBytes(1, kQuietCheckMs) == 0) {
     timing_.timer.Stop();
-    return true;
+    return {};
   }
   timing_.timer.Stop();
   return ReportUnaskedBytes();
@@ -108,12 +107,11 @@ bool SerialLink::TookAnEarlierRunsReply() {
   return true;
 }
 
-bool SerialLink::ReportUnaskedBytes() {
+Result SerialLink::ReportUnaskedBytes() {
   trusted_ = false;
   surplus_.clear();
   commPort_.port().DiscardInput();
-  view_.ShowMessage({kUnaskedReplyText, kAttentionTitle, platform::MessageIcon::Error});
-  return false;
+  return Report(FailureKind::StrayReply, Notice::StrayReply);
 }
 
 void SerialLink::DiscardLateReplies() {
@@ -148,7 +146,7 @@ std::size_t SerialLink::WaitForBytes(std::size_t count, int waitMs) {
     // command (in this run or the next one); the user is told why the stop takes a moment.
     if (available == 0 && !heard_ && !stoppingShown_ && grace.Over(timing_)) {
       stoppingShown_ = true;
-      view_.SetOperationLine(kStoppingText);
+      reporter_.SetOperationLine(text::Tr(kStoppingText));
     }
     timing_.pump.Pump();
     available = commPort_.port().BytesAvailable();
@@ -200,11 +198,11 @@ bool SerialLink::WaitForReply(std::uint8_t n) {
   while (true) {
     if (!ReadReceivedBytes(n)) return false;
     if (!IsBusy(ReplyBuff[0], ReplyBuff[1])) {
-      view_.HideSpinner();
+      reporter_.HideSpinner();
       return true;
     }
     if (SpinnerIndex >= kSpinnerCharacters.size()) SpinnerIndex = 0;
-    view_.SetSpinner(kSpinnerCharacters[SpinnerIndex]);
+    reporter_.SetSpinner(kSpinnerCharacters[SpinnerIndex]);
     ++SpinnerIndex;
     // A programmer that stays busy could keep a stop waiting for minutes; its reply stays owed.
     if (StopRequested()) {
@@ -220,11 +218,8 @@ bool SerialLink::WaitForReply(std::uint8_t n) {
   }
 }
 
-bool SerialLink::ReceiveReply(std::uint8_t n) {
-  if (!commPort_.CommPortReady()) {
-    ReportPortNotReady();
-    return false;
-  }
+Result SerialLink::ReceiveReply(std::uint8_t n) {
+  if (!commPort_.CommPortReady()) return ReportPortNotReady();
   trusted_ = false;
   heard_ = false;
   stoppingShown_ = false;
@@ -253,38 +248,42 @@ bool SerialLink::ReceiveReply(std::uint8_t n) {
   owedReplies_ = owed;
   owedLength_ = n;
   if (replied) {
-    const bool checked = CheckReplyFrame();
+    Result checked = CheckReplyFrame();
     trusted_ = checked && owed == 0;
     return checked;
   }
   // A port that went away during a wait (its adapter pulled) is said so, not resent into.
-  if (!commPort_.CommPortReady()) {
-    ReportPortNotReady();
-    return false;
-  }
+  if (!commPort_.CommPortReady()) return ReportPortNotReady();
   // The stop that ended the wait is the command's to report.
-  if (StopRequested()) return false;
-  const char* text = busyTooLong_                         ? kBusyTooLongText
-                     : ReceivedCount < kReplyHeaderLength ? kHeaderTimeoutText
-                                                          : kBodyTimeoutText;
-  view_.ShowMessage({text, kCheckTitle, platform::MessageIcon::Error});
-  return false;
+  if (StopRequested()) return FailureKind::Stopped;
+  if (busyTooLong_) return Report(FailureKind::BusyTooLong, Notice::BusyTooLong);
+  if (ReceivedCount < kReplyHeaderLength) {
+    return Report(FailureKind::HeaderTimeout, Notice::HeaderTimeout);
+  }
+  return Report(FailureKind::BodyTimeout, Notice::BodyTimeout);
 }
 
-bool SerialLink::CheckReplyFrame() {
-  const char* fault = nullptr;
+Result SerialLink::CheckReplyFrame() {
+  Failure failure;
   if (!IsOk(ReplyBuff[0], ReplyBuff[1]) && !IsError(ReplyBuff[0], ReplyBuff[1])) {
-    fault = kBadHeadText;
+    failure = MakeFailure(FailureKind::BadHead, Notice::BadHead);
+    failure.found = static_cast<std::uint32_t>(ReplyBuff[0] << 8 | ReplyBuff[1]);
   } else if (device_.DeviceSelected && ReplyBuff[2] != device_.DeviceCode) {
-    fault = kDeviceCodeText;
+    failure = MakeFailure(FailureKind::WrongDeviceCode, Notice::WrongDeviceCode);
+    failure.expected = device_.DeviceCode;
+    failure.found = ReplyBuff[2];
   } else if (ReceivedCount == 0 ||
              ReplyBuff[ReceivedCount - 1] !=
                  SumReplyFrame(static_cast<std::uint8_t>(ReceivedCount - 1))) {
-    fault = kBadChecksumText;
+    failure = MakeFailure(FailureKind::BadChecksum, Notice::BadChecksum);
+    if (ReceivedCount > 0) {
+      failure.expected = SumReplyFrame(static_cast<std::uint8_t>(ReceivedCount - 1));
+      failure.found = ReplyBuff[ReceivedCount - 1];
+    }
   }
-  if (fault == nullptr) return true;
-  view_.ShowMessage({fault, kAttentionTitle, platform::MessageIcon::Error});
-  return false;
+  if (!failure) return {};
+  reporter_.Found(failure);
+  return failure;
 }
 
 std::uint8_t SerialLink::SumSendFrame(std::uint8_t k) const {

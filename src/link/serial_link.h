@@ -8,7 +8,8 @@
 
 #include "devices/current_device.h"
 #include "link/comm_port.h"
-#include "platform/main_view.h"
+#include "link/failure.h"
+#include "link/reporter.h"
 #include "platform/stop_request.h"
 #include "platform/timing.h"
 
@@ -27,43 +28,29 @@ inline constexpr int kSettledQuietMs = 100;
 // enough for the next byte of a reply already on its way, far short of a reply wait.
 inline constexpr int kQuietCheckMs = 10;
 
-inline constexpr const char* kAttentionTitle = "请注意";
-inline constexpr const char* kCheckTitle = "请检查";
-inline constexpr const char* kHeaderTimeoutText = "发送命令到设备后，返回帧头信息出现超时错误";
-inline constexpr const char* kBodyTimeoutText = "发送命令到设备后，返回数据体信息出现超时错误";
-inline constexpr const char* kBadHeadText = "对接收到的数据进行合法性检查，发现数据帧头错误";
-inline constexpr const char* kDeviceCodeText =
-    "数据包中当前编程器件的特征编码不一致，请重新执行操作";
-inline constexpr const char* kBadChecksumText = "对接收到的数据进行合法性检查，发现数据校验错误";
-// Bytes came when no reply was owed (a reply sent twice, an echo): replies and requests may no
-// longer pair up, so nothing read since can be trusted.
-inline constexpr const char* kUnaskedReplyText =
-    "收到了未请求的应答数据，应答与命令已无法对应，请重新执行操作";
-inline constexpr const char* kBusyTooLongText =
-    "编程器持续忙碌超过120秒仍未完成，请检查编程器和器件";
-
 // The busy spinner's characters, shown in turn for successive busy frames.
 inline constexpr std::array<const char*, 4> kSpinnerCharacters{"|", "/", "-", "\\"};
 
 // One command frame out, one checked reply frame back, with the programmer's busy frames,
-// resend requests and timeouts. Waits poll the port while pumping events; the reply timer's
+// resend requests and timeouts. Each failure is reported as it is found and returned as the
+// result. Waits poll the port while pumping events; the reply timer's
 // flag ends them. There is one pair of buffers: exchanges must not overlap.
 class SerialLink {
  public:
-  SerialLink(CommPort& commPort, platform::Timing timing, platform::MainView& view,
+  SerialLink(CommPort& commPort, platform::Timing timing, Reporter& reporter,
              const devices::CurrentDevice& device, int headerWaitMs);
 
   // Writes SendFrame cells 0 to SendLength-1 in one write.
-  bool SendCommand();
+  Result SendCommand();
   // Discards whatever the line holds, the driver's buffer included. After an exchange that left
   // replies owed (it needed a resend, or gave up), first waits until they have come or the line
   // has been quiet for one header wait, so that no late reply is taken for the next one; a stop
-  // ends that wait, the replies still owed. False, with a box, when bytes came after a trusted
-  // reply although none was owed; false when the port is not ready.
-  bool ClearReceiveBuffer();
-  // After a command's last exchange: true when the line stays quiet for kQuietCheckMs; else the
-  // box for a reply nobody asked for. Nothing to check after an exchange that failed.
-  bool ConfirmQuiet();
+  // ends that wait, the replies still owed. A stray reply when bytes came after a trusted reply
+  // although none was owed; port not ready when it is not.
+  Result ClearReceiveBuffer();
+  // After a command's last exchange: success when the line stays quiet for kQuietCheckMs; else a
+  // stray reply. Nothing to check after an exchange that failed.
+  Result ConfirmQuiet();
   // No exchange has been made on the port as it is open now.
   bool FreshOpening() const { return exchangedOpening_ != commPort_.Openings(); }
   // After the first reply on a fresh opening: true when more bytes follow it within
@@ -71,7 +58,7 @@ class SerialLink {
   // answer to this request came behind it. The line is then drained until it falls quiet.
   bool TookAnEarlierRunsReply();
   // A complete reply of n bytes (6 to 149) that passed CheckReplyFrame is in ReplyBuff.
-  bool ReceiveReply(std::uint8_t n);
+  Result ReceiveReply(std::uint8_t n);
   // A complete reply other than a busy frame has arrived; busy frames turn the spinner. Gives up
   // once busy frames alone have come for kBusyLimitMs, and at the first busy frame after a stop.
   bool WaitForReply(std::uint8_t n);
@@ -79,7 +66,7 @@ class SerialLink {
   // reply not begun is still awaited to the end of the header wait, with the stopping text
   // shown, so that it never reaches the next command or the next run.
   bool ReadReceivedBytes(std::uint8_t n);
-  bool CheckReplyFrame();
+  Result CheckReplyFrame();
 
   std::uint8_t SumSendFrame(std::uint8_t k) const;
   std::uint8_t SumReplyFrame(std::uint8_t k) const;
@@ -108,16 +95,17 @@ class SerialLink {
  private:
   // Pumps until the port holds `count` bytes or the timer fires; the count last seen.
   std::size_t WaitForBytes(std::size_t count, int waitMs);
-  void ReportPortNotReady();
+  Result ReportPortNotReady();
+  Result Report(FailureKind kind, Notice notice);
   // Reads and drops the replies still owed, until they are all in or the line falls quiet.
   void DiscardLateReplies();
   bool StopRequested() const { return stop_ != nullptr && stop_->Requested(); }
-  // Shows the box for bytes nobody asked for and drops them.
-  bool ReportUnaskedBytes();
+  // Reports bytes nobody asked for and drops them.
+  Result ReportUnaskedBytes();
 
   CommPort& commPort_;
   platform::Timing timing_;
-  platform::MainView& view_;
+  Reporter& reporter_;
   const devices::CurrentDevice& device_;
   int headerWaitMs_;
   int owedReplies_ = 0;

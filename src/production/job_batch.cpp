@@ -132,11 +132,16 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     }
     StepWatch watch;
     watch.lastSaid = [&view] { return view.LastSaid(); };
-    // A fault shown without its text (the select's mismatch) still fails the chip.
-    watch.fault = [&view] {
-      return view.FaultShown() && view.LastFault().empty() ? view.LastSaid() : view.LastFault();
+    // A failure found where the step went on (a select answered for another device) still
+    // fails the chip; an error box of a step that words its own refusals does too.
+    watch.fault = [&view, &session] {
+      if (view.FaultShown()) return view.LastFault();
+      return session.lastFailure ? view.LastSaid() : std::string();
     };
-    watch.forgetFault = [&view] { view.ForgetFault(); };
+    watch.forgetFault = [&view, &session] {
+      view.ForgetFault();
+      session.lastFailure = {};
+    };
     for (int chip = 0; chip < chips; ++chip) {
       const int status = Report(runner.RunNextChip(watch), io, program);
       if (status != app::kBatchSucceeded) {

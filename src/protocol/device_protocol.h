@@ -5,37 +5,36 @@
 #include <string>
 #include <vector>
 
+#include "link/failure.h"
 #include "protocol/transfer_plan.h"
 
 namespace corvane::protocol {
 
 // The device procedures both protocol families offer under the same names: the programmer's
 // command frames and the P89C61X2 boot loader's records. Each reports its own failures where it
-// finds them and returns a success flag.
+// finds them and returns the one that ended it (a stop as Stopped, told by nobody).
 class DeviceProtocol {
  public:
   virtual ~DeviceProtocol() = default;
 
-  virtual bool OnLineTest() = 0;
+  virtual link::Result OnLineTest() = 0;
   // On success `signature` is "1E 21 FF"; on failure it is left as the procedure says.
-  virtual bool ReadDeviceSignature(std::string& signature) = 0;
-  virtual bool EraseChip() = 0;
-  // True when the device is blank over the range.
-  virtual bool CheckBlank(std::int32_t start, std::int32_t count) = 0;
-  // Whether the device reads blank over `run` alone, without a box for a run that does not;
-  // nullopt when the exchange failed (and was reported).
-  virtual std::optional<bool> RangeBlank(const AddressRange& run) {
-    return CheckBlank(run.start, run.count);
-  }
-  virtual bool WriteLockBits(std::uint8_t level) = 0;
+  virtual link::Result ReadDeviceSignature(std::string& signature) = 0;
+  virtual link::Result EraseChip() = 0;
+  // Success when the device is blank over the range.
+  virtual link::Result CheckBlank(std::int32_t start, std::int32_t count) = 0;
+  // Whether the device reads blank over `run` alone: NotBlank, reported to nobody, for a run
+  // that does not (the caller words it); an exchange's failure is reported as ever.
+  virtual link::Result RangeBlank(const AddressRange& run) = 0;
+  virtual link::Result WriteLockBits(std::uint8_t level) = 0;
   // Block transfers between the device and DataBuff 0 to count-1.
-  virtual bool ReadProgramCode(std::int32_t count) = 0;
-  virtual bool WriteProgramCode(std::int32_t count) = 0;
-  virtual bool VerifyProgramCode(std::int32_t count) = 0;
+  virtual link::Result ReadProgramCode(std::int32_t count) = 0;
+  virtual link::Result WriteProgramCode(std::int32_t count) = 0;
+  virtual link::Result VerifyProgramCode(std::int32_t count) = 0;
   // Program and verify along a plan cut into TransferBlockSize() blocks; verify also proves the
   // plan's skipped runs blank. The count-taking ones above run the full plan.
-  virtual bool WriteProgramCode(const TransferPlan& plan) = 0;
-  virtual bool VerifyProgramCode(const TransferPlan& plan) = 0;
+  virtual link::Result WriteProgramCode(const TransferPlan& plan) = 0;
+  virtual link::Result VerifyProgramCode(const TransferPlan& plan) = 0;
   virtual std::int32_t TransferBlockSize() const = 0;
 
   // Where the latest block transfer ended: the address of the first byte it did not handle.

@@ -7,36 +7,38 @@
 #include "data/hex_text.h"
 #include "link/frame.h"
 #include "protocol/frames.h"
+#include "text/text.h"
 
 namespace corvane::protocol {
 
 FrameProtocol::FrameProtocol(link::CommPort& commPort, platform::Timing timing,
-                             platform::MainView& view, devices::CurrentDevice& device,
-                             data::DataBuff& buffer, std::string programTitle, int headerWaitMs,
+                             link::Reporter& reporter, devices::CurrentDevice& device,
+                             data::DataBuff& buffer, int headerWaitMs,
                              const platform::StopRequest& stop)
-    : link_(commPort, timing, view, device, headerWaitMs),
-      view_(view),
+    : link_(commPort, timing, reporter, device, headerWaitMs),
+      reporter_(reporter),
       device_(device),
       buffer_(buffer),
-      programTitle_(std::move(programTitle)),
       stop_(stop) {
   link_.SetStopRequest(stop_);
 }
 
-bool FrameProtocol::Exchange(const std::vector<std::uint8_t>& frame, std::uint8_t replyLength) {
+link::Result FrameProtocol::Exchange(const std::vector<std::uint8_t>& frame,
+                                     std::uint8_t replyLength) {
   // The command that asked for a stop reports it; nothing more goes on the wire.
-  if (stop_.Requested()) return false;
+  if (stop_.Requested()) return link::FailureKind::Stopped;
   // The clear has told the user what was wrong (the port, bytes nobody asked for); once is
   // enough. It may have waited for late replies, long enough for a stop to come meanwhile.
-  if (!link_.ClearReceiveBuffer() || stop_.Requested()) return false;
+  if (link::Result cleared = link_.ClearReceiveBuffer(); !cleared) return cleared;
+  if (stop_.Requested()) return link::FailureKind::Stopped;
   const bool fresh = link_.FreshOpening();
   link_.LoadSendFrame(frame);
   link_.SendCommand();
-  if (!link_.ReceiveReply(replyLength)) return false;
+  if (link::Result replied = link_.ReceiveReply(replyLength); !replied) return replied;
   // A run stopped while the programmer was busy leaves its reply owed to whoever opens the port
   // next: that reply came first, this request's behind it. Asked again, the answer is ours.
-  if (!fresh || !link_.TookAnEarlierRunsReply()) return true;
-  if (stop_.Requested()) return false;
+  if (!fresh || !link_.TookAnEarlierRunsReply()) return {};
+  if (stop_.Requested()) return link::FailureKind::Stopped;
   link_.LoadSendFrame(frame);
   link_.SendCommand();
   return link_.ReceiveReply(replyLength);
@@ -46,54 +48,52 @@ bool FrameProtocol::ReplyIsError() const {
   return link::IsError(link_.ReplyBuff[0], link_.ReplyBuff[1]);
 }
 
-std::string FrameProtocol::ErrorNumber() const {
-  return std::to_string(link_.ReplyBuff[3]);
+link::Result FrameProtocol::Report(link::Failure failure) {
+  reporter_.Found(failure);
+  return failure;
 }
 
-void FrameProtocol::ShowError(const std::string& text, const char* title) {
-  view_.ShowMessage({text, title, platform::MessageIcon::Error});
+link::Result FrameProtocol::ReportError(link::Notice notice, std::optional<std::int32_t> address) {
+  link::Failure failure = link::MakeFailure(link::FailureKind::DeviceError, notice);
+  failure.number = link_.ReplyBuff[3];
+  if (address) failure.address = static_cast<std::uint32_t>(*address);
+  return Report(failure);
 }
 
-void FrameProtocol::ShowOutcome(const std::string& text) {
-  view_.ShowMessage({text, programTitle_});
-}
-
-bool FrameProtocol::OnLineTest() {
-  view_.SetOperationLine(kOnLineStartText);
-  if (!Exchange(OnLineTestFrame(), kShortReplyLength)) return false;
-  if (ReplyIsError()) {
-    ShowError(kOnLineErrorText + ErrorNumber(), link::kAttentionTitle);
-    return false;
+link::Result FrameProtocol::OnLineTest() {
+  reporter_.SetOperationLine(text::Tr(kOnLineStartText));
+  if (link::Result exchanged = Exchange(OnLineTestFrame(), kShortReplyLength); !exchanged) {
+    return exchanged;
   }
-  view_.SetOperationLine(link_.ReplyFrameToHex());
+  if (ReplyIsError()) return ReportError(link::Notice::OnLineError);
+  reporter_.SetOperationLine(link_.ReplyFrameToHex());
   return link_.ConfirmQuiet();
 }
 
-bool FrameProtocol::SelectDevice() {
+link::Result FrameProtocol::SelectDevice() {
   const auto frame =
       SelectDeviceFrame(device_.CurDeviceTypeID, device_.CurManufactureID, device_.CurDeviceNumber);
-  if (!Exchange(frame, kShortReplyLength)) return false;
-  if (ReplyIsError()) {
-    ShowError(kSelectErrorText + ErrorNumber(), link::kCheckTitle);
-    return false;
-  }
+  if (link::Result exchanged = Exchange(frame, kShortReplyLength); !exchanged) return exchanged;
+  if (ReplyIsError()) return ReportError(link::Notice::SelectError);
   if (link_.ReplyBuff[2] != device_.DeviceCode) {
-    ShowOutcome(kSelectMismatchText);
-    return false;
+    link::Failure failure =
+        link::MakeFailure(link::FailureKind::WrongDeviceCode, link::Notice::SelectMismatch);
+    failure.expected = device_.DeviceCode;
+    failure.found = link_.ReplyBuff[2];
+    return Report(failure);
   }
   device_.DeviceSelected = true;
-  return true;
+  return {};
 }
 
-bool FrameProtocol::ReadDeviceSignature(std::string& signature) {
+link::Result FrameProtocol::ReadDeviceSignature(std::string& signature) {
   // The programmer must know the device before it can read it; a failed select has been
   // reported and the read below will fail on its own if the programmer refuses.
   if (!device_.DeviceSelected) SelectDevice();
-  if (!Exchange(ReadSignatureFrame(), kSignatureReplyLength)) return false;
-  if (ReplyIsError()) {
-    ShowError(kSignatureErrorText + ErrorNumber(), link::kCheckTitle);
-    return false;
+  if (link::Result exchanged = Exchange(ReadSignatureFrame(), kSignatureReplyLength); !exchanged) {
+    return exchanged;
   }
+  if (ReplyIsError()) return ReportError(link::Notice::SignatureError);
   std::string text;
   for (std::size_t i = 0; i < 3; ++i) {
     if (i > 0) text.push_back(' ');
@@ -103,40 +103,46 @@ bool FrameProtocol::ReadDeviceSignature(std::string& signature) {
   return link_.ConfirmQuiet();
 }
 
-bool FrameProtocol::EraseChip() {
-  if (!Exchange(EraseFrame(), kShortReplyLength)) return false;
-  if (ReplyIsError()) {
-    ShowError(kEraseErrorText + ErrorNumber(), link::kCheckTitle);
-    return false;
+link::Result FrameProtocol::EraseChip() {
+  if (link::Result exchanged = Exchange(EraseFrame(), kShortReplyLength); !exchanged) {
+    return exchanged;
   }
+  if (ReplyIsError()) return ReportError(link::Notice::EraseError);
   return link_.ConfirmQuiet();
 }
 
-std::optional<bool> FrameProtocol::BlankCheckExchange(std::int32_t start, std::int32_t count) {
-  if (!Exchange(BlankCheckFrame(start, count), kShortReplyLength)) return std::nullopt;
-  if (ReplyIsError()) {
-    ShowError(kBlankCheckErrorText + ErrorNumber(), link::kCheckTitle);
-    return std::nullopt;
+link::Result FrameProtocol::BlankCheckExchange(std::int32_t start, std::int32_t count) {
+  if (link::Result exchanged = Exchange(BlankCheckFrame(start, count), kShortReplyLength);
+      !exchanged) {
+    return exchanged;
   }
-  return link_.ReplyBuff[3] != 0;
+  if (ReplyIsError()) return ReportError(link::Notice::BlankCheckError);
+  if (link_.ReplyBuff[3] != 0) return {};
+  link::Failure failure = link::MakeFailure(link::FailureKind::NotBlank);
+  failure.address = static_cast<std::uint32_t>(start);
+  failure.last = static_cast<std::uint32_t>(start + count - 1);
+  return failure;
 }
 
-bool FrameProtocol::CheckBlank(std::int32_t start, std::int32_t count) {
-  const std::optional<bool> blank = BlankCheckExchange(start, count);
-  if (!blank) return false;
-  if (!*blank) {
-    ShowOutcome(kNotBlankText);
-    return false;
+link::Result FrameProtocol::RangeBlank(const AddressRange& run) {
+  return BlankCheckExchange(run.start, run.count);
+}
+
+link::Result FrameProtocol::CheckBlank(std::int32_t start, std::int32_t count) {
+  link::Result blank = BlankCheckExchange(start, count);
+  // The programmer names no byte: the failure concerns the whole device.
+  if (blank.kind() == link::FailureKind::NotBlank) {
+    return Report(link::MakeFailure(link::FailureKind::NotBlank, link::Notice::NotBlank));
   }
+  if (!blank) return blank;
   return link_.ConfirmQuiet();
 }
 
-bool FrameProtocol::WriteLockBits(std::uint8_t level) {
-  if (!Exchange(LockBitsFrame(level), kShortReplyLength)) return false;
-  if (ReplyIsError()) {
-    ShowError(kLockErrorText + ErrorNumber(), link::kCheckTitle);
-    return false;
+link::Result FrameProtocol::WriteLockBits(std::uint8_t level) {
+  if (link::Result exchanged = Exchange(LockBitsFrame(level), kShortReplyLength); !exchanged) {
+    return exchanged;
   }
+  if (ReplyIsError()) return ReportError(link::Notice::LockError);
   return link_.ConfirmQuiet();
 }
 
@@ -150,7 +156,7 @@ namespace {
 // The progress display of one transfer: shown at start, hidden again on every way out.
 class TransferProgress {
  public:
-  TransferProgress(platform::MainView& view, std::int32_t count)
+  TransferProgress(link::Reporter& view, std::int32_t count)
       : view_(view), step_(data::ProgressStep(count)) {
     view_.ProgressStart(count);
   }
@@ -161,28 +167,28 @@ class TransferProgress {
   void Update(std::int32_t done) { view_.ProgressStep(done, done / step_); }
 
  private:
-  platform::MainView& view_;
+  link::Reporter& view_;
   int step_;
 };
 
 }  // namespace
 
-bool FrameProtocol::ReadBlock(std::int32_t address) {
-  if (!Exchange(ReadBlockFrame(address), kReadBlockReplyLength)) return false;
-  if (ReplyIsError()) {
-    ShowError(kReadErrorText + ErrorNumber(), link::kCheckTitle);
-    return false;
+link::Result FrameProtocol::ReadBlock(std::int32_t address) {
+  if (link::Result exchanged = Exchange(ReadBlockFrame(address), kReadBlockReplyLength);
+      !exchanged) {
+    return exchanged;
   }
-  return true;
+  if (ReplyIsError()) return ReportError(link::Notice::ReadError);
+  return {};
 }
 
-bool FrameProtocol::ReadProgramCode(std::int32_t count) {
-  TransferProgress progress(view_, count);
+link::Result FrameProtocol::ReadProgramCode(std::int32_t count) {
+  TransferProgress progress(reporter_, count);
   const std::int32_t blocks = WholeCapacity(count).SentBlocks();
   std::int32_t i = 0;
   transferEnd_ = 0;
   for (std::int32_t j = 0; j < blocks; ++j) {
-    if (!ReadBlock(i)) return false;
+    if (link::Result read = ReadBlock(i); !read) return read;
     std::copy_n(link_.ReplyBuff.begin() + link::kReplyDataOffset, kBlockSize, buffer_.data() + i);
     i += kBlockSize;
     transferEnd_ = i;
@@ -191,50 +197,53 @@ bool FrameProtocol::ReadProgramCode(std::int32_t count) {
   return link_.ConfirmQuiet();
 }
 
-bool FrameProtocol::WriteProgramCode(std::int32_t count) {
+link::Result FrameProtocol::WriteProgramCode(std::int32_t count) {
   return WriteProgramCode(WholeCapacity(count));
 }
 
-bool FrameProtocol::WriteProgramCode(const TransferPlan& plan) {
+link::Result FrameProtocol::WriteProgramCode(const TransferPlan& plan) {
   // A plan cut for the boot loader's 16-byte records never reaches the programmer.
-  if (plan.blockSize != kBlockSize) return false;
-  TransferProgress progress(view_, plan.progressTotal);
+  if (plan.blockSize != kBlockSize) return link::FailureKind::Other;
+  TransferProgress progress(reporter_, plan.progressTotal);
   std::int32_t i = 0;  // bytes sent so far
   transferEnd_ = 0;
   for (const std::int32_t address : plan.BlockAddresses()) {
     const std::span<const std::uint8_t, kBlockSize> block(buffer_.data() + address, kBlockSize);
     i += kBlockSize;
-    if (!Exchange(ProgramBlockFrame(address, block), kShortReplyLength)) return false;
-    if (ReplyIsError()) {
-      ShowError(kWriteErrorText + ErrorNumber() + "\r\n" + kWriteErrorAddressText +
-                    std::to_string(address),
-                link::kCheckTitle);
-      return false;
+    if (link::Result exchanged = Exchange(ProgramBlockFrame(address, block), kShortReplyLength);
+        !exchanged) {
+      return exchanged;
     }
+    if (ReplyIsError()) return ReportError(link::Notice::WriteError, address);
     transferEnd_ = address + kBlockSize;
     progress.Update(i);
   }
   return link_.ConfirmQuiet();
 }
 
-bool FrameProtocol::VerifyProgramCode(std::int32_t count) {
+link::Result FrameProtocol::VerifyProgramCode(std::int32_t count) {
   return VerifyProgramCode(WholeCapacity(count));
 }
 
-bool FrameProtocol::VerifyProgramCode(const TransferPlan& plan) {
-  if (plan.blockSize != kBlockSize) return false;
-  TransferProgress progress(view_, plan.progressTotal);
+link::Result FrameProtocol::VerifyProgramCode(const TransferPlan& plan) {
+  if (plan.blockSize != kBlockSize) return link::FailureKind::Other;
+  TransferProgress progress(reporter_, plan.progressTotal);
   std::int32_t done = 0;  // bytes read back so far
   transferEnd_ = 0;
   mismatchedBlock_.reset();
   for (const std::int32_t address : plan.BlockAddresses()) {
-    if (!ReadBlock(address)) return false;
+    if (link::Result read = ReadBlock(address); !read) return read;
     for (std::int32_t k = 0, i = address; k < kBlockSize; ++k, ++i) {
-      if (link_.ReplyBuff[link::kReplyDataOffset + k] != buffer_[i]) {
+      const std::uint8_t chip = link_.ReplyBuff[link::kReplyDataOffset + k];
+      if (chip != buffer_[i]) {
         const auto data = link_.ReplyBuff.begin() + link::kReplyDataOffset;
         mismatchedBlock_ = BlockReadBack{address, {data, data + kBlockSize}};
-        ShowOutcome(kVerifyMismatchText + std::to_string(i) + "\r\n" + kVerifyLockedHintText);
-        return false;
+        link::Failure failure =
+            link::MakeFailure(link::FailureKind::VerifyMismatch, link::Notice::VerifyMismatch);
+        failure.address = static_cast<std::uint32_t>(i);
+        failure.expected = buffer_[i];
+        failure.found = chip;
+        return Report(failure);
       }
     }
     done += kBlockSize;
@@ -243,12 +252,11 @@ bool FrameProtocol::VerifyProgramCode(const TransferPlan& plan) {
   }
   // What was never sent must still be erased, or the chip is not what the buffer says.
   for (const AddressRange& run : plan.blank) {
-    const std::optional<bool> blank = BlankCheckExchange(run.start, run.count);
-    if (!blank) return false;
-    if (!*blank) {
-      ShowOutcome(SkippedRunNotBlankText(run));
-      return false;
+    link::Result blank = BlankCheckExchange(run.start, run.count);
+    if (blank.kind() == link::FailureKind::NotBlank) {
+      return Report(link::Told(blank.failure(), link::Notice::SkippedRunNotBlank));
     }
+    if (!blank) return blank;
     transferEnd_ = run.start + run.count;
   }
   return link_.ConfirmQuiet();

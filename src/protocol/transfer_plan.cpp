@@ -42,11 +42,6 @@ std::int32_t TransferPlan::SentBlocks() const {
   return blocks;
 }
 
-std::string SkippedRunNotBlankText(const AddressRange& run) {
-  return "校验出错,空白区 " + std::to_string(run.start) + "-" + std::to_string(run.last()) +
-         " 非空\r\n请检查器件是否已加密。";
-}
-
 TransferPlan FullPlan(std::int32_t count, std::int32_t blockSize, std::size_t limit) {
   TransferPlan plan;
   plan.blockSize = blockSize;

@@ -37,10 +37,6 @@ struct TransferPlan {
   std::int32_t SentBlocks() const;
 };
 
-// The verify's message for a skipped run that does not read blank, naming its first and last
-// address in decimal, as the byte mismatch names its address.
-std::string SkippedRunNotBlankText(const AddressRange& run);
-
 // Every whole block of `count` bytes from address 0 (no more than `limit` bytes).
 TransferPlan FullPlan(std::int32_t count, std::int32_t blockSize, std::size_t limit);
 

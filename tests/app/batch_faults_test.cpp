@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "../failure_words.h"
 #include "app/batch/batch.h"
 #include "app/batch/console_beeper.h"
 #include "devices/catalogue.h"
@@ -132,7 +133,7 @@ TEST_F(BatchFaults, AProgrammerBusyForEverIsSaidToHaveStayedBusyAfterTwoMinutes)
     // The select and the signature read before the erase take a few milliseconds.
     EXPECT_GE(waited, 120000);
     EXPECT_LE(waited, 120000 + c.intervalMs + 100);
-    EXPECT_TRUE(Printed(std::string("[请检查] ") + link::kBusyTooLongText)) << out.str();
+    EXPECT_TRUE(Printed(std::string("[请检查] ") + failure_words::kBusyTooLongText)) << out.str();
     EXPECT_TRUE(Printed("擦除操作失败!")) << out.str();
     EXPECT_EQ(FramesWithCode(link::kResendCommand), 0) << "a stuck programmer is not asked again";
   }

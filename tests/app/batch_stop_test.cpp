@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "../failure_words.h"
 #include "app/batch/batch.h"
 #include "app/commands/device_commands.h"
 #include "emulator/emulated_port.h"
@@ -85,7 +86,7 @@ TEST_F(BatchStop, AStopInATransferEndsTheRunThereAndLetsThePortGo) {
 TEST_F(BatchStop, AStopBetweenCommandsStartsNoFurtherCommand) {
   StopAtFrame(protocol::kEraseCommand, 1);  // the erase is answered; nothing after it
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "erase", "program"}), kBatchStopped);
-  EXPECT_EQ(LastLine(), kStoppedText);
+  EXPECT_EQ(LastLine(), failure_words::kStoppedText);
   EXPECT_EQ(programmer.ReceivedFrames().back()[2], protocol::kEraseCommand);
   EXPECT_EQ(FramesOf(protocol::kProgramBlockCommand), 0u);
 }

@@ -1,6 +1,7 @@
 // What corvane_prog_at29c256 and corvane_prog_p89c61x2 do differently with the same commands.
 #include <gtest/gtest.h>
 
+#include "../failure_words.h"
 #include "app/commands/at29c256_commands.h"
 #include "app/commands/auto_sequence.h"
 #include "app/commands/commands.h"
@@ -90,7 +91,7 @@ TEST_F(At29c256, BadCountRunsNoPass) {
     Execute(session, dialogs, Command::VerifyMuchTimes);
     EXPECT_TRUE(protocol->calls.empty()) << text;
     ASSERT_EQ(view.messages.size(), 1u) << text;
-    EXPECT_EQ(view.messages[0].text, app::kBadVerifyCountText);
+    EXPECT_EQ(view.messages[0].text, failure_words::kBadVerifyCountText);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../failure_words.h"
 #include "session_fixture.h"
 
 namespace corvane::app {
@@ -113,7 +114,7 @@ TEST_F(PortOptions, AFailingChoiceKeepsTheDialogOpenAndThePreviousPort) {
   EXPECT_FALSE(dialog.Confirm());
 
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0].text, link::kBusyPortText);
+  EXPECT_EQ(view.messages[0].text, failure_words::kBusyPortText);
   EXPECT_EQ(port.path, Path(1));
   EXPECT_TRUE(port.IsOpen());
   EXPECT_EQ(session.commPort.CurrentCommPort(), 1);

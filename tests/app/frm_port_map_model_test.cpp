@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../failure_words.h"
 #include "app/dialogs/frm_option_model.h"
 #include "link/comm_port.h"
 #include "platform/fakes/fake_port_finder.h"
@@ -212,7 +213,7 @@ TEST_F(PortMapping, AnOpenPortMovedToADeviceThatIsNotThereSaysSoAndIsNotReady) {
   dialog.MapToPath(5, "/dev/ttyUSB7");
   dialog.Confirm();
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0].text, link::MissingPortText(5, "/dev/ttyUSB7"));
+  EXPECT_EQ(view.messages[0].text, failure_words::MissingPortText(5, "/dev/ttyUSB7"));
   EXPECT_FALSE(session.commPort.CommPortReady());
 }
 

@@ -22,32 +22,41 @@ namespace corvane::app::testing {
 // A device protocol whose outcomes a test sets, recording each call ("erase", "lock 2", ...).
 class FakeProtocol : public protocol::DeviceProtocol {
  public:
-  bool OnLineTest() override { return Record("online", onLine); }
-  bool ReadDeviceSignature(std::string& text) override {
+  link::Result OnLineTest() override { return Record("online", onLine); }
+  link::Result ReadDeviceSignature(std::string& text) override {
     if (signatureOk) text = signature;
     return Record("signature", signatureOk);
   }
-  bool EraseChip() override { return Record("erase", erase); }
-  bool CheckBlank(std::int32_t start, std::int32_t count) override {
+  link::Result EraseChip() override { return Record("erase", erase); }
+  link::Result CheckBlank(std::int32_t start, std::int32_t count) override {
     return Record("blank " + std::to_string(start) + " " + std::to_string(count), blank);
   }
-  bool WriteLockBits(std::uint8_t level) override {
+  link::Result WriteLockBits(std::uint8_t level) override {
     return Record("lock " + std::to_string(level), lock[level]);
   }
-  bool ReadProgramCode(std::int32_t count) override {
+  link::Result ReadProgramCode(std::int32_t count) override {
     return Record("read " + std::to_string(count), read);
   }
-  bool WriteProgramCode(std::int32_t count) override {
+  link::Result WriteProgramCode(std::int32_t count) override {
     return Record("program " + std::to_string(count), program);
   }
-  bool VerifyProgramCode(std::int32_t count) override {
+  link::Result VerifyProgramCode(std::int32_t count) override {
     return Record("verify " + std::to_string(count), verify);
   }
-  bool WriteProgramCode(const protocol::TransferPlan& plan) override {
+  link::Result WriteProgramCode(const protocol::TransferPlan& plan) override {
     return Record("program plan" + PlanText(plan), program);
   }
-  bool VerifyProgramCode(const protocol::TransferPlan& plan) override {
+  link::Result VerifyProgramCode(const protocol::TransferPlan& plan) override {
     return Record("verify plan" + PlanText(plan), verify);
+  }
+  link::Result RangeBlank(const protocol::AddressRange& run) override {
+    if (Record("blank " + std::to_string(run.start) + " " + std::to_string(run.count), blank)) {
+      return {};
+    }
+    link::Failure failure = link::MakeFailure(link::FailureKind::NotBlank);
+    failure.address = static_cast<std::uint32_t>(run.start);
+    failure.last = static_cast<std::uint32_t>(run.last());
+    return failure;
   }
   std::int32_t TransferBlockSize() const override { return blockSize; }
 
@@ -76,9 +85,11 @@ class FakeProtocol : public protocol::DeviceProtocol {
   std::vector<std::string> calls;
 
  private:
-  bool Record(const std::string& call, bool result) {
+  // A step set to fail fails as the programmer's own error, told to nobody.
+  link::Result Record(const std::string& call, bool result) {
     calls.push_back(call);
-    return result;
+    if (result) return {};
+    return link::FailureKind::DeviceError;
   }
 };
 
@@ -122,9 +133,10 @@ class RecordingDialogs : public Dialogs {
 // The boot loader's reset and handshake, recorded among the protocol's calls.
 struct FakeBootLoader : isp::BootLoaderControl {
   explicit FakeBootLoader(std::vector<std::string>& callsOf) : calls(callsOf) {}
-  bool ResetMachine() override {
+  link::Result ResetMachine() override {
     calls.push_back("reset");
-    return resetOk;
+    if (resetOk) return {};
+    return link::FailureKind::PortNotReady;
   }
   void ClearBootLoaderSynced() override { calls.push_back("forget-sync"); }
 

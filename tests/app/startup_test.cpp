@@ -253,7 +253,7 @@ TEST(StartUpEditions, StartUpIsARunningCommand) {
   bool refused = false;
   struct ClickingProtocol : testing::FakeProtocol {
     std::function<void()> duringOnLineTest;
-    bool OnLineTest() override {
+    link::Result OnLineTest() override {
       duringOnLineTest();
       return FakeProtocol::OnLineTest();
     }

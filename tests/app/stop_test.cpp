@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "../failure_words.h"
 #include "app/commands/at29c256_commands.h"
 #include "app/commands/auto_sequence.h"
 #include "app/commands/commands.h"
@@ -166,7 +167,7 @@ TEST_F(FrameStop, AStopDuringTheSignatureCheckSendsNothingMore) {
   StopAtFrame(protocol::kReadSignatureCommand, 1);
   EXPECT_FALSE(EraseCommand(session));
   ExpectNothingAfter(protocol::kReadSignatureCommand, 1);
-  EXPECT_EQ(view.operationLine, kStoppedText);
+  EXPECT_EQ(view.operationLine, failure_words::kStoppedText);
   EXPECT_TRUE(view.messages.empty()) << "no mismatch question for a stopped command";
 }
 
@@ -175,7 +176,7 @@ TEST_F(FrameStop, AutomaticSequenceStoppedInTheEraseRunsNoLaterStep) {
   StopAtFrame(protocol::kEraseCommand, 1);
   EXPECT_FALSE(AutoExecCommand(session));
   ExpectNothingAfter(protocol::kEraseCommand, 1);
-  EXPECT_EQ(view.operationLine, kStoppedText);
+  EXPECT_EQ(view.operationLine, failure_words::kStoppedText);
   EXPECT_FALSE(HasLine(view, "开始查空操作"));
   EXPECT_EQ(programmer.LockLevel(1), 0);
 }
@@ -204,7 +205,7 @@ TEST_F(FrameStop, AReplyThatNeverComesAfterAStopIsWaitedOutOnceAndNotAskedForAga
   EXPECT_TRUE(view.messages.empty()) << "the stop, not a time-out, ended the wait";
   ASSERT_TRUE(stopWhen.requestedAtMs.has_value());
   // Sat out to the end of the header wait, so that a late reply reaches no later command.
-  EXPECT_TRUE(HasLine(view, link::kStoppingText));
+  EXPECT_TRUE(HasLine(view, failure_words::kStoppingText));
   EXPECT_LE(timing.clock.NowMs() - *stopWhen.requestedAtMs,
             link::kProgrammerHeaderWaitMs + kOneExchangeMs);
   EXPECT_EQ(view.operationLine,
@@ -350,7 +351,7 @@ TEST_F(RecordStop, TheErasePauseEndsAtOnce) {
   ASSERT_TRUE(stoppedAtMs.has_value());
   EXPECT_LT(timing.clock.NowMs() - *stoppedAtMs, kOneExchangeMs)
       << "not the rest of the 15 s pause";
-  EXPECT_EQ(view.operationLine, kStoppedText);
+  EXPECT_EQ(view.operationLine, failure_words::kStoppedText);
   EXPECT_FALSE(HasLine(view, "擦除操作失败!"));
   EXPECT_TRUE(view.messages.empty());
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "data/data_buff.h"
 #include "e2e_support.h"
 #include "isp/isp_link.h"
@@ -27,10 +29,10 @@ class BootLoaderOverPty : public ::testing::Test {
   bool Start(const QStringList& emulatorArguments) {
     if (!emulator.Start(QStringList{"--isp"} << emulatorArguments)) return false;
     const std::string path = emulator.linkPath();
-    commPort = std::make_unique<link::CommPort>(port, view, kTitle, [path](int) { return path; });
+    commPort = std::make_unique<link::CommPort>(port, reporter, [path](int) { return path; });
     protocol =
-        std::make_unique<isp::IspProtocol>(*commPort, timing.timing(), view, buffer, kTitle, stop);
-    return commPort->InitCommPort(2);
+        std::make_unique<isp::IspProtocol>(*commPort, timing.timing(), reporter, buffer, stop);
+    return commPort->InitCommPort(2).ok();
   }
 
   std::vector<std::string> Boxes() const {
@@ -43,6 +45,7 @@ class BootLoaderOverPty : public ::testing::Test {
   platform::qt::QtTiming timing;
   platform::qt::QtSerialPort port;
   platform::fakes::RecordingView view;
+  app::ViewReporter reporter{view, kTitle};
   data::DataBuff buffer;
   platform::StopRequest stop;
   std::unique_ptr<link::CommPort> commPort;
@@ -54,7 +57,7 @@ TEST_F(BootLoaderOverPty, HandshakeOnTheUsAloneThenTheSignature) {
   // The modem lines of a pseudo-terminal do nothing; the "U"s alone sync the boot loader.
   ASSERT_TRUE(protocol->OnLineTest());
   EXPECT_TRUE(protocol->BootLoaderSynced());
-  EXPECT_EQ(Boxes(), std::vector<std::string>{isp::kOnLineSuccessText});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{failure_words::kOnLineSuccessText});
 
   std::string signature;
   ASSERT_TRUE(protocol->ReadDeviceSignature(signature));
@@ -69,7 +72,7 @@ TEST_F(BootLoaderOverPty, ProgramVerifyAndReadBackTheBlocks) {
   const std::vector<std::uint8_t> written(buffer.data(), buffer.data() + kCount);
   ASSERT_TRUE(protocol->WriteProgramCode(kCount));
   ASSERT_TRUE(protocol->VerifyProgramCode(kCount));
-  EXPECT_EQ(Boxes(), std::vector<std::string>{isp::kOnLineSuccessText});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{failure_words::kOnLineSuccessText});
 
   std::fill(buffer.data(), buffer.data() + kCount, std::uint8_t{0});
   ASSERT_TRUE(protocol->ReadProgramCode(kCount));
@@ -78,7 +81,8 @@ TEST_F(BootLoaderOverPty, ProgramVerifyAndReadBackTheBlocks) {
   buffer[100] ^= 0x01;
   EXPECT_FALSE(protocol->VerifyProgramCode(kCount));
   ASSERT_EQ(view.messages.size(), 2u);
-  EXPECT_EQ(view.messages[1].text.rfind(std::string(isp::kVerifyMismatchText) + "100", 0), 0u)
+  EXPECT_EQ(view.messages[1].text.rfind(std::string(failure_words::kVerifyMismatchText) + "100", 0),
+            0u)
       << view.messages[1].text;
 }
 
@@ -86,7 +90,7 @@ TEST_F(BootLoaderOverPty, AnAnswerAtTheWrongBaudRateIsReported) {
   ASSERT_TRUE(Start({"--wrong-baud"}));
   EXPECT_FALSE(protocol->OnLineTest());
   EXPECT_FALSE(protocol->BootLoaderSynced());
-  EXPECT_EQ(Boxes(), std::vector<std::string>{isp::kWrongBaudText});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{failure_words::kWrongBaudText});
 }
 
 TEST_F(BootLoaderOverPty, ARefusedLockIsReported) {
@@ -94,7 +98,7 @@ TEST_F(BootLoaderOverPty, ARefusedLockIsReported) {
   ASSERT_TRUE(protocol->OnLineTest());
   view.messages.clear();
   EXPECT_FALSE(protocol->WriteLockBits(1));
-  EXPECT_EQ(Boxes(), std::vector<std::string>{isp::kLockRefusedText});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{failure_words::kLockRefusedText});
 }
 
 }  // namespace

@@ -56,16 +56,6 @@ bool HasCjk(const QString& text) {
   return text.contains(cjk);
 }
 
-// True once every file's texts have their catalogue entries: until then an English run still
-// carries the Chinese of the files that wait.
-bool EveryTextTranslated() {
-  std::ifstream pending(CORVANE_SOURCE_DIR "/tools/texts_pending.txt");
-  for (std::string line; std::getline(pending, line);) {
-    if (!line.empty() && line.front() != '#') return false;
-  }
-  return true;
-}
-
 struct RunCase {
   const char* name;
   QStringList arguments;
@@ -100,9 +90,6 @@ TEST_P(BatchLanguage, ChineseLocalesKeepTodaysTextsAndOthersGetEnglish) {
     EXPECT_EQ(english.status, c.status);
     EXPECT_EQ(english.out, byOption.out);
     EXPECT_EQ(english.err, byOption.err);
-  }
-  if (!EveryTextTranslated()) {
-    GTEST_SKIP() << "files still wait for their catalogue entries: tools/texts_pending.txt";
   }
   for (const Outcome& english : {byLocale, byOption, bySaved}) {
     EXPECT_FALSE(HasCjk(english.out)) << english.out.toStdString();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "data/data_buff.h"
 #include "devices/catalogue.h"
 #include "devices/current_device.h"
@@ -30,11 +32,10 @@ class ProgrammerOverPty {
   bool Start(const QStringList& emulatorArguments) {
     if (!emulator.Start(emulatorArguments)) return false;
     const std::string path = emulator.linkPath();
-    commPort = std::make_unique<link::CommPort>(port, view, kTitle, [path](int) { return path; });
-    protocol =
-        std::make_unique<protocol::FrameProtocol>(*commPort, timing.timing(), view, device, buffer,
-                                                  kTitle, link::kProgrammerHeaderWaitMs, stop);
-    return commPort->InitCommPort(kPortNumber);
+    commPort = std::make_unique<link::CommPort>(port, reporter, [path](int) { return path; });
+    protocol = std::make_unique<protocol::FrameProtocol>(
+        *commPort, timing.timing(), reporter, device, buffer, link::kProgrammerHeaderWaitMs, stop);
+    return commPort->InitCommPort(kPortNumber).ok();
   }
 
   // What device set-up does for the catalogue row `name`.
@@ -55,6 +56,7 @@ class ProgrammerOverPty {
   platform::qt::QtTiming timing;
   platform::qt::QtSerialPort port;
   platform::fakes::RecordingView view;
+  app::ViewReporter reporter{view, kTitle};
   devices::DeviceTable table = devices::BuildDeviceTable();
   devices::CurrentDevice device;
   data::DataBuff buffer;
@@ -103,7 +105,7 @@ TEST_P(WholeDeviceOverPty, EveryCommandFromSelectToReadBack) {
 
   // Programmed now, so no longer blank; that is the only box of the whole run.
   EXPECT_FALSE(protocol.CheckBlank(0, capacity));
-  EXPECT_EQ(rig.Boxes(), std::vector<std::string>{protocol::kNotBlankText});
+  EXPECT_EQ(rig.Boxes(), std::vector<std::string>{failure_words::kNotBlankText});
   EXPECT_TRUE(rig.port.IsOpen());
 }
 
@@ -144,10 +146,10 @@ struct FaultCase {
 };
 
 bool OnLine(ProgrammerOverPty& rig) {
-  return rig.protocol->OnLineTest();
+  return rig.protocol->OnLineTest().ok();
 }
 bool Select(ProgrammerOverPty& rig) {
-  return rig.protocol->SelectDevice();
+  return rig.protocol->SelectDevice().ok();
 }
 bool Erase(ProgrammerOverPty& rig) {
   return rig.protocol->SelectDevice() && rig.protocol->EraseChip();
@@ -177,26 +179,26 @@ TEST_P(FaultOverPty, IsReportedOnceAndTheLinkCarriesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultOverPty,
-    ::testing::Values(FaultCase{"ErrorReplyToErase",
-                                {"--error", "7", "--fault-command", "0x10"},
-                                Erase,
-                                std::string(protocol::kEraseErrorText) + "7"},
-                      FaultCase{"ErrorOnBlockThree",
-                                {"--error", "6", "--fault-command", "0x20", "--fault-block", "3"},
-                                ProgramAll,
-                                std::string(protocol::kWriteErrorText) + "6"},
-                      FaultCase{"BadChecksum", {"--bad-checksum"}, OnLine, link::kBadChecksumText},
-                      FaultCase{"WrongHead", {"--wrong-head"}, OnLine, link::kBadHeadText},
-                      FaultCase{
-                          "NoiseBeforeTheReply", {"--noise", "3"}, OnLine, link::kBadHeadText},
-                      FaultCase{"WrongDeviceCodeToSelect",
-                                {"--wrong-device-code", "--fault-command", "2"},
-                                Select,
-                                protocol::kSelectMismatchText},
-                      FaultCase{"WrongDeviceCodeAfterSelect",
-                                {"--wrong-device-code", "--fault-command", "3"},
-                                SignatureAfterSelect,
-                                link::kDeviceCodeText}),
+    ::testing::Values(
+        FaultCase{"ErrorReplyToErase",
+                  {"--error", "7", "--fault-command", "0x10"},
+                  Erase,
+                  std::string(failure_words::kEraseErrorText) + "7"},
+        FaultCase{"ErrorOnBlockThree",
+                  {"--error", "6", "--fault-command", "0x20", "--fault-block", "3"},
+                  ProgramAll,
+                  std::string(failure_words::kWriteErrorText) + "6"},
+        FaultCase{"BadChecksum", {"--bad-checksum"}, OnLine, failure_words::kBadChecksumText},
+        FaultCase{"WrongHead", {"--wrong-head"}, OnLine, failure_words::kBadHeadText},
+        FaultCase{"NoiseBeforeTheReply", {"--noise", "3"}, OnLine, failure_words::kBadHeadText},
+        FaultCase{"WrongDeviceCodeToSelect",
+                  {"--wrong-device-code", "--fault-command", "2"},
+                  Select,
+                  failure_words::kSelectMismatchText},
+        FaultCase{"WrongDeviceCodeAfterSelect",
+                  {"--wrong-device-code", "--fault-command", "3"},
+                  SignatureAfterSelect,
+                  failure_words::kDeviceCodeText}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

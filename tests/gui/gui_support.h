@@ -35,24 +35,27 @@ void AnswerNextBox(const QString& caption, BoxAnswer& seen);
 // A device protocol that does what a test says, and can act while it "waits".
 class ScriptedProtocol : public protocol::DeviceProtocol {
  public:
-  bool OnLineTest() override { return Call("online", onLine); }
-  bool ReadDeviceSignature(std::string& text) override {
+  link::Result OnLineTest() override { return Call("online", onLine); }
+  link::Result ReadDeviceSignature(std::string& text) override {
     text = signature;
     return Call("signature", true);
   }
-  bool EraseChip() override { return Call("erase", true); }
-  bool CheckBlank(std::int32_t, std::int32_t) override { return Call("blank", true); }
-  bool WriteLockBits(std::uint8_t level) override {
+  link::Result EraseChip() override { return Call("erase", true); }
+  link::Result CheckBlank(std::int32_t, std::int32_t) override { return Call("blank", true); }
+  link::Result WriteLockBits(std::uint8_t level) override {
     return Call("lock " + std::to_string(level), true);
   }
-  bool ReadProgramCode(std::int32_t) override { return Call("read", true); }
-  bool WriteProgramCode(std::int32_t) override { return Call("program", true); }
-  bool VerifyProgramCode(std::int32_t) override { return Call("verify", true); }
-  bool WriteProgramCode(const protocol::TransferPlan&) override {
+  link::Result ReadProgramCode(std::int32_t) override { return Call("read", true); }
+  link::Result WriteProgramCode(std::int32_t) override { return Call("program", true); }
+  link::Result VerifyProgramCode(std::int32_t) override { return Call("verify", true); }
+  link::Result WriteProgramCode(const protocol::TransferPlan&) override {
     return Call("program plan", true);
   }
-  bool VerifyProgramCode(const protocol::TransferPlan&) override {
+  link::Result VerifyProgramCode(const protocol::TransferPlan&) override {
     return Call("verify plan", true);
+  }
+  link::Result RangeBlank(const protocol::AddressRange&) override {
+    return Call("range blank", true);
   }
   std::int32_t TransferBlockSize() const override { return 128; }
 
@@ -63,10 +66,11 @@ class ScriptedProtocol : public protocol::DeviceProtocol {
   std::vector<std::string> calls;
 
  private:
-  bool Call(const std::string& call, bool result) {
+  link::Result Call(const std::string& call, bool result) {
     calls.push_back(call);
     if (duringWait) duringWait(call);
-    return result;
+    if (result) return {};
+    return link::FailureKind::DeviceError;
   }
 };
 

@@ -20,8 +20,10 @@ namespace {
 // Verify fails while `verifyFails` is set.
 class VerifyFailing : public ScriptedProtocol {
  public:
-  bool VerifyProgramCode(std::int32_t count) override {
-    return ScriptedProtocol::VerifyProgramCode(count) && !verifyFails;
+  link::Result VerifyProgramCode(std::int32_t count) override {
+    link::Result verified = ScriptedProtocol::VerifyProgramCode(count);
+    if (verified && verifyFails) return link::FailureKind::VerifyMismatch;
+    return verified;
   }
   bool verifyFails = false;
 };

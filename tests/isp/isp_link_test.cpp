@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/recording_view.h"
 #include "platform/fakes/scripted_port.h"
 
+using namespace corvane::failure_words;  // NOLINT: the words every case checks
 namespace corvane::isp {
 namespace {
 
@@ -72,8 +75,9 @@ class IspLinkTest : public testing::Test {
   FakeTiming time;
   RecordingView view;
   StampedPort port{time.clock};
-  link::CommPort commPort{port, view, kTitle, PortPath};
-  IspLink link{commPort, time.timing(), view, kTitle};
+  app::ViewReporter reporter{view, kTitle};
+  link::CommPort commPort{port, reporter, PortPath};
+  IspLink link{commPort, time.timing(), reporter};
 };
 
 TEST_F(IspLinkTest, SendCommandWritesTheTextUnchanged) {
@@ -173,7 +177,7 @@ TEST_F(IspLinkTest, ClosedPortRefusesEveryExchangeInTheOperationLine) {
   EXPECT_FALSE(link.ReceiveReply(6));
   EXPECT_FALSE(link.ResetMachine());
 
-  EXPECT_EQ(view.operationLines, std::vector<std::string>(5, link::kPortNotReadyText));
+  EXPECT_EQ(view.operationLines, std::vector<std::string>(5, failure_words::kPortNotReadyText));
   EXPECT_TRUE(view.messages.empty());
   EXPECT_TRUE(port.writes.empty());
   EXPECT_TRUE(port.lineEvents.empty());  // the reset touched no line
@@ -258,9 +262,10 @@ TEST_F(IspLinkTest, ReconnectAndSyncReportsAFailedReopen) {
   EXPECT_FALSE(link.ReconnectAndSync());
   EXPECT_FALSE(commPort.CommPortReady());
   EXPECT_FALSE(port.IsOpen());
-  EXPECT_EQ(view.calls, (std::vector<std::string>{"box[" + std::string(kTitle) + "|none|ok]: " +
-                                                      link::MissingPortText(1, "/dev/ttyS0"),
-                                                  "op: " + std::string(kReopenFailedText)}));
+  EXPECT_EQ(view.calls,
+            (std::vector<std::string>{"box[" + std::string(kTitle) + "|none|ok]: " +
+                                          failure_words::MissingPortText(1, "/dev/ttyS0"),
+                                      "op: " + std::string(kReopenFailedText)}));
   EXPECT_TRUE(port.writes.empty());
 }
 
@@ -294,9 +299,9 @@ TEST_F(IspLinkTest, ResetMachineReportsAFailedReopen) {
   EXPECT_FALSE(link.ResetMachine());
   EXPECT_FALSE(commPort.CommPortReady());
   EXPECT_TRUE(port.lineEvents.empty());
-  EXPECT_EQ(view.calls, (std::vector<std::string>{
-                            "box[" + std::string(kTitle) + "|none|ok]: " + link::kBusyPortText,
-                            "op: " + std::string(kResetReopenFailedText)}));
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"box[" + std::string(kTitle) +
+                                                      "|none|ok]: " + failure_words::kBusyPortText,
+                                                  "op: " + std::string(kResetReopenFailedText)}));
 }
 
 TEST_F(IspLinkTest, ResetMachineOnAPortWithoutModemLinesStillSucceeds) {

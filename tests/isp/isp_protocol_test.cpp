@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
 #include "isp/isp_records.h"
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/recording_view.h"
 
+using namespace corvane::failure_words;  // NOLINT: the words every case checks
 namespace corvane::isp {
 namespace {
 
@@ -65,10 +68,11 @@ class IspProtocolTest : public testing::Test {
   RecordingView view;
   BootLoaderEmulator chip;
   emulator::EmulatedPort port{chip, time.clock, time.clock};
-  link::CommPort commPort{port, view, kTitle, PortPath};
+  app::ViewReporter reporter{view, kTitle};
+  link::CommPort commPort{port, reporter, PortPath};
   data::DataBuff buffer;
   platform::StopRequest stop;
-  IspProtocol protocol{commPort, time.timing(), view, buffer, kTitle, stop};
+  IspProtocol protocol{commPort, time.timing(), reporter, buffer, stop};
 };
 
 TEST_F(IspProtocolTest, ProgramVerifyAndReadBackAWholeChip) {
@@ -246,7 +250,7 @@ TEST_F(IspProtocolTest, EraseOnAClosedPortStillPausesAndReports) {
   const std::int64_t start = Now();
   EXPECT_FALSE(protocol.EraseChip());
   EXPECT_GE(Now() - start, kErasePauseMs);
-  EXPECT_EQ(view.operationLine, link::kPortNotReadyText);
+  EXPECT_EQ(view.operationLine, failure_words::kPortNotReadyText);
   EXPECT_EQ(view.CallsStartingWith("box"), (std::vector<std::string>{ErrorBox(kEraseFailedText)}));
   EXPECT_TRUE(Written().empty());
 }
@@ -388,10 +392,11 @@ TEST(IspOnAPacedLine, EveryOperationWorksAt115200) {
   RecordingView view;
   BootLoaderEmulator chip({.paced = true});
   emulator::EmulatedPort port{chip, time.clock, time.clock};
-  link::CommPort commPort{port, view, kTitle, PortPath};
+  app::ViewReporter reporter{view, kTitle};
+  link::CommPort commPort{port, reporter, PortPath};
   data::DataBuff buffer;
   platform::StopRequest stop;
-  IspProtocol protocol{commPort, time.timing(), view, buffer, kTitle, stop};
+  IspProtocol protocol{commPort, time.timing(), reporter, buffer, stop};
   ASSERT_TRUE(commPort.InitCommPort(1));
 
   std::string signature;
@@ -415,12 +420,13 @@ TEST(IspProtocolOnAPort, TalksOverThePortItIsGiven) {
   RecordingView view;
   BootLoaderEmulator chip;
   emulator::EmulatedPort port{chip, time.clock, time.clock};
-  link::CommPort commPort{port, view, kTitle, PortPath};
+  app::ViewReporter reporter{view, kTitle};
+  link::CommPort commPort{port, reporter, PortPath};
   data::DataBuff buffer;
   platform::StopRequest stop;
   ASSERT_TRUE(commPort.InitCommPort(2));
   std::unique_ptr<protocol::DeviceProtocol> protocol =
-      std::make_unique<IspProtocol>(commPort, time.timing(), view, buffer, kTitle, stop);
+      std::make_unique<IspProtocol>(commPort, time.timing(), reporter, buffer, stop);
   EXPECT_TRUE(protocol->OnLineTest());
   EXPECT_EQ(port.path(), "/dev/ttyS1");
   EXPECT_EQ(chip.state(), BootLoaderEmulator::State::Command);

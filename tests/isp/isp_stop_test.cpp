@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
 #include "isp/isp_protocol.h"
@@ -14,6 +16,7 @@
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/recording_view.h"
 
+using namespace corvane::failure_words;  // NOLINT: the words every case checks
 namespace corvane::isp {
 namespace {
 
@@ -36,11 +39,12 @@ class IspStop : public testing::Test {
   platform::fakes::RecordingView view;
   emulator::BootLoaderEmulator chip;
   emulator::EmulatedPort port{chip, time.clock, time.clock};
-  link::CommPort commPort{port, view, kTitle,
+  app::ViewReporter reporter{view, kTitle};
+  link::CommPort commPort{port, reporter,
                           [](int n) { return "/dev/ttyS" + std::to_string(n - 1); }};
   data::DataBuff buffer;
   platform::StopRequest stop;
-  IspProtocol protocol{commPort, time.timing(), view, buffer, kTitle, stop};
+  IspProtocol protocol{commPort, time.timing(), reporter, buffer, stop};
 };
 
 TEST_F(IspStop, AStopDuringTheErasePauseLeavesItsReplyToNoLaterCommand) {
@@ -108,7 +112,7 @@ TEST_F(IspStop, AStoppedCommandShowsNoFailureBoxAndAwaitsTheReplyItsRecordIsOwed
     std::string signature;
     EXPECT_FALSE(protocol.ReadDeviceSignature(signature));
     EXPECT_TRUE(view.messages.empty());
-    EXPECT_EQ(view.operationLine, link::kStoppingText);
+    EXPECT_EQ(view.operationLine, failure_words::kStoppingText);
     EXPECT_LE(Now() - start, kReplyWaitMs + 10);
     chip.faults = {};
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
 #include "isp/isp_protocol.h"
@@ -15,6 +17,7 @@
 #include "platform/fakes/recording_view.h"
 #include "protocol/transfer_plan.h"
 
+using namespace corvane::failure_words;  // NOLINT: the words every case checks
 namespace corvane::isp {
 namespace {
 
@@ -68,10 +71,11 @@ struct Bench {
   platform::fakes::RecordingView view;
   emulator::BootLoaderEmulator chip;
   emulator::EmulatedPort port{chip, time.clock, time.clock};
-  link::CommPort commPort{port, view, kTitle, [](int) { return std::string("/dev/ttyS0"); }};
+  app::ViewReporter reporter{view, kTitle};
+  link::CommPort commPort{port, reporter, [](int) { return std::string("/dev/ttyS0"); }};
   data::DataBuff buffer;
   platform::StopRequest stop;
-  IspProtocol protocol{commPort, time.timing(), view, buffer, kTitle, stop};
+  IspProtocol protocol{commPort, time.timing(), reporter, buffer, stop};
 
  private:
   std::size_t seen_ = 0;

@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "platform/fakes/recording_logger.h"
 #include "platform/fakes/recording_view.h"
 #include "platform/fakes/scripted_port.h"
 
+using namespace corvane::failure_words;  // NOLINT: the words every case checks
 namespace corvane::link {
 namespace {
 
@@ -21,7 +24,8 @@ struct CommPortTest : ::testing::Test {
   platform::fakes::ScriptedPort port;
   platform::fakes::RecordingView view;
   platform::fakes::RecordingLogger log;
-  CommPort commPort{port, view, "title", Path, log};
+  app::ViewReporter reporter{view, "title"};
+  CommPort commPort{port, reporter, Path, log};
 };
 
 // A failure with no box of its own reaches the user's log, never the core's own output.

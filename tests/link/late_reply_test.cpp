@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "link/frame.h"
 #include "link/serial_link.h"
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/recording_view.h"
 #include "platform/fakes/scripted_port.h"
 
+using namespace corvane::failure_words;  // NOLINT: the words every case checks
 namespace corvane::link {
 namespace {
 
@@ -47,16 +50,16 @@ class LateReply : public testing::Test {
     link.ClearReceiveBuffer();
     link.LoadSendFrame(BuildCommandFrame(0x00, 0));
     link.SendCommand();
-    return link.ReceiveReply(6);
+    return link.ReceiveReply(6).ok();
   }
 
   platform::fakes::FakeTiming timing;
   platform::fakes::ScriptedPort port;
   platform::fakes::RecordingView view;
-  CommPort commPort{port, view, "Corvane仿真编程器KRT520",
-                    [](int n) { return "/dev/ttyS" + std::to_string(n - 1); }};
+  app::ViewReporter reporter{view, "Corvane仿真编程器KRT520"};
+  CommPort commPort{port, reporter, [](int n) { return "/dev/ttyS" + std::to_string(n - 1); }};
   devices::CurrentDevice device;
-  SerialLink link{commPort, timing.timing(), view, device, kProgrammerHeaderWaitMs};
+  SerialLink link{commPort, timing.timing(), reporter, device, kProgrammerHeaderWaitMs};
   std::function<void(std::size_t)> answer;
   std::vector<std::int64_t> writeTimes;
 };

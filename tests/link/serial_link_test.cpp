@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "link/frame.h"
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/recording_view.h"
 #include "platform/fakes/scripted_port.h"
 
+using namespace corvane::failure_words;  // NOLINT: the words every case checks
 namespace corvane::link {
 namespace {
 
@@ -63,16 +66,16 @@ class LinkTest : public testing::Test {
     link.ClearReceiveBuffer();
     link.LoadSendFrame(BuildCommandFrame(0x00, 0));
     link.SendCommand();
-    return link.ReceiveReply(n);
+    return link.ReceiveReply(n).ok();
   }
 
   platform::fakes::FakeTiming timing;
   platform::fakes::ScriptedPort port;
   RecordingView view;
-  CommPort commPort{port, view, "Corvane仿真编程器KRT520",
-                    [](int n) { return "/dev/ttyS" + std::to_string(n - 1); }};
+  app::ViewReporter reporter{view, "Corvane仿真编程器KRT520"};
+  CommPort commPort{port, reporter, [](int n) { return "/dev/ttyS" + std::to_string(n - 1); }};
   devices::CurrentDevice device;
-  SerialLink link{commPort, timing.timing(), view, device, kProgrammerHeaderWaitMs};
+  SerialLink link{commPort, timing.timing(), reporter, device, kProgrammerHeaderWaitMs};
   std::function<void(const Bytes&, std::size_t)> answer;
   std::vector<std::int64_t> writeTimes;
 };
@@ -146,7 +149,7 @@ class SilentProgrammer : public LinkTest, public testing::WithParamInterface<Sil
 
 TEST_P(SilentProgrammer, GetsThreeResendRequestsOneHeaderWaitApartThenTheHeaderBox) {
   const auto [headerWaitMs, n] = GetParam();
-  SerialLink slowLink{commPort, timing.timing(), view, device, headerWaitMs};
+  SerialLink slowLink{commPort, timing.timing(), reporter, device, headerWaitMs};
   slowLink.ClearReceiveBuffer();
   slowLink.LoadSendFrame(BuildCommandFrame(0x30, 0, Bytes{0, 0, 0, 0, 0x80}));
   slowLink.SendCommand();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "devices/catalogue.h"
 #include "link/frame.h"
 #include "platform/fakes/fake_clock.h"
@@ -14,6 +16,7 @@
 #include "platform/fakes/scripted_port.h"
 #include "protocol/frames.h"
 
+using namespace corvane::failure_words;  // NOLINT: the words every case checks
 namespace corvane::protocol {
 namespace {
 
@@ -72,13 +75,14 @@ class ProtocolTest : public testing::Test {
   platform::fakes::FakeTiming timing;
   platform::fakes::ScriptedPort port;
   platform::fakes::RecordingView view;
-  link::CommPort commPort{port, view, kTitle,
+  app::ViewReporter reporter{view, kTitle};
+  link::CommPort commPort{port, reporter,
                           [](int n) { return "/dev/ttyS" + std::to_string(n - 1); }};
   devices::CurrentDevice device;
   data::DataBuff buffer;
   platform::StopRequest stop;
   FrameProtocol protocol{
-      commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs, stop};
+      commPort, timing.timing(), reporter, device, buffer, link::kProgrammerHeaderWaitMs, stop};
   std::function<Bytes(const Bytes&)> respond;
 };
 
@@ -93,7 +97,7 @@ TEST_F(ProtocolTest, OnLineTestShowsTheWholeReplyInHex) {
 
 struct ErrorCase {
   const char* name;
-  std::function<bool(FrameProtocol&)> run;
+  std::function<link::Result(FrameProtocol&)> run;
   const char* text;
   const char* title;
 };
@@ -105,7 +109,9 @@ TEST_P(ProgrammerErrors, ShowTheCommandsTextAndTheNumber) {
   respond = [this](const Bytes& frame) {
     return Reply(false, device.DeviceCode, 7, ReplyLengthOf(frame[2]));
   };
-  EXPECT_FALSE(GetParam().run(protocol));
+  const link::Result result = GetParam().run(protocol);
+  EXPECT_EQ(result.kind(), link::FailureKind::DeviceError);
+  EXPECT_EQ(result.failure().number, 7u);
   ASSERT_EQ(view.messages.size(), 1u);
   EXPECT_EQ(view.messages[0].text, GetParam().text);
   EXPECT_EQ(view.messages[0].title, GetParam().title);
@@ -355,8 +361,9 @@ TEST_F(ProtocolTest, ReadStopsAtTheFirstFailedExchangeKeepingEarlierBlocks) {
   EXPECT_FALSE(view.progressVisible);
 }
 
-class PortNotReady : public ProtocolTest,
-                     public testing::WithParamInterface<std::function<bool(FrameProtocol&)>> {};
+class PortNotReady
+    : public ProtocolTest,
+      public testing::WithParamInterface<std::function<link::Result(FrameProtocol&)>> {};
 
 TEST_P(PortNotReady, RefusesEveryCommandInTheOperationLine) {
   commPort.Close();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "devices/catalogue.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
@@ -19,6 +21,7 @@
 #include "protocol/frame_protocol.h"
 #include "protocol/frames.h"
 
+using namespace corvane::failure_words;  // NOLINT: the words every case checks
 namespace corvane::protocol {
 namespace {
 
@@ -56,13 +59,14 @@ class LinkTrust : public testing::Test {
   emulator::Krt520Emulator chip;
   emulator::EmulatedPort port{chip, timing.clock, timing.clock};
   platform::fakes::RecordingView view;
-  link::CommPort commPort{port, view, kTitle,
+  app::ViewReporter reporter{view, kTitle};
+  link::CommPort commPort{port, reporter,
                           [](int n) { return "/dev/ttyS" + std::to_string(n - 1); }};
   devices::CurrentDevice device;
   data::DataBuff buffer;
   platform::StopRequest stop;
   FrameProtocol protocol{
-      commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs, stop};
+      commPort, timing.timing(), reporter, device, buffer, link::kProgrammerHeaderWaitMs, stop};
 };
 
 TEST_F(LinkTrust, AReadReplySentTwiceFailsTheReadWhereverTheTwinLands) {
@@ -85,13 +89,13 @@ TEST_F(LinkTrust, AReadReplySentTwiceFailsTheReadWhereverTheTwinLands) {
     chip.knobs.repeatAfterMs = c.repeatAfterMs;
     chip.ResetFaultHits();
     view.Clear();
-    const bool read = protocol.ReadProgramCode(device.DeviceCapacity);
+    const bool read = protocol.ReadProgramCode(device.DeviceCapacity).ok();
     // Either the read failed with our box, or what it read is the chip: never a shifted block.
     EXPECT_FALSE(read);
     EXPECT_FALSE(read && !BufferHoldsChip());
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].text, link::kUnaskedReplyText);
-    EXPECT_EQ(view.messages[0].title, link::kAttentionTitle);
+    EXPECT_EQ(view.messages[0].text, failure_words::kUnaskedReplyText);
+    EXPECT_EQ(view.messages[0].title, failure_words::kAttentionTitle);
 
     // The line is clean again: the next read works and reads the chip.
     chip.knobs = {};
@@ -116,7 +120,7 @@ TEST_F(LinkTrust, BytesOnAFreshlyOpenedLineOrAfterAFailureAreDroppedQuietly) {
   chip.knobs.badChecksum = true;
   chip.knobs.repeatAfterMs = 50;
   EXPECT_FALSE(protocol.OnLineTest());
-  EXPECT_EQ(view.messages.back().text, link::kBadChecksumText);
+  EXPECT_EQ(view.messages.back().text, failure_words::kBadChecksumText);
   platform::DelayMs(timing.timing(), 100);
   view.Clear();
   EXPECT_TRUE(protocol.OnLineTest());
@@ -165,9 +169,9 @@ TEST_F(LinkTrust, TheNextRunAsksAgainWhenItsFirstReplyWasOneAStoppedRunLeftOwed)
   platform::StopRequest nextStop;
   devices::CurrentDevice nextDevice = device;
   nextDevice.DeviceSelected = false;
-  FrameProtocol next{
-      commPort, timing.timing(), view, nextDevice, buffer, kTitle, link::kProgrammerHeaderWaitMs,
-      nextStop};
+  FrameProtocol next{commPort,   timing.timing(), reporter,
+                     nextDevice, buffer,          link::kProgrammerHeaderWaitMs,
+                     nextStop};
   view.Clear();
   const std::size_t frames = chip.ReceivedFrames().size();
   std::string signature;
@@ -201,9 +205,9 @@ TEST_F(LinkTrust, AReplyStillOwedAfterAStopIsWaitedOutSoNoLaterCommandTakesIt) {
     view.Clear();
     const std::int64_t start = timing.clock.NowMs();
     StopAt(start + 500);
-    const bool erased = protocol.EraseChip();
+    const bool erased = protocol.EraseChip().ok();
     EXPECT_EQ(erased, c.replies);
-    EXPECT_EQ(view.operationLine, link::kStoppingText);
+    EXPECT_EQ(view.operationLine, failure_words::kStoppingText);
     EXPECT_TRUE(view.messages.empty());
     EXPECT_EQ(FramesOf(link::kResendCommand), 0u);
     EXPECT_LE(timing.clock.NowMs() - start, link::kProgrammerHeaderWaitMs + link::kQuietCheckMs);
@@ -239,7 +243,7 @@ TEST_F(LinkTrust, ShortBodiesAreAnsweredRequestsNotOwedOnes) {
   chip.knobs.faultCount = 4;  // the request and its three resends
   chip.knobs.shortBody = 10;
   EXPECT_FALSE(protocol.ReadProgramCode(128));
-  EXPECT_EQ(view.messages.back().text, link::kBodyTimeoutText);
+  EXPECT_EQ(view.messages.back().text, failure_words::kBodyTimeoutText);
   EXPECT_EQ(protocol.link().OwedReplies(), 0);
   // The next command does not sit out a header wait for replies that all came.
   view.Clear();
@@ -253,8 +257,8 @@ TEST_F(LinkTrust, AProgrammerBusyForTwoMinutesIsSaidToHaveStayedBusy) {
   chip.knobs.busyForMs = 200000;
   EXPECT_FALSE(protocol.EraseChip());
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0].text, link::kBusyTooLongText);
-  EXPECT_EQ(view.messages[0].title, link::kCheckTitle);
+  EXPECT_EQ(view.messages[0].text, failure_words::kBusyTooLongText);
+  EXPECT_EQ(view.messages[0].title, failure_words::kCheckTitle);
   EXPECT_EQ(FramesOf(link::kResendCommand), 0u);
 }
 

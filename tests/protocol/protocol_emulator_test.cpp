@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "devices/catalogue.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
@@ -13,6 +15,7 @@
 #include "protocol/frame_protocol.h"
 #include "protocol/frames.h"
 
+using namespace corvane::failure_words;  // NOLINT: the words every case checks
 namespace corvane::protocol {
 namespace {
 
@@ -56,13 +59,14 @@ class AgainstEmulator : public testing::Test {
   emulator::Krt520Emulator chip;
   emulator::EmulatedPort port{chip, timing.clock, timing.clock};
   platform::fakes::RecordingView view;
-  link::CommPort commPort{port, view, kTitle,
+  app::ViewReporter reporter{view, kTitle};
+  link::CommPort commPort{port, reporter,
                           [](int n) { return "/dev/ttyS" + std::to_string(n - 1); }};
   devices::CurrentDevice device;
   data::DataBuff buffer;
   platform::StopRequest stop;
   std::unique_ptr<FrameProtocol> protocol = std::make_unique<FrameProtocol>(
-      commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs, stop);
+      commPort, timing.timing(), reporter, device, buffer, link::kProgrammerHeaderWaitMs, stop);
 };
 
 class WholeDevice : public AgainstEmulator, public testing::WithParamInterface<std::int32_t> {};
@@ -135,8 +139,8 @@ TEST_F(AgainstEmulator, AnotherChipsSignatureIsReportedAsRead) {
 struct FaultCase {
   const char* name;
   std::function<void(Krt520Knobs&)> set;
-  std::function<bool(FrameProtocol&)> run;
-  bool result;
+  std::function<link::Result(FrameProtocol&)> run;
+  link::FailureKind kind;  // None: the command succeeds
   std::vector<std::string> boxes;
   std::int64_t endMs;  // virtual time when the command returns; negative: not checked
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -152,7 +156,8 @@ TEST_P(FaultKnobs, ReachTheUserAsTheLinkOrProtocolReportsThem) {
   GetParam().set(chip.knobs);
   const std::int64_t startMs = timing.clock.NowMs();
 
-  EXPECT_EQ(GetParam().run(*protocol), GetParam().result);
+  const link::Result result = GetParam().run(*protocol);
+  EXPECT_EQ(result.kind(), GetParam().kind) << link::KindName(result.kind());
   EXPECT_EQ(Boxes(), GetParam().boxes);
   if (GetParam().endMs >= 0) {
     EXPECT_EQ(timing.clock.NowMs() - startMs, GetParam().endMs);
@@ -162,13 +167,13 @@ TEST_P(FaultKnobs, ReachTheUserAsTheLinkOrProtocolReportsThem) {
   }
 }
 
-bool Erase(FrameProtocol& p) {
+link::Result Erase(FrameProtocol& p) {
   return p.EraseChip();
 }
-bool Read(FrameProtocol& p) {
+link::Result Read(FrameProtocol& p) {
   return p.ReadProgramCode(65536);
 }
-bool Program(FrameProtocol& p) {
+link::Result Program(FrameProtocol& p) {
   return p.WriteProgramCode(65536);
 }
 
@@ -178,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Silent",
                   [](Krt520Knobs& k) { k.silent = true; },
                   Erase,
-                  false,
+                  link::FailureKind::HeaderTimeout,
                   {"请检查: 发送命令到设备后，返回帧头信息出现超时错误"},
                   12000},
         FaultCase{"SilentOnce",
@@ -187,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                     k.faultCount = 1;
                   },
                   Erase,
-                  true,
+                  link::FailureKind::None,
                   {},
                   3000},
         FaultCase{"ShortBody",
@@ -197,31 +202,31 @@ INSTANTIATE_TEST_SUITE_P(
                     k.shortBody = 10;
                   },
                   Read,
-                  false,
+                  link::FailureKind::BodyTimeout,
                   {"请检查: 发送命令到设备后，返回数据体信息出现超时错误"},
                   -1},
         FaultCase{"BadChecksum",
                   [](Krt520Knobs& k) { k.badChecksum = true; },
                   Erase,
-                  false,
+                  link::FailureKind::BadChecksum,
                   {"请注意: 对接收到的数据进行合法性检查，发现数据校验错误"},
                   0},
         FaultCase{"WrongHead",
                   [](Krt520Knobs& k) { k.wrongHead = true; },
                   Erase,
-                  false,
+                  link::FailureKind::BadHead,
                   {"请注意: 对接收到的数据进行合法性检查，发现数据帧头错误"},
                   0},
         FaultCase{"Noise",
                   [](Krt520Knobs& k) { k.noiseBytes = 3; },
                   Erase,
-                  false,
+                  link::FailureKind::BadHead,
                   {"请注意: 对接收到的数据进行合法性检查，发现数据帧头错误"},
                   0},
         FaultCase{"WrongDeviceCode",
                   [](Krt520Knobs& k) { k.wrongDeviceCode = true; },
                   Erase,
-                  false,
+                  link::FailureKind::WrongDeviceCode,
                   {"请注意: 数据包中当前编程器件的特征编码不一致，请重新执行操作"},
                   0},
         FaultCase{"ErrorOnBlock",
@@ -231,26 +236,26 @@ INSTANTIATE_TEST_SUITE_P(
                     k.errorNumber = 5;
                   },
                   Program,
-                  false,
+                  link::FailureKind::DeviceError,
                   {"请检查: 写编程数据操作发生错误，错误号为：5\r\n出错地址为:256"},
                   0},
         FaultCase{"ErrorOnErase",
                   [](Krt520Knobs& k) { k.errorNumber = 7; },
                   Erase,
-                  false,
+                  link::FailureKind::DeviceError,
                   {"请检查: 擦除操作发生错误，错误号为：7"},
                   0},
         // A command that succeeds ends with the short check for a reply nobody asked for.
         FaultCase{"BusyFrames",
                   [](Krt520Knobs& k) { k.busyFrames = 5; },
                   Erase,
-                  true,
+                  link::FailureKind::None,
                   {},
                   6000 + link::kQuietCheckMs},
         FaultCase{"DelayWithinTheWait",
                   [](Krt520Knobs& k) { k.replyDelayMs = 2999; },
                   Erase,
-                  true,
+                  link::FailureKind::None,
                   {},
                   2999 + link::kQuietCheckMs},
         FaultCase{"DelayPastTheWaitIsAskedAgain",
@@ -259,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                     k.faultCount = 1;
                   },
                   Erase,
-                  true,
+                  link::FailureKind::None,
                   {},
                   3500}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../failure_words.h"
+#include "app/reports/failure_report.h"
 #include "devices/catalogue.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
@@ -16,6 +18,7 @@
 #include "protocol/frames.h"
 #include "protocol/transfer_plan.h"
 
+using namespace corvane::failure_words;  // NOLINT: the words every case checks
 namespace corvane::protocol {
 namespace {
 
@@ -84,12 +87,13 @@ struct Bench {
   emulator::Krt520Emulator chip;
   emulator::EmulatedPort port{chip, timing.clock, timing.clock};
   platform::fakes::RecordingView view;
-  link::CommPort commPort{port, view, kTitle, [](int) { return std::string("/dev/ttyS0"); }};
+  app::ViewReporter reporter{view, kTitle};
+  link::CommPort commPort{port, reporter, [](int) { return std::string("/dev/ttyS0"); }};
   devices::CurrentDevice device;
   data::DataBuff buffer;
   platform::StopRequest stop;
   std::unique_ptr<FrameProtocol> protocol = std::make_unique<FrameProtocol>(
-      commPort, timing.timing(), view, device, buffer, kTitle, link::kProgrammerHeaderWaitMs, stop);
+      commPort, timing.timing(), reporter, device, buffer, link::kProgrammerHeaderWaitMs, stop);
 
  private:
   std::size_t seen_ = 1;  // the select

@@ -105,10 +105,5 @@ TEST(SparsePlan, BootLoaderRecordsAreSixteenBytes) {
   EXPECT_EQ(plan.progressTotal, 32);
 }
 
-TEST(SparsePlan, NotBlankTextNamesTheRunsFirstAndLastAddress) {
-  EXPECT_EQ(SkippedRunNotBlankText({256, 768}),
-            "校验出错,空白区 256-1023 非空\r\n请检查器件是否已加密。");
-}
-
 }  // namespace
 }  // namespace corvane::protocol

@@ -35,10 +35,12 @@ std::optional<int> WholeNumber(const std::string& text) {
   return value;
 }
 
-// Runs one command word as the window runs its command; false when it failed.
+// Runs one command word as the window runs its command; false when it failed, or found a failure
+// and went on past it as the window's flows do.
 bool RunCommandWord(Session& session, const BatchCommand& command) {
+  session.lastFailure = {};
   const CommandRow* row = BatchWordRow(command.name, session.edition);
-  return row != nullptr && RunBatchWord(session, *row, command.count);
+  return row != nullptr && RunBatchWord(session, *row, command.count) && !session.lastFailure;
 }
 
 // The file opens and its first byte (if any) can be read: not missing, forbidden or a folder.
@@ -166,8 +168,7 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
   const Edition& edition = session.edition;
   std::uint8_t background = 0xFF;
   if (options.fill) {
-    view.textAnswer = options.fill;
-    if (!FillBufferCommand(session)) return kBatchFailed;
+    if (!FillBuffer(session, *options.fill)) return kBatchFailed;
     background = data::ParseByteValue(*options.fill).value_or(background);
   }
   if (options.load) {
@@ -193,14 +194,12 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
 }
 
 // The command words in order; the first failure ends the run.
-int RunCommands(Session& session, const BatchOptions& options, const ConsoleView& view) {
+int RunCommands(Session& session, const BatchOptions& options) {
   for (const BatchCommand& command : options.commands) {
     if (EndedByStop(session)) return Stopped(session);
     if (!RunCommandWord(session, command)) {
       return session.stop.Requested() ? Stopped(session) : kBatchFailed;
     }
-    // A fault box fails the run even where the command, as in the window, went on after it.
-    if (view.FaultShown()) return kBatchFailed;
   }
   return kBatchSucceeded;
 }
@@ -251,7 +250,6 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   // Read for what the command line leaves out (and the port mapping), never written.
   platform::OverlaySettings settings(&saved);
   ConsoleView view(io.out, io.err, io.progressBar);
-  view.goOnAtQuestions = options.goOn;
 
   std::unique_ptr<platform::TracingPort> tracing;
   platform::SerialPort* line = &port;
@@ -267,8 +265,10 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   const StopWatch stopWatch(io.watchStop, session.stop);
 
   if (int status = ProbeOutputs(options, edition, io); status != kBatchSucceeded) return status;
-  // Any fault box ends a command between its steps, unlike the window's flows.
-  session.faultShown = [&view] { return view.FaultShown(); };
+  // Any failure ends a command between its steps, unlike the window's flows; a signature that
+  // does not match ends it too, unless --continue goes on.
+  session.endAtFirstFailure = true;
+  session.quitAtSignatureMismatch = !options.goOn;
   if (int status = SelectDevice(session, options, settings, view, io); status != kBatchSucceeded) {
     return status;
   }
@@ -283,8 +283,7 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   if (int status = PrepareBuffer(session, options, view, io); status != kBatchSucceeded) {
     return status;
   }
-  const int status =
-      io.runInstead ? io.runInstead(session, view) : RunCommands(session, options, view);
+  const int status = io.runInstead ? io.runInstead(session, view) : RunCommands(session, options);
   if (status != kBatchSucceeded) return status;
   return SaveBuffer(session, options);
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "protocol/frame_protocol.h"
-
 namespace corvane::app {
 
 namespace {
@@ -31,20 +29,19 @@ void ConsoleView::AddLogNote(const std::string& text) {
 }
 
 platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest& request) {
-  // The select's own mismatch box is a plain one, yet the programmer has the wrong device. A
-  // warning says that something was not done as asked (part of a file skipped).
+  // A warning says that something was not done as asked (part of a file skipped).
   if (request.icon == platform::MessageIcon::Error ||
-      request.icon == platform::MessageIcon::Warning ||
-      request.text == protocol::kSelectMismatchText) {
+      request.icon == platform::MessageIcon::Warning) {
     faultShown_ = true;
     lastFault_ = OneLine(request.text);
   }
   lastSaid_ = OneLine(request.text);
   if (!muted) out_ << '[' << request.title << "] " << OneLine(request.text) << '\n' << std::flush;
+  // The answers the command line gives are the session's; a question here takes its first one.
   switch (request.buttons) {
     case platform::MessageButtons::YesNo:
     case platform::MessageButtons::YesNoCancel:
-      return goOnAtQuestions ? platform::MessageAnswer::No : platform::MessageAnswer::Yes;
+      return platform::MessageAnswer::Yes;
     case platform::MessageButtons::AbortRetryIgnore:
       return platform::MessageAnswer::Abort;
     case platform::MessageButtons::CancelTryAgainContinue:

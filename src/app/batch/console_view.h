@@ -9,8 +9,8 @@
 namespace corvane::app {
 
 // The batch mode's window: the operation line and every message box become lines on `out`
-// ("[title] text"), progress a bar on `err` when that is a terminal. Questions get the answer
-// the command line chose; other boxes their first button.
+// ("[title] text"), progress a bar on `err` when that is a terminal. Every box gets its first
+// button: what the command line answers (--continue, --fill) reaches the commands as values.
 class ConsoleView : public platform::MainView {
  public:
   ConsoleView(std::ostream& out, std::ostream& err, bool progressBar)
@@ -31,17 +31,17 @@ class ConsoleView : public platform::MainView {
   void SetSysInformationTip(const std::string&) override {}
   // The log's own lines (a compare's differences, a file's description) are output too.
   void AddLogNote(const std::string& text) override;
-  // The value a fill command asks for; cancelled when none was given.
+  // Batch mode gives the fill its value outright; an input box asked for is cancelled.
   std::optional<std::string> AskText(const std::string&, const std::string&,
                                      const std::string&) override {
-    return textAnswer;
+    return std::nullopt;
   }
   std::optional<std::string> AskOpenFileName(const std::string&, const std::string&) override {
     return std::nullopt;
   }
 
-  // A fault was shown (an error or warning box, or a select answered for another device), even
-  // where the command went on after it as the window does.
+  // An error or warning box was shown: what the file commands and the production run, which
+  // word their own refusals, have said went wrong. The device commands' failures are values.
   bool FaultShown() const { return faultShown_; }
   // The next command starts with no fault seen (each chip of a production run).
   void ForgetFault() {
@@ -52,11 +52,8 @@ class ConsoleView : public platform::MainView {
   const std::string& LastSaid() const { return lastSaid_; }
   const std::string& LastFault() const { return lastFault_; }
 
-  // Yes stops a command at a signature mismatch; No goes on (--continue).
-  bool goOnAtQuestions = false;
   // While set, nothing is written (the set-up before the first command).
   bool muted = false;
-  std::optional<std::string> textAnswer;
 
  private:
   void DrawBar(int percent);

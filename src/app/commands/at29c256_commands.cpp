@@ -5,6 +5,8 @@
 #include "app/commands/auto_sequence.h"
 #include "app/commands/device_commands.h"
 #include "app/session/session.h"
+#include "app/texts/device_command_texts.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
@@ -15,8 +17,8 @@ bool FixedAutoSequence(app::Session& session) {
 bool VerifyMuchTimes(app::Session& session, std::optional<std::uint8_t> count) {
   platform::MainView& view = session.view();
   if (!count) {
-    view.ShowMessage(
-        {kBadVerifyCountText, text::Tr(session.edition.title), platform::MessageIcon::Warning});
+    view.ShowMessage({text::Tr(kBadVerifyCountText), text::Tr(session.edition.title),
+                      platform::MessageIcon::Warning});
     return false;
   }
   bool allVerified = true;

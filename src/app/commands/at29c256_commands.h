@@ -13,8 +13,6 @@ namespace corvane::app {
 // the later ones. True when every step succeeded.
 bool FixedAutoSequence(app::Session& session);
 
-inline constexpr const char* kBadVerifyCountText = "校验次数必须是0到255之间的数字，请重新输入";
-
 // Runs the verify command count + 1 times, showing the pass number first. With no count (not a
 // number, or outside 0 to 255) no pass runs and the user is told why. True when every pass
 // verified.

@@ -5,7 +5,9 @@
 #include "app/commands/device_commands.h"
 #include "app/commands/sparse_transfer.h"
 #include "app/session/session.h"
+#include "app/texts/device_command_texts.h"
 #include "data/dump.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
@@ -15,18 +17,16 @@ using Options = AutoExecOptions;
 
 // The steps both sequences share, word for word.
 constexpr AutoStep kSignatureStep{AutoStepKind::Signature, &Options::AutoReadSignature,
-                                  "开始读取设备特征字......", kSignatureReadPrefix,
-                                  "特征字与编程器件不符，是否退出？"};
-constexpr AutoStep kEraseStep{AutoStepKind::Erase, &Options::AutoEraseChip,
-                              "开始进行芯片擦除操作......", "芯片擦除操作成功。",
-                              "芯片擦除操作失败!"};
-constexpr AutoStep kBlankStep{AutoStepKind::Blank, &Options::AutoCheckBlank, "开始查空操作",
-                              "器件为空", "器件非空!"};
-constexpr AutoStep kProgramStep{AutoStepKind::Program, &Options::AutoProgram,
-                                "开始进行编程操作...编程缓冲区的起始6单元为:", "编程操作成功.",
-                                "编程操作失败!"};
-constexpr AutoStep kVerifyStep{AutoStepKind::Verify, &Options::AutoVerify,
-                               "开始进行编程数据的校验操作......", "校验通过。", "校验失败!"};
+                                  kAutoSignatureStartText, kSignatureReadText,
+                                  kAutoSignatureQuestionText};
+constexpr AutoStep kEraseStep{AutoStepKind::Erase, &Options::AutoEraseChip, kAutoEraseStartText,
+                              kAutoEraseDoneText, kAutoEraseFailedText};
+constexpr AutoStep kBlankStep{AutoStepKind::Blank, &Options::AutoCheckBlank, kBlankStartText,
+                              kAutoBlankDoneText, kAutoBlankFailedText};
+constexpr AutoStep kProgramStep{AutoStepKind::Program, &Options::AutoProgram, kAutoProgramStartText,
+                                kAutoProgramDoneText, kProgramFailedText};
+constexpr AutoStep kVerifyStep{AutoStepKind::Verify, &Options::AutoVerify, kVerifyStartText,
+                               kVerifyDoneText, kVerifyFailedText};
 
 // The same step with no option: always run.
 constexpr AutoStep Always(AutoStep step) {
@@ -41,12 +41,12 @@ constexpr AutoStep kConfigurableSteps[] = {
     kBlankStep,
     kProgramStep,
     kVerifyStep,
-    {AutoStepKind::Lock, &Options::AutoLockBits, "进行 1 级加密操作", "1 级加密操作成功.",
-     "1 级加密位操作失败!", 1},
-    {AutoStepKind::Lock, &Options::AutoLockBits, "进行 2 级加密操作", "2 级加密操作成功",
-     "2 级加密操作失败!", 2},
-    {AutoStepKind::Lock, &Options::AutoLockBits, "进行 3 级加密", "3 级加密操作成功。",
-     "3 级加密操作失败!", 3},
+    {AutoStepKind::Lock, &Options::AutoLockBits, kAutoLock1StartText, kAutoLock1DoneText,
+     kAutoLock1FailedText, 1},
+    {AutoStepKind::Lock, &Options::AutoLockBits, kAutoLock2StartText, kAutoLock2DoneText,
+     kAutoLock2FailedText, 2},
+    {AutoStepKind::Lock, &Options::AutoLockBits, kAutoLock3StartText, kAutoLock3DoneText,
+     kAutoLock3FailedText, 3},
 };
 
 // Every step but the blank check, then all three lock levels.
@@ -55,9 +55,12 @@ constexpr AutoStep kFixedSteps[] = {
     Always(kEraseStep),
     Always(kProgramStep),
     Always(kVerifyStep),
-    {AutoStepKind::Lock, nullptr, "开始写加密位1", "写加密位1操作成功.", "写加密位1操作失败!", 1},
-    {AutoStepKind::Lock, nullptr, "开始写加密位2", "写加密位2操作成功", "写加密位2操作失败!", 2},
-    {AutoStepKind::Lock, nullptr, "开始写加密位3", "写加密位3操作成功。", "写加密位3操作失败!", 3},
+    {AutoStepKind::Lock, nullptr, kFixedLock1StartText, kFixedLock1DoneText, kFixedLock1FailedText,
+     1},
+    {AutoStepKind::Lock, nullptr, kFixedLock2StartText, kFixedLock2DoneText, kFixedLock2FailedText,
+     2},
+    {AutoStepKind::Lock, nullptr, kFixedLock3StartText, kFixedLock3DoneText, kFixedLock3FailedText,
+     3},
 };
 
 const AutoSequenceSteps kConfigurable{kConfigurableSteps, true};
@@ -89,19 +92,23 @@ enum class Outcome { Done, Failed, Ended };
 
 // The signature step: a mismatch is not a failure, but the user may end the sequence on it.
 Outcome RunSignatureStep(Session& session, const AutoStep& step) {
-  Say(session, step.start);
+  Say(session, text::Tr(step.start));
   const SignatureRead signature = ReadSignature(session);
   if (EndedByStop(session)) return Outcome::Ended;
   if (!signature.matches) {
-    if (session.view().ShowMessage({step.failure, kQuestionTitle, platform::MessageIcon::Question,
-                                    platform::MessageButtons::YesNo}) ==
-        platform::MessageAnswer::Yes) {
+    const bool yes = session.view().ShowMessage({text::Tr(step.failure), text::Tr(kQuestionTitle),
+                                                 platform::MessageIcon::Question,
+                                                 platform::MessageButtons::YesNo}) ==
+                     platform::MessageAnswer::Yes;
+    // Batch mode's answer, where it gave one, stands for the user's.
+    if (session.quitAtSignatureMismatch.value_or(yes)) {
+      if (signature.read) RecordWrongSignature(session, signature.text);
       return Outcome::Ended;
     }
   } else if (session.edition.autoSignatureConfirms) {
     MarkSignatureMatched(session);
   }
-  Say(session, step.success + signature.text);
+  Say(session, text::Format(step.success, {signature.text}));
   return Outcome::Done;
 }
 
@@ -109,40 +116,40 @@ Outcome RunSignatureStep(Session& session, const AutoStep& step) {
 Outcome RunStep(Session& session, const AutoStep& step, bool verifyFollows) {
   protocol::DeviceProtocol& protocol = *session.protocol;
   bool ok = false;
-  std::string successText = step.success;
+  std::string successText = text::Tr(step.success);
   switch (step.kind) {
     case AutoStepKind::Signature:
       return RunSignatureStep(session, step);
     case AutoStepKind::Erase:
-      Say(session, step.start);
-      ok = protocol.EraseChip();
+      Say(session, text::Tr(step.start));
+      ok = Succeeded(session.lastFailure, protocol.EraseChip());
       if (!ok && EndedByStop(session)) return Outcome::Ended;
       NoteErase(session, ok);
       break;
     case AutoStepKind::Blank:
-      Say(session, step.start);
-      ok = protocol.CheckBlank(0, session.device.DeviceCapacity);
+      Say(session, text::Tr(step.start));
+      ok = Succeeded(session.lastFailure, protocol.CheckBlank(0, session.device.DeviceCapacity));
       if (!ok && EndedByStop(session)) return Outcome::Ended;
       NoteBlankCheck(session, ok);
       break;
     case AutoStepKind::Program:
-      Say(session, data::DataBuffHeadText(step.start, session.buffer));
+      Say(session, text::Format(step.start, {data::DataBuffHeadText({}, session.buffer)}));
       ok = ProgramCapacity(session);
       if (!ok && TransferStopped(session, TransferKind::Program)) return Outcome::Ended;
       if (ok) successText = ProgramSuccessText(session, step.success, verifyFollows);
       break;
     case AutoStepKind::Verify:
-      Say(session, step.start);
+      Say(session, text::Tr(step.start));
       ok = VerifyCapacity(session);
       if (!ok && TransferStopped(session, TransferKind::Verify)) return Outcome::Ended;
       break;
     case AutoStepKind::Lock:
-      Say(session, step.start);
-      ok = protocol.WriteLockBits(step.lockLevel);
+      Say(session, text::Tr(step.start));
+      ok = Succeeded(session.lastFailure, protocol.WriteLockBits(step.lockLevel));
       if (!ok && EndedByStop(session)) return Outcome::Ended;
       break;
   }
-  Say(session, ok ? successText : std::string(step.failure));
+  Say(session, ok ? successText : text::Tr(step.failure));
   return ok ? Outcome::Done : Outcome::Failed;
 }
 
@@ -154,7 +161,7 @@ const AutoSequenceSteps& StepsOf(AutoSequence sequence) {
 
 bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence) {
   const AutoExecOptions& options = session.autoExec;
-  Say(session, "开始执行自动编程操作......");
+  Say(session, text::Tr(kAutoStartText));
   bool allDone = true;
   for (std::size_t i = 0; i < sequence.steps.size(); ++i) {
     const AutoStep& step = sequence.steps[i];
@@ -165,7 +172,7 @@ bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence) {
     if (outcome == Outcome::Ended) return false;
     if (outcome == Outcome::Failed) {
       // Batch mode ends every sequence at its first failure; the window keeps the table's way.
-      if (sequence.stopOnFailure || session.faultShown) return false;
+      if (sequence.stopOnFailure || session.endAtFirstFailure) return false;
       allDone = false;
     }
     // In batch mode a fault box ends the sequence even after a step that went on past it (a

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/session/edition.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
@@ -14,16 +15,16 @@ struct AutoExecOptions;
 enum class AutoStepKind { Signature, Erase, Blank, Program, Verify, Lock };
 
 // One step of an automatic sequence and what the operation line says of it. A Signature step's
-// `success` is the prefix of the signature read and its `failure` the question on a mismatch; a
-// Program step's `start` is the prefix of the buffer's first six bytes.
+// `success` takes the signature read as %1 and its `failure` is the question on a mismatch; a
+// Program step's `start` takes the buffer's first six bytes as %1.
 struct AutoStep {
   AutoStepKind kind;
   // The option that switches the step on; always on when null. A Lock step with an option runs
   // only when its level is the chosen one.
   bool AutoExecOptions::*option;
-  const char* start;
-  const char* success;
-  const char* failure;
+  text::Text start;
+  text::Text success;
+  text::Text failure;
   std::uint8_t lockLevel = 0;  // the level a Lock step writes
 };
 

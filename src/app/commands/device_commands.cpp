@@ -1,13 +1,17 @@
 #include "app/commands/device_commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/commands/sparse_transfer.h"
 #include "app/reports/buffer_report.h"
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
+#include "app/texts/device_command_texts.h"
+#include "app/texts/failure_texts.h"
 #include "data/dump.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
@@ -18,8 +22,6 @@ using platform::MessageAnswer;
 using platform::MessageButtons;
 using platform::MessageIcon;
 
-constexpr const char* kMismatchQuestion = "读取到的设备特征字与编程器件不符，是否退出？";
-
 platform::MainView& View(Session& session) {
   return session.view();
 }
@@ -28,12 +30,41 @@ void Say(Session& session, const std::string& text) {
   View(session).SetOperationLine(text);
 }
 
+// The signature question: batch mode's answer, where it gave one, stands for the user's.
 bool AskToQuit(Session& session, const std::string& question) {
-  return View(session).ShowMessage({question, kQuestionTitle, MessageIcon::Question,
-                                    MessageButtons::YesNo}) == MessageAnswer::Yes;
+  const bool yes =
+      View(session).ShowMessage({question, text::Tr(kQuestionTitle), MessageIcon::Question,
+                                 MessageButtons::YesNo}) == MessageAnswer::Yes;
+  return session.quitAtSignatureMismatch.value_or(yes);
+}
+
+std::string MismatchQuestion(const Session& session, const std::string& read) {
+  return text::Format(kMismatchQuestionText, {session.device.ExpectedSignature, read});
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> PackedSignature(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  std::uint32_t packed = 0;
+  const char* at = text.c_str();
+  while (*at != '\0') {
+    const unsigned long byte = std::strtoul(at, &end, 16);
+    if (end == at || byte > 0xFF) return std::nullopt;
+    packed = packed << 8 | static_cast<std::uint32_t>(byte);
+    at = end;
+  }
+  return packed;
+}
+
+void RecordWrongSignature(Session& session, const std::string& read) {
+  if (session.lastFailure) return;
+  link::Failure failure = link::MakeFailure(link::FailureKind::WrongSignature);
+  failure.expected = PackedSignature(session.device.ExpectedSignature);
+  failure.found = PackedSignature(read);
+  session.lastFailure = failure;
+}
 
 void MarkSignatureMatched(Session& session) {
   session.device.SignatureChecked = true;
@@ -42,15 +73,10 @@ void MarkSignatureMatched(Session& session) {
 
 SignatureRead ReadSignature(Session& session) {
   SignatureRead read;
-  read.read = session.protocol->ReadDeviceSignature(read.text);
+  read.read = Succeeded(session.lastFailure, session.protocol->ReadDeviceSignature(read.text));
   if (!read.read) read.text.clear();
   read.matches = read.read && read.text == session.device.ExpectedSignature;
   return read;
-}
-
-std::string SignaturesText(const Session& session, const std::string& read) {
-  return std::string(kExpectedSignaturePrefix) + session.device.ExpectedSignature +
-         kReadSignaturePrefix + read;
 }
 
 std::string StoppedAtText(TransferKind kind, std::int32_t address) {
@@ -58,28 +84,41 @@ std::string StoppedAtText(TransferKind kind, std::int32_t address) {
   std::snprintf(hex, sizeof hex, "0x%06X", static_cast<unsigned>(address));
   switch (kind) {
     case TransferKind::Program:
-      return std::string("编程已停止，停在地址 ") + hex + "。器件保持现状，可能只编程了一部分。";
+      return text::Format(kProgramStoppedText, {hex});
     case TransferKind::Verify:
-      return std::string("校验已停止，停在地址 ") + hex + "。器件保持现状。";
+      return text::Format(kVerifyStoppedText, {hex});
     case TransferKind::Read:
-      return std::string("读取已停止，停在地址 ") + hex + "。缓冲区保留已读出的部分。";
+      return text::Format(kReadStoppedText, {hex});
   }
-  return kStoppedText;
+  return text::Tr(kStoppedText);
 }
+
+namespace {
+
+void RecordStop(Session& session, std::optional<std::int32_t> boundary) {
+  link::Failure failure = link::MakeFailure(link::FailureKind::Stopped);
+  if (boundary) failure.address = static_cast<std::uint32_t>(*boundary);
+  // A stop ends the command, whatever its steps met before: it is what the user is told.
+  session.lastFailure = failure;
+}
+
+}  // namespace
 
 bool EndedByStop(Session& session) {
   if (!session.stop.Requested()) return false;
-  Say(session, kStoppedText);
+  Say(session, text::Tr(kStoppedText));
+  RecordStop(session, std::nullopt);
   return true;
 }
 
 bool EndedByFault(const Session& session) {
-  return session.faultShown && session.faultShown();
+  return session.endAtFirstFailure && session.lastFailure;
 }
 
 bool TransferStopped(Session& session, TransferKind kind) {
   if (!session.stop.Requested()) return false;
   Say(session, StoppedAtText(kind, session.protocol->TransferEnd()));
+  RecordStop(session, session.protocol->TransferEnd());
   return true;
 }
 
@@ -98,9 +137,10 @@ bool WriteLockLevels(Session& session) {
   for (int level = 1; level <= 3; ++level) {
     if (EndedByStop(session) || EndedByFault(session)) return false;
     const std::string n = std::to_string(level);
-    Say(session, "开始写加密位" + n);
-    const bool ok = session.protocol->WriteLockBits(static_cast<std::uint8_t>(level));
-    Say(session, ok ? "写加密位" + n + "操作成功。" : "写加密位" + n + "操作失败!");
+    Say(session, text::Format(kLockLevelStartText, {n}));
+    const bool ok = Succeeded(session.lastFailure,
+                              session.protocol->WriteLockBits(static_cast<std::uint8_t>(level)));
+    Say(session, text::Format(ok ? kLockLevelDoneText : kLockLevelFailedText, {n}));
     allLocked = allLocked && ok;
   }
   return allLocked;
@@ -120,23 +160,26 @@ bool SignatureCheck(Session& session) {
     MarkSignatureMatched(session);
     return true;
   }
-  return !AskToQuit(
-      session, std::string(kMismatchQuestion) + "\r\n" + SignaturesText(session, signature.text));
+  if (!AskToQuit(session, MismatchQuestion(session, signature.text))) return true;
+  RecordWrongSignature(session, signature.text);
+  return false;
 }
 
 bool ReadSignatureCommand(Session& session) {
-  Say(session, "开始读取设备特征字...");
+  Say(session, text::Tr(kReadSignatureStartText));
   std::string signature;
-  if (!session.protocol->ReadDeviceSignature(signature)) {
+  if (!Succeeded(session.lastFailure, session.protocol->ReadDeviceSignature(signature))) {
     EndedByStop(session);
     return false;
   }
-  Say(session, kSignatureReadPrefix + signature);
+  Say(session, text::Format(kSignatureReadText, {signature}));
   if (signature != session.device.ExpectedSignature) {
     session.machine.beeper.Beep(1000, 10);
+    RecordWrongSignature(session, signature);
     View(session).ShowMessage(
-        {"读取到的设备特征字与所选编程器件不符\r\n" + SignaturesText(session, signature), "请注意",
-         MessageIcon::Question, MessageButtons::CancelTryAgainContinue});
+        {text::Format(kSignatureMismatchText, {session.device.ExpectedSignature, signature}),
+         text::Tr(kFailureAttentionTitle), MessageIcon::Question,
+         MessageButtons::CancelTryAgainContinue});
     return false;
   }
   MarkSignatureMatched(session);
@@ -144,29 +187,29 @@ bool ReadSignatureCommand(Session& session) {
 }
 
 bool EraseCommand(Session& session) {
-  Say(session, "开始擦除芯片");
+  Say(session, text::Tr(kEraseStartText));
   if (!SignatureCheck(session)) return false;
-  const bool erased = session.protocol->EraseChip();
+  const bool erased = Succeeded(session.lastFailure, session.protocol->EraseChip());
   if (!erased && EndedByStop(session)) return false;
   NoteErase(session, erased);
-  Say(session, erased ? "擦除操作成功。" : "擦除操作失败!");
+  Say(session, text::Tr(erased ? kEraseDoneText : kEraseFailedLineText));
   return erased;
 }
 
 bool CheckBlankCommand(Session& session) {
-  Say(session, "开始查空操作");
+  Say(session, text::Tr(kBlankStartText));
   if (!SignatureCheck(session)) return false;
   // A device that is not blank is reported in the protocol's own box.
-  const bool blank = session.protocol->CheckBlank(0, session.device.DeviceCapacity);
+  const bool blank = Succeeded(session.lastFailure,
+                               session.protocol->CheckBlank(0, session.device.DeviceCapacity));
   if (!blank && EndedByStop(session)) return false;
   NoteBlankCheck(session, blank);
-  Say(session, "完成查空操作");
+  Say(session, text::Tr(kBlankEndText));
   return blank;
 }
 
 bool ProgramCommand(Session& session) {
-  Say(session,
-      data::DataBuffHeadText("开始进行编程操作...编程数据缓冲区的起始6单元为:", session.buffer));
+  Say(session, text::Format(kProgramStartText, {data::DataBuffHeadText({}, session.buffer)}));
   const bool confirmedBefore = session.device.SignatureChecked;
   if (!SignatureCheck(session)) return false;
   const bool programmed = ProgramCapacity(session);
@@ -175,23 +218,24 @@ bool ProgramCommand(Session& session) {
   if (programmed && confirmedBefore && session.edition.resetAfterProgramming) {
     ResetAfterProgramming(session);
   }
-  Say(session, programmed ? ProgramSuccessText(session, "编程操作成功。", false) : "编程操作失败!");
+  Say(session, programmed ? ProgramSuccessText(session, kProgramDoneText, false)
+                          : text::Tr(kProgramFailedText));
   return programmed;
 }
 
 bool VerifyCommand(Session& session) {
-  Say(session, "开始进行编程数据的校验操作......");
+  Say(session, text::Tr(kVerifyStartText));
   if (!SignatureCheck(session)) return false;
   const bool verified = VerifyCapacity(session);
   if (!verified && TransferStopped(session, TransferKind::Verify)) return false;
-  Say(session, verified ? "校验通过。" : "校验失败!");
+  Say(session, text::Tr(verified ? kVerifyDoneText : kVerifyFailedText));
   return verified;
 }
 
 std::string PartialReadText(std::int32_t end) {
   char range[32];
   std::snprintf(range, sizeof range, "0x000000-0x%06X", static_cast<unsigned>(end - 1));
-  return std::string(kPartialReadPrefix) + range + kPartialReadSuffix;
+  return text::Format(kPartialReadText, {range});
 }
 
 void ShowPartialRead(Session& session, std::int32_t end) {
@@ -204,16 +248,17 @@ void ShowPartialRead(Session& session, std::int32_t end) {
 }
 
 bool ReadCommand(Session& session) {
-  Say(session, "开始执行读取芯片数据操作");
+  Say(session, text::Tr(kReadStartText));
   if (!SignatureCheck(session)) return false;
-  if (!session.protocol->ReadProgramCode(session.device.DeviceCapacity)) {
+  if (!Succeeded(session.lastFailure,
+                 session.protocol->ReadProgramCode(session.device.DeviceCapacity))) {
     const bool stopped = TransferStopped(session, TransferKind::Read);
-    if (!stopped) Say(session, "读取芯片数据操作失败!");
+    if (!stopped) Say(session, text::Tr(kReadFailedText));
     // The blocks read so far are in the buffer: what 保存 and 编程 take is what the dump shows.
     ShowPartialRead(session, session.protocol->TransferEnd());
     return false;
   }
-  Say(session, data::DataBuffHeadText("读取数据操作成功,读取到的数据区前6单元为:", session.buffer));
+  Say(session, text::Format(kReadDoneText, {data::DataBuffHeadText({}, session.buffer)}));
   View(session).SetDumpText(data::DisplayDataBuff(session.buffer, session.device.DeviceCapacity,
                                                   session.edition.dumpLayout, View(session)));
   return true;
@@ -225,9 +270,10 @@ bool LockCommand(Session& session) {
     if (EndedByStop(session)) return false;
     if (!signature.read) return false;
     if (!signature.matches) {
-      const std::string question =
-          std::string(kMismatchQuestion) + "\r\n" + SignaturesText(session, signature.text);
-      if (!AskToQuit(session, question)) Say(session, "加密操作终止");
+      if (!AskToQuit(session, MismatchQuestion(session, signature.text))) {
+        Say(session, text::Tr(kLockEndedText));
+      }
+      RecordWrongSignature(session, signature.text);
       return false;  // a mismatch never leads to writing lock bits
     }
     MarkSignatureMatched(session);
@@ -236,24 +282,29 @@ bool LockCommand(Session& session) {
 }
 
 bool RunCommand(Session& session) {
-  Say(session, "执行编程的相关功能......");
+  Say(session, text::Tr(kRunText));
   return true;
 }
 
 bool OnLineTestCommand(Session& session) {
-  Say(session, "正在测试联机操作");
-  const bool onLine = session.protocol->OnLineTest();
-  Say(session, onLine ? "联机测试成功" : "联机测试失败");
+  Say(session, text::Tr(kOnLineTestStartText));
+  const bool onLine = Succeeded(session.lastFailure, session.protocol->OnLineTest());
+  Say(session, text::Tr(onLine ? kOnLineTestDoneText : kOnLineTestFailedText));
   return onLine;
 }
 
 bool ResetMachineCommand(Session& session) {
-  Say(session, "正在进行复位机器操作");
-  if (session.bootLoader == nullptr || !session.bootLoader->ResetMachine()) {
-    Say(session, "复位机器失败");
+  Say(session, text::Tr(kResetStartText));
+  if (session.bootLoader == nullptr) {
+    Succeeded(session.lastFailure, link::FailureKind::Other);
+    Say(session, text::Tr(kResetFailedText));
     return false;
   }
-  Say(session, "复位机器成功");
+  if (!Succeeded(session.lastFailure, session.bootLoader->ResetMachine())) {
+    Say(session, text::Tr(kResetFailedText));
+    return false;
+  }
+  Say(session, text::Tr(kResetDoneText));
   ForgetDeviceSync(session);
   session.device.SignatureChecked = false;
   View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Yellow);

@@ -331,8 +331,12 @@ bool SaveProgramFile(Session& session, const std::string& path, std::uint32_t st
 bool FillBufferCommand(Session& session) {
   const std::optional<std::string> answer =
       session.view().AskText(text::Tr(kFillPrompt), text::Tr(kFillTitle), kFillPreset);
-  if (!answer || answer->empty()) return false;
-  const std::optional<double> number = data::ParseNumber(*answer);
+  return answer && FillBuffer(session, *answer);
+}
+
+bool FillBuffer(Session& session, const std::string& answer) {
+  if (answer.empty()) return false;
+  const std::optional<double> number = data::ParseNumber(answer);
   if (!number) {
     ShowError(session, text::Tr(kNotNumberText), text::Tr(kCheckSpacedTitle));
     return false;

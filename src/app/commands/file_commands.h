@@ -60,6 +60,8 @@ bool SaveProgramFile(Session& session, const std::string& path, std::uint32_t st
 // 填充缓冲区: asks for a byte value and fills the used part of the buffer with it. False when
 // nothing was filled: an empty answer, or one that is not a byte value (after its message).
 bool FillBufferCommand(Session& session);
+// The fill with its value given (batch mode's --fill), as if typed into the input box.
+bool FillBuffer(Session& session, const std::string& answer);
 // 编辑: announces itself and does nothing else.
 void EditCommand(Session& session);
 // 查找: no action.

@@ -6,6 +6,8 @@
 #include "app/reports/difference_report.h"
 #include "app/session/session.h"
 #include "app/session/setting_number.h"
+#include "app/texts/device_command_texts.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
@@ -22,37 +24,34 @@ namespace {
 // The runs a sparse plan skips hold whatever the chip held: unless this run erased it and found
 // it blank, each is checked blank (one cheap blank-check exchange per run) before anything is
 // programmed.
-bool SkippedRunsBlank(Session& session, const protocol::TransferPlan& plan) {
+link::Result SkippedRunsBlank(Session& session, const protocol::TransferPlan& plan) {
   for (const protocol::AddressRange& run : plan.blank) {
-    if (session.stop.Requested()) return false;
-    const std::optional<bool> blank = session.protocol->RangeBlank(run);
-    if (!blank) return false;
-    if (!*blank) {
-      session.view().ShowMessage({SkippedRunNotErasedText(run), text::Tr(session.edition.title),
-                                  platform::MessageIcon::Error});
-      return false;
+    if (session.stop.Requested()) return link::FailureKind::Stopped;
+    const link::Result blank = session.protocol->RangeBlank(run);
+    if (blank.kind() == link::FailureKind::NotBlank) {
+      const link::Failure failure = link::Told(blank.failure(), link::Notice::SkippedRunNotErased);
+      session.reporter.Found(failure);
+      return failure;
     }
+    if (!blank) return blank;
   }
-  return true;
+  return {};
 }
 
 }  // namespace
-
-std::string SkippedRunNotErasedText(const protocol::AddressRange& run) {
-  return "跳过的空白区 " + std::to_string(run.start) + "-" + std::to_string(run.last()) +
-         " 非空，未编程\r\n请先擦除芯片并查空。";
-}
 
 bool ProgramCapacity(Session& session) {
   const bool provenBlank = session.chipBlankness == Session::ChipBlankness::ProvenBlank;
   // From here on the chip holds the buffer's data, or part of it.
   session.chipBlankness = Session::ChipBlankness::Unknown;
   if (!session.sparseTransfer) {
-    return session.protocol->WriteProgramCode(session.device.DeviceCapacity);
+    return Succeeded(session.lastFailure,
+                     session.protocol->WriteProgramCode(session.device.DeviceCapacity));
   }
   const protocol::TransferPlan plan = CapacityPlan(session);
-  if (!provenBlank && !SkippedRunsBlank(session, plan)) return false;
-  return session.protocol->WriteProgramCode(plan);
+  if (!provenBlank && !Succeeded(session.lastFailure, SkippedRunsBlank(session, plan)))
+    return false;
+  return Succeeded(session.lastFailure, session.protocol->WriteProgramCode(plan));
 }
 
 void NoteErase(Session& session, bool erased) {
@@ -66,17 +65,19 @@ void NoteBlankCheck(Session& session, bool blank) {
 }
 
 bool VerifyCapacity(Session& session) {
-  const bool verified = session.sparseTransfer
-                            ? session.protocol->VerifyProgramCode(CapacityPlan(session))
-                            : session.protocol->VerifyProgramCode(session.device.DeviceCapacity);
+  const bool verified = Succeeded(
+      session.lastFailure,
+      session.sparseTransfer ? session.protocol->VerifyProgramCode(CapacityPlan(session))
+                             : session.protocol->VerifyProgramCode(session.device.DeviceCapacity));
   // The failing block's bytes are on this side already: the log says which ones differ.
   if (!verified) ReportMismatchedBlock(session);
   return verified;
 }
 
-std::string ProgramSuccessText(const Session& session, const char* success, bool verifyFollows) {
-  if (verifyFollows || !CapacityPlan(session).sparse()) return success;
-  return std::string(success) + kSkippedNotCheckedText;
+std::string ProgramSuccessText(const Session& session, const text::Text& success,
+                               bool verifyFollows) {
+  if (verifyFollows || !CapacityPlan(session).sparse()) return text::Tr(success);
+  return text::Format(kSkippedNotCheckedText, {text::Tr(success)});
 }
 
 void LoadSparseTransfer(Session& session) {

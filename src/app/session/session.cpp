@@ -10,8 +10,9 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
     : edition(editionOfRun),
       machine(machineOfRun),
       deviceTable(editionOfRun.buildDeviceTable()),
+      reporter(machineOfRun.view, editionOfRun.title, &lastFailure),
       commPort(
-          machineOfRun.port, machineOfRun.view, text::Tr(editionOfRun.title),
+          machineOfRun.port, reporter,
           [this](int portNumber) {
             if (auto it = portPathOverrides.find(portNumber); it != portPathOverrides.end()) {
               return it->second;
@@ -22,13 +23,12 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
           machineOfRun.log) {
   commPort.SetOnOpened([this] { ForgetInsertedDevice(*this); });
   if (edition.family == ProtocolFamily::Programmer) {
-    protocol = std::make_unique<protocol::FrameProtocol>(commPort, machine.timing, machine.view,
-                                                         device, buffer, text::Tr(edition.title),
-                                                         edition.headerWaitMs, stop);
+    protocol = std::make_unique<protocol::FrameProtocol>(commPort, machine.timing, reporter, device,
+                                                         buffer, edition.headerWaitMs, stop);
     return;
   }
-  auto loader = std::make_unique<isp::IspProtocol>(commPort, machine.timing, machine.view, buffer,
-                                                   text::Tr(edition.title), stop);
+  auto loader =
+      std::make_unique<isp::IspProtocol>(commPort, machine.timing, reporter, buffer, stop);
   bootLoader = loader.get();
   protocol = std::move(loader);
 }

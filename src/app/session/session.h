@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/reports/failure_report.h"
 #include "app/session/edition.h"
 #include "data/data_buff.h"
 #include "devices/catalogue.h"
@@ -79,6 +80,9 @@ class Session {
   // Program and verify send only the blocks that hold data and prove the rest blank; off by
   // default, remembered by the window, given by --sparse in batch mode.
   bool sparseTransfer = false;
+  // How the link and the protocols tell the user what they do and what went wrong; it keeps the
+  // first failure of each command in lastFailure.
+  ViewReporter reporter;
   link::CommPort commPort;
   // The port number the user chose: read at start-up, set by the port options. It is what
   // shut-down saves; while it has failed to open, a device command tries it again first.
@@ -102,16 +106,20 @@ class Session {
   // The device label's caption: "AT89SXX" until a device is set up.
   std::string deviceLabel = "AT89SXX";
 
-  // Batch mode: whether a fault box has been shown in this run. A command then ends before its
-  // next step, where the window's flows go on; unset in the window.
-  std::function<bool()> faultShown;
+  // Batch mode: a command ends at the first failure found (lastFailure), before its next step,
+  // where the window's flows go on.
+  bool endAtFirstFailure = false;
+  // Batch mode's answer to the question whether to quit on a signature that does not match
+  // (--continue answers no); the window asks the user when it is empty.
+  std::optional<bool> quitAtSignatureMismatch;
   // What this run has proved of the chip: erased, then found blank over the whole device, with
   // nothing programmed since. One batch run; one command of the window.
   enum class ChipBlankness { Unknown, Erased, ProvenBlank };
   ChipBlankness chipBlankness = ChipBlankness::Unknown;
 
-  // The failure that ended the last command, as a value; kind None after a command that did
-  // what it said. Execute clears it as a command starts.
+  // The failure that ended the last command, as a value: the first one found while it ran;
+  // kind None after a command that did what it said. Execute, and batch mode before each
+  // command word, clear it as a command starts.
   link::Failure lastFailure;
 
   // True while a command runs; a second command is refused until it ends.

@@ -1,0 +1,168 @@
+#include "app/reports/failure_report.h"
+
+#include <utility>
+
+#include "app/texts/failure_texts.h"
+#include "text/text.h"
+
+namespace corvane::app {
+
+namespace {
+
+using link::Notice;
+using platform::MessageIcon;
+using Where = FailureTelling::Where;
+
+std::string Decimal(const std::optional<std::uint32_t>& value) {
+  return std::to_string(value.value_or(0));
+}
+
+FailureTelling Line(std::string text) {
+  return {Where::OperationLine, {std::move(text), {}}};
+}
+
+FailureTelling Box(std::string text, std::string title, MessageIcon icon = MessageIcon::None) {
+  return {Where::Box, {std::move(text), std::move(title), icon}};
+}
+
+// The boxes the link and the boot loader's records headline 请检查 with an error icon.
+FailureTelling CheckBox(std::string text) {
+  return Box(std::move(text), text::Tr(kFailureCheckTitle), MessageIcon::Error);
+}
+
+FailureTelling AttentionBox(std::string text) {
+  return Box(std::move(text), text::Tr(kFailureAttentionTitle), MessageIcon::Error);
+}
+
+std::string MissingPortText(const link::Failure& failure) {
+#ifdef _WIN32
+  (void)failure;
+  return text::Tr(kMissingPortText);
+#else
+  return text::Format(kMissingPortPathText, {Decimal(failure.number), failure.path});
+#endif
+}
+
+}  // namespace
+
+FailureTelling TellFailure(const link::Failure& failure, const std::string& programTitle) {
+  const std::string number = Decimal(failure.number);
+  switch (failure.notice) {
+    case Notice::None:
+      return {};
+    case Notice::PortNotReady:
+      return Line(text::Tr(kPortNotReadyText));
+    case Notice::PortMissing:
+      return Box(MissingPortText(failure), programTitle);
+    case Notice::PortBusy:
+      return Box(text::Tr(kBusyPortText), programTitle);
+    case Notice::HeaderTimeout:
+      return CheckBox(text::Tr(kHeaderTimeoutText));
+    case Notice::BodyTimeout:
+      return CheckBox(text::Tr(kBodyTimeoutText));
+    case Notice::BusyTooLong:
+      return CheckBox(text::Tr(kBusyTooLongText));
+    case Notice::BadHead:
+      return AttentionBox(text::Tr(kBadHeadText));
+    case Notice::WrongDeviceCode:
+      return AttentionBox(text::Tr(kDeviceCodeText));
+    case Notice::BadChecksum:
+      return AttentionBox(text::Tr(kBadChecksumText));
+    case Notice::StrayReply:
+      return AttentionBox(text::Tr(kUnaskedReplyText));
+    case Notice::OnLineError:
+      return AttentionBox(text::Format(kOnLineErrorText, {number}));
+    case Notice::SelectError:
+      return CheckBox(text::Format(kSelectErrorText, {number}));
+    case Notice::SignatureError:
+      return CheckBox(text::Format(kSignatureErrorText, {number}));
+    case Notice::EraseError:
+      return CheckBox(text::Format(kEraseErrorText, {number}));
+    case Notice::BlankCheckError:
+      return CheckBox(text::Format(kBlankCheckErrorText, {number}));
+    case Notice::LockError:
+      return CheckBox(text::Format(kLockErrorText, {number}));
+    case Notice::ReadError:
+      return CheckBox(text::Format(kReadErrorText, {number}));
+    case Notice::WriteError:
+      return CheckBox(text::Format(kWriteErrorText, {number, Decimal(failure.address)}));
+    case Notice::SelectMismatch:
+      return Box(text::Tr(kSelectMismatchText), programTitle);
+    case Notice::NotBlank:
+      return Box(text::Tr(kNotBlankText), programTitle);
+    case Notice::VerifyMismatch:
+      return Box(text::Format(kVerifyMismatchText, {Decimal(failure.address)}), programTitle);
+    case Notice::SkippedRunNotBlank:
+      return Box(
+          text::Format(kSkippedRunNotBlankText, {Decimal(failure.address), Decimal(failure.last)}),
+          programTitle);
+    case Notice::SkippedRunNotErased:
+      return Box(
+          text::Format(kSkippedRunNotErasedText, {Decimal(failure.address), Decimal(failure.last)}),
+          programTitle, MessageIcon::Error);
+    case Notice::NoReply:
+      return Box(text::Tr(kNoReplyText), programTitle);
+    case Notice::WrongBaud:
+      return CheckBox(text::Tr(kWrongBaudText));
+    case Notice::ReopenFailed:
+      return Line(text::Tr(kReopenFailedText));
+    case Notice::ResetReopenFailed:
+      return Line(text::Tr(kResetReopenFailedText));
+    case Notice::EraseFailed:
+      return CheckBox(text::Tr(kEraseFailedText));
+    case Notice::SignatureFailed:
+      return CheckBox(text::Tr(kSignatureFailedText));
+    case Notice::StatusRefused:
+      return CheckBox(text::Tr(kStatusRefusedText));
+    case Notice::StatusNoReply:
+      return CheckBox(text::Tr(kStatusNoReplyText));
+    case Notice::LockRefused:
+      return CheckBox(text::Tr(kLockRefusedText));
+    case Notice::LockNoReply:
+      return CheckBox(text::Tr(kLockNoReplyText));
+    case Notice::BlankTimeout:
+      return Box(text::Tr(kBlankTimeoutText), programTitle);
+    case Notice::ProgramRefused:
+      return CheckBox(text::Tr(kProgramRefusedText));
+    case Notice::GarbledData:
+      return CheckBox(text::Tr(kGarbledDataText));
+  }
+  return {};
+}
+
+bool Succeeded(link::Failure& record, const link::Result& result) {
+  if (!result && !record) record = result.failure();
+  return result.ok();
+}
+
+ViewReporter::ViewReporter(platform::MainView& view, const text::Text& programTitle,
+                           link::Failure* record)
+    : view_(view),
+      programTitle_([&programTitle] { return text::Tr(programTitle); }),
+      record_(record) {}
+
+ViewReporter::ViewReporter(platform::MainView& view, std::string programTitle,
+                           link::Failure* record)
+    : view_(view), programTitle_([programTitle] { return programTitle; }), record_(record) {}
+
+void ViewReporter::Found(const link::Failure& failure) {
+  // The first failure of a command is its cause; what follows tells of it again.
+  if (record_ != nullptr && !*record_) *record_ = failure;
+  const FailureTelling telling = TellFailure(failure, programTitle_());
+  switch (telling.where) {
+    case Where::Nowhere:
+      return;
+    case Where::OperationLine:
+      view_.SetOperationLine(telling.message.text);
+      return;
+    case Where::Box:
+      view_.ShowMessage(telling.message);
+      return;
+  }
+}
+
+void ViewReporter::OnLineSucceeded() {
+  view_.ShowMessage({text::Tr(kOnLineSuccessText), programTitle_()});
+}
+
+}  // namespace corvane::app

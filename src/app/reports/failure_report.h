@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "link/failure.h"
+#include "link/reporter.h"
+#include "platform/main_view.h"
+#include "text/text.h"
+
+namespace corvane::app {
+
+// How the user is told of a failure: its message box, or a line on the operation line; nothing
+// for a failure with no notice of its own (a stop, or one its caller words).
+struct FailureTelling {
+  enum class Where { Nowhere, OperationLine, Box };
+  Where where = Where::Nowhere;
+  platform::MessageRequest message;  // the line's text is message.text
+};
+
+// The one place a failure becomes words: its exact text, title and icon. `programTitle` is the
+// title of the boxes the program words as its own (the edition's title).
+FailureTelling TellFailure(const link::Failure& failure, const std::string& programTitle);
+
+// Whether a step succeeded. A failure not yet in `record` (a stop, one a step words itself)
+// goes there: the first failure of a command is its cause.
+bool Succeeded(link::Failure& record, const link::Result& result);
+
+// The link and protocols' reporting port over the window's view: failures told as TellFailure
+// says, at the moment they are found, and the first one of each command kept in `record`.
+class ViewReporter : public link::Reporter {
+ public:
+  // The program's title, said in the interface's language of the moment each time.
+  ViewReporter(platform::MainView& view, const text::Text& programTitle,
+               link::Failure* record = nullptr);
+  // A title fixed in its words.
+  ViewReporter(platform::MainView& view, std::string programTitle, link::Failure* record = nullptr);
+
+  void SetOperationLine(const std::string& text) override { view_.SetOperationLine(text); }
+  void ProgressStart(int maximum) override { view_.ProgressStart(maximum); }
+  void ProgressStep(int value, int percent) override { view_.ProgressStep(value, percent); }
+  void ProgressFinish(bool showFull) override { view_.ProgressFinish(showFull); }
+  void SetSpinner(const std::string& text) override { view_.SetSpinner(text); }
+  void HideSpinner() override { view_.HideSpinner(); }
+  void SetPortLabel(const std::string& text) override { view_.SetPortLabel(text); }
+  void Found(const link::Failure& failure) override;
+  void OnLineSucceeded() override;
+
+ private:
+  platform::MainView& view_;
+  std::function<std::string()> programTitle_;
+  link::Failure* record_;
+};
+
+}  // namespace corvane::app
