@@ -196,6 +196,10 @@ const OptionRow kOptions[] = {
      kEveryProgram, OptionUse::Batch, "", &Flag<&BatchOptions::sparse>},
     {"--verbose", "", "trace what is sent and received, in hexadecimal, on stderr", kEveryProgram,
      OptionUse::Batch, "", &Flag<&BatchOptions::verbose>},
+    {"--json", "",
+     "write every event (start, steps, progress, texts, summary) as one JSON\n"
+     "object a line on stdout, and nothing else there",
+     kEveryProgram, OptionUse::Batch, "", &Flag<&BatchOptions::json>},
     {"--job", "FILE",
      "run a production job: its device, image, steps and serial numbers\n"
      "(options may not contradict it)",
@@ -311,6 +315,10 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
   const bool compareCommand =
       std::any_of(options.commands.begin(), options.commands.end(),
                   [](const BatchCommand& c) { return c.name == "compare"; });
+  // A job's chips report through their own lines, which have no events yet.
+  if (options.json && (options.job || options.exportResults)) {
+    return "--json does not go with --job or --export-results";
+  }
   // A job's chips each run their own compare: one file could hold only the last chip's list.
   if (options.diff && options.job) return "--diff does not go with --job: each chip would write it";
   if (options.diff && !compareCommand) return "--diff writes what compare finds: add compare";

@@ -21,10 +21,18 @@ std::string DigitsOf(std::uint32_t value, int bytes) {
 
 }  // namespace
 
-std::string BufferChecksumText(const Session& session) {
-  const auto capacity = static_cast<std::size_t>(std::clamp<std::int32_t>(
+std::size_t ChecksummedBytes(const Session& session) {
+  return static_cast<std::size_t>(std::clamp<std::int32_t>(
       session.device.DeviceCapacity, 0, static_cast<std::int32_t>(data::DataBuff::kCells - 1)));
-  const data::BufferChecksum checksum = data::ChecksumOf(session.buffer.Head(capacity));
+}
+
+data::BufferChecksum DeviceChecksum(const Session& session) {
+  return data::ChecksumOf(session.buffer.Head(ChecksummedBytes(session)));
+}
+
+std::string BufferChecksumText(const Session& session) {
+  const std::size_t capacity = ChecksummedBytes(session);
+  const data::BufferChecksum checksum = DeviceChecksum(session);
   return "缓冲区校验和(" + std::to_string(capacity) + "字节):累加和 " + DigitsOf(checksum.sum, 2) +
          ",CRC-32 " + DigitsOf(checksum.crc32, 4);
 }

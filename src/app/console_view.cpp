@@ -19,29 +19,8 @@ std::string OneLine(const std::string& text) {
   return line;
 }
 
-}  // namespace
-
-void ConsoleView::SetOperationLine(const std::string& text) {
-  lastSaid_ = text;
-  if (!muted) out_ << text << '\n' << std::flush;
-}
-
-void ConsoleView::AddLogNote(const std::string& text) {
-  if (!muted) out_ << text << '\n' << std::flush;
-}
-
-platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest& request) {
-  // The select's own mismatch box is a plain one, yet the programmer has the wrong device. A
-  // warning says that something was not done as asked (part of a file skipped).
-  if (request.icon == platform::MessageIcon::Error ||
-      request.icon == platform::MessageIcon::Warning ||
-      request.text == protocol::kSelectMismatchText) {
-    faultShown_ = true;
-    lastFault_ = OneLine(request.text);
-  }
-  lastSaid_ = OneLine(request.text);
-  if (!muted) out_ << '[' << request.title << "] " << OneLine(request.text) << '\n' << std::flush;
-  switch (request.buttons) {
+platform::MessageAnswer AnswerTo(platform::MessageButtons buttons, bool goOnAtQuestions) {
+  switch (buttons) {
     case platform::MessageButtons::YesNo:
     case platform::MessageButtons::YesNoCancel:
       return goOnAtQuestions ? platform::MessageAnswer::No : platform::MessageAnswer::Yes;
@@ -55,13 +34,56 @@ platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest&
   return platform::MessageAnswer::Ok;
 }
 
+}  // namespace
+
+void ConsoleView::SetOperationLine(const std::string& text) {
+  lastSaid_ = text;
+  if (muted) return;
+  if (json != nullptr) {
+    json->OperationLine(text);
+  } else {
+    out_ << text << '\n' << std::flush;
+  }
+}
+
+void ConsoleView::AddLogNote(const std::string& text) {
+  if (muted) return;
+  if (json != nullptr) {
+    json->LogNote(text);
+  } else {
+    out_ << text << '\n' << std::flush;
+  }
+}
+
+platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest& request) {
+  // The select's own mismatch box is a plain one, yet the programmer has the wrong device. A
+  // warning says that something was not done as asked (part of a file skipped).
+  if (request.icon == platform::MessageIcon::Error ||
+      request.icon == platform::MessageIcon::Warning ||
+      request.text == protocol::kSelectMismatchText) {
+    faultShown_ = true;
+    lastFault_ = OneLine(request.text);
+  }
+  lastSaid_ = OneLine(request.text);
+  const platform::MessageAnswer answer = AnswerTo(request.buttons, goOnAtQuestions);
+  if (muted) return answer;
+  if (json != nullptr) {
+    json->Box(request, answer);
+  } else {
+    out_ << '[' << request.title << "] " << OneLine(request.text) << '\n' << std::flush;
+  }
+  return answer;
+}
+
 void ConsoleView::ProgressStart(int) {
   lastPercent_ = -1;
   if (progressBar_ && !muted) DrawBar(0);
 }
 
 void ConsoleView::ProgressStep(int, int percent) {
-  if (progressBar_ && !muted && percent != lastPercent_) DrawBar(percent);
+  if (muted) return;
+  if (json != nullptr) json->Progress(percent);
+  if (progressBar_ && percent != lastPercent_) DrawBar(percent);
 }
 
 void ConsoleView::ProgressFinish(bool showFull) {

@@ -4,13 +4,14 @@
 #include <ostream>
 #include <string>
 
+#include "app/json_events.h"
 #include "platform/main_view.h"
 
 namespace corvane::app {
 
 // The batch mode's window: the operation line and every message box become lines on `out`
-// ("[title] text"), progress a bar on `err` when that is a terminal. Questions get the answer
-// the command line chose; other boxes their first button.
+// ("[title] text"), or JSON events when `json` is set; progress a bar on `err` when that is a
+// terminal. Questions get the answer the command line chose; other boxes their first button.
 class ConsoleView : public platform::MainView {
  public:
   ConsoleView(std::ostream& out, std::ostream& err, bool progressBar)
@@ -57,6 +58,8 @@ class ConsoleView : public platform::MainView {
   // While set, nothing is written (the set-up before the first command).
   bool muted = false;
   std::optional<std::string> textAnswer;
+  // --json: every line becomes an event here, and progress too.
+  JsonEvents* json = nullptr;
 
  private:
   void DrawBar(int percent);
