@@ -157,7 +157,6 @@ void JsonEvents::RunStarted(const RunStart& start) {
 
 void JsonEvents::StepStarted(std::string_view step) {
   state_->steps.push_back({std::string(step), state_->clock.NowMs(), std::nullopt, 0, {}});
-  state_->lastProgressMs.reset();
   Json object = state_->Event("step_start");
   object["step"] = step;
   WriteLine(state_->out, object);

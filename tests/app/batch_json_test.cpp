@@ -155,7 +155,7 @@ TEST_F(JsonRun, ASuccessfulAutoTellsEverythingAsObjects) {
   EXPECT_EQ(Only(events, "message").back().at("step"), "auto");
   EXPECT_EQ(said, textLines);
 
-  // Progress: of the load and of auto's transfers, never two within the throttle in one step.
+  // Progress: of the load and of auto's transfers, never two within the throttle.
   const Events progress = Only(events, "progress");
   ASSERT_GE(progress.size(), 2u);
   EXPECT_EQ(progress.back().at("step"), "auto");
@@ -163,7 +163,7 @@ TEST_F(JsonRun, ASuccessfulAutoTellsEverythingAsObjects) {
     EXPECT_TRUE(progress[i].at("step") == "load" || progress[i].at("step") == "auto");
     EXPECT_GE(progress[i].at("percent").get<int>(), 0);
     EXPECT_LE(progress[i].at("percent").get<int>(), 100);
-    if (i > 0 && progress[i].at("step") == progress[i - 1].at("step")) {
+    if (i > 0) {
       EXPECT_GE(progress[i].at("time_ms").get<long>() - progress[i - 1].at("time_ms").get<long>(),
                 JsonEvents::kProgressEveryMs);
     }
@@ -192,6 +192,24 @@ TEST_F(JsonRun, ASuccessfulAutoTellsEverythingAsObjects) {
   EXPECT_TRUE(err.str().empty()) << err.str();
 }
 
+// A long paced read reports its progress steadily, a few times a second of the session's clock
+// and never more, however many blocks go by.
+TEST_F(JsonRun, ProgressIsThrottledOnTheSessionsClock) {
+  programmer.knobs.paced = true;
+  ASSERT_EQ(Run({"--simulate", "--device", "ST27C512", "read"}), kBatchSucceeded) << err.str();
+  const Events events = Parsed();
+  const long readMs = StepEnd(events, "read").at("duration_ms");
+  ASSERT_GT(readMs, 2000) << "64 KiB at the line's pace";
+  const Events progress = Only(events, "progress");
+  EXPECT_LE(static_cast<long>(progress.size()), readMs / JsonEvents::kProgressEveryMs + 1);
+  EXPECT_GE(static_cast<long>(progress.size()), readMs / JsonEvents::kProgressEveryMs / 2);
+  for (std::size_t i = 1; i < progress.size(); ++i) {
+    EXPECT_LE(progress[i - 1].at("percent").get<int>(), progress[i].at("percent").get<int>());
+  }
+  ASSERT_TRUE(events.back().at("chip_checksum").is_object()) << "a read proves what the chip holds";
+  EXPECT_EQ(events.back().at("chip_checksum").at("bytes"), 65536);
+}
+
 // A cell that will not take its byte: verify fails, and the run says which step, with what.
 TEST_F(JsonRun, AVerifyMismatchEndsItsStepWithTheFailure) {
   programmer.knobs.disturbedCell = 0x10;
@@ -215,6 +233,31 @@ TEST_F(JsonRun, AVerifyMismatchEndsItsStepWithTheFailure) {
   EXPECT_EQ(summary.at("failed_step"), "verify");
   EXPECT_EQ(summary.at("failure"), verify.at("failure"));
   EXPECT_TRUE(summary.at("chip_checksum").is_null()) << "the chip holds what program left";
+}
+
+// A question box is reported with its title, icon and the answer batch mode gave it.
+TEST_F(JsonRun, ABoxCarriesItsIconAndTheAnswerGiven) {
+  programmer.knobs.signature = std::array<std::uint8_t, 3>{0x1E, 0x51, 0x06};
+  const struct {
+    bool goOn;
+    const char* answer;
+    int status;
+  } cases[] = {{false, "yes", kBatchFailed}, {true, "no", kBatchSucceeded}};
+  for (const auto& c : cases) {
+    std::vector<std::string> line = {"--simulate", "--device", "AT89C2051", "erase"};
+    if (c.goOn) line.push_back("--continue");
+    EXPECT_EQ(Run(line), c.status) << c.answer;
+    const Events boxes = Only(Parsed(), "message");
+    const auto box = std::find_if(boxes.begin(), boxes.end(),
+                                  [](const Json& m) { return m.at("kind") == "box"; });
+    ASSERT_NE(box, boxes.end()) << out.str();
+    EXPECT_EQ(box->at("title"), "请选择");
+    EXPECT_EQ(box->at("icon"), "question");
+    EXPECT_EQ(box->at("answer"), c.answer);
+    EXPECT_EQ(box->at("step"), "erase");
+    EXPECT_NE(box->at("text").get<std::string>().find('\n'), std::string::npos)
+        << "the text keeps its line break";
+  }
 }
 
 // No reply at all: the erase waits out its time on the fake clock and fails.
