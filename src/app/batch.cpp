@@ -131,10 +131,10 @@ class Steps {
   // The failure a step left, never "none" for a step that did not pass.
   link::Failure FailureOf(StepResult result) const {
     if (result == StepResult::Pass || session_.lastFailure) return session_.lastFailure;
-    return {result == StepResult::Stopped ? link::FailureKind::Stopped : link::FailureKind::Other,
-            {},
-            {},
-            {}};
+    link::Failure failure;
+    failure.kind =
+        result == StepResult::Stopped ? link::FailureKind::Stopped : link::FailureKind::Other;
+    return failure;
   }
 
   Session& session_;
@@ -173,19 +173,22 @@ int SelectDevice(Session& session, const BatchOptions& options,
   return kBatchSucceeded;
 }
 
+// The number the emulator or a device path given outright is opened as.
+constexpr int kOverriddenPort = 1;
+
 // The port: the emulator, the one named, else the saved one; its number, 0 after a usage error.
 int ChoosePort(Session& session, const BatchOptions& options,
                const platform::SettingsStore& settings, BatchIo io) {
   if (options.simulate) {
-    session.portPathOverrides[1] = "simulated";
-    return 1;
+    session.portPathOverrides[kOverriddenPort] = "simulated";
+    return kOverriddenPort;
   }
   if (options.port) {
     if (auto number = WholeNumber(*options.port); number && *number >= 1 && *number <= 255) {
       return *number;
     }
-    session.portPathOverrides[1] = *options.port;
-    return 1;
+    session.portPathOverrides[kOverriddenPort] = *options.port;
+    return kOverriddenPort;
   }
   const auto text = settings.Get(session.edition.title, kSettingsSection, kComPortKey);
   const long savedPort = text ? ParseSettingNumber(*text) : 0;
