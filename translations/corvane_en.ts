@@ -1751,6 +1751,13 @@ Erase the chip and blank-check it first.</translation>
         <comment>online_success</comment>
         <translation>Connected</translation>
     </message>
+    <message>
+        <source>write every event (start, steps, progress, texts, summary) as one JSON
+object a line on stdout, and nothing else there</source>
+        <comment>option_help_json</comment>
+        <translation>write every event (start, steps, progress, texts, summary) as one JSON
+object a line on stdout, and nothing else there</translation>
+    </message>
 </context>
 <context>
     <name>data</name>

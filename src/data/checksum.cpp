@@ -1,6 +1,9 @@
 #include "data/checksum.h"
 
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace corvane::data {
 
@@ -26,6 +29,15 @@ BufferChecksum ChecksumOf(std::span<const std::uint8_t> bytes) {
     crc = kCrcTable[(crc ^ byte) & 0xFFu] ^ (crc >> 8);
   }
   return {static_cast<std::uint16_t>(sum & 0xFFFFu), crc ^ 0xFFFFFFFFu};
+}
+
+std::optional<std::uint32_t> FileCrc32(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return ChecksumOf(bytes).crc32;
 }
 
 }  // namespace corvane::data

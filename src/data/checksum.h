@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 
 namespace corvane::data {
@@ -12,5 +14,8 @@ struct BufferChecksum {
 };
 
 BufferChecksum ChecksumOf(std::span<const std::uint8_t> bytes);
+
+// The CRC-32 of a file's bytes (as crc32 and zip compute it); none when it cannot be read.
+std::optional<std::uint32_t> FileCrc32(const std::filesystem::path& path);
 
 }  // namespace corvane::data

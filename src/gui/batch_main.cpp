@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/batch/batch.h"
 #include "app/batch/console_beeper.h"
+#include "app/batch/json_events.h"
 #include "emulator/built_in.h"
 #include "emulator/emulated_port.h"
 #include "gui/gang_main.h"
@@ -30,6 +32,10 @@ int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
   const app::BatchParse parse = app::ParseBatchArguments(args, edition);
   if (!parse.options) {
     std::cerr << edition.programName << ": " << parse.error << '\n';
+    // The line did not parse, so only the word itself tells that a machine reads the output.
+    if (std::find(args.begin(), args.end(), "--json") != args.end()) {
+      app::JsonEvents::UsageError(std::cout, edition.programName, parse.error);
+    }
     return app::kBatchUsageError;
   }
   if (parse.options->help) {
@@ -55,13 +61,16 @@ int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
   platform::qt::StopSignals stopSignals;
   app::BatchIo io{std::cout, std::cerr, errorsOnTerminal};
   io.watchStop = [&stopSignals](platform::StopRequest* request) { stopSignals.Watch(request); };
+  io.exitStatus = [&stopSignals](int status) {
+    return status == app::kBatchStopped && stopSignals.Caught() != 0 ? 128 + stopSignals.Caught()
+                                                                     : status;
+  };
   const int status =
       production::IsProductionRun(*parse.options)
           ? production::RunJobBatch(*parse.options, edition, port, timing.timing(), settings,
                                     beeper, io)
           : app::RunBatch(*parse.options, edition, port, timing.timing(), settings, beeper, io);
-  if (status == app::kBatchStopped && stopSignals.Caught() != 0) return 128 + stopSignals.Caught();
-  return status;
+  return io.exitStatus(status);
 }
 
 }  // namespace corvane::gui

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/batch/gang.h"
+#include "app/batch/json_events.h"
 #include "platform/port_map.h"
 #include "platform/qt/qt_settings_store.h"
 
@@ -58,6 +59,8 @@ struct Stream {
   int target = STDOUT_FILENO;
   std::string pending;
   std::string lastLine;
+  // --json on stdout: each line an object with its station's name in it, not before it.
+  bool json = false;
 
   void Relay(const std::string& label, std::string_view bytes) {
     pending.append(bytes);
@@ -75,15 +78,19 @@ struct Stream {
   }
   void Line(const std::string& label, std::string_view line) {
     if (!line.empty()) lastLine = line;
-    WriteAll(target, "[" + label + "] " + std::string(line) + "\n");
+    if (json) {
+      if (!line.empty()) WriteAll(target, app::WithStation(line, label) + "\n");
+    } else {
+      WriteAll(target, "[" + label + "] " + std::string(line) + "\n");
+    }
   }
 };
 
 struct Child {
   app::GangStation station;
   pid_t pid = -1;
-  Stream out{-1, STDOUT_FILENO, {}, {}};
-  Stream err{-1, STDERR_FILENO, {}, {}};
+  Stream out{-1, STDOUT_FILENO, {}, {}, false};
+  Stream err{-1, STDERR_FILENO, {}, {}, false};
   int status = -1;
 };
 
@@ -213,6 +220,7 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
     const std::string twice = app::SameDeviceTwice(options.gang, DevicesOf(options.gang, edition));
     if (!twice.empty()) {
       std::cerr << edition.programName << ": " << twice << '\n';
+      if (options.json) app::JsonEvents::UsageError(std::cout, edition.programName, twice);
       return app::kBatchUsageError;
     }
   }
@@ -228,6 +236,7 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
   std::vector<Child> children;
   for (const app::GangStation& station : options.gang) {
     children.push_back(Child{station});
+    children.back().out.json = options.json;
   }
   for (Child& child : children) {
     if (!Start(child, program, app::StationArguments(args, child.station, options.simulate))) {
@@ -242,12 +251,19 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
   for (const Child& child : children) {
     outcomes.push_back({child.station.label, child.status, child.out.lastLine, child.err.lastLine});
   }
-  for (const std::string& line : app::GangSummary(outcomes)) std::cout << line << '\n';
+  const int status = app::GangExitStatus(outcomes, stopSignal);
+  if (options.json) {
+    std::vector<app::StationEnd> ends;
+    for (const Child& child : children) ends.push_back({child.station.label, child.status});
+    std::cout << app::GangFinishedLine(ends, status) << '\n';
+  } else {
+    for (const std::string& line : app::GangSummary(outcomes)) std::cout << line << '\n';
+  }
   std::cout << std::flush;
   if (const std::string failed = app::GangFailedLine(outcomes); !failed.empty()) {
     std::cerr << edition.programName << ": " << failed << '\n';
   }
-  return app::GangExitStatus(outcomes, stopSignal);
+  return status;
 }
 
 }  // namespace corvane::gui

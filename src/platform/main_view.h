@@ -14,6 +14,8 @@ struct MessageRequest {
   std::string title;
   MessageIcon icon = MessageIcon::None;
   MessageButtons buttons = MessageButtons::Ok;
+  // The answer already given on the command line: a view without a user takes it.
+  std::optional<MessageAnswer> answered = std::nullopt;
 };
 
 // Text colours the device label takes: yellow after set-up, blue once the signature matched.

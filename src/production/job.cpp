@@ -258,15 +258,6 @@ std::string WriteJob(const Job& job, const std::filesystem::path& path) {
   return {};
 }
 
-std::optional<std::uint32_t> FileCrc32(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                        std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return data::ChecksumOf(bytes).crc32;
-}
-
 std::string Crc32Text(std::uint32_t crc) {
   char text[9];
   std::snprintf(text, sizeof text, "%08x", crc);

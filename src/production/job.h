@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/checksum.h"
 #include "production/serial_number.h"
 
 namespace corvane::production {
@@ -54,8 +55,8 @@ std::string WriteJob(const Job& job, const std::filesystem::path& path);
 // A number as a job writes it: decimal, or 0x before hex digits.
 std::optional<std::uint64_t> ParseJobNumber(const std::string& text);
 
-// The CRC-32 of a file's bytes (as crc32 and zip compute it); none when it cannot be read.
-std::optional<std::uint32_t> FileCrc32(const std::filesystem::path& path);
+// The CRC-32 of a file's bytes, as a job records it and a --json run reports it.
+using data::FileCrc32;
 // Eight lower-case hex digits.
 std::string Crc32Text(std::uint32_t crc);
 

@@ -9,13 +9,16 @@
 #include <utility>
 
 #include "app/batch/console_view.h"
+#include "app/batch/json_events.h"
 #include "app/commands/commands.h"
 #include "app/commands/device_commands.h"
 #include "app/commands/file_commands.h"
+#include "app/reports/buffer_report.h"
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
 #include "app/session/setting_number.h"
 #include "app/session/startup.h"
+#include "data/checksum.h"
 #include "data/file_formats.h"
 #include "data/fill_value.h"
 #include "data/program_file.h"
@@ -92,6 +95,54 @@ int Stopped(Session& session) {
   return kBatchStopped;
 }
 
+// A usage error: its line on stderr and, under --json, its one object on stdout.
+int UsageError(const Session& session, const BatchOptions& options, BatchIo io,
+               const std::string& message) {
+  io.err << session.edition.programName << ": " << message << '\n';
+  if (options.json) JsonEvents::UsageError(io.out, session.edition.programName, message);
+  return kBatchUsageError;
+}
+
+// Runs the run's steps one by one; under --json each is announced, timed and ended with the
+// failure that ended it.
+class Steps {
+ public:
+  Steps(Session& session, JsonEvents* json) : session_(session), json_(json) {}
+
+  int Run(std::string_view name, const std::function<int()>& body) {
+    session_.lastFailure = {};
+    if (json_ != nullptr) json_->StepStarted(name);
+    const int status = body();
+    if (json_ != nullptr) {
+      const StepResult result = status == kBatchSucceeded ? StepResult::Pass
+                                : status == kBatchStopped ? StepResult::Stopped
+                                                          : StepResult::Fail;
+      json_->StepEnded(result, FailureOf(result));
+    }
+    return status;
+  }
+
+  // What the chip is now known to hold, or that it is known no longer.
+  void ChipHoldsTheBuffer(bool known) {
+    if (json_ == nullptr) return;
+    json_->ChipChecksum(known ? std::optional(DeviceChecksum(session_)) : std::nullopt,
+                        ChecksummedBytes(session_));
+  }
+
+ private:
+  // The failure a step left, never "none" for a step that did not pass.
+  link::Failure FailureOf(StepResult result) const {
+    if (result == StepResult::Pass || session_.lastFailure) return session_.lastFailure;
+    link::Failure failure;
+    failure.kind =
+        result == StepResult::Stopped ? link::FailureKind::Stopped : link::FailureKind::Other;
+    return failure;
+  }
+
+  Session& session_;
+  JsonEvents* json_;
+};
+
 // The device: the one named, else the saved one.
 int SelectDevice(Session& session, const BatchOptions& options,
                  const platform::SettingsStore& settings, ConsoleView& view, BatchIo io) {
@@ -112,9 +163,9 @@ int SelectDevice(Session& session, const BatchOptions& options,
     if (!inRange ||
         !devices::FindDeviceByIndex(session.deviceTable, static_cast<std::int32_t>(index))) {
       // As stored: the number read from it may have been cut to fit.
-      io.err << edition.programName << ": the saved device (" << text.value_or("none")
-             << ") is not one of this program's; give --device NAME\n";
-      return kBatchUsageError;
+      return UsageError(session, options, io,
+                        "the saved device (" + text.value_or("none") +
+                            ") is not one of this program's; give --device NAME");
     }
     session.device.SelectedDeviceIndex = static_cast<std::int16_t>(index);
   }
@@ -124,89 +175,124 @@ int SelectDevice(Session& session, const BatchOptions& options,
   return kBatchSucceeded;
 }
 
-// The port: the emulator, the one named, else the saved one.
-int OpenPort(Session& session, const BatchOptions& options, const platform::SettingsStore& settings,
-             BatchIo io) {
-  const Edition& edition = session.edition;
-  int portNumber = 1;
+// The number the emulator or a device path given outright is opened as.
+constexpr int kOverriddenPort = 1;
+
+// The port: the emulator, the one named, else the saved one; its number, 0 after a usage error.
+int ChoosePort(Session& session, const BatchOptions& options,
+               const platform::SettingsStore& settings, BatchIo io) {
   if (options.simulate) {
-    session.portPathOverrides[portNumber] = "simulated";
-  } else if (options.port) {
+    session.portPathOverrides[kOverriddenPort] = "simulated";
+    return kOverriddenPort;
+  }
+  if (options.port) {
     if (auto number = WholeNumber(*options.port); number && *number >= 1 && *number <= 255) {
-      portNumber = *number;
-    } else {
-      // A path given outright is no port number's: its failure names the path, not how Com1
-      // maps to a device.
-      std::error_code error;
-      if (!std::filesystem::exists(data::PathFromUtf8(*options.port), error)) {
-        io.err << edition.programName << ": --port " << *options.port << ": no such device\n";
-        return kBatchFailed;
-      }
-      session.portPathOverrides[portNumber] = *options.port;
+      return *number;
     }
-  } else {
-    const auto text = settings.Get(edition.settingsApplication, kSettingsSection, kComPortKey);
-    const long savedPort = text ? ParseSettingNumber(*text) : 0;
-    if (savedPort < 1 || savedPort > 255) {
-      io.err << edition.programName << ": no port saved yet; give --port N or --port PATH\n";
-      return kBatchUsageError;
+    session.portPathOverrides[kOverriddenPort] = *options.port;
+    return kOverriddenPort;
+  }
+  const auto text =
+      settings.Get(session.edition.settingsApplication, kSettingsSection, kComPortKey);
+  const long savedPort = text ? ParseSettingNumber(*text) : 0;
+  if (savedPort < 1 || savedPort > 255) {
+    UsageError(session, options, io, "no port saved yet; give --port N or --port PATH");
+    return 0;
+  }
+  return static_cast<int>(savedPort);
+}
+
+int OpenPort(Session& session, const BatchOptions& options, int portNumber, BatchIo io) {
+  const Edition& edition = session.edition;
+  if (options.port && !options.simulate && session.portPathOverrides.contains(portNumber)) {
+    // A path given outright is no port number's: its failure names the path, not how Com1
+    // maps to a device.
+    std::error_code error;
+    if (!std::filesystem::exists(data::PathFromUtf8(*options.port), error)) {
+      io.err << edition.programName << ": --port " << *options.port << ": no such device\n";
+      session.lastFailure.kind = link::FailureKind::PortNotReady;
+      return kBatchFailed;
     }
-    portNumber = static_cast<int>(savedPort);
   }
   if (!session.commPort.InitCommPort(static_cast<std::uint8_t>(portNumber))) {
     io.err << edition.programName << ": cannot open ";
     if (options.port) io.err << "--port " << *options.port << " (";
     io.err << session.commPort.PathOf(portNumber) << (options.port ? ")\n" : "\n");
+    session.lastFailure.kind = link::FailureKind::PortNotReady;
     return kBatchFailed;
   }
   return kBatchSucceeded;
 }
 
+// The buffer: the file, over the fill.
+int LoadBuffer(Session& session, const BatchOptions& options, const ConsoleView& view, BatchIo io,
+               std::uint8_t background) {
+  const Edition& edition = session.edition;
+  const LoadOutcome outcome = LoadProgramFile(
+      session, *options.load, text::Tr(edition.hexAddressText), background, options.loadOffset);
+  if (outcome != LoadOutcome::Loaded) {
+    // The window ends quietly on a file it cannot read; a script needs to be told why. What
+    // is there but not a file was refused in a box already, and must not be opened here.
+    const bool nameTaken =
+        data::CharacterCount(*options.load) > 4 && data::FormatByName(*options.load) != nullptr;
+    if (outcome == LoadOutcome::NotLoaded && nameTaken &&
+        data::InputFileStateOf(*options.load) != data::InputFileState::Special &&
+        !Readable(*options.load)) {
+      io.err << edition.programName << ": cannot read " << *options.load << '\n';
+    }
+    return kBatchFailed;
+  }
+  // A warning about what the file held and the load skipped fails the run too: the buffer is
+  // not all the file meant.
+  return view.FaultShown() ? kBatchFailed : kBatchSucceeded;
+}
+
 // The buffer: the fill first, as the background the file is loaded over, whatever the order
 // of the two options.
-int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& view, BatchIo io) {
-  const Edition& edition = session.edition;
+int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& view, BatchIo io,
+                  Steps& steps) {
   std::uint8_t background = 0xFF;
   if (options.fill) {
-    if (!FillBuffer(session, *options.fill)) return kBatchFailed;
+    const int status = steps.Run("fill", [&] {
+      return FillBuffer(session, *options.fill) ? kBatchSucceeded : kBatchFailed;
+    });
+    if (status != kBatchSucceeded) return status;
     background = data::ParseByteValue(*options.fill).value_or(background);
   }
-  if (options.load) {
-    const LoadOutcome outcome = LoadProgramFile(
-        session, *options.load, text::Tr(edition.hexAddressText), background, options.loadOffset);
-    if (outcome != LoadOutcome::Loaded) {
-      // The window ends quietly on a file it cannot read; a script needs to be told why. What
-      // is there but not a file was refused in a box already, and must not be opened here.
-      const bool nameTaken =
-          data::CharacterCount(*options.load) > 4 && data::FormatByName(*options.load) != nullptr;
-      if (outcome == LoadOutcome::NotLoaded && nameTaken &&
-          data::InputFileStateOf(*options.load) != data::InputFileState::Special &&
-          !Readable(*options.load)) {
-        io.err << edition.programName << ": cannot read " << *options.load << '\n';
-      }
-      return kBatchFailed;
-    }
-    // A warning about what the file held and the load skipped fails the run too: the buffer is
-    // not all the file meant.
-    if (view.FaultShown()) return kBatchFailed;
-  }
-  return kBatchSucceeded;
+  if (!options.load) return kBatchSucceeded;
+  return steps.Run("load", [&] { return LoadBuffer(session, options, view, io, background); });
+}
+
+// Whether a command word leaves the chip as the buffer (it compared the whole device with it),
+// or may have changed it.
+bool ProvesTheChip(const Session& session, std::string_view word) {
+  return word == "verify" || word == "verify-times" || word == "read" || word == "compare" ||
+         (word == "auto" && session.autoExec.AutoVerify);
+}
+bool WritesTheChip(std::string_view word) {
+  return word == "erase" || word == "program" || word == "auto";
 }
 
 // The command words in order; the first failure ends the run.
-int RunCommands(Session& session, const BatchOptions& options) {
+int RunCommands(Session& session, const BatchOptions& options, Steps& steps) {
   for (const BatchCommand& command : options.commands) {
     if (EndedByStop(session)) return Stopped(session);
-    if (!RunCommandWord(session, command)) {
-      return session.stop.Requested() ? Stopped(session) : kBatchFailed;
-    }
+    if (WritesTheChip(command.name)) steps.ChipHoldsTheBuffer(false);
+    const int status = steps.Run(StepNameOf(command.name), [&] {
+      if (!RunCommandWord(session, command)) {
+        return session.stop.Requested() ? Stopped(session) : kBatchFailed;
+      }
+      return kBatchSucceeded;
+    });
+    if (status != kBatchSucceeded) return status;
+    if (ProvesTheChip(session, command.name)) steps.ChipHoldsTheBuffer(true);
   }
   return kBatchSucceeded;
 }
 
 // The folders --save, --diff and --export-results write in take a new file: found out before
 // anything is sent, not after the chip work.
-int ProbeOutputs(const BatchOptions& options, const Edition& edition, BatchIo io) {
+int ProbeOutputs(const Session& session, const BatchOptions& options, BatchIo io) {
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
       {"--save", &options.save},
       {"--diff", &options.diff},
@@ -214,32 +300,77 @@ int ProbeOutputs(const BatchOptions& options, const Edition& edition, BatchIo io
   };
   for (const auto& [option, path] : outputs) {
     if (!*path) continue;
+    const std::string given = std::string(option) + ' ' + **path;
     std::error_code ignored;
     const std::filesystem::file_status status =
         std::filesystem::status(data::SaveDestinationOf(**path), ignored);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-      io.err << edition.programName << ": " << option << ' ' << **path << ": not a regular file\n";
-      return kBatchUsageError;
+      return UsageError(session, options, io, given + ": not a regular file");
     }
     const std::error_code error = data::ProbeSaveTarget(**path);
     if (!error) continue;
     const std::filesystem::path target = data::SaveDestinationOf(**path);
-    io.err << edition.programName << ": " << option << ' ' << **path << ": cannot create a file in "
-           << (target.has_parent_path() ? target.parent_path().string() : std::string(".")) << " ("
-           << error.message() << ")\n";
-    return kBatchUsageError;
+    return UsageError(
+        session, options, io,
+        given + ": cannot create a file in " +
+            (target.has_parent_path() ? target.parent_path().string() : std::string(".")) + " (" +
+            error.message() + ")");
   }
   return kBatchSucceeded;
 }
 
 // The buffer to a file, after the commands.
-int SaveBuffer(Session& session, const BatchOptions& options) {
+int SaveBuffer(Session& session, const BatchOptions& options, Steps& steps) {
   if (!options.save) return kBatchSucceeded;
   if (EndedByStop(session)) return Stopped(session);  // the buffer may hold half a read
-  if (!SaveProgramFile(session, *options.save, options.saveStart, options.saveLength)) {
-    return kBatchFailed;
+  return steps.Run("save", [&] {
+    return SaveProgramFile(session, *options.save, options.saveStart, options.saveLength)
+               ? kBatchSucceeded
+               : kBatchFailed;
+  });
+}
+
+// How the run names itself: its program, device, port and image.
+RunStart RunStartOf(const Session& session, const BatchOptions& options, int portNumber) {
+  RunStart start;
+  start.program = session.edition.programName;
+  start.version = CORVANE_VERSION;
+  const devices::DeviceRecord* device =
+      devices::FindDeviceByIndex(session.deviceTable, session.device.SelectedDeviceIndex);
+  start.device = device != nullptr ? device->DeviceName : "";
+  start.port = options.simulate ? std::string("simulated")
+               : options.port   ? *options.port
+                                : std::to_string(portNumber);
+  start.portPath = session.commPort.PathOf(portNumber);
+  start.image = options.load;
+  if (options.load) start.imageCrc32 = data::FileCrc32(data::PathFromUtf8(*options.load));
+  return start;
+}
+
+// Everything after the usage checks: each failure from here on is a step's.
+int RunSteps(Session& session, const BatchOptions& options, ConsoleView& view, BatchIo io,
+             int portNumber, Steps& steps) {
+  // The part --save writes is checked once the device is known: before the chip work, not after.
+  if (options.save) {
+    const int status = steps.Run("save_check", [&] {
+      return CheckSavedPart(session, *options.save, options.saveStart, options.saveLength)
+                 ? kBatchSucceeded
+                 : kBatchFailed;
+    });
+    if (status != kBatchSucceeded) return status;
   }
-  return kBatchSucceeded;
+  if (int status =
+          steps.Run("open_port", [&] { return OpenPort(session, options, portNumber, io); });
+      status != kBatchSucceeded) {
+    return status;
+  }
+  if (int status = PrepareBuffer(session, options, view, io, steps); status != kBatchSucceeded) {
+    return status;
+  }
+  const int status =
+      io.runInstead ? io.runInstead(session, view) : RunCommands(session, options, steps);
+  if (status != kBatchSucceeded) return status;
+  return SaveBuffer(session, options, steps);
 }
 
 }  // namespace
@@ -250,6 +381,11 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   // Read for what the command line leaves out (and the port mapping), never written.
   platform::OverlaySettings settings(&saved);
   ConsoleView view(io.out, io.err, io.progressBar);
+  std::unique_ptr<JsonEvents> json;
+  if (options.json) {
+    json = std::make_unique<JsonEvents>(io.out, timing.clock);
+    view.json = json.get();
+  }
 
   std::unique_ptr<platform::TracingPort> tracing;
   platform::SerialPort* line = &port;
@@ -264,7 +400,7 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   session.compareDiffFile = options.diff;
   const StopWatch stopWatch(io.watchStop, session.stop);
 
-  if (int status = ProbeOutputs(options, edition, io); status != kBatchSucceeded) return status;
+  if (int status = ProbeOutputs(session, options, io); status != kBatchSucceeded) return status;
   // Any failure ends a command between its steps, unlike the window's flows; a signature that
   // does not match ends it too, unless --continue goes on.
   session.endAtFirstFailure = true;
@@ -272,20 +408,14 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   if (int status = SelectDevice(session, options, settings, view, io); status != kBatchSucceeded) {
     return status;
   }
-  // The part --save writes is checked once the device is known: before the chip work, not after.
-  if (options.save &&
-      !CheckSavedPart(session, *options.save, options.saveStart, options.saveLength)) {
-    return kBatchFailed;
-  }
-  if (int status = OpenPort(session, options, settings, io); status != kBatchSucceeded) {
-    return status;
-  }
-  if (int status = PrepareBuffer(session, options, view, io); status != kBatchSucceeded) {
-    return status;
-  }
-  const int status = io.runInstead ? io.runInstead(session, view) : RunCommands(session, options);
-  if (status != kBatchSucceeded) return status;
-  return SaveBuffer(session, options);
+  const int portNumber = ChoosePort(session, options, settings, io);
+  if (portNumber == 0) return kBatchUsageError;
+
+  if (json) json->RunStarted(RunStartOf(session, options, portNumber));
+  Steps steps(session, json.get());
+  const int status = RunSteps(session, options, view, io, portNumber, steps);
+  if (json) json->Finished(io.exitStatus ? io.exitStatus(status) : status);
+  return status;
 }
 
 }  // namespace corvane::app

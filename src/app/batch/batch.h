@@ -35,6 +35,7 @@ struct BatchOptions {
   bool simulate = false;
   bool goOn = false;  // --continue
   bool verbose = false;
+  bool json = false;  // --json: every event one JSON object a line on stdout
   bool help = false;
   bool version = false;
   bool listPorts = false;  // --list-ports: the Com numbers and serial devices, then exit
@@ -117,6 +118,9 @@ struct BatchIo {
   // Runs in place of the command words once the device, port and buffer are ready (a job's
   // chips); its status is the run's.
   std::function<int(Session&, ConsoleView&)> runInstead = nullptr;
+  // The process's exit status for the run's (a stop becomes 128 + the signal caught); the
+  // run's own when none. --json's summary reports it.
+  std::function<int(int)> exitStatus = nullptr;
 };
 
 // Runs on `port`, in this order whatever the order of the options: the device, the port, the

@@ -184,6 +184,7 @@ const OptionRow kOptions[] = {
      &Flag<&BatchOptions::sparse>},
     {"--verbose", "", &kOptionVerboseHelp, kEvery, OptionUse::Batch, "",
      &Flag<&BatchOptions::verbose>},
+    {"--json", "", &kOptionJsonHelp, kEvery, OptionUse::Batch, "", &Flag<&BatchOptions::json>},
     {"--job", "FILE", &kOptionJobHelp, kEvery, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.job, "--job", a, "a job file");
@@ -245,6 +246,10 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
   const bool compareCommand =
       std::any_of(options.commands.begin(), options.commands.end(),
                   [](const BatchCommand& c) { return c.name == "compare"; });
+  // A job's chips report through their own lines, which have no events yet.
+  if (options.json && (options.job || options.exportResults)) {
+    return "--json does not go with --job or --export-results";
+  }
   // A job's chips each run their own compare: one file could hold only the last chip's list.
   if (options.diff && options.job) return "--diff does not go with --job: each chip would write it";
   if (options.diff && !compareCommand) return "--diff writes what compare finds: add compare";

@@ -17,28 +17,9 @@ std::string OneLine(const std::string& text) {
   return line;
 }
 
-}  // namespace
-
-void ConsoleView::SetOperationLine(const std::string& text) {
-  lastSaid_ = text;
-  if (!muted) out_ << text << '\n' << std::flush;
-}
-
-void ConsoleView::AddLogNote(const std::string& text) {
-  if (!muted) out_ << text << '\n' << std::flush;
-}
-
-platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest& request) {
-  // A warning says that something was not done as asked (part of a file skipped).
-  if (request.icon == platform::MessageIcon::Error ||
-      request.icon == platform::MessageIcon::Warning) {
-    faultShown_ = true;
-    lastFault_ = OneLine(request.text);
-  }
-  lastSaid_ = OneLine(request.text);
-  if (!muted) out_ << '[' << request.title << "] " << OneLine(request.text) << '\n' << std::flush;
-  // The answers the command line gives are the session's; a question here takes its first one.
-  switch (request.buttons) {
+// The answers the command line gives are the session's; a question here takes its first one.
+platform::MessageAnswer AnswerTo(platform::MessageButtons buttons) {
+  switch (buttons) {
     case platform::MessageButtons::YesNo:
     case platform::MessageButtons::YesNoCancel:
       return platform::MessageAnswer::Yes;
@@ -52,13 +33,54 @@ platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest&
   return platform::MessageAnswer::Ok;
 }
 
+}  // namespace
+
+void ConsoleView::SetOperationLine(const std::string& text) {
+  lastSaid_ = text;
+  if (muted) return;
+  if (json != nullptr) {
+    json->OperationLine(text);
+  } else {
+    out_ << text << '\n' << std::flush;
+  }
+}
+
+void ConsoleView::AddLogNote(const std::string& text) {
+  if (muted) return;
+  if (json != nullptr) {
+    json->LogNote(text);
+  } else {
+    out_ << text << '\n' << std::flush;
+  }
+}
+
+platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest& request) {
+  // A warning says that something was not done as asked (part of a file skipped).
+  if (request.icon == platform::MessageIcon::Error ||
+      request.icon == platform::MessageIcon::Warning) {
+    faultShown_ = true;
+    lastFault_ = OneLine(request.text);
+  }
+  lastSaid_ = OneLine(request.text);
+  const platform::MessageAnswer answer = request.answered.value_or(AnswerTo(request.buttons));
+  if (muted) return answer;
+  if (json != nullptr) {
+    json->Box(request, answer);
+  } else {
+    out_ << '[' << request.title << "] " << OneLine(request.text) << '\n' << std::flush;
+  }
+  return answer;
+}
+
 void ConsoleView::ProgressStart(int) {
   lastPercent_ = -1;
   if (progressBar_ && !muted) DrawBar(0);
 }
 
 void ConsoleView::ProgressStep(int, int percent) {
-  if (progressBar_ && !muted && percent != lastPercent_) DrawBar(percent);
+  if (muted) return;
+  if (json != nullptr) json->Progress(percent);
+  if (progressBar_ && percent != lastPercent_) DrawBar(percent);
 }
 
 void ConsoleView::ProgressFinish(bool showFull) {

@@ -4,13 +4,15 @@
 #include <ostream>
 #include <string>
 
+#include "app/batch/json_events.h"
 #include "platform/main_view.h"
 
 namespace corvane::app {
 
 // The batch mode's window: the operation line and every message box become lines on `out`
-// ("[title] text"), progress a bar on `err` when that is a terminal. Every box gets its first
-// button: what the command line answers (--continue, --fill) reaches the commands as values.
+// ("[title] text"), or JSON events when `json` is set; progress a bar on `err` when that is a
+// terminal. Every box gets its first button: what the command line answers (--continue, --fill)
+// reaches the commands as values.
 class ConsoleView : public platform::MainView {
  public:
   ConsoleView(std::ostream& out, std::ostream& err, bool progressBar)
@@ -54,6 +56,8 @@ class ConsoleView : public platform::MainView {
 
   // While set, nothing is written (the set-up before the first command).
   bool muted = false;
+  // --json: every line becomes an event here, and progress too.
+  JsonEvents* json = nullptr;
 
  private:
   void DrawBar(int percent);

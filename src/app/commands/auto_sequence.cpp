@@ -96,12 +96,8 @@ Outcome RunSignatureStep(Session& session, const AutoStep& step) {
   const SignatureRead signature = ReadSignature(session);
   if (EndedByStop(session)) return Outcome::Ended;
   if (!signature.matches) {
-    const bool yes = session.view().ShowMessage({text::Tr(step.failure), text::Tr(kQuestionTitle),
-                                                 platform::MessageIcon::Question,
-                                                 platform::MessageButtons::YesNo}) ==
-                     platform::MessageAnswer::Yes;
-    // Batch mode's answer, where it gave one, stands for the user's.
-    if (session.quitAtSignatureMismatch.value_or(yes)) {
+    if (session.view().ShowMessage(SignatureQuestion(session, text::Tr(step.failure))) ==
+        platform::MessageAnswer::Yes) {
       if (signature.read) RecordWrongSignature(session, signature.text);
       return Outcome::Ended;
     }

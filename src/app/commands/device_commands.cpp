@@ -30,12 +30,21 @@ void Say(Session& session, const std::string& text) {
   View(session).SetOperationLine(text);
 }
 
-// The signature question: batch mode's answer, where it gave one, stands for the user's.
+}  // namespace
+
+platform::MessageRequest SignatureQuestion(const Session& session, const std::string& question) {
+  platform::MessageRequest request{question, text::Tr(kQuestionTitle), MessageIcon::Question,
+                                   MessageButtons::YesNo};
+  if (session.quitAtSignatureMismatch) {
+    request.answered = *session.quitAtSignatureMismatch ? MessageAnswer::Yes : MessageAnswer::No;
+  }
+  return request;
+}
+
+namespace {
+
 bool AskToQuit(Session& session, const std::string& question) {
-  const bool yes =
-      View(session).ShowMessage({question, text::Tr(kQuestionTitle), MessageIcon::Question,
-                                 MessageButtons::YesNo}) == MessageAnswer::Yes;
-  return session.quitAtSignatureMismatch.value_or(yes);
+  return View(session).ShowMessage(SignatureQuestion(session, question)) == MessageAnswer::Yes;
 }
 
 std::string MismatchQuestion(const Session& session, const std::string& read) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "link/failure.h"
+#include "platform/main_view.h"
 
 namespace corvane::app {
 
@@ -63,5 +64,8 @@ void MarkSignatureMatched(Session& session);
 // Checks that the device in the socket is the selected one, asking the user on a mismatch.
 // False when the command must end.
 bool SignatureCheck(Session& session);
+// The question whether to quit on a signature that does not match, with batch mode's answer
+// (--continue answers no) where it gave one.
+platform::MessageRequest SignatureQuestion(const Session& session, const std::string& question);
 
 }  // namespace corvane::app

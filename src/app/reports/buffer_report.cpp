@@ -23,10 +23,18 @@ std::string DigitsOf(std::uint32_t value, int bytes) {
 
 }  // namespace
 
-std::string BufferChecksumText(const Session& session) {
-  const auto capacity = static_cast<std::size_t>(std::clamp<std::int32_t>(
+std::size_t ChecksummedBytes(const Session& session) {
+  return static_cast<std::size_t>(std::clamp<std::int32_t>(
       session.device.DeviceCapacity, 0, static_cast<std::int32_t>(data::DataBuff::kCells - 1)));
-  const data::BufferChecksum checksum = data::ChecksumOf(session.buffer.Head(capacity));
+}
+
+data::BufferChecksum DeviceChecksum(const Session& session) {
+  return data::ChecksumOf(session.buffer.Head(ChecksummedBytes(session)));
+}
+
+std::string BufferChecksumText(const Session& session) {
+  const std::size_t capacity = ChecksummedBytes(session);
+  const data::BufferChecksum checksum = DeviceChecksum(session);
   return text::Format(kBufferChecksumText, {std::to_string(capacity), DigitsOf(checksum.sum, 2),
                                             DigitsOf(checksum.crc32, 4)});
 }

@@ -23,6 +23,11 @@ inline constexpr text::Text kOptionLanguageHelp =
                  "the interface's language for this run (default: the one chosen in the\n"
                  "window, else the locale's: English unless Chinese, C or POSIX)",
                  "option_help_language");
+inline constexpr text::Text kOptionJsonHelp =
+    CORVANE_TEXT("app",
+                 "write every event (start, steps, progress, texts, summary) as one JSON\n"
+                 "object a line on stdout, and nothing else there",
+                 "option_help_json");
 inline constexpr text::Text kOptionGangHelp =
     CORVANE_TEXT("app",
                  "run on several ports at once, e.g. 5-8 or 5,6,/dev/ttyACM0: each port\n"

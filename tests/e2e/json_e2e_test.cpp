@@ -1,0 +1,158 @@
+// --json as a script meets it: the real program's stdout over a pseudo-terminal holds nothing
+// but JSON objects, one a line, whether the run passes, stops on a signal, is refused or runs as
+// a gang.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+
+namespace corvane::e2e {
+namespace {
+
+using Json = nlohmann::json;
+
+struct JsonResult {
+  int exitCode = -1;
+  std::vector<Json> events;
+  std::string errors;
+};
+
+class JsonOverPty : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(home.isValid()); }
+
+  void Prepare(QProcess& process, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path());
+    process.setProcessEnvironment(environment);
+    process.setProgram(QString::fromStdString(BinaryPath("corvane_prog")));
+    process.setArguments(QStringList{"--batch", "--json"} + arguments);
+  }
+  // Every line of stdout must be a JSON object with an event name.
+  static void Collect(QProcess& process, JsonResult& result) {
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+      if (line.isEmpty()) continue;
+      Json object = Json::parse(line.toStdString(), nullptr, false);
+      EXPECT_TRUE(object.is_object() && object.contains("event"))
+          << "not an event: " << line.toStdString();
+      result.events.push_back(std::move(object));
+    }
+    result.errors = process.readAllStandardError().toStdString();
+  }
+  JsonResult Run(const QStringList& arguments, int limitMs = 30000) {
+    QProcess process;
+    Prepare(process, arguments);
+    process.start();
+    JsonResult result;
+    if (!process.waitForFinished(limitMs)) {
+      process.kill();
+      process.waitForFinished();
+      return result;
+    }
+    Collect(process, result);
+    return result;
+  }
+  static std::vector<Json> Only(const std::vector<Json>& events, const std::string& name) {
+    std::vector<Json> some;
+    for (const Json& event : events) {
+      if (event.at("event") == name) some.push_back(event);
+    }
+    return some;
+  }
+
+  QTemporaryDir home;
+};
+
+TEST_F(JsonOverPty, AnUnparsableLineIsOneObjectOnStdoutAndTextOnStderr) {
+  const JsonResult run = Run({"--bogus"});
+  EXPECT_EQ(run.exitCode, 2);
+  ASSERT_EQ(run.events.size(), 1u);
+  EXPECT_EQ(run.events[0].at("event"), "usage_error");
+  EXPECT_EQ(run.events[0].at("message"), "unknown option --bogus");
+  EXPECT_EQ(run.events[0].at("exit_status"), 2);
+  EXPECT_EQ(run.errors, "corvane_prog: unknown option --bogus\n");
+}
+
+TEST_F(JsonOverPty, AStopBySigtermEndsWithItsSummary) {
+  EmulatorProcess emulator;
+  ASSERT_TRUE(emulator.Start({"--pace"}));
+  QProcess reading;
+  Prepare(reading,
+          {"--port", QString::fromStdString(emulator.linkPath()), "--device", "ST27C512", "read"});
+  reading.start();
+  ASSERT_TRUE(reading.waitForStarted());
+  // Until the read's progress shows: the transfer is under way.
+  QElapsedTimer started;
+  started.start();
+  QByteArray seen;
+  while (!seen.contains("\"event\":\"progress\"") && started.elapsed() < 5000) {
+    reading.waitForReadyRead(100);
+    seen += reading.peek(1 << 20);
+  }
+  ASSERT_TRUE(seen.contains("\"event\":\"progress\"")) << seen.toStdString();
+  reading.terminate();
+  ASSERT_TRUE(reading.waitForFinished(3000));
+  JsonResult run;
+  Collect(reading, run);
+  EXPECT_EQ(run.exitCode, 143) << run.errors;
+  ASSERT_FALSE(run.events.empty());
+  EXPECT_EQ(run.events.front().at("event"), "run_start");
+  const Json& summary = run.events.back();
+  EXPECT_EQ(summary.at("event"), "summary");
+  EXPECT_EQ(summary.at("exit_status"), 143);
+  EXPECT_EQ(summary.at("result"), "stopped");
+  EXPECT_EQ(summary.at("failed_step"), "read");
+  EXPECT_EQ(summary.at("failure").at("kind"), "stopped");
+}
+
+// Each station's lines carry its name; one station's programmer never answers (a real
+// time-out), and the gang's own summary comes last.
+TEST_F(JsonOverPty, AGangTagsEveryObjectWithItsStation) {
+  std::vector<std::unique_ptr<EmulatorProcess>> stations;
+  for (const QStringList& knobs :
+       {QStringList{}, QStringList{"--fault-command", "0x20", "--silent"}}) {
+    stations.push_back(std::make_unique<EmulatorProcess>());
+    ASSERT_TRUE(stations.back()->Start(knobs));
+  }
+  const std::string good = stations[0]->linkPath();
+  const std::string silent = stations[1]->linkPath();
+  const JsonResult run = Run({"--gang", QString::fromStdString(good + "," + silent), "--device",
+                              "AT28C256", "--fill", "&HA5", "program", "verify"},
+                             60000);
+  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  ASSERT_FALSE(run.events.empty());
+  for (std::size_t i = 0; i + 1 < run.events.size(); ++i) {
+    const Json& event = run.events[i];
+    ASSERT_TRUE(event.contains("station")) << event;
+    EXPECT_TRUE(event.at("station") == good || event.at("station") == silent) << event;
+  }
+  std::set<std::string> passed;
+  std::set<std::string> failedAt;
+  for (const Json& summary : Only(run.events, "summary")) {
+    if (summary.at("exit_status") == 0) passed.insert(summary.at("station"));
+    if (summary.at("exit_status") == 1) failedAt.insert(summary.at("failed_step"));
+  }
+  EXPECT_EQ(passed, std::set<std::string>{good});
+  EXPECT_EQ(failedAt, std::set<std::string>{"program"});
+  const Json& last = run.events.back();
+  EXPECT_EQ(last.at("event"), "gang_summary");
+  EXPECT_EQ(last.at("exit_status"), 1);
+  ASSERT_EQ(last.at("stations").size(), 2u);
+  EXPECT_EQ(last.at("stations")[1].at("station"), silent);
+  EXPECT_EQ(last.at("stations")[1].at("result"), "fail");
+}
+
+}  // namespace
+}  // namespace corvane::e2e
