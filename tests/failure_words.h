@@ -20,8 +20,8 @@ inline std::string Head(const text::Text& entry) {
   return source.substr(0, source.find("%1"));
 }
 
-inline const std::string kAttentionTitle = text::Tr(app::kFailureAttentionTitle);
-inline const std::string kCheckTitle = text::Tr(app::kFailureCheckTitle);
+inline const std::string kAttentionTitle = text::Tr(app::kAttentionTitle);
+inline const std::string kCheckTitle = text::Tr(app::kCheckTitle);
 inline const std::string kQuestionTitle = text::Tr(app::kQuestionTitle);
 
 inline const std::string kPortNotReadyText = text::Tr(app::kPortNotReadyText);

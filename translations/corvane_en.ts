@@ -1109,11 +1109,6 @@ else ~/.local/share/Corvane/results.sqlite)</translation>
         <translation>File not found: %1</translation>
     </message>
     <message>
-        <source>请注意</source>
-        <comment>file_gone_title</comment>
-        <translation>Attention</translation>
-    </message>
-    <message>
         <source>the on-line test</source>
         <comment>batch_help_online</comment>
         <translation>the on-line test</translation>
@@ -1538,16 +1533,6 @@ Selected device&apos;s signature: %1, read: %2</translation>
         <translation>%1 (skipped blank blocks not checked)</translation>
     </message>
     <message>
-        <source>请注意</source>
-        <comment>failure_title_attention</comment>
-        <translation>Attention</translation>
-    </message>
-    <message>
-        <source>请检查</source>
-        <comment>failure_title_check</comment>
-        <translation>Check</translation>
-    </message>
-    <message>
         <source>串口未初始化,通讯失败!</source>
         <comment>failure_port_not_ready</comment>
         <translation>Serial port not initialised, communication failed!</translation>
@@ -1757,6 +1742,11 @@ object a line on stdout, and nothing else there</source>
         <comment>option_help_json</comment>
         <translation>write every event (start, steps, progress, texts, summary) as one JSON
 object a line on stdout, and nothing else there</translation>
+    </message>
+    <message>
+        <source>请检查</source>
+        <comment>check_title</comment>
+        <translation>Check</translation>
     </message>
 </context>
 <context>

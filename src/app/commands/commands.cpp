@@ -19,6 +19,7 @@
 #include "app/session/session.h"
 #include "app/session/startup.h"
 #include "app/texts/command_texts.h"
+#include "app/texts/common_texts.h"
 #include "data/fill_value.h"
 #include "data/program_file.h"
 
@@ -481,7 +482,7 @@ bool ExecuteLoad(Session& session, const std::string& path) {
   std::error_code ignored;
   if (!path.empty() && !std::filesystem::exists(data::PathFromUtf8(path), ignored)) {
     // A recent file moved or deleted since: say so, rather than end without a word.
-    session.view().ShowMessage({text::Format(kFileGoneText, {path}), text::Tr(kFileGoneTitle),
+    session.view().ShowMessage({text::Format(kFileGoneText, {path}), text::Tr(kAttentionTitle),
                                 platform::MessageIcon::Error, platform::MessageButtons::Ok});
     ForgetRecentFile(session, path);
   } else if (OpenFileAt(session, path, text::Tr(session.edition.hexAddressText)) !=

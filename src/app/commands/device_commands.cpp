@@ -187,7 +187,7 @@ bool ReadSignatureCommand(Session& session) {
     RecordWrongSignature(session, signature);
     View(session).ShowMessage(
         {text::Format(kSignatureMismatchText, {session.device.ExpectedSignature, signature}),
-         text::Tr(kFailureAttentionTitle), MessageIcon::Question,
+         text::Tr(kAttentionTitle), MessageIcon::Question,
          MessageButtons::CancelTryAgainContinue});
     return false;
   }

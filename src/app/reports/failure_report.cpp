@@ -27,11 +27,11 @@ FailureTelling Box(std::string text, std::string title, MessageIcon icon = Messa
 
 // The boxes the link and the boot loader's records headline 请检查 with an error icon.
 FailureTelling CheckBox(std::string text) {
-  return Box(std::move(text), text::Tr(kFailureCheckTitle), MessageIcon::Error);
+  return Box(std::move(text), text::Tr(kCheckTitle), MessageIcon::Error);
 }
 
 FailureTelling AttentionBox(std::string text) {
-  return Box(std::move(text), text::Tr(kFailureAttentionTitle), MessageIcon::Error);
+  return Box(std::move(text), text::Tr(kAttentionTitle), MessageIcon::Error);
 }
 
 std::string MissingPortText(const link::Failure& failure) {

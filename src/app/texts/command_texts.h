@@ -67,7 +67,6 @@ inline constexpr text::Text kSelectDeviceStartText =
     CORVANE_TEXT("app", "开始执行选择编程芯片操作", "select_device_start");
 // A recent file moved or deleted since it was listed.
 inline constexpr text::Text kFileGoneText = CORVANE_TEXT("app", "找不到文件：%1", "file_gone");
-inline constexpr text::Text kFileGoneTitle = CORVANE_TEXT("app", "请注意", "file_gone_title");
 
 // The batch words' help lines in --help.
 inline constexpr text::Text kOnlineHelp =

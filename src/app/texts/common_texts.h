@@ -6,6 +6,7 @@
 namespace corvane::app {
 
 inline constexpr text::Text kAttentionTitle = CORVANE_TEXT("app", "请注意", "attention_title");
+inline constexpr text::Text kCheckTitle = CORVANE_TEXT("app", "请检查", "check_title");
 // The bad-extension box's title: its trailing blank is its own.
 inline constexpr text::Text kAttentionSpacedTitle =
     CORVANE_TEXT("app", "请注意 ", "attention_title_spaced");

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "app/texts/common_texts.h"
 #include "text/text.h"
 
 // The words of every failure the link, the protocols and the device commands find, and the
 // titles of their boxes. app/failure_report.cpp picks the one a failure is told in.
 namespace corvane::app {
 
-inline constexpr text::Text kFailureAttentionTitle =
-    CORVANE_TEXT("app", "请注意", "failure_title_attention");
-inline constexpr text::Text kFailureCheckTitle =
-    CORVANE_TEXT("app", "请检查", "failure_title_check");
+// Their boxes' titles are kAttentionTitle and kCheckTitle (common_texts.h).
 
 // The port.
 inline constexpr text::Text kPortNotReadyText =
