@@ -145,7 +145,8 @@ TEST_F(JsonRun, ASuccessfulAutoTellsEverythingAsObjects) {
     for (const char* key : {"step", "kind", "title", "title_id", "text", "text_id"}) {
       EXPECT_TRUE(message.contains(key)) << key << " in " << message;
     }
-    EXPECT_TRUE(message.at("text_id").is_string()) << message;
+    // Every text has its catalogue entry: a script may key on the id, whatever the language.
+    EXPECT_NE(message.at("text_id").get<std::string>(), "") << message;
     const std::string kind = message.at("kind");
     const std::string text = message.at("text");
     said.push_back(kind == "box" ? "[" + message.at("title").get<std::string>() + "] " + text
@@ -221,10 +222,10 @@ TEST_F(JsonRun, AVerifyMismatchEndsItsStepWithTheFailure) {
   const Json verify = StepEnd(events, "verify");
   EXPECT_EQ(verify.at("result"), "fail");
   ASSERT_TRUE(verify.at("failure").is_object());
-  EXPECT_NE(verify.at("failure").at("kind"), "none") << "a failed step never says none";
-  for (const char* key : {"address", "expected", "found"}) {
-    EXPECT_TRUE(verify.at("failure").contains(key)) << key;
-  }
+  EXPECT_EQ(verify.at("failure").at("kind"), "verify_mismatch");
+  EXPECT_EQ(verify.at("failure").at("address"), 0x10);
+  EXPECT_EQ(verify.at("failure").at("expected"), 0x5A);
+  EXPECT_EQ(verify.at("failure").at("found"), 0x00);
   EXPECT_TRUE(Only(events, "step_start").back().at("step") == "verify") << "lock never started";
   const Json& summary = events.back();
   EXPECT_EQ(summary.at("event"), "summary");
@@ -268,7 +269,7 @@ TEST_F(JsonRun, ATimeOutEndsItsStepWithTheFailure) {
   const Events events = Parsed();
   const Json erase = StepEnd(events, "erase");
   EXPECT_EQ(erase.at("result"), "fail");
-  EXPECT_NE(erase.at("failure").at("kind"), "none");
+  EXPECT_EQ(erase.at("failure").at("kind"), "header_timeout");
   EXPECT_GT(erase.at("duration_ms").get<long>(), 0) << "the wait was on the session's clock";
   EXPECT_EQ(FramesOf(protocol::kProgramBlockCommand), 0u);
   EXPECT_EQ(events.back().at("failed_step"), "erase");
