@@ -226,7 +226,7 @@ void FrmMain::AddToolButton(const app::CommandRow& row) {
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   button->setMinimumWidth(56);
   findChild<QToolBar*>("ToolBar")->addWidget(button);
-  commandControls_.push_back({nullptr, button, row.toolCaption});
+  commandControls_.push_back({nullptr, button, row.toolCaption, row.shortcut});
   if (row.command == Command::Exit) {
     connect(button, &QToolButton::clicked, this, &FrmMain::Exit);
     return;
@@ -555,11 +555,17 @@ void FrmMain::RetranslateCommands() {
       control.item->setToolTip(QString(words).remove(QLatin1Char('&')));
     } else {
       control.button->setText(words);
-      control.button->setToolTip(words);
+      QString tip = words;
+      if (control.shortcut != nullptr) {
+        tip +=
+            QStringLiteral(" (") +
+            QKeySequence(QString::fromLatin1(control.shortcut)).toString(QKeySequence::NativeText) +
+            QLatin1Char(')');
+      }
+      control.button->setToolTip(tip);
     }
   }
   sparseTransferItem_->setText(Caption(text::Tr(app::kSparseTransferCaption)));
-  if (habits_ != nullptr) habits_->SetShortcuts();
 }
 
 void FrmMain::BuildLanguageMenu() {

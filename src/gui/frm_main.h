@@ -192,6 +192,7 @@ class FrmMain : public QMainWindow, public platform::MainView {
     QAction* item = nullptr;
     QAbstractButton* button = nullptr;
     const text::Text* words = nullptr;
+    const char* shortcut = nullptr;  // a tool button's row's keys, named in its tip
   };
   std::vector<CommandControl> commandControls_;
   std::vector<std::pair<QMenu*, const text::Text*>> menuTitles_;

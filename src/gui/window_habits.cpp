@@ -27,13 +27,6 @@ struct Shortcut {
 
 // Ctrl and function keys only, so that none takes a menu's Alt letter.
 const Shortcut kShortcuts[] = {
-    {"MNU_File_FileOpen", "Cmd_FileOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
-    {"MNU_File_FileSave", "Cmd_FileSave", QKeySequence(Qt::CTRL | Qt::Key_S)},
-    {"MNU_Device_DeviceSelect", "Cmd_DeviceSelect", QKeySequence(Qt::CTRL | Qt::Key_D)},
-    {"MNU_AutoExec", "Cmd_AutoExec", QKeySequence(Qt::Key_F5)},
-    {"MNU_Device_Program", "Cmd_DeviceProgram", QKeySequence(Qt::Key_F6)},
-    {"MNU_Device_Verify", "Cmd_DeviceVerify", QKeySequence(Qt::Key_F7)},
-    {"MNU_Device_Read", "Cmd_DeviceRead", QKeySequence(Qt::Key_F8)},
     {"MNU_Window_OperationLog", nullptr, QKeySequence(Qt::CTRL | Qt::Key_L)},
 };
 

@@ -19,13 +19,12 @@ class WindowHabits : public QObject {
   // Rebuilds "最近的文件" from the settings; disabled while the list is empty.
   void RefreshRecentFiles();
   QMenu* RecentFilesMenu() const { return recent_; }
-  // The keys on their items, and named in the tool buttons' tips: again after the words change.
-  void SetShortcuts();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void SetShortcuts();
   FrmMain& window_;
   QMenu* recent_ = nullptr;
 };

@@ -101,7 +101,7 @@ struct CommandRow {
   const char* toolName = nullptr;
   ToolIcon toolIcon = ToolIcon::None;
   int toolPlace = 0;               // its place on the tool bar, from the left
-  const char* shortcut = nullptr;  // a QKeySequence's portable text; none yet
+  const char* shortcut = nullptr;  // its keys, as QKeySequence's portable text
   // The batch word; empty: none.
   std::string_view batchWord = {};
   int batchPlace = 0;                   // its place among the batch words in --help and the lists
