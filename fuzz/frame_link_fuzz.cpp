@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reports/failure_report.h"
 #include "data/data_buff.h"
 #include "devices/current_device.h"
 #include "fuzz_check.h"
@@ -59,7 +60,7 @@ void CheckWrites(const std::vector<Bytes>& writes) {
 void CheckReceiveReply(link::SerialLink& link, platform::fakes::ScriptedPort& port,
                        platform::fakes::RecordingView& view, const devices::CurrentDevice& device,
                        std::uint8_t n) {
-  const bool ok = link.ReceiveReply(n);
+  const bool ok = link.ReceiveReply(n).ok();
   const std::size_t length = std::clamp<std::size_t>(n, 6, link::kFrameCells);
   if (ok) {
     Require(view.messages.empty(), "an accepted reply showed a message");
@@ -93,9 +94,10 @@ void Run(const std::uint8_t* data, std::size_t size) {
   platform::fakes::FakeTiming timing;
   platform::fakes::ScriptedPort port;
   platform::fakes::RecordingView view;
-  link::CommPort commPort(port, view, "Corvane",
+  app::ViewReporter reporter(view, std::string("Corvane"));
+  link::CommPort commPort(port, reporter,
                           [](int number) { return "/dev/ttyS" + std::to_string(number); });
-  Require(commPort.InitCommPort(1), "the scripted port did not open");
+  Require(commPort.InitCommPort(1).ok(), "the scripted port did not open");
   view.Clear();
 
   devices::CurrentDevice device;
@@ -114,7 +116,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
   ScheduleReplies(std::span(data + kHeader, size - kHeader), timing.clock, port);
 
   const platform::StopRequest stop;
-  protocol::FrameProtocol protocol(commPort, timing.timing(), view, device, buffer, "Corvane",
+  protocol::FrameProtocol protocol(commPort, timing.timing(), reporter, device, buffer,
                                    headerWaitMs, stop);
   const std::int32_t count = (parameter % 4) * protocol::kBlockSize;
   std::string signature;
@@ -124,33 +126,33 @@ void Run(const std::uint8_t* data, std::size_t size) {
       CheckReceiveReply(protocol.link(), port, view, device, parameter);
       return;
     case 1:
-      ok = protocol.OnLineTest();
+      ok = protocol.OnLineTest().ok();
       break;
     case 2:
-      ok = protocol.SelectDevice();
+      ok = protocol.SelectDevice().ok();
       Require(!ok || device.DeviceSelected, "a confirmed device is not marked selected");
       break;
     case 3:
-      ok = protocol.ReadDeviceSignature(signature);
+      ok = protocol.ReadDeviceSignature(signature).ok();
       Require(!ok || signature.size() == 8, "a read signature is not three bytes");
       break;
     case 4:
-      ok = protocol.EraseChip();
+      ok = protocol.EraseChip().ok();
       break;
     case 5:
-      ok = protocol.CheckBlank(0, count);
+      ok = protocol.CheckBlank(0, count).ok();
       break;
     case 6:
-      ok = protocol.WriteLockBits(static_cast<std::uint8_t>(parameter % 4));
+      ok = protocol.WriteLockBits(static_cast<std::uint8_t>(parameter % 4)).ok();
       break;
     case 7:
-      ok = protocol.ReadProgramCode(count);
+      ok = protocol.ReadProgramCode(count).ok();
       break;
     case 8:
-      ok = protocol.WriteProgramCode(count);
+      ok = protocol.WriteProgramCode(count).ok();
       break;
     case 9:
-      ok = protocol.VerifyProgramCode(count);
+      ok = protocol.VerifyProgramCode(count).ok();
       break;
   }
 

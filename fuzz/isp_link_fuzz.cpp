@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reports/failure_report.h"
 #include "data/data_buff.h"
 #include "data/hex_file.h"
 #include "fuzz_check.h"
@@ -77,9 +78,10 @@ void Run(const std::uint8_t* data, std::size_t size) {
   platform::fakes::FakeTiming timing;
   platform::fakes::ScriptedPort port;
   platform::fakes::RecordingView view;
-  link::CommPort commPort(port, view, "Corvane",
+  app::ViewReporter reporter(view, std::string("Corvane"));
+  link::CommPort commPort(port, reporter,
                           [](int number) { return "/dev/ttyS" + std::to_string(number); });
-  Require(commPort.InitCommPort(1), "the scripted port did not open");
+  Require(commPort.InitCommPort(1).ok(), "the scripted port did not open");
 
   data::DataBuff& buffer = Buffer();
   for (std::size_t i = 0; i < kWatchedCells; ++i) buffer[i] = static_cast<std::uint8_t>(i * 7);
@@ -87,7 +89,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
 
   ScheduleReplies(std::span(data + kHeader, size - kHeader), timing.clock, port);
   const platform::StopRequest stop;
-  isp::IspProtocol protocol(commPort, timing.timing(), view, buffer, "Corvane", stop);
+  isp::IspProtocol protocol(commPort, timing.timing(), reporter, buffer, stop);
   if ((data[2] & 1) != 0) protocol.OnLineTest();
   view.Clear();
   port.writes.clear();
@@ -101,36 +103,36 @@ void Run(const std::uint8_t* data, std::size_t size) {
       CheckReceiveReply(protocol.link(), view, parameter);
       break;
     case 1:
-      ok = protocol.OnLineTest();
+      ok = protocol.OnLineTest().ok();
       Require(!ok || protocol.link().ReplyText().ends_with("UU"), "synced without \"UU\"");
       Require(ok ? protocol.BootLoaderSynced() : protocol.BootLoaderSynced() == wasSynced,
               "a handshake left the synced flag wrong");
       break;
     case 2:
-      ok = protocol.ReadDeviceSignature(signature);
+      ok = protocol.ReadDeviceSignature(signature).ok();
       Require(!ok || (signature.size() == 8 && signature[2] == ' ' && signature[5] == ' '),
               "a read signature is not three pairs");
       break;
     case 3:
-      ok = protocol.EraseChip();
+      ok = protocol.EraseChip().ok();
       break;
     case 4:
-      ok = protocol.CheckBlank(0, 65536);
+      ok = protocol.CheckBlank(0, 65536).ok();
       break;
     case 5:
-      ok = protocol.WriteLockBits(static_cast<std::uint8_t>(parameter % 5));
+      ok = protocol.WriteLockBits(static_cast<std::uint8_t>(parameter % 5)).ok();
       break;
     case 6:
-      ok = protocol.ReadProgramCode(count);
+      ok = protocol.ReadProgramCode(count).ok();
       break;
     case 7:
-      ok = protocol.WriteProgramCode(count);
+      ok = protocol.WriteProgramCode(count).ok();
       break;
     case 8:
-      ok = protocol.VerifyProgramCode(count);
+      ok = protocol.VerifyProgramCode(count).ok();
       break;
     case 9:
-      ok = protocol.WriteStatusByte();
+      ok = protocol.WriteStatusByte().ok();
       break;
   }
 
