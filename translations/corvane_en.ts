@@ -308,16 +308,6 @@ Telephone: %2</translation>
         <translation>The HEX file has no end record and may be incomplete; not loaded, check the HEX file</translation>
     </message>
     <message>
-        <source>数据地址大于器件的最大地址范围，请检查HEX文件</source>
-        <comment>file_hex_beyond_device</comment>
-        <translation>Data address beyond the device&apos;s highest address, check the HEX file</translation>
-    </message>
-    <message>
-        <source>数据地址计数器有错，请检查HEX文件</source>
-        <comment>file_hex_address_counter</comment>
-        <translation>Data address counter error, check the HEX file</translation>
-    </message>
-    <message>
         <source>S记录文件中没有数据记录，文件未装入，请检查S记录文件</source>
         <comment>file_srec_no_data</comment>
         <translation>The S-record file holds no data record; file not loaded, check the S-record file</translation>

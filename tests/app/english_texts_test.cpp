@@ -33,7 +33,7 @@ struct EnglishTexts : ::testing::Test {
   std::string OpenBoxText(const std::string& path) {
     view().Clear();
     view().fileAnswers.push_back(path);
-    OpenFileCommand(session(), text::Tr(kHexAddressBeyondDeviceText));
+    OpenFileCommand(session(), text::Tr(session().edition.hexAddressText));
     return view().messages.empty() ? std::string() : view().messages[0].text;
   }
 

@@ -46,7 +46,7 @@ struct FileCommands : ::testing::Test {
   platform::fakes::RecordingView& view() { return fixture.view; }
 
   void Open(std::optional<std::string> answer,
-            const std::string& addressText = text::Tr(kHexAddressBeyondDeviceText)) {
+            const std::string& addressText = text::Tr(kHexBeyondDeviceText)) {
     view().fileAnswers.push_back(std::move(answer));
     OpenFileCommand(session(), addressText);
   }
@@ -279,8 +279,8 @@ TEST_P(OpenAddressBeyondDevice, ShowsTheEditionsMessageThenWhatWasLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(Editions, OpenAddressBeyondDevice,
                          ::testing::Values(AddressCase{ProgrammerEdition,
-                                                       kHexAddressBeyondDeviceText},
-                                           AddressCase{At29c256Edition, kHexAddressCounterText}));
+                                                       kHexBeyondDeviceText},
+                                           AddressCase{At29c256Edition, kHexCounterFaultText}));
 
 TEST_F(FileCommands, OpenRefusesAHexFileWithABadRecordAndKeepsEverything) {
   SetUpDevice(2048);
@@ -395,7 +395,7 @@ TEST_P(SaveRoundTrips, LoadBackTheSameBytes) {
   EXPECT_TRUE(view().messages.empty());
 
   std::fill(session().buffer.data(), session().buffer.data() + 524288, std::uint8_t{0});
-  EXPECT_EQ(LoadProgramFile(session(), path, text::Tr(kHexAddressBeyondDeviceText)),
+  EXPECT_EQ(LoadProgramFile(session(), path, text::Tr(kHexBeyondDeviceText)),
             LoadOutcome::Loaded);
   ExpectCells(image);
 }
@@ -500,7 +500,7 @@ TEST_F(FileCommands, AHexFileMovedPastTheEndStopsWithTheAddressMessage) {
   view().offsetAnswers.push_back("2046");
   Open(dir.Write("a.hex", kFourBytesHex));
   ASSERT_EQ(view().messages.size(), 1u);
-  EXPECT_EQ(view().messages[0].text, text::Tr(kHexAddressBeyondDeviceText));
+  EXPECT_EQ(view().messages[0].text, text::Tr(kHexBeyondDeviceText));
   EXPECT_EQ(session().buffer[2046], 0x12);
   EXPECT_EQ(session().buffer[2047], 0x34);
 }

@@ -148,7 +148,7 @@ TEST_F(HostileFiles, ASparseBinaryOfFiveGigabytesIsRefusedWithoutBeingRead) {
   const MemoryGrowth growth;
   QElapsedTimer clock;
   clock.start();
-  EXPECT_EQ(app::LoadProgramFile(session, path, text::Tr(app::kHexAddressBeyondDeviceText)),
+  EXPECT_EQ(app::LoadProgramFile(session, path, text::Tr(app::kHexBeyondDeviceText)),
             app::LoadOutcome::NotLoaded);
   const qint64 ms = clock.elapsed();
 
@@ -249,7 +249,7 @@ TEST_F(HostileFiles, AMegabyteLineWithoutAColonIsSkipped) {
   const std::string path = PathOf("long.hex");
   WriteFile(path, std::string(kMiB, 'x') + "\n:0400000012345678E8\n:00000001FF\n");
   const MemoryGrowth growth;
-  EXPECT_EQ(app::LoadProgramFile(session, path, text::Tr(app::kHexAddressBeyondDeviceText)),
+  EXPECT_EQ(app::LoadProgramFile(session, path, text::Tr(app::kHexBeyondDeviceText)),
             app::LoadOutcome::Loaded);
   EXPECT_EQ(session.buffer[0], 0x12);
   EXPECT_EQ(session.buffer[3], 0x78);
@@ -272,7 +272,7 @@ class RefusedHexFiles : public HostileFiles, public ::testing::WithParamInterfac
 TEST_P(RefusedHexFiles, SayWhichLineAndKeepTheBuffer) {
   const std::string path = PathOf("refused.hex");
   WriteFile(path, GetParam().bytes);
-  EXPECT_EQ(app::LoadProgramFile(session, path, text::Tr(app::kHexAddressBeyondDeviceText)),
+  EXPECT_EQ(app::LoadProgramFile(session, path, text::Tr(app::kHexBeyondDeviceText)),
             app::LoadOutcome::NotLoaded);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"请注意|" + GetParam().box});
   EXPECT_TRUE(BufferUnchanged());
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostileFiles, NulBytesOutsideRecordsAreSkippedAndABinaryOfNulsIsData) {
   const std::string hex = PathOf("nuls.hex");
   WriteFile(hex, std::string(1000, '\0') + "\n" + kGoodRecord + ":00000001FF\n");
-  EXPECT_EQ(app::LoadProgramFile(session, hex, text::Tr(app::kHexAddressBeyondDeviceText)),
+  EXPECT_EQ(app::LoadProgramFile(session, hex, text::Tr(app::kHexBeyondDeviceText)),
             app::LoadOutcome::Loaded);
   EXPECT_EQ(session.buffer[0], 0x12);
   std::string nuls;
@@ -308,7 +308,7 @@ TEST_F(HostileFiles, NulBytesOutsideRecordsAreSkippedAndABinaryOfNulsIsData) {
 
   const std::string bin = PathOf("nuls.bin");
   WriteFile(bin, std::string(2048, '\0'));
-  EXPECT_EQ(app::LoadProgramFile(session, bin, text::Tr(app::kHexAddressBeyondDeviceText)),
+  EXPECT_EQ(app::LoadProgramFile(session, bin, text::Tr(app::kHexBeyondDeviceText)),
             app::LoadOutcome::Loaded);
   EXPECT_TRUE(std::all_of(session.buffer.data(), session.buffer.data() + 2048,
                           [](std::uint8_t b) { return b == 0; }));
@@ -318,7 +318,7 @@ TEST_F(HostileFiles, NulBytesOutsideRecordsAreSkippedAndABinaryOfNulsIsData) {
 TEST_F(HostileFiles, ANameThatIsNotUtf8StillOpensTheFile) {
   const std::string path = PathOf("\xff\xfe-\xe9mage.hex");  // Latin-1 bytes, invalid UTF-8
   WriteFile(path, kGoodRecord + ":00000001FF\n");
-  EXPECT_EQ(app::LoadProgramFile(session, path, text::Tr(app::kHexAddressBeyondDeviceText)),
+  EXPECT_EQ(app::LoadProgramFile(session, path, text::Tr(app::kHexBeyondDeviceText)),
             app::LoadOutcome::Loaded);
   EXPECT_EQ(session.buffer[0], 0x12);
   EXPECT_EQ(session.sysInfo.SysInfoFileName, path);
@@ -342,7 +342,7 @@ TEST_P(UnreadableFiles, EndTheOpenQuietlyAndChangeNothing) {
   if (GetParam().folder) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
   }
-  EXPECT_EQ(app::LoadProgramFile(session, path, text::Tr(app::kHexAddressBeyondDeviceText)),
+  EXPECT_EQ(app::LoadProgramFile(session, path, text::Tr(app::kHexBeyondDeviceText)),
             app::LoadOutcome::NotLoaded);
   EXPECT_TRUE(view.calls.empty()) << ::testing::PrintToString(view.calls);
   EXPECT_TRUE(BufferUnchanged());

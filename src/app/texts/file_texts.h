@@ -36,12 +36,8 @@ inline constexpr text::Text kNoDataRecordText =
     CORVANE_TEXT("app", "HEX文件中没有数据记录，文件未装入，请检查HEX文件", "file_hex_no_data");
 inline constexpr text::Text kMissingEndRecordText = CORVANE_TEXT(
     "app", "HEX文件没有结束记录，文件可能不完整，未装入，请检查HEX文件", "file_hex_no_end");
-// The HEX reader's message for data addressed at or beyond the device; corvane_prog_at29c256
-// shows the second.
-inline constexpr text::Text kHexAddressBeyondDeviceText =
-    CORVANE_TEXT("app", "数据地址大于器件的最大地址范围，请检查HEX文件", "file_hex_beyond_device");
-inline constexpr text::Text kHexAddressCounterText =
-    CORVANE_TEXT("app", "数据地址计数器有错，请检查HEX文件", "file_hex_address_counter");
+// The HEX reader's message for data addressed at or beyond the device is the edition's
+// (Edition::hexAddressText, edition_texts.h).
 inline constexpr text::Text kSrecNoDataRecordText = CORVANE_TEXT(
     "app", "S记录文件中没有数据记录，文件未装入，请检查S记录文件", "file_srec_no_data");
 inline constexpr text::Text kSrecMissingEndRecordText = CORVANE_TEXT(
