@@ -120,10 +120,6 @@ int ProgressStep(int count) {
   return whole;
 }
 
-std::string DataBuffHeadText(const std::string& prefix, const DataBuff& buffer) {
-  return prefix + BufferHeadBytes(buffer);
-}
-
 std::string BufferHeadBytes(const DataBuff& buffer) {
   std::string text;
   for (int i = 0; i < 6; ++i) {

@@ -17,9 +17,7 @@ enum class DumpLayout {
   Full,
 };
 
-// prefix, then cells 0 to 5 as hexadecimal separated by single blanks.
-std::string DataBuffHeadText(const std::string& prefix, const DataBuff& buffer);
-// The buffer's first six bytes as DataBuffHeadText writes them after its prefix.
+// Cells 0 to 5 as hexadecimal separated by single blanks: what the operation line quotes.
 std::string BufferHeadBytes(const DataBuff& buffer);
 
 // The hex-dump text of the first `capacity` cells, driving the view's progress display while

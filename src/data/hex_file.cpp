@@ -208,19 +208,12 @@ HexReadResult ReadHex(std::istream& in, DataBuff& buffer, std::int32_t capacity,
                       std::uint8_t background) {
   const std::uint64_t cells =
       static_cast<std::uint64_t>(std::clamp<std::int64_t>(capacity, 0, DataBuff::kCells));
-  const std::istream::pos_type start = in.tellg();
-  HexReadResult result = Scan(in, cells, nullptr);
-  if (result.outcome != HexReadOutcome::EndRecord &&
-      result.outcome != HexReadOutcome::AddressBeyondDevice) {
-    return result;
-  }
-  in.clear();
-  in.seekg(start);
-  if (start == std::istream::pos_type(-1) || !in) {
-    return Unreadable();
-  }
-  std::fill(buffer.data(), buffer.data() + cells, background);
-  return Scan(in, cells, &buffer);
+  // A file that ran past the device is loaded too: the caller says what was left out.
+  const auto loadable = [](const HexReadResult& result) {
+    return result.outcome == HexReadOutcome::EndRecord ||
+           result.outcome == HexReadOutcome::AddressBeyondDevice;
+  };
+  return ReadInTwoPasses(in, buffer, cells, background, Scan, loadable, Unreadable());
 }
 
 HexReadResult ReadHexFile(const std::string& path, DataBuff& buffer, std::int32_t capacity,

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "data/data_buff.h"
 
 namespace corvane::data {
 
@@ -41,5 +45,23 @@ class LineReader {
   bool afterCr_ = false;
   std::size_t number_ = 0;
 };
+
+// A record file read twice: the first pass checks it whole and stores nothing; only a file that
+// `loadable` accepts is read again, into the buffer's first `cells` over `background`. So a bad
+// record anywhere leaves the buffer as it was. `scan(in, cells, buffer)` is one reading, storing
+// only when given a buffer; `unreadable` is the result of a stream that cannot be read again.
+template <typename Result, typename ScanFn, typename LoadableFn>
+Result ReadInTwoPasses(std::istream& in, DataBuff& buffer, std::uint64_t cells,
+                       std::uint8_t background, ScanFn scan, LoadableFn loadable,
+                       const Result& unreadable) {
+  const std::istream::pos_type start = in.tellg();
+  Result result = scan(in, cells, nullptr);
+  if (!loadable(result)) return result;
+  in.clear();
+  in.seekg(start);
+  if (start == std::istream::pos_type(-1) || !in) return unreadable;
+  std::fill(buffer.data(), buffer.data() + cells, background);
+  return scan(in, cells, &buffer);
+}
 
 }  // namespace corvane::data

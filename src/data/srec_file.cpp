@@ -249,19 +249,12 @@ SrecReadResult ReadSrec(std::istream& in, DataBuff& buffer, std::int32_t capacit
                         std::uint8_t background) {
   const std::uint64_t cells =
       static_cast<std::uint64_t>(std::clamp<std::int64_t>(capacity, 0, DataBuff::kCells));
-  const std::istream::pos_type start = in.tellg();
-  SrecReadResult result = Scan(in, cells, nullptr);
-  if (result.outcome != SrecReadOutcome::EndRecord &&
-      result.outcome != SrecReadOutcome::AddressBeyondDevice) {
-    return result;
-  }
-  in.clear();
-  in.seekg(start);
-  if (start == std::istream::pos_type(-1) || !in) {
-    return Unreadable();
-  }
-  std::fill(buffer.data(), buffer.data() + cells, background);
-  return Scan(in, cells, &buffer);
+  // A file that ran past the device is loaded too: the caller says what was left out.
+  const auto loadable = [](const SrecReadResult& result) {
+    return result.outcome == SrecReadOutcome::EndRecord ||
+           result.outcome == SrecReadOutcome::AddressBeyondDevice;
+  };
+  return ReadInTwoPasses(in, buffer, cells, background, Scan, loadable, Unreadable());
 }
 
 SrecReadResult ReadSrecFile(const std::string& path, DataBuff& buffer, std::int32_t capacity,

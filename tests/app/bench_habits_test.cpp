@@ -143,7 +143,7 @@ class LoggedAutoExec : public ::testing::Test {
 
 TEST_F(LoggedAutoExec, EveryStepAndItsOutcomeInOrderWithTheirTimes) {
   ASSERT_TRUE(Execute(session, dialogs, Command::AutoExec));
-  const std::string head = data::DataBuffHeadText("", session.buffer);
+  const std::string head = data::BufferHeadBytes(session.buffer);
   EXPECT_EQ(LogTexts(log), (std::vector<std::string>{
                                "开始执行自动编程操作......",
                                "开始读取设备特征字......",
@@ -233,7 +233,8 @@ TEST_F(SaveCommand, CancelledWrongNameOrFailedWrite) {
 
   EXPECT_FALSE(SaveFileCommand(session(), dialogs));
   ASSERT_EQ(view().messages.size(), 1u);
-  EXPECT_EQ(view().messages[0].text, "无效的文件扩展名\r\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件");
+  EXPECT_EQ(view().messages[0].text,
+            "无效的文件扩展名\r\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件");
   EXPECT_EQ(view().messages[0].title, "请注意 ");
   EXPECT_EQ(view().operationLine, "保存文件操作失败!");
 
@@ -323,7 +324,8 @@ TEST_F(LoadByPath, ABadExtensionGetsTheOpenCommandsMessage) {
   const std::string path = dir.Write("notes.txt", std::string("x"));
   ASSERT_TRUE(ExecuteLoad(session(), path));
   ASSERT_EQ(view().messages.size(), 1u);
-  EXPECT_EQ(view().messages[0].text, "无效的文件扩展名\r\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件");
+  EXPECT_EQ(view().messages[0].text,
+            "无效的文件扩展名\r\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件");
   EXPECT_TRUE(RecentFiles(session()).empty());
 }
 

@@ -278,8 +278,7 @@ TEST_P(OpenAddressBeyondDevice, ShowsTheEditionsMessageThenWhatWasLoaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, OpenAddressBeyondDevice,
-                         ::testing::Values(AddressCase{ProgrammerEdition,
-                                                       kHexBeyondDeviceText},
+                         ::testing::Values(AddressCase{ProgrammerEdition, kHexBeyondDeviceText},
                                            AddressCase{At29c256Edition, kHexCounterFaultText}));
 
 TEST_F(FileCommands, OpenRefusesAHexFileWithABadRecordAndKeepsEverything) {
@@ -340,7 +339,7 @@ TEST_P(FillAnswers, FillTheDeviceOrSayWhyNot) {
     return;
   }
   ExpectCells(std::vector<std::uint8_t>(2048, *c.value));
-  const std::string hex = data::DataBuffHeadText("", session().buffer);
+  const std::string hex = data::BufferHeadBytes(session().buffer);
   EXPECT_EQ(view().operationLines, std::vector<std::string>{kFillDone + hex});
   EXPECT_EQ(view().dumpText, ExpectedDump());
   EXPECT_EQ(session().sysInfo.SysInfoFileName, kEarlierFile);
@@ -395,8 +394,7 @@ TEST_P(SaveRoundTrips, LoadBackTheSameBytes) {
   EXPECT_TRUE(view().messages.empty());
 
   std::fill(session().buffer.data(), session().buffer.data() + 524288, std::uint8_t{0});
-  EXPECT_EQ(LoadProgramFile(session(), path, text::Tr(kHexBeyondDeviceText)),
-            LoadOutcome::Loaded);
+  EXPECT_EQ(LoadProgramFile(session(), path, text::Tr(kHexBeyondDeviceText)), LoadOutcome::Loaded);
   ExpectCells(image);
 }
 

@@ -70,12 +70,12 @@ TEST(ProgressStepRule, RoundsHalvesToEven) {
   }
 }
 
-TEST(DataBuffHeadTextTest, QuotesTheFirstSixCells) {
+TEST(BufferHeadBytesTest, QuotesTheFirstSixCells) {
   DataBuff buffer;
   const std::vector<std::uint8_t> head{0x02, 0x00, 0x30, 0x75, 0x81, 0x5F, 0x99};
   for (std::size_t i = 0; i < head.size(); ++i) buffer[i] = head[i];
-  EXPECT_EQ(DataBuffHeadText("前缀:", buffer), "前缀:02 00 30 75 81 5F");
-  EXPECT_EQ(DataBuffHeadText("", DataBuff{}), "00 00 00 00 00 00");
+  EXPECT_EQ(BufferHeadBytes(buffer), "02 00 30 75 81 5F");
+  EXPECT_EQ(BufferHeadBytes(DataBuff{}), "00 00 00 00 00 00");
 }
 
 struct LayoutCase {

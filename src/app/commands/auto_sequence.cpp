@@ -129,7 +129,7 @@ Outcome RunStep(Session& session, const AutoStep& step, bool verifyFollows) {
       NoteBlankCheck(session, ok);
       break;
     case AutoStepKind::Program:
-      Say(session, text::Format(step.start, {data::DataBuffHeadText({}, session.buffer)}));
+      Say(session, text::Format(step.start, {data::BufferHeadBytes(session.buffer)}));
       ok = ProgramCapacity(session);
       if (!ok && TransferStopped(session, TransferKind::Program)) return Outcome::Ended;
       if (ok) successText = ProgramSuccessText(session, step.success, verifyFollows);

@@ -187,8 +187,7 @@ bool ReadSignatureCommand(Session& session) {
     RecordWrongSignature(session, signature);
     View(session).ShowMessage(
         {text::Format(kSignatureMismatchText, {session.device.ExpectedSignature, signature}),
-         text::Tr(kAttentionTitle), MessageIcon::Question,
-         MessageButtons::CancelTryAgainContinue});
+         text::Tr(kAttentionTitle), MessageIcon::Question, MessageButtons::CancelTryAgainContinue});
     return false;
   }
   MarkSignatureMatched(session);
@@ -218,7 +217,7 @@ bool CheckBlankCommand(Session& session) {
 }
 
 bool ProgramCommand(Session& session) {
-  Say(session, text::Format(kProgramStartText, {data::DataBuffHeadText({}, session.buffer)}));
+  Say(session, text::Format(kProgramStartText, {data::BufferHeadBytes(session.buffer)}));
   const bool confirmedBefore = session.device.SignatureChecked;
   if (!SignatureCheck(session)) return false;
   const bool programmed = ProgramCapacity(session);
@@ -267,7 +266,7 @@ bool ReadCommand(Session& session) {
     ShowPartialRead(session, session.protocol->TransferEnd());
     return false;
   }
-  Say(session, text::Format(kReadDoneText, {data::DataBuffHeadText({}, session.buffer)}));
+  Say(session, text::Format(kReadDoneText, {data::BufferHeadBytes(session.buffer)}));
   View(session).SetDumpText(data::DisplayDataBuff(session.buffer, session.device.DeviceCapacity,
                                                   session.edition.dumpLayout, View(session)));
   return true;
