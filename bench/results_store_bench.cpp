@@ -28,7 +28,9 @@ void ReserveAndRecord(benchmark::State& state, const std::string& uri) {
   const production::SerialRange range{"bench", 1, 1, std::nullopt};
   const production::ChipStart chip{"bench:/dev/ttyUSB0", "AT89C52", "0a1b2c3d",
                                    "2026-01-01T00:00:00.000Z"};
-  const production::ChipEnd end{true, "2026-01-01T00:00:01.000Z", "", ""};
+  const production::ChipEnd end;
+  end.passed = true;
+  end.finished = "2026-01-01T00:00:01.000Z";
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const production::Reservation reservation = store.Reserve(range, chip);

@@ -128,8 +128,12 @@ ChipOutcome ChipRunner::Refuse(std::string message) const {
 
 ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
   const std::string started = now();
-  const Reservation reservation =
-      store_.Reserve(Range(), ChipStart{station_, job_.device, crcText_, started});
+  ChipStart start;
+  start.station = station_;
+  start.device = job_.device;
+  start.imageCrc32 = crcText_;
+  start.started = started;
+  const Reservation reservation = store_.Reserve(Range(), start);
   if (reservation.exhausted) return Refuse(text::Tr(kRangeUsedUpText));
   if (!reservation.serial) {
     return Refuse(text::Format(kStoreUnusableText, {store_.Name() + ": " + reservation.error}));
@@ -179,7 +183,11 @@ ChipOutcome ChipRunner::Finish(ChipOutcome outcome) {
   } else {
     ++failed_;
   }
-  ChipEnd end{passed, now(), outcome.failedStep, outcome.message};
+  ChipEnd end;
+  end.passed = passed;
+  end.finished = now();
+  end.failedStep = outcome.failedStep;
+  end.message = outcome.message;
   if (outcome.kind == ChipOutcome::Kind::Stopped && end.message.empty()) {
     end.message = text::Tr(kStoppedStepText);
   }

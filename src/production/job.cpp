@@ -143,8 +143,10 @@ std::string Job::ResultsUri() const {
 
 std::string AnchoredStoreUri(const std::string& uri, const std::filesystem::path& folder) {
   if (uri.rfind(kSqlitePrefix, 0) != 0) return uri;
-  const std::filesystem::path path = data::PathFromUtf8(uri.substr(kSqlitePrefix.size()));
-  if (path.empty() || path.is_absolute()) return uri;
+  const std::string named = uri.substr(kSqlitePrefix.size());
+  const std::filesystem::path path = data::PathFromUtf8(named);
+  // ~/ is the home folder's, wherever the job lies.
+  if (path.empty() || path.is_absolute() || named.rfind('~', 0) == 0) return uri;
   return std::string(kSqlitePrefix) + (folder / path).lexically_normal().string();
 }
 

@@ -83,6 +83,8 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
       io.err << program << ": without --job, --export-results only exports\n";
       return app::kBatchUsageError;
     }
+    // An export reads a line's record: it never makes an empty one up.
+    storeOptions.createIfMissing = false;
     StoreOpening opening = OpenResultsStore(options.results.value_or(""), storeOptions);
     if (!opening.store) {
       io.err << program << ": " << opening.error << '\n';

@@ -163,10 +163,18 @@ class PostgresStore : public ResultsStore {
     }
     std::vector<ChipRow> rows;
     for (int row = 0; row < select.Rows(); ++row) {
-      rows.push_back(ChipRow{static_cast<std::uint64_t>(select.Integer(row, 0)),
-                             select.Text(row, 1), select.Text(row, 2), select.Text(row, 3),
-                             select.Text(row, 4), select.Text(row, 5), select.Text(row, 6),
-                             select.Text(row, 7), select.Text(row, 8), select.Text(row, 9)});
+      ChipRow chip;
+      chip.serial = static_cast<std::uint64_t>(select.Integer(row, 0));
+      chip.result = select.Text(row, 1);
+      chip.job = select.Text(row, 2);
+      chip.station = select.Text(row, 3);
+      chip.device = select.Text(row, 4);
+      chip.imageCrc32 = select.Text(row, 5);
+      chip.started = select.Text(row, 6);
+      chip.finished = select.Text(row, 7);
+      chip.failedStep = select.Text(row, 8);
+      chip.message = select.Text(row, 9);
+      rows.push_back(std::move(chip));
     }
     return rows;
   }

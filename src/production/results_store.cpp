@@ -30,6 +30,13 @@ std::string CsvField(const std::string& text) {
   return quoted + '"';
 }
 
+// ~/ at the start means the home folder, as a shell would have it.
+std::string HomeExpanded(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0' || (path != "~" && path.rfind("~/", 0) != 0)) return path;
+  return std::string(home) + path.substr(1);
+}
+
 }  // namespace
 
 namespace store_detail {
@@ -85,7 +92,7 @@ StoreOpening OpenResultsStore(const std::string& uri, StoreOptions options) {
   const std::string chosen = uri.empty() ? DefaultStoreUri() : uri;
   const std::string name = StoreNameOf(chosen);
   if (StartsWith(chosen, kSqlitePrefix)) {
-    const std::string path = chosen.substr(kSqlitePrefix.size());
+    const std::string path = HomeExpanded(chosen.substr(kSqlitePrefix.size()));
     if (path.empty()) return {nullptr, "results store " + name + ": no file named"};
     return store_detail::OpenSqliteStore(path, name, options);
   }

@@ -12,6 +12,10 @@ namespace corvane::production {
 inline constexpr const char* kReservedResult = "reserved";
 inline constexpr const char* kPassResult = "pass";
 inline constexpr const char* kFailResult = "fail";
+// The station failed (port, link, time-out, store), not the chip: no chip is charged with it.
+inline constexpr const char* kErrorResult = "error";
+// A leased number the station never used; never given again.
+inline constexpr const char* kVoidResult = "void";
 
 // The numbers a job hands out: start, start + step, ... up to last.
 struct SerialRange {
@@ -27,6 +31,12 @@ struct ChipStart {
   std::string device;
   std::string imageCrc32;
   std::string started;  // ISO 8601, UTC
+  // What traces the chip back to how it was made.
+  std::string jobSha256;  // of the job file's bytes
+  std::string program;    // corvane_prog, corvane_prog_at29c256, ...
+  std::string version;
+  std::string operatorName;
+  bool simulated = false;
 };
 
 // What became of it.
@@ -34,7 +44,16 @@ struct ChipEnd {
   bool passed = false;
   std::string finished;
   std::string failedStep;
-  std::string message;
+  std::string message;  // the failure's own words, in the store's language
+  bool stationFault = false;  // recorded as error, not fail
+  // The failure value, where known (the stable kind names of --json).
+  std::string failureKind;
+  std::optional<std::uint32_t> failureAddress;
+  std::string expected;
+  std::string found;
+  // What the chip itself proved.
+  std::string signature;  // as read, e.g. "1E 51 FF"
+  std::string chipCrc32;  // of the bytes proven on the chip, serial number included
 };
 
 // One row of the table chips.
@@ -49,6 +68,17 @@ struct ChipRow {
   std::string finished;
   std::string failedStep;
   std::string message;
+  std::string jobSha256;
+  std::string program;
+  std::string version;
+  std::string operatorName;
+  bool simulated = false;
+  std::string failureKind;
+  std::optional<std::uint32_t> failureAddress;
+  std::string expected;
+  std::string found;
+  std::string signature;
+  std::string chipCrc32;
 };
 
 struct Reservation {
@@ -61,6 +91,8 @@ struct StoreTotals {
   long long passed = 0;
   long long failed = 0;
   long long reserved = 0;
+  long long errors = 0;
+  long long voided = 0;
 };
 
 // Where chips are numbered and recorded; shared by every station of a line. Each call is its
@@ -86,6 +118,8 @@ class ResultsStore {
 struct StoreOptions {
   // How long SQLite waits for another station's transaction before it calls the store locked.
   int busyTimeoutMs = 5000;
+  // Off for reading an existing store (an export): a missing SQLite file is an error, not a new one.
+  bool createIfMissing = true;
 };
 
 struct StoreOpening {
@@ -93,8 +127,8 @@ struct StoreOpening {
   std::string error;  // names the store and the reason, when store is empty
 };
 
-// `sqlite:PATH`, `postgresql://...` or `postgres://...`, or empty for the default file. Opens
-// or creates the tables.
+// `sqlite:PATH` (`sqlite:~/...` in the home folder), `postgresql://...` or `postgres://...`, or
+// empty for the default file. Opens or creates the tables.
 StoreOpening OpenResultsStore(const std::string& uri, StoreOptions options = {});
 // sqlite: and the file in the user's data folder ($XDG_DATA_HOME, else ~/.local/share).
 std::string DefaultStoreUri();

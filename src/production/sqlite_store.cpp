@@ -1,6 +1,9 @@
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <random>
+#include <thread>
 
 #include "data/program_file.h"
 #include "production/store_common.h"
@@ -69,7 +72,8 @@ class SqliteStore : public ResultsStore {
   // Opens the schema in a write transaction, so that stations starting together create it once.
   std::string Prepare(const StoreOptions& options) {
     sqlite3_busy_timeout(db_, options.busyTimeoutMs);
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("BEGIN IMMEDIATE")) return Reason();
+    if (std::string error = SwitchToWal(options.busyTimeoutMs); !error.empty()) return error;
+    if (!Exec("BEGIN IMMEDIATE")) return Reason();
     if (!Exec(kSchema)) return Abandon();
     if (!Exec("COMMIT")) return Abandon();
     return {};
@@ -156,9 +160,18 @@ class SqliteStore : public ResultsStore {
     std::vector<ChipRow> rows;
     int step = SQLITE_ROW;
     while ((step = select.Step()) == SQLITE_ROW) {
-      rows.push_back(ChipRow{static_cast<std::uint64_t>(select.Integer(0)), select.Text(1),
-                             select.Text(2), select.Text(3), select.Text(4), select.Text(5),
-                             select.Text(6), select.Text(7), select.Text(8), select.Text(9)});
+      ChipRow chip;
+      chip.serial = static_cast<std::uint64_t>(select.Integer(0));
+      chip.result = select.Text(1);
+      chip.job = select.Text(2);
+      chip.station = select.Text(3);
+      chip.device = select.Text(4);
+      chip.imageCrc32 = select.Text(5);
+      chip.started = select.Text(6);
+      chip.finished = select.Text(7);
+      chip.failedStep = select.Text(8);
+      chip.message = select.Text(9);
+      rows.push_back(std::move(chip));
     }
     if (step != SQLITE_DONE) {
       error = Reason();
@@ -168,6 +181,29 @@ class SqliteStore : public ResultsStore {
   }
 
  private:
+  // The switch to WAL reads the header, then upgrades to a write; SQLite answers busy at once to
+  // such an upgrade rather than call the busy handler, so stations opening a new file together
+  // retry here within the same time-out. Readers must never block writers: any other mode fails.
+  std::string SwitchToWal(int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::minstd_rand jitter(std::random_device{}());
+    for (;;) {
+      Statement pragma(db_, "PRAGMA journal_mode=WAL");
+      const int step = pragma.Ok() ? pragma.Step() : sqlite3_errcode(db_);
+      if (step == SQLITE_ROW) {
+        const std::string mode = pragma.Text(0);
+        if (mode == "wal") return {};
+        return "journal mode is " + mode + ", not wal";
+      }
+      const int primary = step & 0xFF;
+      if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED) return Reason();
+      if (Clock::now() >= deadline) return Reason();
+      // Spread apart, so that the stations do not retry in step.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2 + jitter() % 18));
+    }
+  }
+
   bool Exec(const char* sql) {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
@@ -207,10 +243,13 @@ StoreOpening OpenSqliteStore(const std::string& path, const std::string& name,
                              const StoreOptions& options) {
   const std::filesystem::path file = data::PathFromUtf8(path);
   std::error_code ignored;
+  if (!options.createIfMissing && !std::filesystem::exists(file, ignored)) {
+    return {nullptr, "results store " + name + ": no such file"};
+  }
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
   sqlite3* db = nullptr;
-  const int opened = sqlite3_open_v2(file.string().c_str(), &db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags = SQLITE_OPEN_READWRITE | (options.createIfMissing ? SQLITE_OPEN_CREATE : 0);
+  const int opened = sqlite3_open_v2(file.string().c_str(), &db, flags, nullptr);
   auto store = std::make_unique<SqliteStore>(db, name);
   if (opened != SQLITE_OK) {
     return {nullptr, "results store " + name + ": " +

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,55 @@ void RunLine(const std::string& uri, const corvane::testing::TempDir& dir) {
   }
   EXPECT_EQ(serials.size(), static_cast<std::size_t>(kStations * kChipsEach));
   EXPECT_EQ(*serials.rbegin(), static_cast<std::uint64_t>(kStations * kChipsEach));
+}
+
+// Sixteen stations, held at a barrier (a pipe none of them may read past until it closes), open
+// one new SQLite file at the same moment and each reserve a number: none may be refused. The
+// switch to WAL mode is where they collide, so each round starts on a file that does not exist.
+TEST(Line, SixteenStationsOpeningANewSqliteFileTogetherAreAllServed) {
+  constexpr int kTogether = 16;
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round) {
+    const corvane::testing::TempDir dir;
+    const std::string uri = "sqlite:" + dir.PathOf("new/results.sqlite");
+    int barrier[2];
+    ASSERT_EQ(pipe(barrier), 0);
+    std::vector<pid_t> stations;
+    for (int i = 0; i < kTogether; ++i) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        close(barrier[1]);
+        char released = 0;
+        (void)!read(barrier[0], &released, 1);  // end of file: everyone goes
+        StoreOpening opening = OpenResultsStore(uri);
+        if (!opening.store) {
+          fprintf(stderr, "station %d: %s\n", i, opening.error.c_str());
+          _exit(1);
+        }
+        ChipStart start;
+        start.station = "s" + std::to_string(i);
+        const Reservation reservation = opening.store->Reserve(SerialRange{"together"}, start);
+        if (!reservation.serial) fprintf(stderr, "station %d: %s\n", i, reservation.error.c_str());
+        _exit(reservation.serial ? 0 : 1);
+      }
+      stations.push_back(pid);
+    }
+    close(barrier[0]);
+    close(barrier[1]);
+    int refused = 0;
+    for (const pid_t pid : stations) refused += Wait(pid) == 0 ? 0 : 1;
+    EXPECT_EQ(refused, 0) << "round " << round;
+
+    StoreOpening opening = OpenResultsStore(uri);
+    ASSERT_TRUE(opening.store) << opening.error;
+    std::string error;
+    const auto rows = opening.store->Rows(error);
+    ASSERT_TRUE(rows) << error;
+    std::set<std::uint64_t> serials;
+    for (const ChipRow& row : *rows) serials.insert(row.serial);
+    EXPECT_EQ(serials.size(), static_cast<std::size_t>(kTogether - refused)) << "round " << round;
+  }
 }
 
 TEST(Line, StationsSharingASqliteFileNeverShareANumber) {

@@ -163,11 +163,12 @@ TEST(JobRun, AKilledRunsNumberStaysReservedAndIsNeverReissued) {
   {
     StoreOpening opening = OpenResultsStore("sqlite:" + station.dir.PathOf("results.sqlite"));
     ASSERT_TRUE(opening.store) << opening.error;
-    ASSERT_EQ(opening.store
-                  ->Reserve(SerialRange{"line-a", 1, 1, std::nullopt},
-                            ChipStart{"dead:/dev/ttyUSB0", "AT89C2051", "x", "t"})
-                  .serial,
-              1u);
+    ChipStart dead;
+    dead.station = "dead:/dev/ttyUSB0";
+    dead.device = "AT89C2051";
+    dead.imageCrc32 = "x";
+    dead.started = "t";
+    ASSERT_EQ(opening.store->Reserve(SerialRange{"line-a", 1, 1, std::nullopt}, dead).serial, 1u);
   }
   ASSERT_EQ(station.RunJob(), app::kBatchSucceeded) << station.err.str();
   const auto rows = station.Rows();

@@ -3,17 +3,34 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "../data/temp_dir.h"
+#include "production/job.h"
 
 namespace corvane::production {
 namespace {
 
 ChipStart StartOf(const std::string& station) {
-  return ChipStart{station, "AT89C2051", "0a1b2c3d", "2026-01-01T00:00:00.000Z"};
+  ChipStart start;
+  start.station = station;
+  start.device = "AT89C2051";
+  start.imageCrc32 = "0a1b2c3d";
+  start.started = "2026-01-01T00:00:00.000Z";
+  return start;
+}
+
+ChipEnd EndOf(bool passed, const std::string& step = "", const std::string& message = "") {
+  ChipEnd end;
+  end.passed = passed;
+  end.finished = "t";
+  end.failedStep = step;
+  end.message = message;
+  return end;
 }
 
 class SqliteStore : public ::testing::Test {
@@ -58,10 +75,10 @@ TEST_F(SqliteStore, NumbersFollowTheRangeAndAreNeverGivenTwice) {
   EXPECT_EQ(store->Peek(range, peekError), 100u);
   EXPECT_EQ(Reserve(), 100u);
   // A failed chip keeps its number; one whose run was killed leaves its number reserved.
-  EXPECT_EQ(store->Record("line-a", 100, ChipEnd{false, "t", "verify", "校验失败"}), "");
+  EXPECT_EQ(store->Record("line-a", 100, EndOf(false, "verify", "校验失败")), "");
   EXPECT_EQ(Reserve(), 110u);
   EXPECT_EQ(Reserve(), 120u);
-  EXPECT_EQ(store->Record("line-a", 120, ChipEnd{true, "t", "", ""}), "");
+  EXPECT_EQ(store->Record("line-a", 120, EndOf(true)), "");
   // Another station opening the same file later goes on from there.
   StoreOpening again = OpenResultsStore(uri);
   ASSERT_TRUE(again.store) << again.error;
@@ -88,7 +105,7 @@ TEST_F(SqliteStore, NumbersFollowTheRangeAndAreNeverGivenTwice) {
   EXPECT_EQ(totals->failed, 1);
   EXPECT_EQ(totals->reserved, 2);
   // A row is recorded once: its outcome is not rewritten.
-  EXPECT_EQ(store->Record("line-a", 120, ChipEnd{false, "t", "", ""}), "chip 120 is not reserved");
+  EXPECT_EQ(store->Record("line-a", 120, EndOf(false)), "chip 120 is not reserved");
 }
 
 TEST_F(SqliteStore, RangesOfJobsAreApartAndARaisedStartIsHonoured) {
@@ -151,6 +168,29 @@ TEST(ResultsStore, CsvQuotesWhatWouldBreakAField) {
       CsvText(rows),
       "serial,result,job,station,device,image_crc32,started,finished,failed_step,message\n"
       "7,fail,a,h:p,AT89C2051,00000001,s,f,verify,\"[请检查] 校验错误, 地址 \"\"0x10\"\"\"\n");
+}
+
+// An export reads what a line recorded: a store that is not there is an error, and none is
+// left behind.
+TEST(ResultsStore, AMissingFileIsRefusedWhenOnlyRead) {
+  const testing::TempDir dir;
+  StoreOptions readOnly;
+  readOnly.createIfMissing = false;
+  const StoreOpening opening = OpenResultsStore("sqlite:" + dir.PathOf("none/r.sqlite"), readOnly);
+  EXPECT_FALSE(opening.store);
+  EXPECT_NE(opening.error.find("no such file"), std::string::npos) << opening.error;
+  EXPECT_FALSE(std::filesystem::exists(dir.PathOf("none")));
+}
+
+TEST(ResultsStore, ATildeNamesTheHomeFolder) {
+  const testing::TempDir home;
+  const std::string saved = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  setenv("HOME", home.PathOf("").c_str(), 1);
+  const StoreOpening opening = OpenResultsStore("sqlite:~/line/r.sqlite");
+  setenv("HOME", saved.c_str(), 1);
+  ASSERT_TRUE(opening.store) << opening.error;
+  EXPECT_TRUE(std::filesystem::exists(home.PathOf("line/r.sqlite")));
+  EXPECT_EQ(AnchoredStoreUri("sqlite:~/line/r.sqlite", "/jobs"), "sqlite:~/line/r.sqlite");
 }
 
 }  // namespace
