@@ -103,8 +103,12 @@ void PrintOptionNames(std::ostream& out, const Edition& edition);
 
 // Exit statuses.
 inline constexpr int kBatchSucceeded = 0;
+// The chip failed: a mismatch, not blank, a wrong signature, the programmer's error reply.
 inline constexpr int kBatchFailed = 1;
 inline constexpr int kBatchUsageError = 2;
+// The station failed, not the chip: the port missing or busy, time-outs, garbled replies, the
+// results store.
+inline constexpr int kBatchStationFailed = 3;
 // Stopped on request at a frame or record boundary; the shell reports the signal as 128 + its
 // number.
 inline constexpr int kBatchStopped = 130;
