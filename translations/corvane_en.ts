@@ -1738,6 +1738,11 @@ object a line on stdout, and nothing else there</translation>
         <comment>check_title</comment>
         <translation>Check</translation>
     </message>
+    <message>
+        <source>操作未完成</source>
+        <comment>failure_step_failed</comment>
+        <translation>The operation did not complete</translation>
+    </message>
 </context>
 <context>
     <name>data</name>

@@ -61,6 +61,7 @@ int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
   platform::qt::StopSignals stopSignals;
   app::BatchIo io{std::cout, std::cerr, errorsOnTerminal};
   io.watchStop = [&stopSignals](platform::StopRequest* request) { stopSignals.Watch(request); };
+  io.translatorOf = &TranslatorOf;
   io.exitStatus = [&stopSignals](int status) {
     return status == app::kBatchStopped && stopSignals.Caught() != 0 ? 128 + stopSignals.Caught()
                                                                      : status;

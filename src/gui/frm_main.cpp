@@ -620,7 +620,7 @@ bool FrmMain::Run(Command command) {
   if (Exiting()) return true;
   if (session_->commandRunning) return false;
   SetBusy(true);
-  const bool ran = app::Execute(*session_, *dialogs_, command);
+  const bool ran = app::Execute(*session_, *dialogs_, command).has_value();
   SetBusy(false);
   if (ran) habits_->RefreshRecentFiles();
   FinishPendingExit();

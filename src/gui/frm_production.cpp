@@ -213,8 +213,7 @@ void SaveJobFromWindow(QWidget* parent, app::Session& session) {
   }
 }
 
-void OpenJobInWindow(QWidget* parent, app::Session& session,
-                     std::function<std::string()> lastSaid) {
+void OpenJobInWindow(QWidget* parent, app::Session& session) {
   if (session.commandRunning) return;
   const QString path = QFileDialog::getOpenFileName(parent, Caption(kOpenJobCaption), QString(),
                                                     Caption(kJobFilter));
@@ -260,9 +259,8 @@ void OpenJobInWindow(QWidget* parent, app::Session& session,
   if (std::string error = runner.Check(); !error.empty()) {
     ShowError(session, error);
   } else {
-    production::StepWatch watch;
-    watch.lastSaid = std::move(lastSaid);
-    FrmProduction view(session, runner, *opening.store, watch, parent);
+    runner.recordLanguage = TranslatorOf(production::RecordLanguageOf(job));
+    FrmProduction view(session, runner, *opening.store, parent);
     view.exec();
   }
   session.autoExec = savedOptions;
@@ -299,10 +297,8 @@ void AddProductionItems(FrmMain& window) {
     });
   };
   file->insertSeparator(before)->setObjectName("MNU_File_SeparateJobs");
-  add("MNU_File_OpenJob", kOpenJobItem, [&window](app::Session& session) {
-    const QLabel* line = window.findChild<QLabel*>("LblOperationInfoDisp");
-    OpenJobInWindow(&window, session, [line] { return line->text().toStdString(); });
-  });
+  add("MNU_File_OpenJob", kOpenJobItem,
+      [&window](app::Session& session) { OpenJobInWindow(&window, session); });
   add("MNU_File_SaveJob", kSaveJobItem,
       [&window](app::Session& session) { SaveJobFromWindow(&window, session); });
   add("MNU_File_ExportResults", kExportResultsItem,
@@ -319,17 +315,9 @@ void ExportResultsFromWindow(QWidget* parent, app::Session& session) {
 }
 
 FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runner,
-                             production::ResultsStore& store, production::StepWatch watch,
-                             QWidget* parent)
-    : QDialog(parent), session_(session), runner_(runner), store_(store), watch_(std::move(watch)) {
+                             production::ResultsStore& store, QWidget* parent)
+    : QDialog(parent), session_(session), runner_(runner), store_(store) {
   setObjectName("FrmProduction");
-  // The window's boxes are seen here as the batch console sees its own: a fault fails the chip.
-  qApp->installEventFilter(this);
-  watch_.fault = [this] { return faultText_.toStdString(); };
-  watch_.forgetFault = [this] {
-    faultText_.clear();
-    session_.lastFailure = {};
-  };
   SetTitleFollowing(this, kProductionCaption);
   setModal(true);
   const production::Job& job = runner.job();
@@ -430,7 +418,7 @@ void FrmProduction::ShowOutcome(const production::ChipOutcome& outcome) {
     result_->setStyleSheet("color: white; background: #1a7f37");
     result_->setText(serial.empty() ? Caption(kChipPassed) : Caption(kSerialChipPassed, {serial}));
     detail_->clear();
-  } else if (outcome.kind == Kind::Refused) {
+  } else if (outcome.kind == Kind::Refused || !outcome.serial) {
     result_->setStyleSheet("color: #c62828");
     result_->setText(Caption(kChipNotStarted));
     detail_->setText(Caption(outcome.message));
@@ -452,7 +440,7 @@ void FrmProduction::RunNextChip() {
   result_->setStyleSheet(QString());
   result_->setText(Caption(kChipRunning));
   detail_->clear();
-  const production::ChipOutcome outcome = runner_.RunNextChip(watch_);
+  const production::ChipOutcome outcome = runner_.RunNextChip();
   session_.commandRunning = false;
   session_.stop.Clear();
   stop_->setEnabled(false);
@@ -498,19 +486,6 @@ void FrmProduction::keyPressEvent(QKeyEvent* event) {
 
 void FrmProduction::reject() {
   // The close box and Esc: production mode is left only through its own button.
-}
-
-bool FrmProduction::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show && session_.commandRunning) {
-    const auto* box = qobject_cast<const QMessageBox*>(watched);
-    // A failure the core found is told in the first box after it, whatever its icon (the
-    // select's mismatch is a plain box).
-    const bool failureTold = session_.lastFailure && faultText_.isEmpty();
-    if (box != nullptr && (box->icon() == QMessageBox::Critical || failureTold)) {
-      faultText_ = box->text().simplified();
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 void FrmProduction::closeEvent(QCloseEvent* event) {

@@ -29,8 +29,8 @@ void AddProductionItems(FrmMain& window);
 // the user fills in, to a job file.
 void SaveJobFromWindow(QWidget* parent, app::Session& session);
 // 文件 → 打开作业…: sets up the job's device and image, opens its results store and runs the
-// production view until the operator leaves it. `lastSaid` reads the operation line.
-void OpenJobInWindow(QWidget* parent, app::Session& session, std::function<std::string()> lastSaid);
+// production view until the operator leaves it.
+void OpenJobInWindow(QWidget* parent, app::Session& session);
 // 文件 → 导出结果…: every chip of a store (asked for, the default offered) to a CSV file.
 void ExportResultsFromWindow(QWidget* parent, app::Session& session);
 
@@ -62,7 +62,7 @@ class FrmProduction : public QDialog {
 
  public:
   FrmProduction(app::Session& session, production::ChipRunner& runner,
-                production::ResultsStore& store, production::StepWatch watch, QWidget* parent);
+                production::ResultsStore& store, QWidget* parent);
 
   void RunNextChip();
   // Asks, and leaves when the operator says yes.
@@ -74,7 +74,6 @@ class FrmProduction : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Refresh();
@@ -83,9 +82,6 @@ class FrmProduction : public QDialog {
   app::Session& session_;
   production::ChipRunner& runner_;
   production::ResultsStore& store_;
-  production::StepWatch watch_;
-  // The last error box shown while a chip runs, even where its command went on after it.
-  QString faultText_;
   bool leaving_ = false;
   QLabel* nextSerial_;
   QLabel* passed_;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTranslator>
 #include <QWidget>
+#include <memory>
 
 #include "platform/port_map.h"
 
@@ -98,6 +99,20 @@ void SetLanguage(app::Language language) {
 
 app::Language CurrentLanguage() {
   return State().language;
+}
+
+text::Translator TranslatorOf(app::Language language) {
+  if (language == app::Language::Chinese) return {};
+  // Not installed in the application: it speaks only when asked, beside the interface's own.
+  static const std::shared_ptr<QTranslator> english = [] {
+    auto translator = std::make_shared<QTranslator>();
+    (void)translator->load(QString::fromLatin1(kOurTranslation));
+    return translator;
+  }();
+  return [](const text::Text& entry) {
+    const QString words = english->translate(entry.context, entry.source, entry.id);
+    return words.isEmpty() ? std::string(entry.source) : words.toStdString();
+  };
 }
 
 void FollowLanguage(QObject* owner, std::function<void()> apply) {

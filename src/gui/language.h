@@ -27,6 +27,9 @@ app::Language StartLanguage(const std::optional<std::string>& option,
 // catalogue's translator; everything that follows the language is told once it is complete.
 void SetLanguage(app::Language language);
 app::Language CurrentLanguage();
+// The catalogue's words in `language`, whatever the interface speaks now (for text::Tr under a
+// text::TranslatorScope); empty for Chinese, whose words are the sources.
+text::Translator TranslatorOf(app::Language language);
 
 // Runs `apply` now and again each time the language changes, for as long as `owner` lives.
 void FollowLanguage(QObject* owner, std::function<void()> apply);

@@ -11,6 +11,8 @@
 #include "app/batch/batch.h"
 #include "app/commands/commands.h"
 #include "app/commands/device_commands.h"
+#include "app/reports/buffer_report.h"
+#include "app/reports/failure_report.h"
 #include "app/session/session.h"
 #include "production/production_texts.h"
 #include "text/text.h"
@@ -41,7 +43,37 @@ class BufferSwap {
   data::DataBuff& image_;
 };
 
+std::string HexByte(const std::optional<std::uint32_t>& value) {
+  if (!value) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(*value));
+  return text;
+}
+
+ChipOutcome::Kind KindOf(const link::Failure& failure, bool stopAsked) {
+  if (!failure) return ChipOutcome::Kind::Passed;
+  if (stopAsked || failure.kind == link::FailureKind::Stopped) return ChipOutcome::Kind::Stopped;
+  return app::IsStationFault(failure) ? ChipOutcome::Kind::StationFailed
+                                      : ChipOutcome::Kind::Failed;
+}
+
 }  // namespace
+
+int ExitStatusOf(const ChipOutcome& outcome) {
+  if (!outcome.storeError.empty()) return app::kBatchStationFailed;
+  switch (outcome.kind) {
+    case ChipOutcome::Kind::Passed:
+      return app::kBatchSucceeded;
+    case ChipOutcome::Kind::Stopped:
+      return app::kBatchStopped;
+    case ChipOutcome::Kind::StationFailed:
+      return app::kBatchStationFailed;
+    case ChipOutcome::Kind::Failed:
+    case ChipOutcome::Kind::Refused:
+      return app::kBatchFailed;
+  }
+  return app::kBatchFailed;
+}
 
 std::string UtcNow() {
   const auto now = std::chrono::system_clock::now();
@@ -126,7 +158,7 @@ ChipOutcome ChipRunner::Refuse(std::string message) const {
   return outcome;
 }
 
-ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
+ChipOutcome ChipRunner::RunNextChip() {
   const std::string started = now();
   ChipStart start;
   start.station = station_;
@@ -136,11 +168,14 @@ ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
   const Reservation reservation = store_.Reserve(Range(), start);
   if (reservation.exhausted) return Refuse(text::Tr(kRangeUsedUpText));
   if (!reservation.serial) {
-    return Refuse(text::Format(kStoreUnusableText, {store_.Name() + ": " + reservation.error}));
+    // The store is the station's: no chip is charged with it.
+    ChipOutcome outcome =
+        Refuse(text::Format(kStoreUnusableText, {store_.Name() + ": " + reservation.error}));
+    outcome.kind = ChipOutcome::Kind::StationFailed;
+    return outcome;
   }
   ChipOutcome outcome;
   outcome.serial = reservation.serial;
-  outcome.kind = ChipOutcome::Kind::Passed;
 
   chipImage_ = session_.buffer;
   if (job_.serial) {
@@ -148,49 +183,74 @@ ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
     const auto bytes = EncodeSerial(*reservation.serial, job_.serial->format, job_.serial->size);
     if (bytes) std::copy(bytes->begin(), bytes->end(), chipImage_.data() + job_.serial->address);
   }
+  StepsRun run;
   {
     const BufferSwap swap(session_.buffer, chipImage_);
-    watch.forgetFault();
-    for (const std::string& step : job_.steps) {
-      if (app::EndedByStop(session_)) {
-        outcome.kind = ChipOutcome::Kind::Stopped;
-        outcome.failedStep = step;
-        outcome.message = watch.lastSaid();
-        break;
-      }
-      const app::CommandRow* word = StepRow(step, session_.edition);
-      const bool done = word != nullptr && app::RunBatchWord(session_, *word, 0);
-      const std::string fault = watch.fault();
-      if (!done || !fault.empty()) {
-        outcome.kind =
-            session_.stop.Requested() ? ChipOutcome::Kind::Stopped : ChipOutcome::Kind::Failed;
-        outcome.failedStep = step;
-        // The box says why (an error number, an address); the line what failed.
-        const std::string said =
-            word != nullptr ? watch.lastSaid() : text::Format(kBadStepText, {step});
-        outcome.message = fault.empty() || fault == said ? said : fault + " " + said;
-        break;
-      }
-    }
+    run = RunSteps();
   }
-  return Finish(std::move(outcome));
+  outcome.kind = KindOf(run.failure, session_.stop.Requested());
+  outcome.failedStep = run.failedStep;
+  outcome.failure = run.failure;
+  if (run.failure) outcome.message = app::FailureWords(run.failure);
+  return Finish(std::move(outcome), run);
 }
 
-ChipOutcome ChipRunner::Finish(ChipOutcome outcome) {
+ChipRunner::StepsRun ChipRunner::RunSteps() {
+  StepsRun run;
+  session_.chipSignature.clear();
+  for (const std::string& step : job_.steps) {
+    if (app::EndedByStop(session_)) {
+      run.failure = session_.lastFailure;
+      run.failedStep = step;
+      return run;
+    }
+    const app::CommandRow* word = StepRow(step, session_.edition);
+    // Check() refused a job whose steps are not all words.
+    const link::Result result = word != nullptr ? app::RunBatchWord(session_, *word, 0)
+                                                : link::Result(link::FailureKind::Other);
+    if (!result) {
+      run.failure = result.failure();
+      run.failedStep = step;
+      return run;
+    }
+    if (word->writesTheChip) run.provenCrc32.reset();
+    if (app::ProvesTheChip(session_, *word)) run.provenCrc32 = app::DeviceChecksum(session_).crc32;
+  }
+  return run;
+}
+
+ChipOutcome ChipRunner::Finish(ChipOutcome outcome, const StepsRun& run) {
   const bool passed = outcome.kind == ChipOutcome::Kind::Passed;
   if (passed) {
     ++passed_;
-  } else {
-    ++failed_;
+  } else if (outcome.kind != ChipOutcome::Kind::StationFailed) {
+    ++failed_;  // the yield counts chips, not the station's faults
   }
+  const link::Failure& failure = outcome.failure;
   ChipEnd end;
   end.passed = passed;
   end.finished = now();
   end.failedStep = outcome.failedStep;
-  end.message = outcome.message;
-  if (outcome.kind == ChipOutcome::Kind::Stopped && end.message.empty()) {
-    end.message = text::Tr(kStoppedStepText);
+  end.stationFault = outcome.kind == ChipOutcome::Kind::StationFailed;
+  if (failure) {
+    // One language for the whole record, whatever each station speaks.
+    const text::TranslatorScope language(recordLanguage);
+    end.message = app::FailureWords(failure);
+    end.failureKind = std::string(link::KindName(failure.kind));
+    end.failureAddress = failure.address;
+    if (failure.kind == link::FailureKind::WrongSignature) {
+      end.expected = session_.device.ExpectedSignature;
+      end.found = session_.chipSignature;
+    } else {
+      end.expected = HexByte(failure.expected);
+      end.found = HexByte(failure.found);
+    }
   }
+  // A signature checked on this chip earlier in the run is the selected device's.
+  end.signature = !session_.chipSignature.empty()    ? session_.chipSignature
+                  : session_.device.SignatureChecked ? session_.device.ExpectedSignature
+                                                     : std::string();
+  if (passed && run.provenCrc32) end.chipCrc32 = Crc32Text(*run.provenCrc32);
   if (std::string error = store_.Record(job_.name, *outcome.serial, end); !error.empty()) {
     outcome.storeError = text::Format(kNotRecordedText, {store_.Name() + ": " + error});
   }

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "data/data_buff.h"
+#include "link/failure.h"
 #include "production/job.h"
 #include "production/results_store.h"
+#include "text/text.h"
 
 namespace corvane::app {
 class Session;
@@ -20,24 +22,24 @@ namespace corvane::production {
 struct ChipOutcome {
   enum class Kind {
     Passed,
-    Failed,   // the chip keeps its number, recorded as failed
+    Failed,  // the chip keeps its number, recorded as failed
+    // The station failed, not the chip (its port, link, a time-out, the store): recorded as
+    // error where a number was taken; it takes no more chips until its link answers again.
+    StationFailed,
     Stopped,  // by the user, between steps or at a block boundary; recorded as failed
-    Refused,  // no chip was touched: the store, the range, or the job said no
+    Refused,  // no chip was touched: the range or the job said no
   };
   Kind kind = Kind::Refused;
   std::optional<std::uint64_t> serial;
   std::string failedStep;  // the command word
-  std::string message;     // what the failing step said last, or why nothing ran
+  link::Failure failure;   // what ended the chip; none when it passed or never started
+  std::string message;     // the failure's words in the run's language, or why nothing ran
   std::string storeError;  // the outcome could not be recorded (the row stays reserved)
 };
 
-// How the runner learns what a step showed: the view's last words, and the fault it showed
-// (empty: none) even where the command went on after it.
-struct StepWatch {
-  std::function<std::string()> lastSaid = [] { return std::string(); };
-  std::function<std::string()> fault = [] { return std::string(); };
-  std::function<void()> forgetFault = [] {};
-};
+// The status a batch run ends with after `outcome`: the chip's failure's, or the station's fault
+// where the store would not number or record it.
+int ExitStatusOf(const ChipOutcome& outcome);
 
 // The chips of one job, one after another, on a session whose device is the job's and whose
 // buffer holds the job's image. Each chip gets a copy of that buffer with its number in it;
@@ -50,7 +52,7 @@ class ChipRunner {
   // empty when all is well. Run before the first chip.
   std::string Check() const;
   // Reserves the next number, runs the steps on a copy with it, records the outcome.
-  ChipOutcome RunNextChip(const StepWatch& watch);
+  ChipOutcome RunNextChip();
   // The number the next chip would get; nullopt past the range (error empty) or on an error.
   std::optional<std::uint64_t> NextSerial(std::string& error);
 
@@ -61,10 +63,21 @@ class ChipRunner {
 
   // The wall clock as ISO 8601 UTC; tests may set another.
   std::function<std::string()> now;
+  // The catalogue's words in the record's language (the job's, the same for every station);
+  // empty: the sources, Simplified Chinese.
+  text::Translator recordLanguage;
 
  private:
   ChipOutcome Refuse(std::string message) const;
-  ChipOutcome Finish(ChipOutcome outcome);
+  // What the chip's steps proved of it: the failure that ended them, and the checksum of the
+  // bytes a step compared with the whole chip, since nothing wrote it again.
+  struct StepsRun {
+    link::Failure failure;
+    std::string failedStep;
+    std::optional<std::uint32_t> provenCrc32;
+  };
+  StepsRun RunSteps();
+  ChipOutcome Finish(ChipOutcome outcome, const StepsRun& run);
 
   app::Session& session_;
   Job job_;

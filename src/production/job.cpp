@@ -172,9 +172,10 @@ JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
   std::string crc;
   if (!textOf("name", job.name, false) || !textOf("device", job.device, true) ||
       !textOf("image", job.image, true) || !textOf("imageCrc32", crc, true) ||
-      !textOf("results", job.results, false)) {
+      !textOf("results", job.results, false) || !textOf("language", job.language, false)) {
     return Refuse(error);
   }
+  if (!app::LanguageNamed(job.language)) return Refuse("language is \"zh_CN\" or \"en\"");
   std::uint32_t crcValue = 0;
   const auto [end, parseError] = std::from_chars(crc.data(), crc.data() + crc.size(), crcValue, 16);
   if (crc.size() != 8 || parseError != std::errc() || end != crc.data() + crc.size()) {
@@ -202,6 +203,10 @@ JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
     if (!job.serial) return Refuse(error);
   }
   return JobRead{std::move(job), {}};
+}
+
+app::Language RecordLanguageOf(const Job& job) {
+  return app::LanguageNamed(job.language).value_or(app::Language::Chinese);
 }
 
 JobRead ReadJob(const std::filesystem::path& path) {
@@ -235,6 +240,7 @@ std::string JobText(const Job& job) {
     root["serial"] = object;
   }
   if (!job.results.empty()) root["results"] = job.results;
+  if (job.language != Job().language) root["language"] = job.language;
   return root.dump(2) + "\n";
 }
 

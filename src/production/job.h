@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session/language.h"
 #include "data/checksum.h"
 #include "production/serial_number.h"
 
@@ -32,7 +33,10 @@ struct Job {
   bool sparse = false;
   std::optional<SerialSettings> serial;  // none: numbered in the store, nothing written
   std::string results;                   // a store URI; empty: the default SQLite file
-  std::filesystem::path folder;          // the job file's folder
+  // The language of the record's messages, the same for every station of the line: "zh_CN" or
+  // "en".
+  std::string language = "zh_CN";
+  std::filesystem::path folder;  // the job file's folder
 
   std::filesystem::path ImagePath() const;
   // The store as a URI whose SQLite path, if any, no longer depends on the working folder.
@@ -51,6 +55,9 @@ std::string JobText(const Job& job);
 // Writes the job, replacing an old file only once the new one is complete. An error line, or
 // empty.
 std::string WriteJob(const Job& job, const std::filesystem::path& path);
+
+// The job's record language; the job was read only with a known one.
+app::Language RecordLanguageOf(const Job& job);
 
 // A number as a job writes it: decimal, or 0x before hex digits.
 std::optional<std::uint64_t> ParseJobNumber(const std::string& text);

@@ -50,17 +50,21 @@ int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& progr
       io.out << "chip " << serial << ": fail at " << outcome.failedStep << ": " << outcome.message
              << '\n';
       break;
+    case ChipOutcome::Kind::StationFailed:
+      if (outcome.serial) {
+        io.out << "chip " << serial << ": error at " << outcome.failedStep << ": "
+               << outcome.message << '\n';
+      } else {
+        io.err << program << ": " << outcome.message << '\n';
+      }
+      break;
     case ChipOutcome::Kind::Refused:
       io.err << program << ": " << outcome.message << '\n';
       break;
   }
   io.out << std::flush;
-  if (!outcome.storeError.empty()) {
-    io.err << program << ": " << outcome.storeError << '\n';
-    return app::kBatchFailed;
-  }
-  if (outcome.kind == ChipOutcome::Kind::Stopped) return app::kBatchStopped;
-  return outcome.kind == ChipOutcome::Kind::Passed ? app::kBatchSucceeded : app::kBatchFailed;
+  if (!outcome.storeError.empty()) io.err << program << ": " << outcome.storeError << '\n';
+  return ExitStatusOf(outcome);
 }
 
 }  // namespace
@@ -126,26 +130,15 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
   run.lockLevel = job.lockLevel;
   run.sparse = job.sparse;
   const int chips = options.chips.value_or(1);
-  io.runInstead = [&](app::Session& session, app::ConsoleView& view) {
+  io.runInstead = [&](app::Session& session, app::ConsoleView&) {
     ChipRunner runner(session, job, store, StationOf(session));
     if (std::string error = runner.Check(); !error.empty()) {
       io.err << program << ": " << error << '\n';
       return app::kBatchFailed;
     }
-    StepWatch watch;
-    watch.lastSaid = [&view] { return view.LastSaid(); };
-    // A failure found where the step went on (a select answered for another device) still
-    // fails the chip; an error box of a step that words its own refusals does too.
-    watch.fault = [&view, &session] {
-      if (view.FaultShown()) return view.LastFault();
-      return session.lastFailure ? view.LastSaid() : std::string();
-    };
-    watch.forgetFault = [&view, &session] {
-      view.ForgetFault();
-      session.lastFailure = {};
-    };
+    if (io.translatorOf) runner.recordLanguage = io.translatorOf(RecordLanguageOf(job));
     for (int chip = 0; chip < chips; ++chip) {
-      const int status = Report(runner.RunNextChip(watch), io, program);
+      const int status = Report(runner.RunNextChip(), io, program);
       if (status != app::kBatchSucceeded) {
         if (status == app::kBatchStopped) session.commPort.Close();
         return status;

@@ -64,6 +64,14 @@ void SetTranslator(Translator translator) {
   Installed() = std::move(translator);
 }
 
+TranslatorScope::TranslatorScope(Translator translator) : before_(std::move(Installed())) {
+  Installed() = std::move(translator);
+}
+
+TranslatorScope::~TranslatorScope() {
+  Installed() = std::move(before_);
+}
+
 std::string IdOf(std::string_view rendered) {
   // Newest first, so a text said twice is credited to its latest entry.
   for (std::size_t back = 1; back <= kRemembered; ++back) {

@@ -33,6 +33,19 @@ using Translator = std::function<std::string(const Text&)>;
 // Installs the translator every later Tr and Format use; an empty one restores the sources.
 void SetTranslator(Translator translator);
 
+// Installs `translator` for as long as it lives, then the one before it again: words said in
+// another language than the interface's (a record kept in one language for every station).
+class TranslatorScope {
+ public:
+  explicit TranslatorScope(Translator translator);
+  ~TranslatorScope();
+  TranslatorScope(const TranslatorScope&) = delete;
+  TranslatorScope& operator=(const TranslatorScope&) = delete;
+
+ private:
+  Translator before_;
+};
+
 // "context.id" of the catalogue entry whose rendering (by Tr or Format, on this thread, among
 // the recent ones) is exactly `rendered`; empty when none is. What a text became on its way to
 // the user is then reported with the entry that said it.

@@ -100,7 +100,9 @@ TEST_F(BatchFaults, AFaultBoxFailsTheRunEvenWhereTheCommandGoesOn) {
     programmer.knobs.faultCommand = protocol::kSelectDeviceCommand;
     c.fault(programmer.knobs);
     const int erasesBefore = FramesWithCode(protocol::kEraseCommand);
-    EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "signature", "erase"}), kBatchFailed);
+    // Link faults are the station's.
+    EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "signature", "erase"}),
+              kBatchStationFailed);
     EXPECT_TRUE(Printed(c.box)) << out.str();
     EXPECT_TRUE(Printed("读取到的设备特征字为:1E 21 FF")) << out.str();
     EXPECT_EQ(FramesWithCode(protocol::kEraseCommand), erasesBefore) << "the run stops there";
@@ -128,7 +130,7 @@ TEST_F(BatchFaults, AProgrammerBusyForEverIsSaidToHaveStayedBusyAfterTwoMinutes)
     programmer.knobs.busyIntervalMs = c.intervalMs;
     programmer.knobs.eraseBusyFrames = 400000 / c.intervalMs;  // far beyond the limit
     const std::int64_t start = timing.clock.NowMs();
-    EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "erase"}), kBatchFailed);
+    EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "erase"}), kBatchStationFailed);
     const std::int64_t waited = timing.clock.NowMs() - start;
     // The select and the signature read before the erase take a few milliseconds.
     EXPECT_GE(waited, 120000);

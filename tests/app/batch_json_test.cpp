@@ -265,7 +265,7 @@ TEST_F(JsonRun, ABoxCarriesItsIconAndTheAnswerGiven) {
 TEST_F(JsonRun, ATimeOutEndsItsStepWithTheFailure) {
   programmer.knobs.faultCommand = protocol::kEraseCommand;
   programmer.knobs.silent = true;
-  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "erase", "program"}), kBatchFailed);
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "erase", "program"}), kBatchStationFailed);
   const Events events = Parsed();
   const Json erase = StepEnd(events, "erase");
   EXPECT_EQ(erase.at("result"), "fail");
@@ -273,7 +273,8 @@ TEST_F(JsonRun, ATimeOutEndsItsStepWithTheFailure) {
   EXPECT_GT(erase.at("duration_ms").get<long>(), 0) << "the wait was on the session's clock";
   EXPECT_EQ(FramesOf(protocol::kProgramBlockCommand), 0u);
   EXPECT_EQ(events.back().at("failed_step"), "erase");
-  EXPECT_EQ(events.back().at("exit_status"), 1);
+  EXPECT_EQ(events.back().at("exit_status"), 3);
+  EXPECT_EQ(events.back().at("result"), "error") << "the station failed, not the chip";
 }
 
 // A stop in a transfer: the step ends as stopped, and the summary carries the exit status the

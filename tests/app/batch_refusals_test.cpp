@@ -171,7 +171,8 @@ TEST_F(Refusals, FillTakesTheHexadecimalFormUsersType) {
 }
 
 TEST_F(Refusals, APortPathThatIsNotThereIsNamedAsGiven) {
-  EXPECT_EQ(Run({"--port", "/nonexistent/tty", "--device", "AT89C2051", "online"}), kBatchFailed);
+  EXPECT_EQ(Run({"--port", "/nonexistent/tty", "--device", "AT89C2051", "online"}),
+            kBatchStationFailed);
   EXPECT_EQ(err.str(), "corvane_prog: --port /nonexistent/tty: no such device\n");
   EXPECT_EQ(out.str(), "");
 }
@@ -438,7 +439,7 @@ TEST_F(Refusals, AFaultBoxEndsTheAutomaticSequenceBeforeItsNextStep) {
   programmer.knobs.faultCommand = protocol::kSelectDeviceCommand;
   programmer.knobs.wrongDeviceCode = true;
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--continue", "--fill", "1", "auto"}),
-            kBatchFailed);
+            kBatchStationFailed);
   EXPECT_TRUE(testing_support::TextsInOrder(
       Lines(), {"[Corvane仿真编程器KRT520] 选择器件操作返回的器件标识编码与当前选择的器件不符"}));
   // The signature read still follows the select, as ever; nothing after it does.
@@ -447,7 +448,7 @@ TEST_F(Refusals, AFaultBoxEndsTheAutomaticSequenceBeforeItsNextStep) {
 
   // The single commands too: the signature read that follows a failed select is no check.
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--continue", "--fill", "1", "program"}),
-            kBatchFailed);
+            kBatchStationFailed);
   EXPECT_EQ(CountOf(protocol::kProgramBlockCommand), 0);
 }
 

@@ -292,7 +292,8 @@ inline Row MakeRow(const Command& command, const Knob& knob) {
     row.lines = command.lead + command.done;
     row.codes = upToFault + command.codesDone;
   } else {
-    row.exitCode = 1;
+    // The programmer's error reply is the chip's failure; every other fault is the station's.
+    row.exitCode = knob.box == kErrorBox ? 1 : 3;
     row.lines =
         command.lead + Lines{knob.box == kErrorBox ? command.errorBox : knob.box} + command.failed;
     row.codes = upToFault + command.codesFailed;
@@ -442,7 +443,7 @@ inline std::vector<IspRow> IspRows() {
        {"--wrong-baud"},
        [](BootLoaderFaults& f) { f.wrongBaudRate = true; },
        {"online", "signature"},
-       1,
+       3,  // no handshake: the station's fault
        {"正在测试联机操作", "开始进行联机操作，请稍候......", "[请检查] 以当前波率无法完成通讯！",
         "联机测试失败"},
        {},
@@ -453,7 +454,7 @@ inline std::vector<IspRow> IspRows() {
        {"--short-reply", "3"},
        [](BootLoaderFaults& f) { f.shortReplyBy = 3; },
        {"online", "signature"},
-       1,
+       3,  // a time-out: the station's fault
        kOnLine + Lines{"开始读取设备特征字..."} + kTimeoutBoxes +
            Lines{"[请检查] 读特征字操作发生错误"},
        {kSignatureRecords[0]},
@@ -463,7 +464,7 @@ inline std::vector<IspRow> IspRows() {
        {"--silent"},
        [](BootLoaderFaults& f) { f.silent = true; },
        {"online", "signature"},
-       1,
+       3,  // a time-out: the station's fault
        Lines{"正在测试联机操作", "开始进行联机操作，请稍候......"} + kTimeoutBoxes +
            Lines{"联机测试失败"},
        {},
@@ -473,7 +474,7 @@ inline std::vector<IspRow> IspRows() {
        {"--delay", "6500"},
        [](BootLoaderFaults& f) { f.replyDelayMs = 6500; },
        {"online", "signature"},
-       1,
+       3,  // a time-out: the station's fault
        Lines{"正在测试联机操作", "开始进行联机操作，请稍候......"} + kTimeoutBoxes +
            Lines{"联机测试失败"},
        {},
@@ -484,7 +485,7 @@ inline std::vector<IspRow> IspRows() {
        {"--silent-after", "3"},
        [](BootLoaderFaults& f) { f.silentAfterRecords = 3; },
        kProgramOnly,
-       1,
+       3,  // a time-out: the station's fault
        kOnLine + Lines{"开始执行自动编程操作......", programStart} + kTimeoutBoxes + kTimeoutBoxes +
            Lines{"[请检查] 设置状态字操作发生错误!", "编程操作失败!"},
        {DataRecord(0), DataRecord(1), DataRecord(2), DataRecord(3), kStatusRecord},

@@ -117,7 +117,9 @@ TEST(GangExit, IsZeroOnlyWhenEveryStationPassed) {
   const Case cases[] = {
       {{0, 0, 0, 0}, 0, kBatchSucceeded},
       {{0, 1, 0, 0}, 0, kBatchFailed},
-      {{0, 2, 0}, 0, kBatchFailed},  // one station refused, the others sent
+      {{0, 3, 0}, 0, kBatchStationFailed},  // only a station failed, no chip
+      {{1, 3}, 0, kBatchFailed},            // a chip failed beside it
+      {{0, 2, 0}, 0, kBatchFailed},         // one station refused, the others sent
       {{2, 2}, 0, kBatchUsageError},
       {{143, 143}, 15, 143},
       {{0, 130}, 2, 130},  // a stop is a stop even where a station had finished

@@ -190,7 +190,7 @@ TEST_F(BatchOverPty, ALiveProcesssLockIsHonouredAndLeftAsItIs) {
     ForeignLock lock(emulator.slavePath(), contents);
     if (!lock.made()) GTEST_SKIP() << "no lock folder this user may write";
     const BatchResult run = Run("corvane_prog", {"--verbose", "--device", "AT89C2051", "online"});
-    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.exitCode, 3) << "a busy port is the station's fault: " << run.errors;
     EXPECT_NE(
         run.errors.find("in use by another program (process " + std::to_string(::getpid()) + ")"),
         std::string::npos)

@@ -116,7 +116,7 @@ TEST_F(BatchLinkFaults, AReadReplySentTwiceNeverReachesTheSavedFile) {
   if (read.exitCode == 0) {
     EXPECT_EQ(FileBytes(back), FileBytes(image));
   } else {
-    EXPECT_EQ(read.exitCode, 1) << read.out;
+    EXPECT_EQ(read.exitCode, 3) << "a stray reply is the station's fault: " << read.out;
     EXPECT_NE(read.out.find("收到了未请求的应答数据"), std::string::npos) << read.out;
   }
 }

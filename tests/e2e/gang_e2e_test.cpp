@@ -89,17 +89,18 @@ TEST_F(GangOverPty, AFaultyStationFailsAloneWhileTheOthersVerify) {
     const char* name;
     QStringList knobs;
     const char* step;  // its summary line after the station's name
+    int status;        // the chip's failure, or the station's own
   };
   const Fault faults[] = {
-      {"error reply", {"--fault-command", "0x20", "--error", "3"}, "fail: 编程操作失败!"},
-      {"silence", {"--fault-command", "0x20", "--silent"}, "fail: 编程操作失败!"},
+      {"error reply", {"--fault-command", "0x20", "--error", "3"}, "fail: 编程操作失败!", 1},
+      {"silence", {"--fault-command", "0x20", "--silent"}, "fail: 编程操作失败!", 3},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
     stations.clear();
     ASSERT_TRUE(StartStations({{}, {}, fault.knobs, {}}));
     const GangResult run = Run(kProgramAndVerify);
-    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(run.exitCode, fault.status) << run.errors;
     for (std::size_t i : {0U, 1U, 3U}) {
       EXPECT_TRUE(run.Printed("[" + Label(i) + "] 校验通过。")) << Label(i);
       EXPECT_TRUE(run.Printed("[" + Label(i) + "] pass"));
@@ -131,7 +132,7 @@ TEST_F(GangOverPty, APulledCableFailsItsStationAlone) {
   output += gang.readAllStandardOutput().toStdString();
   stations[1]->Terminate();
   ASSERT_TRUE(gang.waitForFinished(20000));
-  EXPECT_EQ(gang.exitCode(), 1);
+  EXPECT_EQ(gang.exitCode(), 3) << "a pulled cable is the station's fault";
   GangResult result;
   Collect(gang, result);
   for (std::size_t i : {0U, 2U, 3U}) EXPECT_TRUE(result.Printed("[" + Label(i) + "] pass"));

@@ -131,7 +131,8 @@ TEST_F(JsonOverPty, AGangTagsEveryObjectWithItsStation) {
   const JsonResult run = Run({"--gang", QString::fromStdString(good + "," + silent), "--device",
                               "AT28C256", "--fill", "&HA5", "program", "verify"},
                              60000);
-  EXPECT_EQ(run.exitCode, 1) << run.errors;
+  // The silent programmer is its station's fault, not a chip's.
+  EXPECT_EQ(run.exitCode, 3) << run.errors;
   ASSERT_FALSE(run.events.empty());
   for (std::size_t i = 0; i + 1 < run.events.size(); ++i) {
     const Json& event = run.events[i];
@@ -142,16 +143,16 @@ TEST_F(JsonOverPty, AGangTagsEveryObjectWithItsStation) {
   std::set<std::string> failedAt;
   for (const Json& summary : Only(run.events, "summary")) {
     if (summary.at("exit_status") == 0) passed.insert(summary.at("station"));
-    if (summary.at("exit_status") == 1) failedAt.insert(summary.at("failed_step"));
+    if (summary.at("exit_status") == 3) failedAt.insert(summary.at("failed_step"));
   }
   EXPECT_EQ(passed, std::set<std::string>{good});
   EXPECT_EQ(failedAt, std::set<std::string>{"program"});
   const Json& last = run.events.back();
   EXPECT_EQ(last.at("event"), "gang_summary");
-  EXPECT_EQ(last.at("exit_status"), 1);
+  EXPECT_EQ(last.at("exit_status"), 3);
   ASSERT_EQ(last.at("stations").size(), 2u);
   EXPECT_EQ(last.at("stations")[1].at("station"), silent);
-  EXPECT_EQ(last.at("stations")[1].at("result"), "fail");
+  EXPECT_EQ(last.at("stations")[1].at("result"), "error");
 }
 
 }  // namespace

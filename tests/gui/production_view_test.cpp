@@ -43,11 +43,7 @@ struct ProductionFixture : WindowFixture {
     EXPECT_TRUE(opening.store) << opening.error;
     store = std::move(opening.store);
     runner = std::make_unique<production::ChipRunner>(session, job, *store, "bench:test");
-    production::StepWatch watch;
-    watch.lastSaid = [this] {
-      return window.findChild<QLabel*>("LblOperationInfoDisp")->text().toStdString();
-    };
-    view = std::make_unique<FrmProduction>(session, *runner, *store, watch, nullptr);
+    view = std::make_unique<FrmProduction>(session, *runner, *store, nullptr);
     view->show();
   }
   QString Text(const char* name) { return view->findChild<QLabel*>(name)->text(); }
@@ -74,7 +70,7 @@ TEST(ProductionView, EachChipUpdatesTheCountsTheNumberAndTheResult) {
   fixture.verify->verifyFails = true;
   QTest::keyClick(fixture.view.get(), Qt::Key_Return);
   EXPECT_EQ(fixture.Text("LblResult"), "42　失败：verify");
-  EXPECT_EQ(fixture.Text("LblResultDetail"), "校验失败!");
+  EXPECT_EQ(fixture.Text("LblResultDetail"), "校验出错,Addr is 0\r\n请检查器件是否已加密。");
   EXPECT_TRUE(fixture.view->findChild<QLabel*>("LblResult")->styleSheet().contains("#c62828"));
   EXPECT_EQ(fixture.Text("LblFailed"), "失败 1");
   EXPECT_EQ(fixture.Text("LblTotals"), "结果库合计：通过 1，失败 1，未完成 0");
@@ -89,13 +85,17 @@ TEST(ProductionView, EachChipUpdatesTheCountsTheNumberAndTheResult) {
   EXPECT_EQ(fixture.protocol->calls.size(), calls) << "no chip is touched past the last number";
 }
 
-TEST(ProductionView, AnErrorBoxFailsTheChipEvenWhereItsCommandWentOn) {
+TEST(ProductionView, AFailureFoundFailsTheChipEvenWhereItsCommandWentOn) {
   ProductionFixture fixture;
+  // The programmer's error reply, told in its box while the command goes on: the chip fails by
+  // the value found, not by what the screen shows.
   fixture.protocol->duringWait = [&fixture](const std::string& call) {
     if (call != "program") return;
-    fixture.session.view().ShowMessage({"写编程数据操作发生错误，错误号为：6", "请检查",
-                                        platform::MessageIcon::Error,
-                                        platform::MessageButtons::Ok});
+    link::Failure failure =
+        link::MakeFailure(link::FailureKind::DeviceError, link::Notice::WriteError);
+    failure.number = 6;
+    failure.address = 0x80;
+    fixture.session.reporter.Found(failure);
   };
   BoxAnswer seen;
   AnswerNextBox("确定", seen);

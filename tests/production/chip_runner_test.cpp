@@ -45,7 +45,7 @@ TEST(ChipRunner, TheChipGetsItsNumberAndTheLoadedBufferNeverDoes) {
   ChipRunner runner(session, job, *opening.store, "bench:1");
 
   for (const std::uint8_t last : {0x44, 0x45}) {
-    const ChipOutcome outcome = runner.RunNextChip(StepWatch{});
+    const ChipOutcome outcome = runner.RunNextChip();
     EXPECT_EQ(outcome.kind, ChipOutcome::Kind::Passed) << outcome.message;
     const auto& chip = programmer.Memory(0);
     EXPECT_EQ(std::vector<std::uint8_t>(chip.begin() + 0x100, chip.begin() + 0x104),
@@ -92,10 +92,10 @@ TEST(ChipRunner, ANumberThatNoLongerFitsStartsNoChip) {
     job.serial = SerialSettings{0x7FF, 1, c.format, c.largest, 1, std::nullopt};
     ChipRunner runner(session, job, *opening.store, "bench:1");
 
-    const ChipOutcome fits = runner.RunNextChip(StepWatch{});
+    const ChipOutcome fits = runner.RunNextChip();
     EXPECT_EQ(fits.kind, ChipOutcome::Kind::Passed) << fits.message;
     EXPECT_EQ(programmer.Memory(0)[0x7FF], c.cell);
-    const ChipOutcome past = runner.RunNextChip(StepWatch{});
+    const ChipOutcome past = runner.RunNextChip();
     EXPECT_EQ(past.kind, ChipOutcome::Kind::Refused);
     EXPECT_EQ(past.message, text::Tr(kRangeUsedUpText));
     std::string error;

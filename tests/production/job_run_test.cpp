@@ -148,8 +148,8 @@ TEST(JobRun, AFailedChipKeepsItsNumberAndTheNextChipGetsTheNext) {
   EXPECT_EQ(rows[0].serial, 500u);
   EXPECT_EQ(rows[0].result, "fail");
   EXPECT_EQ(rows[0].failedStep, "erase");
-  EXPECT_EQ(rows[0].message.rfind("擦除操作发生错误，错误号为：", 0), 0u) << rows[0].message;
-  EXPECT_NE(rows[0].message.find("擦除操作失败!"), std::string::npos) << rows[0].message;
+  // The failure's own words, not the last line on screen.
+  EXPECT_EQ(rows[0].message, "擦除操作发生错误，错误号为：7");
   EXPECT_EQ(rows[1].serial, 501u);
   EXPECT_EQ(rows[1].result, "pass");
   EXPECT_EQ(station.Chip()[0x10], 0x01);

@@ -14,6 +14,7 @@
 #include "app/commands/device_commands.h"
 #include "app/commands/file_commands.h"
 #include "app/reports/buffer_report.h"
+#include "app/reports/failure_report.h"
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
 #include "app/session/setting_number.h"
@@ -38,12 +39,23 @@ std::optional<int> WholeNumber(const std::string& text) {
   return value;
 }
 
-// Runs one command word as the window runs its command; false when it failed, or found a failure
-// and went on past it as the window's flows do.
-bool RunCommandWord(Session& session, const BatchCommand& command) {
-  session.lastFailure = {};
+// Runs one command word as the window runs its command: the failure that ended it, or the first
+// one it found and went on past as the window's flows do.
+link::Result RunCommandWord(Session& session, const BatchCommand& command) {
   const CommandRow* row = BatchWordRow(command.name, session.edition);
-  return row != nullptr && RunBatchWord(session, *row, command.count) && !session.lastFailure;
+  if (row == nullptr) return link::FailureKind::Other;
+  return RunBatchWord(session, *row, command.count);
+}
+
+// A step that failed in a way of its own (a file, a refusal its box words): the failure the
+// link found on its way, if any.
+link::Result FailedStep(const Session& session) {
+  if (session.lastFailure) return session.lastFailure;
+  return link::FailureKind::Other;
+}
+
+link::Result StepOutcome(const Session& session, bool done) {
+  return done ? link::Result() : FailedStep(session);
 }
 
 // The file opens and its first byte (if any) can be read: not missing, forbidden or a folder.
@@ -95,6 +107,12 @@ int Stopped(Session& session) {
   return kBatchStopped;
 }
 
+StepResult StepResultOf(int status) {
+  return status == kBatchSucceeded ? StepResult::Pass
+         : status == kBatchStopped ? StepResult::Stopped
+                                   : StepResult::Fail;
+}
+
 // A usage error: its line on stderr and, under --json, its one object on stdout.
 int UsageError(const Session& session, const BatchOptions& options, BatchIo io,
                const std::string& message) {
@@ -109,16 +127,15 @@ class Steps {
  public:
   Steps(Session& session, JsonEvents* json) : session_(session), json_(json) {}
 
-  int Run(std::string_view name, const std::function<int()>& body) {
+  // The step's status is its failure's; a step that failed while a stop was asked is a stop.
+  int Run(std::string_view name, const std::function<link::Result()>& body) {
     session_.lastFailure = {};
     if (json_ != nullptr) json_->StepStarted(name);
-    const int status = body();
-    if (json_ != nullptr) {
-      const StepResult result = status == kBatchSucceeded ? StepResult::Pass
-                                : status == kBatchStopped ? StepResult::Stopped
-                                                          : StepResult::Fail;
-      json_->StepEnded(result, FailureOf(result));
-    }
+    const link::Result outcome = body();
+    const int status =
+        !outcome && session_.stop.Requested() ? kBatchStopped : BatchStatusOf(outcome.failure());
+    if (json_ != nullptr) json_->StepEnded(StepResultOf(status), outcome.failure());
+    if (status == kBatchStopped) Stopped(session_);
     return status;
   }
 
@@ -130,15 +147,6 @@ class Steps {
   }
 
  private:
-  // The failure a step left, never "none" for a step that did not pass.
-  link::Failure FailureOf(StepResult result) const {
-    if (result == StepResult::Pass || session_.lastFailure) return session_.lastFailure;
-    link::Failure failure;
-    failure.kind =
-        result == StepResult::Stopped ? link::FailureKind::Stopped : link::FailureKind::Other;
-    return failure;
-  }
-
   Session& session_;
   JsonEvents* json_;
 };
@@ -202,7 +210,14 @@ int ChoosePort(Session& session, const BatchOptions& options,
   return static_cast<int>(savedPort);
 }
 
-int OpenPort(Session& session, const BatchOptions& options, int portNumber, BatchIo io) {
+// The port's own failure (missing, busy) stays what it is told in; its kind is the port's.
+link::Result PortNotReady(const Session& session) {
+  link::Failure failure = session.lastFailure;
+  failure.kind = link::FailureKind::PortNotReady;
+  return failure;
+}
+
+link::Result OpenPort(Session& session, const BatchOptions& options, int portNumber, BatchIo io) {
   const Edition& edition = session.edition;
   if (options.port && !options.simulate && session.portPathOverrides.contains(portNumber)) {
     // A path given outright is no port number's: its failure names the path, not how Com1
@@ -210,23 +225,21 @@ int OpenPort(Session& session, const BatchOptions& options, int portNumber, Batc
     std::error_code error;
     if (!std::filesystem::exists(data::PathFromUtf8(*options.port), error)) {
       io.err << edition.programName << ": --port " << *options.port << ": no such device\n";
-      session.lastFailure.kind = link::FailureKind::PortNotReady;
-      return kBatchFailed;
+      return PortNotReady(session);
     }
   }
   if (!session.commPort.InitCommPort(static_cast<std::uint8_t>(portNumber))) {
     io.err << edition.programName << ": cannot open ";
     if (options.port) io.err << "--port " << *options.port << " (";
     io.err << session.commPort.PathOf(portNumber) << (options.port ? ")\n" : "\n");
-    session.lastFailure.kind = link::FailureKind::PortNotReady;
-    return kBatchFailed;
+    return PortNotReady(session);
   }
-  return kBatchSucceeded;
+  return {};
 }
 
 // The buffer: the file, over the fill.
-int LoadBuffer(Session& session, const BatchOptions& options, const ConsoleView& view, BatchIo io,
-               std::uint8_t background) {
+link::Result LoadBuffer(Session& session, const BatchOptions& options, const ConsoleView& view,
+                        BatchIo io, std::uint8_t background) {
   const Edition& edition = session.edition;
   const LoadOutcome outcome = LoadProgramFile(
       session, *options.load, text::Tr(edition.hexAddressText), background, options.loadOffset);
@@ -240,11 +253,11 @@ int LoadBuffer(Session& session, const BatchOptions& options, const ConsoleView&
         !Readable(*options.load)) {
       io.err << edition.programName << ": cannot read " << *options.load << '\n';
     }
-    return kBatchFailed;
+    return FailedStep(session);
   }
   // A warning about what the file held and the load skipped fails the run too: the buffer is
   // not all the file meant.
-  return view.FaultShown() ? kBatchFailed : kBatchSucceeded;
+  return StepOutcome(session, !view.FaultShown());
 }
 
 // The buffer: the fill first, as the background the file is loaded over, whatever the order
@@ -253,9 +266,8 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
                   Steps& steps) {
   std::uint8_t background = 0xFF;
   if (options.fill) {
-    const int status = steps.Run("fill", [&] {
-      return FillBuffer(session, *options.fill) ? kBatchSucceeded : kBatchFailed;
-    });
+    const int status =
+        steps.Run("fill", [&] { return StepOutcome(session, FillBuffer(session, *options.fill)); });
     if (status != kBatchSucceeded) return status;
     background = data::ParseByteValue(*options.fill).value_or(background);
   }
@@ -263,29 +275,16 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
   return steps.Run("load", [&] { return LoadBuffer(session, options, view, io, background); });
 }
 
-// Whether a command word leaves the chip as the buffer (it compared the whole device with it),
-// or may have changed it.
-bool ProvesTheChip(const Session& session, std::string_view word) {
-  return word == "verify" || word == "verify-times" || word == "read" || word == "compare" ||
-         (word == "auto" && session.autoExec.AutoVerify);
-}
-bool WritesTheChip(std::string_view word) {
-  return word == "erase" || word == "program" || word == "auto";
-}
-
 // The command words in order; the first failure ends the run.
 int RunCommands(Session& session, const BatchOptions& options, Steps& steps) {
   for (const BatchCommand& command : options.commands) {
     if (EndedByStop(session)) return Stopped(session);
-    if (WritesTheChip(command.name)) steps.ChipHoldsTheBuffer(false);
-    const int status = steps.Run(StepNameOf(command.name), [&] {
-      if (!RunCommandWord(session, command)) {
-        return session.stop.Requested() ? Stopped(session) : kBatchFailed;
-      }
-      return kBatchSucceeded;
-    });
+    const CommandRow* row = BatchWordRow(command.name, session.edition);
+    if (row != nullptr && row->writesTheChip) steps.ChipHoldsTheBuffer(false);
+    const std::string_view step = row != nullptr ? row->stepName : std::string_view(command.name);
+    const int status = steps.Run(step, [&] { return RunCommandWord(session, command); });
     if (status != kBatchSucceeded) return status;
-    if (ProvesTheChip(session, command.name)) steps.ChipHoldsTheBuffer(true);
+    if (row != nullptr && ProvesTheChip(session, *row)) steps.ChipHoldsTheBuffer(true);
   }
   return kBatchSucceeded;
 }
@@ -324,9 +323,8 @@ int SaveBuffer(Session& session, const BatchOptions& options, Steps& steps) {
   if (!options.save) return kBatchSucceeded;
   if (EndedByStop(session)) return Stopped(session);  // the buffer may hold half a read
   return steps.Run("save", [&] {
-    return SaveProgramFile(session, *options.save, options.saveStart, options.saveLength)
-               ? kBatchSucceeded
-               : kBatchFailed;
+    return StepOutcome(
+        session, SaveProgramFile(session, *options.save, options.saveStart, options.saveLength));
   });
 }
 
@@ -353,9 +351,8 @@ int RunSteps(Session& session, const BatchOptions& options, ConsoleView& view, B
   // The part --save writes is checked once the device is known: before the chip work, not after.
   if (options.save) {
     const int status = steps.Run("save_check", [&] {
-      return CheckSavedPart(session, *options.save, options.saveStart, options.saveLength)
-                 ? kBatchSucceeded
-                 : kBatchFailed;
+      return StepOutcome(
+          session, CheckSavedPart(session, *options.save, options.saveStart, options.saveLength));
     });
     if (status != kBatchSucceeded) return status;
   }
@@ -374,6 +371,12 @@ int RunSteps(Session& session, const BatchOptions& options, ConsoleView& view, B
 }
 
 }  // namespace
+
+int BatchStatusOf(const link::Failure& failure) {
+  if (!failure) return kBatchSucceeded;
+  if (failure.kind == link::FailureKind::Stopped) return kBatchStopped;
+  return IsStationFault(failure) ? kBatchStationFailed : kBatchFailed;
+}
 
 int RunBatch(const BatchOptions& options, const Edition& edition, platform::SerialPort& port,
              platform::Timing timing, const platform::SettingsStore& saved,

@@ -11,11 +11,14 @@
 
 #include "app/batch/gang_station.h"
 #include "app/session/edition.h"
+#include "app/session/language.h"
+#include "link/failure.h"
 #include "platform/beeper.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/stop_request.h"
 #include "platform/timing.h"
+#include "text/text.h"
 
 namespace corvane::app {
 
@@ -113,6 +116,10 @@ inline constexpr int kBatchStationFailed = 3;
 // number.
 inline constexpr int kBatchStopped = 130;
 
+// The status a run ends with when `failure` ended its step: the one place a failure becomes an
+// exit status (none: 0; a stop; the station's fault; the chip's).
+int BatchStatusOf(const link::Failure& failure);
+
 struct BatchIo {
   std::ostream& out;
   std::ostream& err;
@@ -122,6 +129,9 @@ struct BatchIo {
   // Runs in place of the command words once the device, port and buffer are ready (a job's
   // chips); its status is the run's.
   std::function<int(Session&, ConsoleView&)> runInstead = nullptr;
+  // The catalogue's words in another language than the run's (a job's record keeps one for
+  // every station); the sources when null.
+  std::function<text::Translator(Language)> translatorOf = nullptr;
   // The process's exit status for the run's (a stop becomes 128 + the signal caught); the
   // run's own when none. --json's summary reports it.
   std::function<int(int)> exitStatus = nullptr;

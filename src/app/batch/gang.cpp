@@ -172,7 +172,13 @@ int GangExitStatus(const std::vector<GangOutcome>& outcomes, int stopSignal) {
   const bool allPassed = std::all_of(outcomes.begin(), outcomes.end(), [](const GangOutcome& o) {
     return o.status == kBatchSucceeded;
   });
-  return allPassed && !outcomes.empty() ? kBatchSucceeded : kBatchFailed;
+  if (outcomes.empty()) return kBatchFailed;
+  if (allPassed) return kBatchSucceeded;
+  // A chip that failed is the line's news; only stations alone failed, the line's status says so.
+  const bool chipFailed = std::any_of(outcomes.begin(), outcomes.end(), [](const GangOutcome& o) {
+    return o.status != kBatchSucceeded && o.status != kBatchStationFailed;
+  });
+  return chipFailed ? kBatchFailed : kBatchStationFailed;
 }
 
 }  // namespace corvane::app

@@ -93,6 +93,8 @@ std::string_view AnswerName(platform::MessageAnswer answer) {
 std::string_view RunResultName(int exitStatus) {
   if (exitStatus == 0) return "pass";
   if (exitStatus == 2) return "usage_error";
+  // The station failed (its port, link or store), not the chip.
+  if (exitStatus == 3) return "error";
   if (exitStatus > 128) return "stopped";
   return "fail";
 }

@@ -174,6 +174,7 @@ constexpr CommandRow kTable[] = {
      .batchWord = "signature",
      .batchPlace = 2,
      .batchHelp = &kSignatureHelp,
+     .stepName = "signature",
      .talksToProgrammer = true,
      .run = &Plain<&ReadSignatureCommand>},
     {.command = Command::AutoExec,
@@ -188,6 +189,9 @@ constexpr CommandRow kTable[] = {
      .batchWord = "auto",
      .batchPlace = 10,
      .batchHelp = &kAutoHelp,
+     .stepName = "auto",
+     .writesTheChip = true,
+     .proves = Proof::WhenAutoVerifies,
      .talksToProgrammer = true,
      .run = &Plain<&AutoExecCommand>},
     {.command = Command::Run,
@@ -198,6 +202,7 @@ constexpr CommandRow kTable[] = {
      .batchWord = "run",
      .batchPlace = 11,
      .batchHelp = &kRunHelp,
+     .stepName = "run",
      // Greyed in the menu of an edition without it, while its batch word still answers.
      .itemEnabledBy = &Edition::runItem,
      .run = &Plain<&RunCommand>},
@@ -213,6 +218,8 @@ constexpr CommandRow kTable[] = {
      .batchWord = "program",
      .batchPlace = 5,
      .batchHelp = &kProgramHelp,
+     .stepName = "program",
+     .writesTheChip = true,
      .talksToProgrammer = true,
      .run = &Plain<&ProgramCommand>},
     {.command = Command::Read,
@@ -227,6 +234,8 @@ constexpr CommandRow kTable[] = {
      .batchWord = "read",
      .batchPlace = 8,
      .batchHelp = &kReadHelp,
+     .stepName = "read",
+     .proves = Proof::Always,
      .talksToProgrammer = true,
      .run = &Plain<&ReadCommand>,
      .after = &ReportBufferChecksum,
@@ -244,6 +253,8 @@ constexpr CommandRow kTable[] = {
      .batchWord = "verify",
      .batchPlace = 6,
      .batchHelp = &kVerifyHelp,
+     .stepName = "verify",
+     .proves = Proof::Always,
      .talksToProgrammer = true,
      .run = &Plain<&VerifyCommand>},
     {.command = Command::Compare,
@@ -253,6 +264,8 @@ constexpr CommandRow kTable[] = {
      .batchWord = "compare",
      .batchPlace = 7,
      .batchHelp = &kCompareHelp,
+     .stepName = "compare",
+     .proves = Proof::Always,
      .run = &Plain<&CompareCommand>},
     {.command = Command::Lock,
      .caption = kLockCaption,
@@ -265,6 +278,7 @@ constexpr CommandRow kTable[] = {
      .batchWord = "lock",
      .batchPlace = 9,
      .batchHelp = &kLockHelp,
+     .stepName = "lock",
      .talksToProgrammer = true,
      .run = &Plain<&LockCommand>},
     {.command = Command::Erase,
@@ -279,6 +293,8 @@ constexpr CommandRow kTable[] = {
      .batchWord = "erase",
      .batchPlace = 3,
      .batchHelp = &kEraseHelp,
+     .stepName = "erase",
+     .writesTheChip = true,
      .talksToProgrammer = true,
      .run = &Plain<&EraseCommand>},
     {.command = Command::CheckBlank,
@@ -288,6 +304,7 @@ constexpr CommandRow kTable[] = {
      .batchWord = "blank",
      .batchPlace = 4,
      .batchHelp = &kBlankHelp,
+     .stepName = "blank_check",
      .talksToProgrammer = true,
      .run = &Plain<&CheckBlankCommand>},
     {.command = Command::SetCommPort,
@@ -343,6 +360,7 @@ constexpr CommandRow kTable[] = {
      .batchWord = "online",
      .batchPlace = 1,
      .batchHelp = &kOnlineHelp,
+     .stepName = "online",
      .talksToProgrammer = true,
      .run = &Plain<&OnLineTestCommand>},
     {.command = Command::ResetMachine,
@@ -353,6 +371,7 @@ constexpr CommandRow kTable[] = {
      .batchWord = "reset",
      .batchPlace = 12,
      .batchHelp = &kResetHelp,
+     .stepName = "reset",
      .offeredBy = &Edition::resetCommand,
      .talksToProgrammer = true,
      .run = &Plain<&ResetMachineCommand>},
@@ -363,6 +382,8 @@ constexpr CommandRow kTable[] = {
      .batchPlace = 13,
      .batchArgument = "N",
      .batchHelp = &kVerifyTimesHelp,
+     .stepName = "verify_times",
+     .proves = Proof::Always,
      .offeredBy = &Edition::repeatedVerify,
      .talksToProgrammer = true,
      .run = &VerifyRepeatedly},
@@ -412,17 +433,20 @@ class NoDialogs final : public Dialogs {
 enum class Caller { Window, Batch };
 
 // The one way a command runs, from a click or a batch word: the port reopened where it failed,
-// the command, and what follows it.
-bool Perform(const CommandRow& row, const CommandCall& call, Caller caller) {
+// the command, and what follows it. Its outcome is the first failure found while it ran, even
+// where it went on past it; one that did not do what it said without a failure of the link's
+// failed as a stop or as a refusal of its own.
+link::Result Perform(const CommandRow& row, const CommandCall& call, Caller caller) {
   Session& session = call.session;
   session.lastFailure = {};
   if (row.talksToProgrammer) ReopenChosenPort(session);
-  if (row.run == nullptr) return true;
+  if (row.run == nullptr) return {};
   const bool done = row.run(call);
   if (done && row.after != nullptr && (caller == Caller::Window || row.afterInBatch)) {
     row.after(session);
   }
-  return done;
+  if (session.lastFailure || done) return session.lastFailure;
+  return session.stop.Requested() ? link::FailureKind::Stopped : link::FailureKind::Other;
 }
 
 }  // namespace
@@ -452,6 +476,18 @@ const CommandRow* BatchWordRow(std::string_view word, const Edition& edition) {
   return nullptr;
 }
 
+bool ProvesTheChip(const Session& session, const CommandRow& row) {
+  switch (row.proves) {
+    case Proof::None:
+      return false;
+    case Proof::Always:
+      return true;
+    case Proof::WhenAutoVerifies:
+      return session.autoExec.AutoVerify;
+  }
+  return false;
+}
+
 std::vector<const CommandRow*> BatchWordRows(const Edition* edition) {
   std::vector<const CommandRow*> rows;
   for (const CommandRow& row : kTable) {
@@ -464,20 +500,21 @@ std::vector<const CommandRow*> BatchWordRows(const Edition* edition) {
   return rows;
 }
 
-bool Execute(Session& session, Dialogs& dialogs, Command command) {
+std::optional<link::Result> Execute(Session& session, Dialogs& dialogs, Command command) {
   // The waits pump events, so a click may arrive while a command runs; the link's buffers serve
   // one exchange at a time.
-  if (session.commandRunning) return false;
+  if (session.commandRunning) return std::nullopt;
   session.commandRunning = true;
   session.stop.Clear();  // a stop asked of the last command does not carry over
   // The chip may have been changed in the socket since the last command.
   session.chipBlankness = Session::ChipBlankness::Unknown;
-  Perform(RowOf(command), {session, dialogs, std::nullopt}, Caller::Window);
+  const link::Result outcome =
+      Perform(RowOf(command), {session, dialogs, std::nullopt}, Caller::Window);
   session.commandRunning = false;
-  return true;
+  return outcome;
 }
 
-bool RunBatchWord(Session& session, const CommandRow& row, int count) {
+link::Result RunBatchWord(Session& session, const CommandRow& row, int count) {
   NoDialogs none;
   const std::optional<int> given = row.batchArgument.empty() ? std::nullopt : std::optional(count);
   return Perform(row, {session, none, given}, Caller::Batch);

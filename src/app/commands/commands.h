@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/session/edition.h"
+#include "link/failure.h"
 #include "text/text.h"
 
 namespace corvane::app {
@@ -78,6 +79,13 @@ enum class ToolIcon {
 // The 设置 submenu's caption, which the port options' item takes where the options menu is short.
 const text::Text& SetupCaption();
 
+// Whether a command leaves the chip known to hold the buffer: it compared the whole device with it.
+enum class Proof {
+  None,
+  Always,
+  WhenAutoVerifies,  // the automatic sequence, when its steps include verify
+};
+
 // What a command is given: the dialogs of the window (none in batch mode) and, for a word that
 // takes one, the batch word's count.
 struct CommandCall {
@@ -107,6 +115,12 @@ struct CommandRow {
   int batchPlace = 0;                   // its place among the batch words in --help and the lists
   std::string_view batchArgument = {};  // "N" for a word followed by a count
   const text::Text* batchHelp = nullptr;
+  // The batch word's step, as --json names it ("blank_check"); the stable name scripts read.
+  std::string_view stepName = {};
+  // What the command leaves known of the chip: it may have changed it, or it proved it holds the
+  // buffer.
+  bool writesTheChip = false;
+  Proof proves = Proof::None;
   // The edition's field that offers the command (menu item, tool button and batch word); every
   // edition when null.
   bool Edition::*offeredBy = nullptr;
@@ -133,15 +147,19 @@ std::vector<const CommandRow*> BatchWordRows(const Edition* edition = nullptr);
 // The row of a batch word this edition offers; null for any other word.
 const CommandRow* BatchWordRow(std::string_view word, const Edition& edition);
 bool Offered(const CommandRow& row, const Edition& edition);
+// The row proves the chip holds the buffer, with the session's automatic options.
+bool ProvesTheChip(const Session& session, const CommandRow& row);
 
 // Runs one command to its end, or to its next frame or record boundary once session.stop is
-// requested. Returns false, and runs nothing, while another command is still running (its waits
-// pump events, so a second click can arrive meanwhile).
-bool Execute(Session& session, Dialogs& dialogs, Command command);
+// requested, and returns the failure that ended it: the first one found while it ran, even where
+// the command went on past it (ok when it did what it said). Returns nothing, and runs nothing,
+// while another command is still running (its waits pump events, so a second click can arrive
+// meanwhile).
+std::optional<link::Result> Execute(Session& session, Dialogs& dialogs, Command command);
 // Runs one batch word as the window runs its command, within a batch run: a stop ends the run
 // rather than being cleared, and what the run proved of the chip carries to the next word.
-// False when the command did not do what it said.
-bool RunBatchWord(Session& session, const CommandRow& row, int count);
+// Its outcome as Execute's.
+link::Result RunBatchWord(Session& session, const CommandRow& row, int count);
 // Loads the file at `path` as the open command does after its dialog: a file dropped on the
 // window or chosen among the recent files. Refused, as Execute, while a command runs.
 bool ExecuteLoad(Session& session, const std::string& path);

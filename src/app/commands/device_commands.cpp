@@ -84,6 +84,7 @@ SignatureRead ReadSignature(Session& session) {
   SignatureRead read;
   read.read = Succeeded(session.lastFailure, session.protocol->ReadDeviceSignature(read.text));
   if (!read.read) read.text.clear();
+  if (read.read) session.chipSignature = read.text;
   read.matches = read.read && read.text == session.device.ExpectedSignature;
   return read;
 }
@@ -181,6 +182,7 @@ bool ReadSignatureCommand(Session& session) {
     EndedByStop(session);
     return false;
   }
+  session.chipSignature = signature;
   Say(session, text::Format(kSignatureReadText, {signature}));
   if (signature != session.device.ExpectedSignature) {
     session.machine.beeper.Beep(1000, 10);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/texts/device_command_texts.h"
 #include "app/texts/failure_texts.h"
 #include "text/text.h"
 
@@ -41,6 +42,59 @@ std::string MissingPortText(const link::Failure& failure) {
 #else
   return text::Format(kMissingPortPathText, {Decimal(failure.number), failure.path});
 #endif
+}
+
+// The message a kind is told in where its failure came without one (a command recorded it).
+Notice NoticeOfKind(link::FailureKind kind) {
+  using Kind = link::FailureKind;
+  switch (kind) {
+    case Kind::PortNotReady:
+      return Notice::PortNotReady;
+    case Kind::PortMissing:
+      return Notice::PortMissing;
+    case Kind::PortBusy:
+      return Notice::PortBusy;
+    case Kind::HeaderTimeout:
+      return Notice::HeaderTimeout;
+    case Kind::BodyTimeout:
+      return Notice::BodyTimeout;
+    case Kind::BadHead:
+      return Notice::BadHead;
+    case Kind::WrongDeviceCode:
+      return Notice::WrongDeviceCode;
+    case Kind::BadChecksum:
+      return Notice::BadChecksum;
+    case Kind::StrayReply:
+      return Notice::StrayReply;
+    case Kind::BusyTooLong:
+      return Notice::BusyTooLong;
+    case Kind::NotBlank:
+      return Notice::NotBlank;
+    case Kind::VerifyMismatch:
+      return Notice::VerifyMismatch;
+    case Kind::NoHandshake:
+      return Notice::NoReply;
+    case Kind::GarbledReply:
+      return Notice::GarbledData;
+    default:
+      return Notice::None;
+  }
+}
+
+// A signature packed big-endian, as the device commands show it: "1E 51 FF".
+std::string SignatureText(const std::optional<std::uint32_t>& packed) {
+  if (!packed) return {};
+  int bytes = 2;  // the shortest signature a device of ours has
+  while (bytes < 4 && (*packed >> (8 * bytes)) != 0) ++bytes;
+  std::string text;
+  for (int i = bytes - 1; i >= 0; --i) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const unsigned byte = (*packed >> (8 * i)) & 0xFFu;
+    if (!text.empty()) text += ' ';
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0xFu];
+  }
+  return text;
 }
 
 }  // namespace
@@ -128,6 +182,47 @@ FailureTelling TellFailure(const link::Failure& failure, const std::string& prog
       return CheckBox(text::Tr(kGarbledDataText));
   }
   return {};
+}
+
+std::string FailureWords(const link::Failure& failure) {
+  using Kind = link::FailureKind;
+  const FailureTelling telling = TellFailure(failure, std::string());
+  if (telling.where != Where::Nowhere) return telling.message.text;
+  switch (failure.kind) {
+    case Kind::None:
+      return {};
+    case Kind::WrongSignature:
+      return text::Format(kSignatureMismatchText,
+                          {SignatureText(failure.expected), SignatureText(failure.found)});
+    case Kind::Stopped:
+      return text::Tr(kStoppedText);
+    default:
+      break;
+  }
+  const Notice notice = NoticeOfKind(failure.kind);
+  if (notice == Notice::None) return text::Tr(kStepFailedText);
+  return TellFailure(link::Told(failure, notice), std::string()).message.text;
+}
+
+bool IsStationFault(const link::Failure& failure) {
+  using Kind = link::FailureKind;
+  switch (failure.kind) {
+    case Kind::PortNotReady:
+    case Kind::PortMissing:
+    case Kind::PortBusy:
+    case Kind::HeaderTimeout:
+    case Kind::BodyTimeout:
+    case Kind::BadHead:
+    case Kind::WrongDeviceCode:
+    case Kind::BadChecksum:
+    case Kind::StrayReply:
+    case Kind::BusyTooLong:
+    case Kind::NoHandshake:
+    case Kind::GarbledReply:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool Succeeded(link::Failure& record, const link::Result& result) {

@@ -22,6 +22,14 @@ struct FailureTelling {
 // title of the boxes the program words as its own (the edition's title).
 FailureTelling TellFailure(const link::Failure& failure, const std::string& programTitle);
 
+// A failure's own words, whether or not it is told in a message of its own: what a record
+// keeps of it, in the language installed now (text::TranslatorScope picks another).
+std::string FailureWords(const link::Failure& failure);
+
+// The station failed, not the chip: the port, the link, a time-out, a garbled reply. No chip is
+// charged with it, and the station takes no more chips until its link answers again.
+bool IsStationFault(const link::Failure& failure);
+
 // Whether a step succeeded. A failure not yet in `record` (a stop, one a step words itself)
 // goes there: the first failure of a command is its cause.
 bool Succeeded(link::Failure& record, const link::Result& result);

@@ -117,6 +117,10 @@ class Session {
   enum class ChipBlankness { Unknown, Erased, ProvenBlank };
   ChipBlankness chipBlankness = ChipBlankness::Unknown;
 
+  // The signature the chip in the socket reported last ("1E 51 FF"); empty until one is read.
+  // What a chip's record says it was.
+  std::string chipSignature;
+
   // The failure that ended the last command, as a value: the first one found while it ran;
   // kind None after a command that did what it said. Execute, and batch mode before each
   // command word, clear it as a command starts.

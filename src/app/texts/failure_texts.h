@@ -109,6 +109,11 @@ inline constexpr text::Text kProgramRefusedText =
 inline constexpr text::Text kGarbledDataText =
     CORVANE_TEXT("app", "读出的数据中含有非十六进制字符", "failure_garbled_data");
 
+// A step that failed without a message of its own (a refusal its command words in its box),
+// as a record says it.
+inline constexpr text::Text kStepFailedText =
+    CORVANE_TEXT("app", "操作未完成", "failure_step_failed");
+
 // Not a failure: the boot loader answered the on-line test, told in a box as its failures are.
 inline constexpr text::Text kOnLineSuccessText =
     CORVANE_TEXT("app", "联机通讯成功", "online_success");
