@@ -53,9 +53,8 @@ class PtyServer {
   std::string slavePath_;
   std::string linkPath_;
   std::chrono::steady_clock::time_point start_;
-  std::vector<std::uint8_t> pending_;      // due bytes the master could not take yet
-  std::int64_t lastBurstUs_ = -1'000'000;  // when the peer's queue last ran empty
-  std::int64_t overrunUs_ = 0;             // how late timed sleeps have lately ended
+  std::vector<std::uint8_t> pending_;  // due bytes the master could not take yet
+  std::int64_t overrunUs_ = 0;         // how late timed sleeps have lately ended
   // Counters another thread may read while Serve() runs.
   std::atomic<std::uint64_t> bytesIn_ = 0;
   std::atomic<std::uint64_t> bytesOut_ = 0;
