@@ -68,7 +68,8 @@ Result SerialLink::ClearReceiveBuffer() {
   platform::SerialPort& port = commPort_.port();
   if (owedReplies_ > 0) {
     if (Result dropped = DiscardLateReplies(); !dropped) return dropped;
-  } else if (trusted_ && !FreshOpening() && (!surplus_.empty() || port.BytesAvailable() > 0)) {
+  } else if (trusted_ && !FreshOpening() &&
+             (!surplus_.empty() || port.BytesAvailable() > 0 || port.HeldByDriver() > 0)) {
     return ReportUnaskedBytes();
   }
   surplus_.clear();

@@ -221,5 +221,16 @@ TEST_F(LateReply, OnlyAReplyStillOwedHoldsBackTheNextFrame) {
   }
 }
 
+TEST_F(LateReply, AStrayByteStillInTheDriverIsSeenByTheNextClear) {
+  answer = [this](std::size_t write) {
+    if (write == 0) FeedAt(timing.clock.NowMs() + 10, Ok(1));
+  };
+  ASSERT_TRUE(Exchange());
+  // Arrived after the reply, not yet handed from the driver to the port's buffer.
+  port.heldByDriver = 1;
+  EXPECT_EQ(CheckedExchange().kind(), FailureKind::StrayReply);
+  EXPECT_EQ(port.heldByDriver, 0u);
+}
+
 }  // namespace
 }  // namespace corvane::link
