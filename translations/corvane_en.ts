@@ -1738,6 +1738,16 @@ object a line on stdout, and nothing else there</translation>
         <comment>check_title</comment>
         <translation>Check</translation>
     </message>
+    <message>
+        <source>with --job: what starts each chip: enter (a prompt; q ends), stdin (a line each; with --gang, a station&apos;s name or all), detect (the socket empties, then a signature reads twice alike) or none (back to back); enter on a terminal, else stdin</source>
+        <comment>option_help_insert</comment>
+        <translation>with --job: what starts each chip: enter (a prompt; q ends), stdin (a line each; with --gang, a station&apos;s name or all), detect (the socket empties, then a signature reads twice alike) or none (back to back); enter on a terminal, else stdin</translation>
+    </message>
+    <message>
+        <source>with --job: who runs the line, for the record (default: the login name)</source>
+        <comment>option_help_operator</comment>
+        <translation>with --job: who runs the line, for the record (default: the login name)</translation>
+    </message>
 </context>
 <context>
     <name>data</name>
@@ -2307,6 +2317,11 @@ object a line on stdout, and nothing else there</translation>
         <comment>production_chip_running</comment>
         <translation>Programming…</translation>
     </message>
+    <message>
+        <source>自动检测换片</source>
+        <comment>production_detect_chip_change</comment>
+        <translation>Detect chip changes</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -2380,6 +2395,31 @@ object a line on stdout, and nothing else there</translation>
         <source>已停止</source>
         <comment>stopped</comment>
         <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>放入下一片芯片（序列号 %1），按 Enter 开始，输入 q 结束：</source>
+        <comment>next_chip_prompt</comment>
+        <translation>Insert the next chip (serial %1), press Enter to start, or q to finish: </translation>
+    </message>
+    <message>
+        <source>放入下一片芯片，按 Enter 开始，输入 q 结束：</source>
+        <comment>next_chip_prompt_plain</comment>
+        <translation>Insert the next chip, press Enter to start, or q to finish: </translation>
+    </message>
+    <message>
+        <source>等待换片：请取出芯片并放入下一片</source>
+        <comment>waiting_for_chip</comment>
+        <translation>Waiting for a chip change: remove the chip and insert the next one</translation>
+    </message>
+    <message>
+        <source>器件 %1 没有可读的特征字，不能自动检测换片</source>
+        <comment>no_signature_to_detect</comment>
+        <translation>Device %1 has no readable signature: chip changes cannot be detected</translation>
+    </message>
+    <message>
+        <source>共运行 %1 片芯片，%2 片通过</source>
+        <comment>chips_ran</comment>
+        <translation>%1 chips ran, %2 passed</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -25,6 +26,7 @@
 #include "gui/gui_texts.h"
 #include "gui/language.h"
 #include "gui/qt_text.h"
+#include "production/chip_change.h"
 #include "production/job.h"
 #include "production/production_texts.h"
 #include "protocol/frame_protocol.h"
@@ -385,8 +387,12 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
   leave->setAutoDefault(false);
   stop_->setAutoDefault(false);
   next_->setAutoDefault(false);
+  detect_ = new QCheckBox(this);
+  SetTextFollowing(detect_, kDetectChipChangeCaption);
+  detect_->setObjectName("ChkDetectChipChange");
   buttons->addWidget(next_);
   buttons->addWidget(stop_);
+  buttons->addWidget(detect_);
   buttons->addStretch();
   buttons->addWidget(exportResults);
   buttons->addWidget(leave);
@@ -397,6 +403,13 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
     if (!session_.commandRunning) ExportStore(this, session_, store_);
   });
   connect(leave, &QPushButton::clicked, this, &FrmProduction::Leave);
+  connect(detect_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) {
+      QTimer::singleShot(0, this, &FrmProduction::DetectChips);
+    } else if (session_.commandRunning) {
+      session_.stop.Request();
+    }
+  });
   resize(640, 420);
   Refresh();
 }
@@ -459,6 +472,34 @@ void FrmProduction::RunNextChip() {
   next_->setEnabled(true);
   ShowOutcome(outcome);
   Refresh();
+  if (leaving_) LeaveNow();
+}
+
+void FrmProduction::DetectChips() {
+  production::ChipHandshake handshake(session_, app::InsertMode::Detect);
+  if (const std::string refusal = handshake.Refusal(); !refusal.empty()) {
+    detail_->setText(Caption(refusal));
+    detect_->setChecked(false);
+    return;
+  }
+  while (detect_->isChecked() && !leaving_ && !session_.commandRunning) {
+    session_.commandRunning = true;
+    session_.stop.Clear();
+    next_->setEnabled(false);
+    stop_->setEnabled(true);
+    result_->setStyleSheet(QString());
+    result_->setText(Caption(production::kWaitingForChipText));
+    const production::ChipSignal signal = handshake.WaitForChip({});
+    session_.commandRunning = false;
+    stop_->setEnabled(false);
+    next_->setEnabled(true);
+    if (signal != production::ChipSignal::Start) {
+      result_->clear();
+      break;
+    }
+    RunNextChip();
+  }
+  detect_->setChecked(false);
   if (leaving_) LeaveNow();
 }
 

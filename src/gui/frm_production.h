@@ -65,6 +65,8 @@ class FrmProduction : public QDialog {
                 production::ResultsStore& store, production::StepWatch watch, QWidget* parent);
 
   void RunNextChip();
+  // 自动检测换片: waits for each chip change and runs the chip, until unchecked.
+  void DetectChips();
   // Asks, and leaves when the operator says yes.
   void Leave();
   // Without asking (tests, and the window's own exit).
@@ -95,6 +97,7 @@ class FrmProduction : public QDialog {
   QLabel* detail_;  // the failing step's text, or why no chip was started
   QPushButton* next_;
   QPushButton* stop_;
+  QCheckBox* detect_;
 };
 
 }  // namespace corvane::gui

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <iostream>
 #include <string_view>
+#include <utility>
 
 #include "app/batch/gang.h"
 #include "app/batch/json_events.h"
@@ -89,6 +91,7 @@ struct Stream {
 struct Child {
   app::GangStation station;
   pid_t pid = -1;
+  int input = -1;  // the write end of its standard input, while the gang routes chip signals
   Stream out{-1, STDOUT_FILENO, {}, {}, false};
   Stream err{-1, STDERR_FILENO, {}, {}, false};
   int status = -1;
@@ -102,15 +105,22 @@ std::string ProgramPath() {
 }
 
 // Its own process group, so that a Ctrl-C on the terminal reaches it once, through the relay.
-bool Start(Child& child, const std::string& program, const std::vector<std::string>& args) {
+// A station dies with the gang: it is sent SIGTERM when the gang goes, and its next line to the
+// closed relay stops it too. With `routed`, its standard input is a pipe the gang writes its
+// chip signals into.
+bool Start(Child& child, const std::string& program, const std::vector<std::string>& args,
+           bool routed) {
   int out[2];
   int err[2];
+  int in[2] = {-1, -1};
+  if (routed && ::pipe2(in, O_CLOEXEC) != 0) return false;
   if (::pipe2(out, O_CLOEXEC) != 0) return false;
   if (::pipe2(err, O_CLOEXEC) != 0) {
     ::close(out[0]);
     ::close(out[1]);
     return false;
   }
+  const pid_t gang = ::getpid();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -118,7 +128,12 @@ bool Start(Child& child, const std::string& program, const std::vector<std::stri
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setpgid(0, 0);
-    const int nothing = ::open("/dev/null", O_RDONLY);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The gang may have died before the request was made: nobody would send the signal then.
+    if (::getppid() != gang) ::_exit(128 + SIGTERM);
+    // The gang ignores SIGPIPE; a station must not inherit that, or a closed relay goes unseen.
+    ::signal(SIGPIPE, SIG_DFL);
+    const int nothing = routed ? in[0] : ::open("/dev/null", O_RDONLY);
     ::dup2(nothing, STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
@@ -127,11 +142,14 @@ bool Start(Child& child, const std::string& program, const std::vector<std::stri
   }
   ::close(out[1]);
   ::close(err[1]);
+  if (routed) ::close(in[0]);
   if (pid < 0) {
     ::close(out[0]);
     ::close(err[0]);
+    if (routed) ::close(in[1]);
     return false;
   }
+  child.input = routed ? in[1] : -1;
   child.pid = pid;
   child.out.fd = out[0];
   child.err.fd = err[0];
@@ -150,11 +168,58 @@ int PassOnSignals(std::vector<Child>& children, int stopSignal) {
   return stopSignal;
 }
 
+void CloseInputs(std::vector<Child>& children) {
+  for (Child& child : children) {
+    if (child.input >= 0) ::close(child.input);
+    child.input = -1;
+  }
+}
+
+// The gang's own input while it routes chip signals: each whole line starts the stations it
+// names; its end (or q, typed at a terminal) ends every station's input.
+struct Router {
+  bool active = false;
+  bool enter = false;  // q ends the run
+  std::string pending;
+
+  void Take(std::vector<Child>& children, std::string_view bytes) {
+    pending.append(bytes);
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      const std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      Route(children, line);
+    }
+  }
+  void Route(std::vector<Child>& children, const std::string& line) {
+    if (enter && (line == "q" || line == "quit")) {
+      End(children);
+      return;
+    }
+    std::vector<app::GangStation> stations;
+    for (const Child& child : children) stations.push_back(child.station);
+    std::string error;
+    const auto chosen = app::StationsOfLine(line, stations, error);
+    if (!chosen) {
+      WriteAll(STDERR_FILENO, error + "\n");
+      return;
+    }
+    for (const std::size_t i : *chosen) {
+      if (children[i].input >= 0) WriteAll(children[i].input, "\n");
+    }
+  }
+  void End(std::vector<Child>& children) {
+    if (!pending.empty()) Route(children, std::exchange(pending, std::string()));
+    active = false;
+    CloseInputs(children);
+  }
+};
+
 // Relays every station's lines until all have closed their output, then waits for each.
-int RelayUntilDone(std::vector<Child>& children) {
+int RelayUntilDone(std::vector<Child>& children, Router& router) {
   int stopSignal = 0;
   for (;;) {
-    std::vector<pollfd> polled{{gSignalPipe[0], POLLIN, 0}};
+    std::vector<pollfd> polled{{gSignalPipe[0], POLLIN, 0},
+                               {router.active ? STDIN_FILENO : -1, POLLIN, 0}};
     std::vector<Stream*> streams;
     for (Child& child : children) {
       for (Stream* stream : {&child.out, &child.err}) {
@@ -166,8 +231,18 @@ int RelayUntilDone(std::vector<Child>& children) {
     if (streams.empty()) break;
     if (::poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) break;
     stopSignal = PassOnSignals(children, stopSignal);
+    if (stopSignal != 0 && router.active) router.End(children);
+    if (router.active && polled[1].revents != 0) {
+      std::array<char, 1024> bytes{};
+      const ssize_t count = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+      if (count > 0) {
+        router.Take(children, std::string_view(bytes.data(), static_cast<std::size_t>(count)));
+      } else if (count == 0 || errno != EINTR) {
+        router.End(children);
+      }
+    }
     for (std::size_t i = 0; i < streams.size(); ++i) {
-      if (polled[i + 1].revents == 0) continue;
+      if (polled[i + 2].revents == 0) continue;
       Child& child = *std::find_if(children.begin(), children.end(), [&](const Child& c) {
         return &c.out == streams[i] || &c.err == streams[i];
       });
@@ -238,13 +313,26 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
     children.push_back(Child{station});
     children.back().out.json = options.json;
   }
+  // A job's chips wait for their signals: the operator's or the handler's lines come to the
+  // gang, which passes each on to the stations it names.
+  const bool terminal = ::isatty(STDIN_FILENO) != 0;
+  const app::InsertMode mode =
+      options.insert.value_or(terminal ? app::InsertMode::Enter : app::InsertMode::Stdin);
+  Router router;
+  router.active = options.job && (options.chips || options.insert) &&
+                  (mode == app::InsertMode::Enter || mode == app::InsertMode::Stdin);
+  router.enter = mode == app::InsertMode::Enter;
   for (Child& child : children) {
-    if (!Start(child, program, app::StationArguments(args, child.station, options.simulate))) {
+    std::vector<std::string> stationArgs =
+        app::StationArguments(args, child.station, options.simulate);
+    if (router.active) stationArgs = app::WithInsertMode(std::move(stationArgs), "stdin");
+    if (!Start(child, program, stationArgs, router.active)) {
       child.err.lastLine = "could not start: " + std::string(std::strerror(errno));
       child.status = app::kBatchFailed;
     }
   }
-  const int stopSignal = RelayUntilDone(children);
+  const int stopSignal = RelayUntilDone(children, router);
+  CloseInputs(children);
   for (int number : kStopSignals) SetAction(number, SIG_DFL);
 
   std::vector<app::GangOutcome> outcomes;

@@ -142,6 +142,9 @@ inline constexpr text::Text kChipNotStarted =
 inline constexpr text::Text kChipFailed = CORVANE_TEXT("gui", "失败：%1", "production_chip_failed");
 inline constexpr text::Text kSerialChipFailed =
     CORVANE_TEXT("gui", "%1　失败：%2", "production_serial_chip_failed");
+// Production mode starts each chip once the socket was seen empty and then holding a chip.
+inline constexpr text::Text kDetectChipChangeCaption =
+    CORVANE_TEXT("gui", "自动检测换片", "production_detect_chip_change");
 inline constexpr text::Text kChipRunning =
     CORVANE_TEXT("gui", "编程中……", "production_chip_running");
 

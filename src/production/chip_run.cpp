@@ -128,7 +128,7 @@ ChipOutcome ChipRunner::Refuse(std::string message) const {
 
 ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
   const std::string started = now();
-  ChipStart start;
+  ChipStart start = trace;
   start.station = station_;
   start.device = job_.device;
   start.imageCrc32 = crcText_;
@@ -141,6 +141,7 @@ ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
   ChipOutcome outcome;
   outcome.serial = reservation.serial;
   outcome.kind = ChipOutcome::Kind::Passed;
+  chipStarted(*reservation.serial);
 
   chipImage_ = session_.buffer;
   if (job_.serial) {

@@ -61,6 +61,11 @@ class ChipRunner {
 
   // The wall clock as ISO 8601 UTC; tests may set another.
   std::function<std::string()> now;
+  // What every chip's row says of how it was made: the job file's hash, the program and its
+  // version, the operator, whether the chips are simulated. The rest is filled per chip.
+  ChipStart trace;
+  // Told once a chip has its number, before any of its steps runs.
+  std::function<void(std::uint64_t serial)> chipStarted = [](std::uint64_t) {};
 
  private:
   ChipOutcome Refuse(std::string message) const;

@@ -27,6 +27,19 @@ inline constexpr text::Text kStoreUnusableText =
     CORVANE_TEXT("production", "结果库无法使用：%1", "store_unusable");
 inline constexpr text::Text kNotRecordedText =
     CORVANE_TEXT("production", "结果未能记入结果库：%1", "not_recorded");
+// %1: the number the next chip will get.
+inline constexpr text::Text kNextChipPromptText = CORVANE_TEXT(
+    "production", "放入下一片芯片（序列号 %1），按 Enter 开始，输入 q 结束：", "next_chip_prompt");
+inline constexpr text::Text kNextChipPromptPlainText = CORVANE_TEXT(
+    "production", "放入下一片芯片，按 Enter 开始，输入 q 结束：", "next_chip_prompt_plain");
+inline constexpr text::Text kWaitingForChipText =
+    CORVANE_TEXT("production", "等待换片：请取出芯片并放入下一片", "waiting_for_chip");
+// %1: the device.
+inline constexpr text::Text kNoSignatureToDetectText = CORVANE_TEXT(
+    "production", "器件 %1 没有可读的特征字，不能自动检测换片", "no_signature_to_detect");
+// %1 how many chips ran, %2 how many passed.
+inline constexpr text::Text kChipsRanText =
+    CORVANE_TEXT("production", "共运行 %1 片芯片，%2 片通过", "chips_ran");
 inline constexpr text::Text kStoppedStepText = CORVANE_TEXT("production", "已停止", "stopped");
 
 }  // namespace corvane::production

@@ -163,3 +163,38 @@ TEST(ProductionView, TheFileMenuOffersJobsAndTheExport) {
 
 }  // namespace
 }  // namespace corvane::gui::testing
+
+namespace corvane::gui::testing {
+namespace {
+
+// 自动检测换片: the chip starts once the socket read empty and then held one chip twice; a
+// socket that never empties starts nothing, and unchecking ends the wait.
+TEST(ProductionView, DetectStartsAChipOnlyAfterTheSocketEmptiedAndFilled) {
+  ProductionFixture fixture;
+  std::vector<std::string> socket{"1E 21 FF", "FF FF FF", "FF FF FF", "1E 21 FF", "1E 21 FF"};
+  std::size_t reads = 0;
+  auto* detect = fixture.view->findChild<QCheckBox*>("ChkDetectChipChange");
+  ASSERT_NE(detect, nullptr);
+  EXPECT_EQ(detect->text(), "自动检测换片");
+  fixture.protocol->duringWait = [&](const std::string& call) {
+    if (call != "signature") return;
+    ++reads;
+    if (!socket.empty()) {
+      fixture.protocol->signature = socket.front();
+      socket.erase(socket.begin());
+    } else if (reads > 20) {
+      // The chip is still in: the operator gives up waiting.
+      detect->setChecked(false);
+    }
+  };
+  // The script's first read is the one before the call.
+  fixture.protocol->signature = "1E 21 FF";
+  detect->setChecked(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !detect->isChecked(); }, 5000));
+  EXPECT_EQ(fixture.Text("LblPassed"), "通过 1");
+  EXPECT_EQ(fixture.Text("LblNextSerial"), "下一序列号：42");
+  EXPECT_FALSE(fixture.session.commandRunning);
+}
+
+}  // namespace
+}  // namespace corvane::gui::testing

@@ -75,7 +75,7 @@ void RunLine(const std::string& uri, const corvane::testing::TempDir& dir) {
   std::vector<pid_t> stations;
   for (int i = 0; i < kStations; ++i) {
     stations.push_back(Spawn({program, "--batch", "--simulate", "--job", job, "--chips",
-                              std::to_string(kChipsEach), "--results", uri}));
+                              std::to_string(kChipsEach), "--insert", "none", "--results", uri}));
   }
   for (const pid_t pid : stations) EXPECT_EQ(Wait(pid), 0) << "a station failed";
 
@@ -120,7 +120,8 @@ TEST(Line, SixteenStationsOpeningANewSqliteFileTogetherAreAllServed) {
         }
         ChipStart start;
         start.station = "s" + std::to_string(i);
-        const Reservation reservation = opening.store->Reserve(SerialRange{"together", 1, 1, std::nullopt}, start);
+        const Reservation reservation =
+            opening.store->Reserve(SerialRange{"together", 1, 1, std::nullopt}, start);
         if (!reservation.serial) fprintf(stderr, "station %d: %s\n", i, reservation.error.c_str());
         _exit(reservation.serial ? 0 : 1);
       }
@@ -202,9 +203,9 @@ TEST(Line, AGangsStationsEachRecordTheirChipsUnderNumbersOfTheirOwn) {
   const corvane::testing::TempDir dir;
   const std::string job = WriteLineJob(dir);
   const std::string uri = "sqlite:" + dir.PathOf("results.sqlite");
-  const std::string command = std::string(CORVANE_BINARY_DIR) +
-                              "/corvane_prog --batch --simulate --gang 1-4 --job '" + job +
-                              "' --chips 3 --results '" + uri + "' >'" + dir.PathOf("out") + "'";
+  const std::string command =
+      std::string(CORVANE_BINARY_DIR) + "/corvane_prog --batch --simulate --gang 1-4 --job '" +
+      job + "' --chips 3 --insert none --results '" + uri + "' >'" + dir.PathOf("out") + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "../data/temp_dir.h"
@@ -35,6 +36,7 @@ class Station {
     job.image = "app.bin";
     job.imageCrc32 = *FileCrc32(dir.PathOf("app.bin"));
     job.steps = {"erase", "blank", "program", "verify"};
+    // Simulated chips go beside it, to results-simulated.sqlite.
     job.results = "sqlite:results.sqlite";
   }
 
@@ -51,13 +53,14 @@ class Station {
     app::BatchIo io{out, err, false};
     io.watchStop = [this](platform::StopRequest* request) { stop = request; };
     return RunJobBatch(*parse.options, edition, port, timing.timing(), settings, beeper, io,
-                       StoreOptions{0});
+                       StoreOptions{0}, loopIo);
   }
   int RunJob(int chips = 1) {
-    return Run({"--simulate", "--job", SaveJob(), "--chips", std::to_string(chips)});
+    return Run(
+        {"--simulate", "--job", SaveJob(), "--chips", std::to_string(chips), "--insert", "none"});
   }
   std::vector<ChipRow> Rows() {
-    StoreOpening opening = OpenResultsStore("sqlite:" + dir.PathOf("results.sqlite"));
+    StoreOpening opening = OpenResultsStore("sqlite:" + dir.PathOf("results-simulated.sqlite"));
     EXPECT_TRUE(opening.store) << opening.error;
     if (!opening.store) return {};
     std::string error;
@@ -82,6 +85,8 @@ class Station {
   std::ostringstream out;
   std::ostringstream err;
   platform::StopRequest* stop = nullptr;
+  // The chip signals: none read unless a test gives lines.
+  ChipLoopIo loopIo;
 };
 
 TEST(JobRun, EachFormatLandsAtTheStartMiddleAndEndOfTheDevice) {
@@ -161,7 +166,8 @@ TEST(JobRun, AKilledRunsNumberStaysReservedAndIsNeverReissued) {
   station.job.serial = SerialSettings{0, 1, SerialFormat::BinaryLe, 1, 1, std::nullopt};
   // A station died between its reservation and its record.
   {
-    StoreOpening opening = OpenResultsStore("sqlite:" + station.dir.PathOf("results.sqlite"));
+    StoreOpening opening =
+        OpenResultsStore("sqlite:" + station.dir.PathOf("results-simulated.sqlite"));
     ASSERT_TRUE(opening.store) << opening.error;
     ChipStart dead;
     dead.station = "dead:/dev/ttyUSB0";
@@ -230,7 +236,7 @@ TEST(JobRun, ALockedStoreTouchesNoChipAndSaysWhichStoreAndWhy) {
   station.programmer.ReceivedFrames();
   const std::size_t framesBefore = station.programmer.ReceivedFrames().size();
   sqlite3* other = nullptr;
-  const std::string file = station.dir.PathOf("results.sqlite");
+  const std::string file = station.dir.PathOf("results-simulated.sqlite");
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_EQ(station.Run({"--simulate", "--job", job}), app::kBatchFailed);
@@ -278,10 +284,10 @@ TEST(JobRun, OptionsThatContradictTheJobAreUsageErrors) {
 TEST(JobRun, ResultsExportToCsvWithOrWithoutAJob) {
   Station station;
   const std::string csv = station.dir.PathOf("out.csv");
-  ASSERT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--chips", "2",
-                         "--export-results", csv}),
+  ASSERT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--chips", "2", "--insert",
+                         "none", "--export-results", csv}),
             app::kBatchSucceeded);
-  ASSERT_EQ(station.Run({"--results", "sqlite:" + station.dir.PathOf("results.sqlite"),
+  ASSERT_EQ(station.Run({"--results", "sqlite:" + station.dir.PathOf("results-simulated.sqlite"),
                          "--export-results", station.dir.PathOf("again.csv")}),
             app::kBatchSucceeded)
       << station.err.str();
@@ -324,6 +330,31 @@ TEST(JobRun, AnUnreachableServerTouchesNoChipAndSaysWhichStoreAndWhy) {
       << station.err.str();
   EXPECT_EQ(station.err.str().find("secret"), std::string::npos);
   EXPECT_TRUE(station.programmer.ReceivedFrames().empty());
+}
+
+}  // namespace
+}  // namespace corvane::production
+
+namespace corvane::production {
+namespace {
+
+// Simulated chips never land among real ones: their own file beside the job's store, unless
+// --results names one.
+TEST(JobRun, SimulatedChipsHaveAStoreOfTheirOwn) {
+  Station station;
+  ASSERT_EQ(station.RunJob(), app::kBatchSucceeded) << station.err.str();
+  EXPECT_TRUE(std::filesystem::exists(station.dir.PathOf("results-simulated.sqlite")));
+  EXPECT_FALSE(std::filesystem::exists(station.dir.PathOf("results.sqlite")));
+  const std::string named = "sqlite:" + station.dir.PathOf("named.sqlite");
+  ASSERT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--results", named}),
+            app::kBatchSucceeded);
+  EXPECT_TRUE(std::filesystem::exists(station.dir.PathOf("named.sqlite")));
+  EXPECT_EQ(station.Rows().size(), 1u);
+  // A real port's chips go where the job says.
+  ASSERT_EQ(station.Run({"--port", "5", "--job", station.SaveJob()}), app::kBatchSucceeded)
+      << station.err.str();
+  EXPECT_TRUE(std::filesystem::exists(station.dir.PathOf("results.sqlite")));
+  EXPECT_EQ(station.Rows().size(), 1u);
 }
 
 }  // namespace

@@ -28,6 +28,14 @@ struct BatchCommand {
 class Session;
 class ConsoleView;
 
+// How a production run learns that the next chip is in the socket (--insert).
+enum class InsertMode {
+  Enter,   // the operator presses Enter at a prompt; q ends the run
+  Stdin,   // each line read starts one chip; the end of input ends the run
+  Detect,  // the socket reads empty, then a chip's signature reads the same twice
+  None,    // back to back: a handler swaps the chips itself
+};
+
 struct BatchOptions {
   bool batch = false;                 // --batch: commands without a window
   std::optional<std::string> port;    // a port number or a device path
@@ -61,6 +69,10 @@ struct BatchOptions {
   std::optional<std::string> results;
   std::optional<int> chips;
   std::optional<std::string> exportResults;
+  // How each chip is started; by default Enter on a terminal, else a line of standard input.
+  std::optional<InsertMode> insert;
+  // Who runs the line, for the record; the login name when not given.
+  std::optional<std::string> operatorName;
   // --gang: the stations that run the line side by side, each in a process of its own.
   std::vector<GangStation> gang;
 };

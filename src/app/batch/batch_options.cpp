@@ -196,6 +196,23 @@ const OptionRow kOptions[] = {
        o.chips = count;
        return {};
      }},
+    {"--insert", "MODE", &kOptionInsertHelp, kEvery, OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
+       if (o.insert) return "--insert given twice";
+       for (const auto& [name, mode] :
+            {std::pair{"enter", InsertMode::Enter}, std::pair{"stdin", InsertMode::Stdin},
+             std::pair{"detect", InsertMode::Detect}, std::pair{"none", InsertMode::None}}) {
+         if (a == name) {
+           o.insert = mode;
+           return {};
+         }
+       }
+       return "--insert " + a + ": enter, stdin, detect or none";
+     }},
+    {"--operator", "NAME", &kOptionOperatorHelp, kEvery, OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) {
+       return Text(o.operatorName, "--operator", a, "a name");
+     }},
     {"--results", "URI", &kOptionResultsHelp, kEvery, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.results, "--results", a, "a store");
@@ -249,6 +266,12 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
   // A job's chips report through their own lines, which have no events yet.
   if (options.json && (options.job || options.exportResults)) {
     return "--json does not go with --job or --export-results";
+  }
+  if ((options.insert || options.operatorName) && !options.job) {
+    return std::string(options.insert ? "--insert" : "--operator") + " goes with --job";
+  }
+  if (options.insert == InsertMode::None && !options.chips) {
+    return "--insert none needs --chips: back to back would never end";
   }
   // A job's chips each run their own compare: one file could hold only the last chip's list.
   if (options.diff && options.job) return "--diff does not go with --job: each chip would write it";

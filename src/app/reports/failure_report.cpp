@@ -146,6 +146,7 @@ ViewReporter::ViewReporter(platform::MainView& view, std::string programTitle,
     : view_(view), programTitle_([programTitle] { return programTitle; }), record_(record) {}
 
 void ViewReporter::Found(const link::Failure& failure) {
+  if (muted) return;
   // The first failure of a command is its cause; what follows tells of it again.
   if (record_ != nullptr && !*record_) *record_ = failure;
   const FailureTelling telling = TellFailure(failure, programTitle_());

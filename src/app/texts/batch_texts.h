@@ -90,6 +90,15 @@ inline constexpr text::Text kOptionJobHelp =
 inline constexpr text::Text kOptionChipsHelp =
     CORVANE_TEXT("app", "with --job: the number of chips to run, one after another (default 1)",
                  "option_help_chips");
+inline constexpr text::Text kOptionInsertHelp = CORVANE_TEXT(
+    "app",
+    "with --job: what starts each chip: enter (a prompt; q ends), stdin (a line each; "
+    "with --gang, a station's name or all), detect (the socket empties, then a signature "
+    "reads twice alike) or none (back to back); enter on a terminal, else stdin",
+    "option_help_insert");
+inline constexpr text::Text kOptionOperatorHelp =
+    CORVANE_TEXT("app", "with --job: who runs the line, for the record (default: the login name)",
+                 "option_help_operator");
 inline constexpr text::Text kOptionResultsHelp =
     CORVANE_TEXT("app",
                  "the results store: sqlite:PATH or postgresql://... (default: the job's,\n"
