@@ -436,17 +436,18 @@ int main(int argc, char** argv) {
   }
 
   if (options.emptySocket) peer->ChangeChip(corvane::emulator::ChipChange::Remove);
+  // The FIFO is there before the link: whoever waits for the link may write at once.
+  corvane::emulator::SocketControl socketControl;
+  if (!options.socketControl.empty() && !socketControl.Open(options.socketControl, message)) {
+    std::cerr << "corvane_emu: --socket-control " << message << '\n';
+    return 1;
+  }
   PtyServer server;
   if (!server.Open(options.linkPath, message)) {
     std::cerr << "corvane_emu: " << message << '\n';
     return 1;
   }
-  corvane::emulator::SocketControl socketControl;
   if (!options.socketControl.empty()) {
-    if (!socketControl.Open(options.socketControl, message)) {
-      std::cerr << "corvane_emu: --socket-control " << message << '\n';
-      return 1;
-    }
     server.Watch(socketControl.Descriptor(), [&socketControl, &peer] {
       socketControl.Apply(*peer, [](const std::string& said) { std::cout << said << std::endl; });
     });

@@ -154,7 +154,8 @@ ChipSignal ChipHandshake::WaitForSteadyChip() {
 ChipSignal ChipHandshake::WaitForChip(const std::string& nextSerial) {
   switch (mode_) {
     case InsertMode::None:
-      return ChipSignal::Start;
+      // Back to back still ends between two chips on a stop: no number is taken after it.
+      return session_.stop.Requested() ? ChipSignal::Stopped : ChipSignal::Start;
     case InsertMode::Detect: {
       if (const ChipSignal empty = WaitUntilEmpty(); empty != ChipSignal::Start) return empty;
       if (const ChipSignal chip = WaitForSteadyChip(); chip != ChipSignal::Start) return chip;

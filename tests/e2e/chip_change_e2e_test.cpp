@@ -56,20 +56,26 @@ class ChipChangeOverPty : public ::testing::Test {
         QStringList{"--batch", "--job", QString::fromStdString(dir.PathOf("job.json"))} +
         arguments);
   }
-  std::vector<production::ChipRow> Rows() {
-    auto opening = production::OpenResultsStore("sqlite:" + dir.PathOf("results.sqlite"));
+  std::vector<production::ChipRow> Rows(const std::string& file = "results.sqlite") {
+    auto opening = production::OpenResultsStore("sqlite:" + dir.PathOf(file));
     if (!opening.store) return {};
     std::string error;
     return opening.store->Rows(error).value_or(std::vector<production::ChipRow>{});
   }
-  // Waits for the next whole line of `process`'s standard output.
-  static std::string NextLine(QProcess& process, int limitMs = 20000) {
+  // Waits for the next whole line of `process`'s standard output (that starts with `start`:
+  // the steps' own lines come between).
+  static std::string NextLine(QProcess& process, const std::string& start = {},
+                              int limitMs = 20000) {
     QElapsedTimer timer;
     timer.start();
-    while (!process.canReadLine() && timer.elapsed() < limitMs) {
+    while (timer.elapsed() < limitMs) {
+      while (process.canReadLine()) {
+        const std::string line = process.readLine().trimmed().toStdString();
+        if (line.rfind(start, 0) == 0) return line;
+      }
       if (!process.waitForReadyRead(200) && process.state() == QProcess::NotRunning) break;
     }
-    return process.canReadLine() ? process.readLine().trimmed().toStdString() : std::string();
+    return {};
   }
 
   QTemporaryDir home;
@@ -80,6 +86,7 @@ class ChipChangeOverPty : public ::testing::Test {
 // programmer burns exactly the chips put in, each once.
 TEST_F(ChipChangeOverPty, DetectStartsEachChipTheHandlerPutsIn) {
   const std::string fifo = dir.PathOf("socket");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EmulatorProcess emulator;
   ASSERT_TRUE(emulator.Start({"--socket-control", QString::fromStdString(fifo)}));
   std::ofstream control(fifo);
@@ -92,9 +99,14 @@ TEST_F(ChipChangeOverPty, DetectStartsEachChipTheHandlerPutsIn) {
   for (int chip = 1; chip <= 2; ++chip) {
     control << "remove\n" << std::flush;
     ASSERT_EQ(NextLine(emulator.process()), "remove");
+    // A hand takes longer than two reads of the socket to bring the next chip; a swap quicker
+    // than that is not seen, by design.
+    QElapsedTimer hand;
+    hand.start();
+    while (hand.elapsed() < 3 * 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     control << "insert\n" << std::flush;
     ASSERT_EQ(NextLine(emulator.process()), "insert");
-    EXPECT_EQ(NextLine(station), "chip " + std::to_string(chip) + ": pass");
+    EXPECT_EQ(NextLine(station, "chip "), "chip " + std::to_string(chip) + ": pass");
   }
   ASSERT_TRUE(station.waitForFinished(20000));
   EXPECT_EQ(station.exitCode(), 0) << station.readAllStandardError().toStdString();
@@ -115,7 +127,7 @@ TEST_F(ChipChangeOverPty, EnterOnATerminalStartsAChipAndQEndsTheRun) {
   station.start();
   ASSERT_TRUE(station.waitForStarted());
   ASSERT_TRUE(terminal.Write({'\n'}));
-  EXPECT_EQ(NextLine(station), "chip 1: pass");
+  EXPECT_EQ(NextLine(station, "chip "), "chip 1: pass");
   ASSERT_TRUE(terminal.Write({'q', '\n'}));
   ASSERT_TRUE(station.waitForFinished(20000));
   EXPECT_EQ(station.exitCode(), 0);
@@ -178,7 +190,11 @@ TEST_F(ChipChangeOverPty, StationsStopWhenTheirGangIsKilled) {
   Prepare(gang, {"--simulate", "--gang", "1-2", "--chips", "100000", "--insert", "none"});
   gang.start();
   ASSERT_TRUE(gang.waitForStarted());
-  ASSERT_FALSE(NextLine(gang).empty());  // a chip ran
+  // A chip has run.
+  for (std::string line = NextLine(gang, "["); line.find("] chip ") == std::string::npos;
+       line = NextLine(gang, "[")) {
+    ASSERT_FALSE(line.empty());
+  }
   const std::vector<pid_t> stations = ChildrenOf(static_cast<pid_t>(gang.processId()));
   ASSERT_EQ(stations.size(), 2u);
   const std::string killedAt = production::UtcNow();
@@ -192,7 +208,8 @@ TEST_F(ChipChangeOverPty, StationsStopWhenTheirGangIsKilled) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   for (const pid_t pid : stations) EXPECT_FALSE(Alive(pid)) << "station " << pid << " lives";
-  const auto rows = Rows();
+  // Simulated chips are kept apart from real ones.
+  const auto rows = Rows("results-simulated.sqlite");
   ASSERT_FALSE(rows.empty());
   for (const auto& row : rows) {
     EXPECT_LE(row.started, killedAt) << "chip " << row.serial << " started after the kill";
