@@ -57,15 +57,12 @@ StopSignals::StopSignals() {
     });
   }
   for (int number : kStopSignals) SetAction(number, OnStopSignal);
-  // Output closed under a running line (the gang that read it died, a pipe's reader left):
-  // nobody sees what the station does any more, so it stops as it would on SIGTERM.
-  SetAction(SIGPIPE, OnStopSignal);
+  SetAction(SIGPIPE, SIG_IGN);
 }
 
 StopSignals::~StopSignals() {
-  // SIGPIPE is ignored from here: the output still flushed at exit must not kill a finished run.
+  // SIGPIPE stays ignored: the output still flushed at exit must not kill a finished run.
   for (int number : kStopSignals) SetAction(number, SIG_DFL);
-  SetAction(SIGPIPE, SIG_IGN);
   watched.store(nullptr);
   wakeFd.store(-1);
   notifier_.reset();
