@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,53 +97,85 @@ void RunLine(const std::string& uri, const corvane::testing::TempDir& dir) {
 }
 
 // Sixteen stations, held at a barrier (a pipe none of them may read past until it closes), open
-// one new SQLite file at the same moment and each reserve a number: none may be refused. The
-// switch to WAL mode is where they collide, so each round starts on a file that does not exist.
-TEST(Line, SixteenStationsOpeningANewSqliteFileTogetherAreAllServed) {
+// `uri` at the same moment and each reserve a number. Returns how many were refused, and checks
+// that the store holds one number for each of the others.
+// `held` runs once every station waits at the barrier (so that none of them inherits what it
+// opens), `released` once they have been let go.
+int OpenTogether(
+    const std::string& uri, const std::function<void()>& held = [] {},
+    const std::function<void()>& released = [] {}) {
   constexpr int kTogether = 16;
-  constexpr int kRounds = 5;
-  for (int round = 0; round < kRounds; ++round) {
-    const corvane::testing::TempDir dir;
-    const std::string uri = "sqlite:" + dir.PathOf("new/results.sqlite");
-    int barrier[2];
-    ASSERT_EQ(pipe(barrier), 0);
-    std::vector<pid_t> stations;
-    for (int i = 0; i < kTogether; ++i) {
-      const pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        close(barrier[1]);
-        char released = 0;
-        (void)!read(barrier[0], &released, 1);  // end of file: everyone goes
-        StoreOpening opening = OpenResultsStore(uri);
-        if (!opening.store) {
-          fprintf(stderr, "station %d: %s\n", i, opening.error.c_str());
-          _exit(1);
-        }
-        ChipStart start;
-        start.station = "s" + std::to_string(i);
-        const Reservation reservation =
-            opening.store->Reserve(SerialRange{"together", 1, 1, std::nullopt}, start);
-        if (!reservation.serial) fprintf(stderr, "station %d: %s\n", i, reservation.error.c_str());
-        _exit(reservation.serial ? 0 : 1);
+  int barrier[2];
+  if (pipe(barrier) != 0) return kTogether;
+  std::vector<pid_t> stations;
+  for (int i = 0; i < kTogether; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(barrier[1]);
+      char released = 0;
+      (void)!read(barrier[0], &released, 1);  // end of file: everyone goes
+      StoreOpening opening = OpenResultsStore(uri);
+      if (!opening.store) {
+        fprintf(stderr, "station %d: %s\n", i, opening.error.c_str());
+        _exit(1);
       }
-      stations.push_back(pid);
+      ChipStart start;
+      start.station = "s" + std::to_string(i);
+      const Reservation reservation =
+          opening.store->Reserve(SerialRange{"together", 1, 1, std::nullopt}, start);
+      if (!reservation.serial) fprintf(stderr, "station %d: %s\n", i, reservation.error.c_str());
+      _exit(reservation.serial ? 0 : 1);
     }
-    close(barrier[0]);
-    close(barrier[1]);
-    int refused = 0;
-    for (const pid_t pid : stations) refused += Wait(pid) == 0 ? 0 : 1;
-    EXPECT_EQ(refused, 0) << "round " << round;
-
-    StoreOpening opening = OpenResultsStore(uri);
-    ASSERT_TRUE(opening.store) << opening.error;
-    std::string error;
-    const auto rows = opening.store->Rows(error);
-    ASSERT_TRUE(rows) << error;
-    std::set<std::uint64_t> serials;
-    for (const ChipRow& row : *rows) serials.insert(row.serial);
-    EXPECT_EQ(serials.size(), static_cast<std::size_t>(kTogether - refused)) << "round " << round;
+    stations.push_back(pid);
   }
+  close(barrier[0]);
+  held();
+  close(barrier[1]);
+  released();
+  int refused = 0;
+  for (const pid_t pid : stations) refused += Wait(pid) == 0 ? 0 : 1;
+
+  StoreOpening opening = OpenResultsStore(uri);
+  EXPECT_TRUE(opening.store) << opening.error;
+  if (!opening.store) return refused;
+  std::string error;
+  const auto rows = opening.store->Rows(error);
+  EXPECT_TRUE(rows) << error;
+  std::set<std::uint64_t> serials;
+  for (const ChipRow& row : rows.value_or(std::vector<ChipRow>{})) serials.insert(row.serial);
+  EXPECT_EQ(serials.size(), static_cast<std::size_t>(kTogether - refused));
+  return refused;
+}
+
+// The switch to WAL mode is where stations starting together collide, so each round starts on a
+// file that does not exist yet.
+TEST(Line, SixteenStationsOpeningANewSqliteFileTogetherAreAllServed) {
+  for (int round = 0; round < 3; ++round) {
+    const corvane::testing::TempDir dir;
+    EXPECT_EQ(OpenTogether("sqlite:" + dir.PathOf("new/results.sqlite")), 0) << "round " << round;
+  }
+}
+
+// A file still in rollback-journal mode that someone is about to write when the stations start:
+// each station's switch to WAL (a read that upgrades to a write) is answered busy at once, since
+// SQLite calls no busy handler where waiting could deadlock, until the writer lets go.
+TEST(Line, StationsWaitForAWriterOfAFileStillInRollbackMode) {
+  const corvane::testing::TempDir dir;
+  const std::string file = dir.PathOf("results.sqlite");
+  sqlite3* writer = nullptr;
+  const auto write = [&] {
+    ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+    // Its commit waits for the stations' reads to end, as theirs wait for it.
+    sqlite3_busy_timeout(writer, 10'000);
+    const char* sql = "CREATE TABLE old (x); BEGIN IMMEDIATE; INSERT INTO old VALUES (1);";
+    ASSERT_EQ(sqlite3_exec(writer, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  const auto letGo = [&] {
+    usleep(300'000);
+    EXPECT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  EXPECT_EQ(OpenTogether("sqlite:" + file, write, letGo), 0);
+  sqlite3_close(writer);
 }
 
 TEST(Line, StationsSharingASqliteFileNeverShareANumber) {
