@@ -476,6 +476,45 @@ TEST(Line, APasswordInTheUriIsNeverShown) {
   }
 }
 
+// A station that waits on the server for its number (another holds the job's lock) gives the
+// wait up when the run is stopped, and takes no number.
+TEST(Line, AStopEndsAWaitOnTheServer) {
+  using corvane::testing::PostgresCluster;
+  const PostgresCluster cluster;
+  ASSERT_EQ(cluster.problem(), "");
+  InitResults(cluster.uri());
+  // Another session holds the job's numbers until it is killed with the server.
+  const std::string holder = "psql -X -q '" + cluster.uri() +
+                             "' -c \"BEGIN; SELECT pg_advisory_xact_lock(723651, "
+                             "hashtext('held')); SELECT pg_sleep(600)\" >/dev/null 2>&1 &";
+  ASSERT_EQ(std::system(holder.c_str()), 0);
+  std::string held;
+  for (int tries = 0; tries < 500 && held != "1\n"; ++tries) {
+    PostgresCluster::Psql(cluster.uri(),
+                          "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND granted",
+                          &held);
+    if (held != "1\n") usleep(10'000);
+  }
+  ASSERT_EQ(held, "1\n");
+  StoreOptions options;
+  int asked = 0;
+  options.stopRequested = [&asked] { return ++asked > 5; };  // the stop comes mid-wait
+  StoreOpening opening = OpenResultsStore(cluster.uri(), options);
+  ASSERT_TRUE(opening.store) << opening.error;
+  ChipStart start;
+  start.station = "s";
+  const Reservation stopped = opening.store->Reserve(RangeOf("held"), start);
+  EXPECT_TRUE(stopped.stopped) << stopped.error;
+  EXPECT_FALSE(stopped.serial);
+  EXPECT_GT(asked, 5) << "it waited";
+  std::string count;
+  PostgresCluster::Psql(cluster.uri(), "SELECT COUNT(*) FROM reservations", &count);
+  EXPECT_EQ(count, "0\n");
+  PostgresCluster::Psql(cluster.uri(),
+                        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE query LIKE "
+                        "'%pg_sleep%' AND pid <> pg_backend_pid()");
+}
+
 // A server on the network is reached over TLS as libpq does it: verify-full against the
 // line's own CA passes, another CA's certificate is refused.
 TEST(Line, ATlsServerIsVerifiedAgainstTheGivenRootCertificate) {
