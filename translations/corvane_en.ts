@@ -1738,6 +1738,16 @@ object a line on stdout, and nothing else there</translation>
         <comment>check_title</comment>
         <translation>Check</translation>
     </message>
+    <message>
+        <source>创建结果库的表，或把旧版本的表升级到本版本（工程师的步骤：工位从不建表）</source>
+        <comment>option_help_init_results</comment>
+        <translation>create the results store&apos;s tables, or bring older ones to this version (an engineer&apos;s step: stations never create)</translation>
+    </message>
+    <message>
+        <source>逐个作业核对结果链（--job 名称：只核对该作业），指出第一条被改、被删或被插入的行，并打印每个作业的最后哈希</source>
+        <comment>option_help_verify_results</comment>
+        <translation>walk each job&apos;s chain of outcomes (--job NAME: one job), name the first row changed, deleted or inserted, and print each job&apos;s last hash</translation>
+    </message>
 </context>
 <context>
     <name>data</name>

@@ -19,6 +19,7 @@
 #include "app/batch/json_events.h"
 #include "platform/port_map.h"
 #include "platform/qt/qt_settings_store.h"
+#include "production/results_store.h"
 
 namespace corvane::gui {
 
@@ -233,6 +234,8 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
   for (int number : kStopSignals) SetAction(number, &OnStopSignal);
   SetAction(SIGPIPE, SIG_IGN);
 
+  // The stations read the store from here, not from their command lines (see StationArguments).
+  if (options.results) ::setenv(production::kResultsUriVariable, options.results->c_str(), 1);
   std::vector<Child> children;
   for (const app::GangStation& station : options.gang) {
     children.push_back(Child{station});

@@ -1,9 +1,13 @@
 #include "production/job_batch.h"
 
+#include <atomic>
+#include <memory>
+
 #include "app/batch/console_view.h"
 #include "app/session/session.h"
 #include "production/chip_run.h"
 #include "production/job.h"
+#include "production/store_steps.h"
 
 namespace corvane::production {
 
@@ -66,7 +70,8 @@ int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& progr
 }  // namespace
 
 bool IsProductionRun(const app::BatchOptions& options) {
-  return options.job || options.exportResults || options.chips || options.results;
+  return options.job || options.exportResults || options.chips || options.results ||
+         IsStoreStep(options);
 }
 
 int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
@@ -74,6 +79,19 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
                 const platform::SettingsStore& saved, platform::Beeper& beeper, app::BatchIo io,
                 StoreOptions storeOptions) {
   const std::string& program = edition.programName;
+  // A stop is honoured while the station waits on the store, once the run watches for one.
+  auto stopRequest = std::make_shared<std::atomic<platform::StopRequest*>>(nullptr);
+  storeOptions.stopRequested = [stopRequest] {
+    const platform::StopRequest* request = stopRequest->load();
+    return request != nullptr && request->Requested();
+  };
+  if (io.watchStop) {
+    io.watchStop = [watch = io.watchStop, stopRequest](platform::StopRequest* request) {
+      stopRequest->store(request);
+      watch(request);
+    };
+  }
+  if (IsStoreStep(options)) return RunStoreStep(options, edition, io, storeOptions);
   if (!options.job) {
     if (!options.exportResults) {
       io.err << program << ": --chips and --results go with --job or --export-results\n";
@@ -85,7 +103,7 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     }
     // An export reads a line's record: it never makes an empty one up.
     storeOptions.createIfMissing = false;
-    StoreOpening opening = OpenResultsStore(options.results.value_or(""), storeOptions);
+    StoreOpening opening = OpenResultsStore(GivenStoreUri(options), storeOptions);
     if (!opening.store) {
       io.err << program << ": " << opening.error << '\n';
       return app::kBatchFailed;
@@ -112,7 +130,8 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     return app::kBatchFailed;
   }
   // The store and the image are checked before the port is opened: no chip is touched.
-  const std::string uri = options.results ? *options.results : job.ResultsUri();
+  const std::string given = GivenStoreUri(options);
+  const std::string uri = !given.empty() ? given : job.ResultsUri();
   StoreOpening opening = OpenResultsStore(uri, storeOptions);
   if (!opening.store) {
     io.err << program << ": " << opening.error << '\n';

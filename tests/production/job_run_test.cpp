@@ -236,8 +236,9 @@ TEST(JobRun, ALockedStoreTouchesNoChipAndSaysWhichStoreAndWhy) {
   EXPECT_EQ(station.Run({"--simulate", "--job", job}), app::kBatchFailed);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
+  // Opening only reads (WAL lets it); the reservation is what the lock refuses.
   EXPECT_EQ(station.err.str(),
-            "corvane_prog: results store sqlite:" + file + ": database is locked\n");
+            "corvane_prog: 结果库无法使用：sqlite:" + file + ": database is locked\n");
   EXPECT_EQ(station.FramesOf(protocol::kEraseCommand), 1u);
   EXPECT_GE(station.programmer.ReceivedFrames().size(), framesBefore);
 }
