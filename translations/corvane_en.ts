@@ -1738,6 +1738,11 @@ object a line on stdout, and nothing else there</translation>
         <comment>check_title</comment>
         <translation>Check</translation>
     </message>
+    <message>
+        <source>%1第%2行的记录与第%3行的记录重叠（自地址 %4 起），装入的是后写的数据（共%5个字节重叠）</source>
+        <comment>file_records_overlap</comment>
+        <translation>The record on %1 line %2 overlaps the one on line %3 (from address %4); the later data was loaded (%5 bytes overlap)</translation>
+    </message>
 </context>
 <context>
     <name>data</name>
@@ -2380,6 +2385,36 @@ object a line on stdout, and nothing else there</translation>
         <source>已停止</source>
         <comment>stopped</comment>
         <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>作业的器件 %1 不是 %2 的器件</source>
+        <comment>unknown_device</comment>
+        <translation>The job&apos;s device %1 is not one of %2&apos;s devices</translation>
+    </message>
+    <message>
+        <source>映像 %1 不是普通文件</source>
+        <comment>image_not_a_file</comment>
+        <translation>The image %1 is not a regular file</translation>
+    </message>
+    <message>
+        <source>映像文件 %1 有 %2 字节，器件 %3 的映像最多 %4 字节</source>
+        <comment>image_too_large</comment>
+        <translation>The image file %1 holds %2 bytes; an image for the %3 holds at most %4 bytes</translation>
+    </message>
+    <message>
+        <source>read 不能作为作业的步骤：它用芯片的内容替换映像，之后的校验对任何芯片都通过</source>
+        <comment>read_step</comment>
+        <translation>read cannot be a job step: it replaces the image with what the chip holds, so a later verify passes any chip</translation>
+    </message>
+    <message>
+        <source>作业最后的编程步骤 %1 之后没有校验：请在其后加入 verify、compare 或带校验的 auto</source>
+        <comment>unproven_step</comment>
+        <translation>Nothing checks what the job&apos;s last programming step, %1, wrote: add verify, compare or an auto that verifies after it</translation>
+    </message>
+    <message>
+        <source>序列号会覆盖映像中地址 %1 的字节 %2（不是 FF）；确要覆盖时在作业的 serial 中写 &quot;overwrite&quot;: true</source>
+        <comment>serial_over_image</comment>
+        <translation>The serial number would overwrite the image&apos;s byte %2 at address %1 (not FF); if that is meant, write &quot;overwrite&quot;: true in the job&apos;s serial</translation>
     </message>
 </context>
 <context>

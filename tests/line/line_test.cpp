@@ -61,7 +61,7 @@ std::string WriteLineJob(const corvane::testing::TempDir& dir) {
   job.image = "eeprom.bin";
   job.imageCrc32 = *FileCrc32(dir.PathOf("eeprom.bin"));
   job.steps = {"program", "verify"};
-  job.serial = SerialSettings{0xF0, 4, SerialFormat::BinaryLe, 1, 1, std::nullopt};
+  job.serial = SerialSettings{0xF0, 4, SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
   const std::string path = dir.PathOf("line.json");
   EXPECT_EQ(WriteJob(job, path), "");
   return path;
@@ -120,7 +120,9 @@ TEST(Line, SixteenStationsOpeningANewSqliteFileTogetherAreAllServed) {
         }
         ChipStart start;
         start.station = "s" + std::to_string(i);
-        const Reservation reservation = opening.store->Reserve(SerialRange{"together"}, start);
+        SerialRange range;
+        range.job = "together";
+        const Reservation reservation = opening.store->Reserve(range, start);
         if (!reservation.serial) fprintf(stderr, "station %d: %s\n", i, reservation.error.c_str());
         _exit(reservation.serial ? 0 : 1);
       }
@@ -159,7 +161,7 @@ TEST(Line, AKilledStationsNumberStaysReserved) {
   job.image = "app.bin";
   job.imageCrc32 = *FileCrc32(dir.PathOf("app.bin"));
   job.steps = {"erase", "program", "verify"};
-  job.serial = SerialSettings{0, 2, SerialFormat::BinaryBe, 7, 1, std::nullopt};
+  job.serial = SerialSettings{0, 2, SerialFormat::BinaryBe, 7, 1, std::nullopt, true};
   ASSERT_EQ(WriteJob(job, dir.PathOf("job.json")), "");
   const std::string uri = "sqlite:" + dir.PathOf("results.sqlite");
   const std::string program = std::string(CORVANE_BINARY_DIR) + "/corvane_prog";
