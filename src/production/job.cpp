@@ -47,7 +47,8 @@ std::optional<std::uint64_t> NumberOf(const json& value) {
 }
 
 JobRead Refuse(std::string error) {
-  return JobRead{std::nullopt, std::move(error)};
+  std::string reason = error;
+  return JobRead{std::nullopt, std::move(error), std::move(reason)};
 }
 
 std::string HexText(std::uint64_t value) {
@@ -172,7 +173,7 @@ class JobReader {
   JobRead Fail(const std::string& path, const std::string& error) const {
     const auto line = keys_.lines.find(path);
     if (line == keys_.lines.end()) return Refuse(error);
-    return Refuse("line " + std::to_string(line->second) + ": " + error);
+    return JobRead{std::nullopt, "line " + std::to_string(line->second) + ": " + error, error};
   }
 
   // The first key of `object` that is not one of `known`, as a refusal; none when all are.
@@ -356,7 +357,7 @@ JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
     if (auto refusal = reader.Serial(root.at("serial"), serial)) return *refusal;
     job.serial = serial;
   }
-  return JobRead{std::move(job), {}};
+  return JobRead{std::move(job), {}, {}};
 }
 
 JobRead ReadJob(const std::filesystem::path& path) {

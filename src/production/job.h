@@ -42,7 +42,8 @@ struct Job {
 
 struct JobRead {
   std::optional<Job> job;
-  std::string error;  // one line, when job is empty
+  std::string error;   // one line, when job is empty: the key's line first, where it has one
+  std::string reason;  // the same without the line, for a job text no one wrote by hand
 };
 
 JobRead ParseJob(const std::string& text, const std::filesystem::path& folder);
