@@ -169,7 +169,7 @@ std::string FrmJob::Fill(production::Job& job) const {
   }
   // The reader's checks (ranges that fit, a step that moves) serve the window too.
   const production::JobRead again = production::ParseJob(production::JobText(job), job.folder);
-  return again.job ? std::string() : text::Format(kSerialInvalid, {again.error});
+  return again.job ? std::string() : text::Format(kSerialInvalid, {again.reason});
 }
 
 void SaveJobFromWindow(QWidget* parent, app::Session& session) {

@@ -121,9 +121,14 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     io.err << program << ": " << error << '\n';
     return app::kBatchUsageError;
   }
-  if (std::string error = CheckSteps(job, edition); !error.empty()) {
-    io.err << program << ": --job " << *options.job << ": " << error << '\n';
-    return app::kBatchUsageError;
+  // What the job itself gets wrong is a usage error, found before the port is opened.
+  std::string (*const checks[])(const Job&, const app::Edition&) = {&CheckDevice, &CheckSteps,
+                                                                    &CheckImageFile};
+  for (const auto check : checks) {
+    if (std::string error = check(job, edition); !error.empty()) {
+      io.err << program << ": --job " << *options.job << ": " << error << '\n';
+      return app::kBatchUsageError;
+    }
   }
   if (std::string error = CheckImage(job); !error.empty()) {
     io.err << program << ": " << error << '\n';
@@ -147,6 +152,10 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
   const int chips = options.chips.value_or(1);
   io.runInstead = [&](app::Session& session, app::ConsoleView& view) {
     ChipRunner runner(session, job, store, StationOf(session));
+    if (std::string error = CheckSerialField(job, session.buffer); !error.empty()) {
+      io.err << program << ": --job " << *options.job << ": " << error << '\n';
+      return app::kBatchUsageError;
+    }
     if (std::string error = runner.Check(); !error.empty()) {
       io.err << program << ": " << error << '\n';
       return app::kBatchFailed;

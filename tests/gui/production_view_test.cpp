@@ -38,7 +38,8 @@ struct ProductionFixture : WindowFixture {
     job.name = "line-a";
     job.device = "AT89C2051";
     job.steps = {"erase", "program", "verify"};
-    job.serial = production::SerialSettings{0x10, 2, production::SerialFormat::Bcd, 41, 1, 43};
+    job.serial =
+        production::SerialSettings{0x10, 2, production::SerialFormat::Bcd, 41, 1, 43, false};
     auto opening = production::OpenResultsStore("sqlite:" + dir.PathOf("results.sqlite"));
     EXPECT_TRUE(opening.store) << opening.error;
     store = std::move(opening.store);

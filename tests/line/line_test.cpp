@@ -71,7 +71,7 @@ std::string WriteLineJob(const corvane::testing::TempDir& dir) {
   job.image = "eeprom.bin";
   job.imageCrc32 = *FileCrc32(dir.PathOf("eeprom.bin"));
   job.steps = {"program", "verify"};
-  job.serial = SerialSettings{0xF0, 4, SerialFormat::BinaryLe, 1, 1, std::nullopt};
+  job.serial = SerialSettings{0xF0, 4, SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
   const std::string path = dir.PathOf("line.json");
   EXPECT_EQ(WriteJob(job, path), "");
   return path;
@@ -201,7 +201,7 @@ TEST(Line, AKilledStationsNumberStaysReserved) {
   job.image = "app.bin";
   job.imageCrc32 = *FileCrc32(dir.PathOf("app.bin"));
   job.steps = {"erase", "program", "verify"};
-  job.serial = SerialSettings{0, 2, SerialFormat::BinaryBe, 7, 1, std::nullopt};
+  job.serial = SerialSettings{0, 2, SerialFormat::BinaryBe, 7, 1, std::nullopt, true};
   ASSERT_EQ(WriteJob(job, dir.PathOf("job.json")), "");
   const std::string uri = "sqlite:" + dir.PathOf("results.sqlite");
   const std::string program = std::string(CORVANE_BINARY_DIR) + "/corvane_prog";
