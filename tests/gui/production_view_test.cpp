@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 
 #include "../data/temp_dir.h"
@@ -294,6 +295,43 @@ INSTANTIATE_TEST_SUITE_P(ProductionView, ExportResults, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "AskedForTheStore" : "TheJobsStore";
                          });
+
+// A stop signal during a production chip: the chip stops at its boundary, production mode is
+// left and the program ends as 退出 ends it.
+TEST(ProductionView, AStopSignalDuringAChipEndsTheProgram) {
+  WindowFixture fixture;
+  corvane::testing::TempDir dir;
+  const std::string image = dir.Write("blink.hex", std::string(":0100000002FD\n:00000001FF\n"));
+  production::Job job;
+  job.name = "line-b";
+  job.device = "AT89C2051";
+  job.image = "blink.hex";
+  job.imageCrc32 = *production::FileCrc32(image);
+  job.steps = {"erase", "program", "verify"};
+  job.results = "sqlite:" + dir.PathOf("results.sqlite");
+  const std::string jobPath = dir.PathOf("line-b.json");
+  ASSERT_EQ(production::WriteJob(job, jobPath), "");
+  const auto* device = devices::FindDeviceByName(fixture.session.deviceTable, "AT89C2051");
+  fixture.protocol->signature = devices::SignatureText(device->Signature);
+  fixture.protocol->duringWait = [&fixture](const std::string& call) {
+    if (call.starts_with("program")) fixture.window.CloseAtOnce();
+  };
+  ModalScript script({
+      {"QFileDialog",
+       [jobPath](QWidget* widget) {
+         auto* dialog = static_cast<QFileDialog*>(widget);
+         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(jobPath));
+         QMetaObject::invokeMethod(dialog, "accept");
+       }},
+      {"FrmProduction", [](QWidget* view) { QTest::keyClick(view, Qt::Key_F5); }},
+  });
+  fixture.window.findChild<QAction*>("MNU_File_OpenJob")->trigger();
+
+  EXPECT_EQ(script.seen, (std::vector<QString>{"QFileDialog", "FrmProduction"}));
+  EXPECT_TRUE(fixture.window.ShutDownDone()) << "production mode left and the program ended";
+  EXPECT_EQ(std::count(fixture.protocol->calls.begin(), fixture.protocol->calls.end(), "verify"), 0)
+      << "nothing after the step the signal came in";
+}
 
 }  // namespace
 }  // namespace corvane::gui::testing
