@@ -142,6 +142,9 @@ FrmJob::FrmJob(const std::string& name, QWidget* parent,
   results_ = new QLineEdit(this);
   results_->setObjectName("TxtResults");
   results_->setPlaceholderText(Caption(production::DefaultStoreUri()));
+  // The default store's whole path shows, not a clipped start of it.
+  results_->setMinimumWidth(results_->fontMetrics().horizontalAdvance(results_->placeholderText()) +
+                            16);
   AddRow(*form, kResultsStoreCaption, results_);
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton(this);
