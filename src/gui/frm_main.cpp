@@ -33,6 +33,7 @@
 #include "app/commands/sparse_transfer.h"
 #include "app/dialogs/frm_port_map_model.h"
 #include "app/reports/operation_log.h"
+#include "app/session/device_setup.h"
 #include "app/session/file_history.h"
 #include "app/session/own_settings.h"
 #include "app/session/session.h"
@@ -606,6 +607,11 @@ void FrmMain::RetranslateUi() {
   setWindowTitle(title);
   // What the core said stays in the words it was said in; the greeting is the window's own.
   if (greetingShown_) lblOperationInfoDisp_->setText(Caption(kGreetingText));
+  // The system information is the session's facts put in words: said again in the new ones.
+  if (session_ != nullptr && !session_->commandRunning &&
+      !session_->sysInfo.SysInfoDeviceName.empty()) {
+    app::RefreshPGMSysInfo(*session_);
+  }
   RetranslateCommands();
 }
 

@@ -29,6 +29,7 @@
 #include "gui/gui_texts.h"
 #include "gui/language.h"
 #include "gui/qt_text.h"
+#include "gui/step_names.h"
 #include "production/job.h"
 #include "production/production_texts.h"
 #include "production/serial_number.h"
@@ -494,8 +495,10 @@ void FrmProduction::ShowOutcome(const production::ChipOutcome& outcome) {
     detail_->setText(Caption(outcome.message));
   } else {
     result_->setStyleSheet("color: white; background: #c62828");
-    result_->setText(serial.empty() ? Caption(kChipFailed, {outcome.failedStep})
-                                    : Caption(kSerialChipFailed, {serial, outcome.failedStep}));
+    // The step in the window's words: "失败：校验", "Failed: Verify".
+    const std::string step = StepCaption(outcome.failedStep).toStdString();
+    result_->setText(serial.empty() ? Caption(kChipFailed, {step})
+                                    : Caption(kSerialChipFailed, {serial, step}));
     detail_->setText(Caption(outcome.message));
   }
   if (!outcome.storeError.empty()) ShowError(session_, outcome.storeError);

@@ -80,7 +80,7 @@ TEST(ProductionView, EachChipUpdatesTheCountsTheNumberAndTheResult) {
 
   fixture.verify->verifyFails = true;
   QTest::keyClick(fixture.view.get(), Qt::Key_Return);
-  EXPECT_EQ(fixture.Text("LblResult"), "42　失败：verify");
+  EXPECT_EQ(fixture.Text("LblResult"), "42　失败：校验") << "the step in the window's words";
   EXPECT_EQ(fixture.Text("LblResultDetail"), "校验失败!");
   EXPECT_TRUE(fixture.view->findChild<QLabel*>("LblResult")->styleSheet().contains("#c62828"));
   EXPECT_EQ(fixture.Text("LblFailed"), "失败 1");
@@ -108,7 +108,7 @@ TEST(ProductionView, AnErrorBoxFailsTheChipEvenWhereItsCommandWentOn) {
   AnswerNextBox("确定", seen);
   QTest::keyClick(fixture.view.get(), Qt::Key_F5);
   ASSERT_TRUE(seen.shown);
-  EXPECT_EQ(fixture.Text("LblResult"), "41　失败：program");
+  EXPECT_EQ(fixture.Text("LblResult"), "41　失败：编程");
   EXPECT_TRUE(fixture.Text("LblResultDetail").startsWith("写编程数据操作发生错误，错误号为：6"))
       << fixture.Text("LblResultDetail").toStdString();
 
