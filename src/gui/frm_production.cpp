@@ -463,6 +463,8 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
 void FrmProduction::Refresh() {
   std::string error;
   const auto next = runner_.NextSerial(error);
+  // Nothing to start once the numbers are used up; a store that failed to answer may be tried.
+  next_->setEnabled((next.has_value() || !error.empty()) && !session_.commandRunning);
   if (next) {
     nextSerial_->setText(Caption(kNextSerialText, {std::to_string(*next)}));
   } else {

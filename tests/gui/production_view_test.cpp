@@ -89,6 +89,7 @@ TEST(ProductionView, EachChipUpdatesTheCountsTheNumberAndTheResult) {
   fixture.verify->verifyFails = false;
   QTest::keyClick(fixture.view.get(), Qt::Key_F5);
   EXPECT_EQ(fixture.Text("LblNextSerial"), "序列号已用完，不能再开始新的芯片");
+  EXPECT_FALSE(fixture.view->findChild<QPushButton*>("CmdNextChip")->isEnabled());
   const std::size_t calls = fixture.protocol->calls.size();
   QTest::keyClick(fixture.view.get(), Qt::Key_F5);
   EXPECT_EQ(fixture.Text("LblResult"), "未开始");
