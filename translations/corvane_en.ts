@@ -2327,6 +2327,76 @@ object a line on stdout, and nothing else there</translation>
         <comment>production_chip_running</comment>
         <translation>Programming…</translation>
     </message>
+    <message>
+        <source>正在写入芯片。现在退出会使芯片只写入一半（一次性编程的芯片将无法再用）。要停止并退出吗？</source>
+        <comment>exit_while_writing</comment>
+        <translation>The chip is being written. Quitting now leaves it half written (a one-time programmable chip cannot be used again). Stop and quit?</translation>
+    </message>
+    <message>
+        <source>停止并退出</source>
+        <comment>stop_and_exit</comment>
+        <translation>Stop and Quit</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <comment>go_on_writing</comment>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>运行中：%1</source>
+        <comment>gang_step</comment>
+        <translation>Running: %1</translation>
+    </message>
+    <message>
+        <source>运行中：%1 %2%</source>
+        <comment>gang_step_percent</comment>
+        <translation>Running: %1 %2%</translation>
+    </message>
+    <message>
+        <source>失败（%1）：%2</source>
+        <comment>gang_failed_in</comment>
+        <translation>Failed (%1): %2</translation>
+    </message>
+    <message>
+        <source>工位程序意外结束</source>
+        <comment>gang_ended_unexpectedly</comment>
+        <translation>The station&apos;s program ended unexpectedly</translation>
+    </message>
+    <message>
+        <source>请先勾选要开始的工位。</source>
+        <comment>gang_nothing_ticked</comment>
+        <translation>Tick the stations to start first.</translation>
+    </message>
+    <message>
+        <source>多机编程正在运行。要停止所有工位并关闭吗？</source>
+        <comment>gang_close_while_running</comment>
+        <translation>Stations are running. Stop them all and close?</translation>
+    </message>
+    <message>
+        <source>多机编程 %1：通过</source>
+        <comment>gang_log_passed</comment>
+        <translation>Gang %1: passed</translation>
+    </message>
+    <message>
+        <source>多机编程 %1：%2</source>
+        <comment>gang_log_failed</comment>
+        <translation>Gang %1: %2</translation>
+    </message>
+    <message>
+        <source>多机编程 %1：已停止</source>
+        <comment>gang_log_stopped</comment>
+        <translation>Gang %1: stopped</translation>
+    </message>
+    <message>
+        <source>要导出哪个结果库？</source>
+        <comment>export_which_store</comment>
+        <translation>Which results store to export?</translation>
+    </message>
+    <message>
+        <source>已从结果库 %2 导出 %1 行到 %3</source>
+        <comment>exported_rows</comment>
+        <translation>Exported %1 rows from results store %2 to %3</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
