@@ -141,7 +141,8 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
   std::vector<std::string> startErrors(options.gang.size());
   for (const app::GangStation& station : options.gang) stations.Add(station.label);
   for (std::size_t i = 0; i < options.gang.size(); ++i) {
-    if (!stations.Start(i, program, app::StationArguments(args, options.gang[i], options.simulate))) {
+    if (!stations.Start(i, program,
+                        app::StationArguments(args, options.gang[i], options.simulate))) {
       startErrors[i] = "could not start: " + std::string(std::strerror(errno));
     }
   }
@@ -153,14 +154,15 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
   };
   std::vector<app::GangOutcome> outcomes;
   for (std::size_t i = 0; i < stations.Size(); ++i) {
-    outcomes.push_back({stations.Label(i), statusOf(i), stations.LastLine(i, supervisor::Stream::Out),
-                        startErrors[i].empty() ? stations.LastLine(i, supervisor::Stream::Err)
-                                               : startErrors[i]});
+    outcomes.push_back(
+        {stations.Label(i), statusOf(i), stations.LastLine(i, supervisor::Stream::Out),
+         startErrors[i].empty() ? stations.LastLine(i, supervisor::Stream::Err) : startErrors[i]});
   }
   const int status = app::GangExitStatus(outcomes, stopSignal);
   if (options.json) {
     std::vector<app::StationEnd> ends;
-    for (std::size_t i = 0; i < stations.Size(); ++i) ends.push_back({stations.Label(i), statusOf(i)});
+    for (std::size_t i = 0; i < stations.Size(); ++i)
+      ends.push_back({stations.Label(i), statusOf(i)});
     std::cout << app::GangFinishedLine(ends, status) << '\n';
   } else {
     for (const std::string& line : app::GangSummary(outcomes)) std::cout << line << '\n';

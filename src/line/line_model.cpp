@@ -205,16 +205,18 @@ std::string LineModel::StationJson(std::size_t index, std::int64_t nowMs) const 
       {"failed", station.failed},
       {"errors", station.errors},
       // Yield counts chips only: a station's own fault is no chip's.
-      {"yield", chips == 0 ? Json(nullptr)
-                           : Json(static_cast<double>(station.passed) / static_cast<double>(chips))},
+      {"yield", chips == 0
+                    ? Json(nullptr)
+                    : Json(static_cast<double>(station.passed) / static_cast<double>(chips))},
       {"chips_per_hour", ChipsPerHour(station, nowMs)},
       {"last_chip", station.last ? ChipJson(*station.last) : Json(nullptr)},
-      {"running", station.chipRunning
-                      ? Json{{"serial", SerialJson(station.runningSerial)},
-                             {"step", station.step},
-                             {"percent", station.percent < 0 ? Json(nullptr) : Json(station.percent)},
-                             {"elapsed_s", static_cast<double>(nowMs - station.chipStartedMs) / 1000}}
-                      : Json(nullptr)},
+      {"running",
+       station.chipRunning
+           ? Json{{"serial", SerialJson(station.runningSerial)},
+                  {"step", station.step},
+                  {"percent", station.percent < 0 ? Json(nullptr) : Json(station.percent)},
+                  {"elapsed_s", static_cast<double>(nowMs - station.chipStartedMs) / 1000}}
+           : Json(nullptr)},
   };
   return object.dump();
 }
@@ -237,14 +239,19 @@ std::string LineModel::EventJson(std::string_view name, std::size_t index, std::
 
 std::string LineModel::StationsJson(std::int64_t nowMs) const {
   Json list = Json::array();
-  for (std::size_t i = 0; i < stations_.size(); ++i) list.push_back(Json::parse(StationJson(i, nowMs)));
+  for (std::size_t i = 0; i < stations_.size(); ++i)
+    list.push_back(Json::parse(StationJson(i, nowMs)));
   return Json{{"stations", list}, {"failures_by_kind", Json(failures_)}}.dump();
 }
 
 std::string LineModel::JobJson() const {
-  return Json{{"file", job_.file},   {"name", job_.name},   {"device", job_.device},
-              {"image", job_.image}, {"image_crc32", job_.imageCrc32},
-              {"steps", job_.steps}, {"store", job_.store}}
+  return Json{{"file", job_.file},
+              {"name", job_.name},
+              {"device", job_.device},
+              {"image", job_.image},
+              {"image_crc32", job_.imageCrc32},
+              {"steps", job_.steps},
+              {"store", job_.store}}
       .dump();
 }
 
@@ -263,8 +270,8 @@ std::string LineModel::MetricsText(std::int64_t nowMs) const {
   out << "# HELP corvane_station_state The station's state: 1 for the state it is in.\n"
          "# TYPE corvane_station_state gauge\n";
   for (const StationStatus& s : stations_) {
-    for (StationState state : {StationState::Idle, StationState::Running, StationState::Stopped,
-                               StationState::Error}) {
+    for (StationState state :
+         {StationState::Idle, StationState::Running, StationState::Stopped, StationState::Error}) {
       out << "corvane_station_state{station=\"" << Label(s.name) << "\",state=\""
           << StateName(state) << "\"} " << (s.state == state ? 1 : 0) << '\n';
     }

@@ -44,7 +44,8 @@ std::optional<StationEvent> FromJson(std::string_view line) {
   event.serial = SerialAt(object);
   event.result = StringAt(object, "result");
   event.step = StringAt(object, "failed_step");
-  if (const auto failure = object.find("failure"); failure != object.end() && failure->is_object()) {
+  if (const auto failure = object.find("failure");
+      failure != object.end() && failure->is_object()) {
     event.failureKind = StringAt(*failure, "kind");
     event.reason = StringAt(*failure, "message");
     if (event.reason.empty()) event.reason = StringAt(*failure, "text");
@@ -65,7 +66,8 @@ std::optional<StationEvent> FromText(std::string_view line) {
   StationEvent event;
   const std::string_view number = line.substr(0, colon);
   std::uint64_t serial = 0;
-  if (const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), serial);
+  if (const auto [end, error] =
+          std::from_chars(number.data(), number.data() + number.size(), serial);
       error == std::errc() && end == number.data() + number.size()) {
     event.serial = serial;
   } else if (number != "-") {

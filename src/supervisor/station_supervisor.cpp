@@ -98,7 +98,9 @@ bool StationSupervisor::Start(std::size_t index, const std::string& program,
   return true;
 }
 
-bool StationSupervisor::Running(std::size_t station) const { return stations_[station].running; }
+bool StationSupervisor::Running(std::size_t station) const {
+  return stations_[station].running;
+}
 
 bool StationSupervisor::AnyRunning() const {
   for (const Station& station : stations_) {

@@ -43,10 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                  std::nullopt, "fail", "program"},
         LineCase{R"({"event":"chip_start","serial":12})", true, StationEvent::Kind::ChipStart, 12,
                  "", ""},
-        LineCase{R"({"event":"chip_end","serial":12,"result":"fail","failure":{"kind":"not_blank"}})",
-                 true, StationEvent::Kind::ChipEnd, 12, "fail", "not_blank"},
-        LineCase{R"({"event":"chip_end","serial":3,"result":"error","failure":{"kind":"store_unavailable"}})",
-                 true, StationEvent::Kind::ChipEnd, 3, "error", "store_unavailable"},
+        LineCase{
+            R"({"event":"chip_end","serial":12,"result":"fail","failure":{"kind":"not_blank"}})",
+            true, StationEvent::Kind::ChipEnd, 12, "fail", "not_blank"},
+        LineCase{
+            R"({"event":"chip_end","serial":3,"result":"error","failure":{"kind":"store_unavailable"}})",
+            true, StationEvent::Kind::ChipEnd, 3, "error", "store_unavailable"},
         LineCase{R"({"event":"progress","step":"program","percent":40})", true,
                  StationEvent::Kind::Progress, std::nullopt, "", ""},
         LineCase{R"({"event":"step_end","step":"verify"})", false, StationEvent::Kind::ChipEnd,
@@ -94,8 +96,8 @@ TEST(LineModel, CountsEachChipOnItsStationAndYieldLeavesStationFaultsOut) {
   EXPECT_EQ(station["last_chip"]["result"], "error");
   EXPECT_EQ(station["last_chip"]["reason"], "corvane_prog: port missing");
   EXPECT_EQ(Station(model, 1)["passed"], 0);
-  EXPECT_EQ(model.FailuresByKind(), (std::map<std::string, std::uint64_t>{
-                                        {"station", 1}, {"verify_mismatch", 1}}));
+  EXPECT_EQ(model.FailuresByKind(),
+            (std::map<std::string, std::uint64_t>{{"station", 1}, {"verify_mismatch", 1}}));
 }
 
 TEST(LineModel, AChipThatPassedInARunThatFailedIsAStoreError) {

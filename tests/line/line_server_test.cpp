@@ -35,7 +35,8 @@ Ran Shell(const std::string& command) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return ran;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) ran.out.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    ran.out.append(buffer, n);
   const int status = ::pclose(pipe);
   ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return ran;
@@ -49,8 +50,8 @@ std::string WriteJob(const corvane::testing::TempDir& dir) {
   job.image = "eeprom.bin";
   job.imageCrc32 = *production::FileCrc32(dir.PathOf("eeprom.bin"));
   job.steps = {"program", "verify"};
-  job.serial = production::SerialSettings{0xF0, 4, production::SerialFormat::BinaryLe, 1, 1,
-                                          std::nullopt};
+  job.serial =
+      production::SerialSettings{0xF0, 4, production::SerialFormat::BinaryLe, 1, 1, std::nullopt};
   job.results = "sqlite:" + dir.PathOf("results.sqlite");
   const std::string path = dir.PathOf("line.json");
   EXPECT_EQ(production::WriteJob(job, path), "");
@@ -70,8 +71,8 @@ class LineServer : public ::testing::Test {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string program = std::string(CORVANE_BINARY_DIR) + "/corvane_line";
-    std::vector<std::string> args{program,       "--gang",       "1-4",     "--job",
-                                  job_,          "--simulate",   "--listen", "127.0.0.1:0",
+    std::vector<std::string> args{program,        "--gang",     "1-4",      "--job",
+                                  job_,           "--simulate", "--listen", "127.0.0.1:0",
                                   "--token-file", tokenFile_};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -118,13 +119,28 @@ class LineServer : public ::testing::Test {
   }
   // Starts a chip on `station` and reads the events until that chip's end; the chip_end event.
   Json RunChip(const std::string& station) {
-    FILE* events = ::popen(Curl("-N", "/api/v1/events").c_str(), "r");
+    int out[2];
+    EXPECT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string events = url_ + "/api/v1/events";
+    std::vector<std::string> args{"curl", "-sN", "--max-time", "60", events};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t curl = -1;
+    EXPECT_EQ(posix_spawnp(&curl, "curl", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::FILE* stream = ::fdopen(out[0], "r");
     char line[65536];
-    EXPECT_NE(std::fgets(line, sizeof line, events), nullptr);  // the hello: the stream is live
+    EXPECT_NE(std::fgets(line, sizeof line, stream), nullptr);  // the hello: the stream is live
     std::string body;
     EXPECT_EQ(Post("/api/v1/stations/" + station + "/start", Bearer(), &body), 202) << body;
     Json end;
-    while (std::fgets(line, sizeof line, events) != nullptr) {
+    while (std::fgets(line, sizeof line, stream) != nullptr) {
       const std::string text = line;
       if (text.rfind("data: ", 0) != 0) continue;
       const Json event = Json::parse(text.substr(6));
@@ -133,7 +149,9 @@ class LineServer : public ::testing::Test {
         break;
       }
     }
-    ::pclose(events);
+    ::kill(curl, SIGTERM);
+    ::waitpid(curl, nullptr, 0);
+    std::fclose(stream);
     return end;
   }
 
@@ -219,10 +237,14 @@ TEST_F(LineServer, MetricsPassPromtoolAndCountTheChips) {
 
 // The page as headless chromium has it once its scripts ran.
 std::string DumpDom(const std::string& url, const std::string& language) {
-  return Shell("profile=$(mktemp -d) && /usr/bin/chromium --headless --no-sandbox --disable-gpu "
+  return Shell(
+             "profile=$(mktemp -d) && /usr/bin/chromium --headless --no-sandbox --disable-gpu "
              "--disable-background-networking --disable-component-update --disable-sync "
-             "--no-first-run --lang=" + language + " --user-data-dir=$profile "
-             "--virtual-time-budget=3000 --dump-dom '" + url + "/' 2>/dev/null; rm -rf $profile")
+             "--no-first-run --lang=" +
+             language +
+             " --user-data-dir=$profile "
+             "--timeout=3000 --dump-dom '" +
+             url + "/' 2>/dev/null; rm -rf $profile")
       .out;
 }
 

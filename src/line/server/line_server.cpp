@@ -90,9 +90,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& options)
     if (arg == "--listen") {
       const std::size_t colon = given->rfind(':');
       char* end = nullptr;
-      const long port = colon == std::string::npos
-                            ? -1
-                            : std::strtol(given->c_str() + colon + 1, &end, 10);
+      const long port =
+          colon == std::string::npos ? -1 : std::strtol(given->c_str() + colon + 1, &end, 10);
       if (port < 0 || port > 65535 || end == nullptr || *end != 0 || colon == 0) {
         return "--listen: ADDR:PORT, such as 127.0.0.1:8520";
       }
@@ -166,8 +165,8 @@ std::string LanguageOf(const QHttpServerRequest& request) {
   return language;
 }
 
-QHttpServerResponse Json(const std::string& body,
-                         QHttpServerResponse::StatusCode status = QHttpServerResponse::StatusCode::Ok) {
+QHttpServerResponse Json(const std::string& body, QHttpServerResponse::StatusCode status =
+                                                      QHttpServerResponse::StatusCode::Ok) {
   return QHttpServerResponse("application/json", QByteArray::fromStdString(body), status);
 }
 
@@ -209,7 +208,8 @@ class LineServer {
                                               Ports(gang)}) {
     for (const app::GangStation& station : gang) stations_.Add(station.label);
     clock_.start();
-    english_.load(":/i18n/corvane_en.qm");
+    // Without the catalogue (a build without translations) the page stays in Chinese.
+    englishLoaded_ = english_.load(":/i18n/corvane_en.qm");
     keepAlive_.setInterval(15000);
     QObject::connect(&keepAlive_, &QTimer::timeout, [this] { Send(": keep-alive\n\n"); });
     keepAlive_.start();
@@ -295,7 +295,7 @@ class LineServer {
     nlohmann::json texts;
     for (const text::Text& entry : kDashboardTexts) {
       QString said = QString::fromUtf8(entry.source);
-      if (language == "en") {
+      if (language == "en" && englishLoaded_) {
         const QString english = english_.translate(entry.context, entry.source, entry.id);
         if (!english.isEmpty()) said = english;
       }
@@ -318,18 +318,18 @@ class LineServer {
     }
     const std::optional<std::size_t> station = model_.Find(name);
     if (!station) {
-      Reply(responder, Error(QHttpServerResponse::StatusCode::NotFound,
-                                   "no station named " + name));
+      Reply(responder,
+            Error(QHttpServerResponse::StatusCode::NotFound, "no station named " + name));
       return;
     }
     if (stations_.Running(*station) || waiting_.count(*station) != 0) {
-      Reply(responder, Error(QHttpServerResponse::StatusCode::Conflict,
-                                   name + " is running a chip"));
+      Reply(responder,
+            Error(QHttpServerResponse::StatusCode::Conflict, name + " is running a chip"));
       return;
     }
     if (!starter_.Start(*station)) {
       Reply(responder, Error(QHttpServerResponse::StatusCode::ServiceUnavailable,
-                                   name + ": " + std::strerror(errno)));
+                             name + ": " + std::strerror(errno)));
       return;
     }
     Watch();
@@ -355,13 +355,17 @@ class LineServer {
     client->writeHeaders({{"Content-Type", "text/event-stream"},
                           {"Cache-Control", "no-cache"},
                           {"Connection", "keep-alive"}});
-    QTcpSocket* socket = client->socket();
-    QPointer<QTcpSocket> watched(socket);
-    clients_.push_back(Client{std::move(client), watched});
-    // The current state first, so that a new reader needs no second request.
-    const std::string hello =
-        R"({"event":"hello","stations":)" + model_.StationsJson(Now()) + "}";
-    Write(clients_.back(), "data: " + hello + "\n\n");
+    QPointer<QTcpSocket> socket(client->socket());
+    clients_.push_back(Client{std::move(client), socket});
+    // The current state first, so that a new reader needs no second request; written once the
+    // server is done with the request, which holds back what is written while it handles it.
+    QTimer::singleShot(0, [this, socket] {
+      for (Client& client : clients_) {
+        if (client.socket != socket) continue;
+        Write(client,
+              R"(data: {"event":"hello","stations":)" + model_.StationsJson(Now()) + "}\n\n");
+      }
+    });
   }
 
   struct Client {
@@ -371,7 +375,7 @@ class LineServer {
 
   static bool Write(Client& client, const std::string& text) {
     if (!client.socket || client.socket->state() != QAbstractSocket::ConnectedState) return false;
-    client.socket->write(text.data(), static_cast<qint64>(text.size()));
+    client.responder->writeBody(text.data(), static_cast<qint64>(text.size()));
     client.socket->flush();
     return true;
   }
@@ -440,6 +444,7 @@ class LineServer {
   QHttpServer server_;
   QElapsedTimer clock_;
   QTranslator english_;
+  bool englishLoaded_ = false;
   QTimer keepAlive_;
   std::map<int, std::unique_ptr<QSocketNotifier>> notifiers_;
   std::map<std::size_t, std::unique_ptr<QHttpServerResponder>> waiting_;
@@ -485,8 +490,7 @@ int RunLineServer(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string self = supervisor::ThisProgram();
-  const std::string program =
-      (std::filesystem::path(self).parent_path() / "corvane_prog").string();
+  const std::string program = (std::filesystem::path(self).parent_path() / "corvane_prog").string();
   const std::string jobPath = std::filesystem::absolute(options.job).string();
   options.job = jobPath;
   // A client gone mid-answer or a station gone mid-line is no reason to end the line.
