@@ -2399,6 +2399,109 @@ object a line on stdout, and nothing else there</translation>
     </message>
 </context>
 <context>
+    <name>line</name>
+    <message>
+        <source>生产线</source>
+        <comment>title</comment>
+        <translation>Production line</translation>
+    </message>
+    <message>
+        <source>空闲</source>
+        <comment>state_idle</comment>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>编程中</source>
+        <comment>state_running</comment>
+        <translation>Programming</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <comment>state_stopped</comment>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>工位故障</source>
+        <comment>state_error</comment>
+        <translation>Station fault</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <comment>passed</comment>
+        <translation>Passed</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <comment>failed</comment>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <comment>errors</comment>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>良率</source>
+        <comment>yield</comment>
+        <translation>Yield</translation>
+    </message>
+    <message>
+        <source>片/小时</source>
+        <comment>chips_per_hour</comment>
+        <translation>chips/hour</translation>
+    </message>
+    <message>
+        <source>上一片</source>
+        <comment>last_chip</comment>
+        <translation>Last chip</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <comment>serial</comment>
+        <translation>serial</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <comment>reason</comment>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>全线合计</source>
+        <comment>totals</comment>
+        <translation>Line totals</translation>
+    </message>
+    <message>
+        <source>失败类型</source>
+        <comment>failures_by_kind</comment>
+        <translation>Failures by kind</translation>
+    </message>
+    <message>
+        <source>作业</source>
+        <comment>job</comment>
+        <translation>Job</translation>
+    </message>
+    <message>
+        <source>器件</source>
+        <comment>device</comment>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <comment>connected</comment>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>连接中断，正在重连…</source>
+        <comment>disconnected</comment>
+        <translation>Connection lost, reconnecting…</translation>
+    </message>
+    <message>
+        <source>尚无芯片</source>
+        <comment>no_chip</comment>
+        <translation>No chip yet</translation>
+    </message>
+</context>
+<context>
     <name>link</name>
     <message>
         <source>正在停止，等待已发出命令的应答......</source>
