@@ -4,16 +4,19 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "app/batch/console_view.h"
 #include "app/session/session.h"
 #include "production/chip_run.h"
 #include "production/job.h"
 #include "production/production_texts.h"
+#include "production/store_steps.h"
 #include "text/text.h"
 
 namespace corvane::production {
@@ -117,7 +120,8 @@ std::string LoginName() {
 }  // namespace
 
 bool IsProductionRun(const app::BatchOptions& options) {
-  return options.job || options.exportResults || options.chips || options.results;
+  return options.job || options.exportResults || options.chips || options.results ||
+         IsStoreStep(options);
 }
 
 int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
@@ -125,6 +129,19 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
                 const platform::SettingsStore& saved, platform::Beeper& beeper, app::BatchIo io,
                 StoreOptions storeOptions, ChipLoopIo loopIo) {
   const std::string& program = edition.programName;
+  // A stop is honoured while the station waits on the store, once the run watches for one.
+  auto stopRequest = std::make_shared<std::atomic<platform::StopRequest*>>(nullptr);
+  storeOptions.stopRequested = [stopRequest] {
+    const platform::StopRequest* request = stopRequest->load();
+    return request != nullptr && request->Requested();
+  };
+  if (io.watchStop) {
+    io.watchStop = [watch = io.watchStop, stopRequest](platform::StopRequest* request) {
+      stopRequest->store(request);
+      watch(request);
+    };
+  }
+  if (IsStoreStep(options)) return RunStoreStep(options, edition, io, storeOptions);
   if (!options.job) {
     if (!options.exportResults) {
       io.err << program << ": --chips and --results go with --job or --export-results\n";
@@ -136,7 +153,7 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     }
     // An export reads a line's record: it never makes an empty one up.
     storeOptions.createIfMissing = false;
-    StoreOpening opening = OpenResultsStore(options.results.value_or(""), storeOptions);
+    StoreOpening opening = OpenResultsStore(GivenStoreUri(options), storeOptions);
     if (!opening.store) {
       io.err << program << ": " << opening.error << '\n';
       return app::kBatchFailed;
@@ -154,16 +171,22 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     io.err << program << ": " << error << '\n';
     return app::kBatchUsageError;
   }
-  if (std::string error = CheckSteps(job, edition); !error.empty()) {
-    io.err << program << ": --job " << *options.job << ": " << error << '\n';
-    return app::kBatchUsageError;
+  // What the job itself gets wrong is a usage error, found before the port is opened.
+  std::string (*const checks[])(const Job&, const app::Edition&) = {&CheckDevice, &CheckSteps,
+                                                                    &CheckImageFile};
+  for (const auto check : checks) {
+    if (std::string error = check(job, edition); !error.empty()) {
+      io.err << program << ": --job " << *options.job << ": " << error << '\n';
+      return app::kBatchUsageError;
+    }
   }
   if (std::string error = CheckImage(job); !error.empty()) {
     io.err << program << ": " << error << '\n';
     return app::kBatchFailed;
   }
   // The store and the image are checked before the port is opened: no chip is touched.
-  const std::string uri = options.results    ? *options.results
+  const std::string given = GivenStoreUri(options);
+  const std::string uri = !given.empty()     ? given
                           : options.simulate ? SimulatedStoreUri(job.ResultsUri())
                                              : job.ResultsUri();
   StoreOpening opening = OpenResultsStore(uri, storeOptions);
@@ -186,6 +209,10 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
   const InsertMode mode = options.insert.value_or(terminal ? InsertMode::Enter : InsertMode::Stdin);
   io.runInstead = [&](app::Session& session, app::ConsoleView& view) {
     ChipRunner runner(session, job, store, StationOf(session));
+    if (std::string error = CheckSerialField(job, session.buffer); !error.empty()) {
+      io.err << program << ": --job " << *options.job << ": " << error << '\n';
+      return app::kBatchUsageError;
+    }
     if (std::string error = runner.Check(); !error.empty()) {
       io.err << program << ": " << error << '\n';
       return app::kBatchFailed;

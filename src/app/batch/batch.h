@@ -73,6 +73,9 @@ struct BatchOptions {
   std::optional<InsertMode> insert;
   // Who runs the line, for the record; the login name when not given.
   std::optional<std::string> operatorName;
+  // The store's own steps: make or upgrade its tables; walk its chains (--job NAME: one job).
+  bool initResults = false;
+  bool verifyResults = false;
   // --gang: the stations that run the line side by side, each in a process of its own.
   std::vector<GangStation> gang;
 };
