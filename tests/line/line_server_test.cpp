@@ -51,7 +51,7 @@ std::string WriteJob(const corvane::testing::TempDir& dir) {
   job.imageCrc32 = *production::FileCrc32(dir.PathOf("eeprom.bin"));
   job.steps = {"program", "verify"};
   job.serial =
-      production::SerialSettings{0xF0, 4, production::SerialFormat::BinaryLe, 1, 1, std::nullopt};
+      production::SerialSettings{0xF0, 4, production::SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
   job.results = "sqlite:" + dir.PathOf("results.sqlite");
   const std::string path = dir.PathOf("line.json");
   EXPECT_EQ(production::WriteJob(job, path), "");

@@ -169,7 +169,18 @@ TEST(Line, SixteenStationsOpeningANewSqliteFileTogetherAreAllServed) {
 TEST(Line, StationsWaitForAWriterOfAFileStillInRollbackMode) {
   const corvane::testing::TempDir dir;
   const std::string file = dir.PathOf("results.sqlite");
+  // A store made by --init-results, back in rollback mode as an older program left it.
+  {
+    StoreOptions init;
+    init.initialize = true;
+    StoreOpening opening = OpenResultsStore("sqlite:" + file, init);
+    ASSERT_TRUE(opening.store) << opening.error;
+  }
   sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(writer);  // no connection may be open when the stations are forked
   const auto write = [&] {
     ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
     // Its commit waits for the stations' reads to end, as theirs wait for it.
@@ -355,7 +366,7 @@ TEST(Line, AStationRoleThatOnlyReadsAndInsertsRunsALine) {
       PostgresCluster::Psql(cluster.uri(), "DROP ROLE station; " + std::string(kStationGrants)), 0);
 
   const Ran line =
-      RunCaught(Program() + " --batch --simulate --job '" + job + "' --chips 3 --results '" +
+      RunCaught(Program() + " --batch --simulate --job '" + job + "' --chips 3 --insert none --results '" +
                 station + "' --export-results '" + dir.PathOf("out.csv") + "'");
   EXPECT_EQ(line.status, 0) << line.out;
   std::ifstream csv(dir.PathOf("out.csv"));
@@ -494,7 +505,7 @@ TEST(Line, APasswordInTheUriIsNeverShown) {
     EXPECT_EQ(init.out.find("s3cret"), std::string::npos) << init.out;
     // A gang's stations: each writes its rows; the URI reached them off their command lines.
     const Ran gang = RunCaught(Program() + " --batch --simulate --gang 1-2 --job '" + job +
-                               "' --chips 1 --results '" + uri + "'");
+                               "' --chips 1 --insert none --results '" + uri + "'");
     EXPECT_EQ(gang.status, 0) << gang.out;
     EXPECT_EQ(gang.out.find("s3cret"), std::string::npos) << gang.out;
     const Ran exported = RunCaught(Program() + " --batch --results '" + uri +

@@ -66,7 +66,7 @@ class Line {
     job.image = "app.bin";
     job.imageCrc32 = *FileCrc32(dir.PathOf("app.bin"));
     job.steps = {"erase", "blank", "program", "verify"};
-    job.serial = SerialSettings{0x10, 4, SerialFormat::BinaryLe, 1, 1, std::nullopt};
+    job.serial = SerialSettings{0x10, 4, SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
     job.results = "sqlite:results.sqlite";
     loopIo.terminal = false;
   }
