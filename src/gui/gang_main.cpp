@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -224,6 +225,7 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
       return app::kBatchUsageError;
     }
   }
+  const auto started = std::chrono::steady_clock::now();
   const std::string program = ProgramPath();
   if (program.empty()) {
     std::cerr << edition.programName << ": --gang: cannot find this program to start it again\n";
@@ -255,7 +257,9 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
   if (options.json) {
     std::vector<app::StationEnd> ends;
     for (const Child& child : children) ends.push_back({child.station.label, child.status});
-    std::cout << app::GangFinishedLine(ends, status) << '\n';
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::cout << app::GangFinishedLine(ends, status, elapsed.count()) << '\n';
   } else {
     for (const std::string& line : app::GangSummary(outcomes)) std::cout << line << '\n';
   }

@@ -76,12 +76,11 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
   const std::string& program = edition.programName;
   if (!options.job) {
     if (!options.exportResults) {
-      io.err << program << ": --chips and --results go with --job or --export-results\n";
-      return app::kBatchUsageError;
+      return app::RefuseUsage(options, io, program,
+                              "--chips and --results go with --job or --export-results");
     }
     if (options.chips || !options.commands.empty() || options.load || options.device) {
-      io.err << program << ": without --job, --export-results only exports\n";
-      return app::kBatchUsageError;
+      return app::RefuseUsage(options, io, program, "without --job, --export-results only exports");
     }
     // An export reads a line's record: it never makes an empty one up.
     storeOptions.createIfMissing = false;
@@ -95,17 +94,14 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
 
   const JobRead read = ReadJob(*options.job);
   if (!read.job) {
-    io.err << program << ": --job " << *options.job << ": " << read.error << '\n';
-    return app::kBatchUsageError;
+    return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + read.error);
   }
   const Job& job = *read.job;
   if (std::string error = Contradiction(options, job); !error.empty()) {
-    io.err << program << ": " << error << '\n';
-    return app::kBatchUsageError;
+    return app::RefuseUsage(options, io, program, error);
   }
   if (std::string error = CheckSteps(job, edition); !error.empty()) {
-    io.err << program << ": --job " << *options.job << ": " << error << '\n';
-    return app::kBatchUsageError;
+    return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + error);
   }
   if (std::string error = CheckImage(job); !error.empty()) {
     io.err << program << ": " << error << '\n';

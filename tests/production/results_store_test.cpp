@@ -160,10 +160,18 @@ TEST(ResultsStore, DefaultIsAFileInTheUsersDataFolder) {
 }
 
 TEST(ResultsStore, CsvQuotesWhatWouldBreakAField) {
-  const std::vector<ChipRow> rows{
-      {7, "fail", "a", "h:p", "AT89C2051", "00000001", "s", "f", "verify",
-       "[请检查] 校验错误, 地址 \"0x10\""},
-  };
+  ChipRow row;
+  row.serial = 7;
+  row.result = "fail";
+  row.job = "a";
+  row.station = "h:p";
+  row.device = "AT89C2051";
+  row.imageCrc32 = "00000001";
+  row.started = "s";
+  row.finished = "f";
+  row.failedStep = "verify";
+  row.message = "[请检查] 校验错误, 地址 \"0x10\"";
+  const std::vector<ChipRow> rows{row};
   EXPECT_EQ(
       CsvText(rows),
       "serial,result,job,station,device,image_crc32,started,finished,failed_step,message\n"
