@@ -26,9 +26,12 @@ void ReserveAndRecord(benchmark::State& state, const std::string& uri) {
   }
   production::ResultsStore& store = *opening.store;
   const production::SerialRange range{"bench", 1, 1, std::nullopt};
-  const production::ChipStart chip{"bench:/dev/ttyUSB0", "AT89C52", "0a1b2c3d",
-                                   "2026-01-01T00:00:00.000Z"};
-  const production::ChipEnd end;
+  production::ChipStart chip;
+  chip.station = "bench:/dev/ttyUSB0";
+  chip.device = "AT89C52";
+  chip.imageCrc32 = "0a1b2c3d";
+  chip.started = "2026-01-01T00:00:00.000Z";
+  production::ChipEnd end;
   end.passed = true;
   end.finished = "2026-01-01T00:00:01.000Z";
   const auto started = std::chrono::steady_clock::now();

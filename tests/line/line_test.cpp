@@ -120,7 +120,8 @@ TEST(Line, SixteenStationsOpeningANewSqliteFileTogetherAreAllServed) {
         }
         ChipStart start;
         start.station = "s" + std::to_string(i);
-        const Reservation reservation = opening.store->Reserve(SerialRange{"together", 1, 1, std::nullopt}, start);
+        const Reservation reservation =
+            opening.store->Reserve(SerialRange{"together", 1, 1, std::nullopt}, start);
         if (!reservation.serial) fprintf(stderr, "station %d: %s\n", i, reservation.error.c_str());
         _exit(reservation.serial ? 0 : 1);
       }
