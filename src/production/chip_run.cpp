@@ -140,6 +140,8 @@ ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
   }
   ChipOutcome outcome;
   outcome.serial = reservation.serial;
+  outcome.start = start;
+  watch.chipStarted(*reservation.serial);
   outcome.kind = ChipOutcome::Kind::Passed;
 
   chipImage_ = session_.buffer;
@@ -159,8 +161,10 @@ ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
         break;
       }
       const app::CommandRow* word = StepRow(step, session_.edition);
+      if (session_.innerStepStarted) session_.innerStepStarted(step);
       const bool done = word != nullptr && app::RunBatchWord(session_, *word, 0);
       const std::string fault = watch.fault();
+      if (session_.innerStepEnded) session_.innerStepEnded(done && fault.empty());
       if (!done || !fault.empty()) {
         outcome.kind =
             session_.stop.Requested() ? ChipOutcome::Kind::Stopped : ChipOutcome::Kind::Failed;
@@ -191,6 +195,7 @@ ChipOutcome ChipRunner::Finish(ChipOutcome outcome) {
   if (outcome.kind == ChipOutcome::Kind::Stopped && end.message.empty()) {
     end.message = text::Tr(kStoppedStepText);
   }
+  outcome.end = end;
   if (std::string error = store_.Record(job_.name, *outcome.serial, end); !error.empty()) {
     outcome.storeError = text::Format(kNotRecordedText, {store_.Name() + ": " + error});
   }

@@ -1,7 +1,10 @@
 #include "production/job_batch.h"
 
+#include <sstream>
+
 #include "app/batch/console_view.h"
 #include "app/session/session.h"
+#include "production/chip_events.h"
 #include "production/chip_run.h"
 #include "production/job.h"
 
@@ -140,8 +143,16 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
       view.ForgetFault();
       session.lastFailure = {};
     };
+    // --json: each chip's events in place of its line.
+    std::ostringstream chipLines;
+    app::BatchIo chipIo{view.json != nullptr ? chipLines : io.out, io.err, io.progressBar};
+    if (view.json != nullptr) {
+      watch.chipStarted = [&view](std::uint64_t serial) { view.json->ChipStarted(serial); };
+    }
     for (int chip = 0; chip < chips; ++chip) {
-      const int status = Report(runner.RunNextChip(watch), io, program);
+      const ChipOutcome outcome = runner.RunNextChip(watch);
+      if (view.json != nullptr && outcome.serial) view.json->ChipEnded(ChipEventOf(outcome, job));
+      const int status = Report(outcome, chipIo, program);
       if (status != app::kBatchSucceeded) {
         if (status == app::kBatchStopped) session.commPort.Close();
         return status;

@@ -579,10 +579,13 @@ TEST(JsonEventsParts, AStationsLineLeadsWithTheStation) {
             R"({"station":"Com6","exit_status":143,"result":"stopped"}]})");
 }
 
-TEST(JsonEventsParts, JsonIsRefusedWithAJob) {
-  const BatchParse parse = ParseBatchArguments({"--json", "--job", "a.json"}, ProgrammerEdition());
+// A job's chips have events of their own; an export alone runs nothing to tell of.
+TEST(JsonEventsParts, JsonGoesWithAJobNotWithAnExportAlone) {
+  EXPECT_TRUE(ParseBatchArguments({"--json", "--job", "a.json"}, ProgrammerEdition()).options);
+  const BatchParse parse =
+      ParseBatchArguments({"--json", "--export-results", "a.csv"}, ProgrammerEdition());
   EXPECT_FALSE(parse.options);
-  EXPECT_EQ(parse.error, "--json does not go with --job or --export-results");
+  EXPECT_EQ(parse.error, "--json does not go with --export-results alone: an export has no events");
 }
 
 }  // namespace

@@ -108,8 +108,8 @@ class Steps {
   Steps(Session& session, JsonEvents* json) : session_(session), json_(json) {
     if (json_ == nullptr) return;
     // An automatic sequence's own steps are steps inside the command word that runs it.
-    session_.sequenceStepStarted = [this](std::string_view name) { json_->StepStarted(name); };
-    session_.sequenceStepEnded = [this](bool done) {
+    session_.innerStepStarted = [this](std::string_view name) { json_->StepStarted(name); };
+    session_.innerStepEnded = [this](bool done) {
       const StepResult result = done                        ? StepResult::Pass
                                 : session_.stop.Requested() ? StepResult::Stopped
                                                             : StepResult::Fail;
@@ -117,8 +117,8 @@ class Steps {
     };
   }
   ~Steps() {
-    session_.sequenceStepStarted = nullptr;
-    session_.sequenceStepEnded = nullptr;
+    session_.innerStepStarted = nullptr;
+    session_.innerStepEnded = nullptr;
   }
   Steps(const Steps&) = delete;
   Steps& operator=(const Steps&) = delete;
@@ -370,6 +370,7 @@ RunStart RunStartOf(const Session& session, const BatchOptions& options, int por
                                 : std::to_string(portNumber);
   start.portPath = session.commPort.PathOf(portNumber);
   start.image = options.load;
+  start.job = options.job;
   if (options.load) start.imageCrc32 = data::FileCrc32(data::PathFromUtf8(*options.load));
   return start;
 }

@@ -154,6 +154,7 @@ std::string_view RunResultName(int exitStatus) {
 }  // namespace
 
 struct JsonEvents::State {
+  State(std::ostream& o, const platform::Clock& c) : out(o), clock(c) {}
   std::ostream& out;
   const platform::Clock& clock;
   std::int64_t startMs = 0;
@@ -175,6 +176,14 @@ struct JsonEvents::State {
   std::optional<std::int64_t> lastProgressMs;  // between steps
   std::optional<data::BufferChecksum> checksum;
   std::size_t checksumBytes = 0;
+  // A production run: its job, where its chip's steps begin, and what its chips came to.
+  std::optional<std::string> job;
+  std::size_t chipFirstStep = 0;
+  int passed = 0;
+  int failed = 0;
+  int errors = 0;
+  int stopped = 0;
+  std::vector<std::uint64_t> serials;
 
   std::int64_t Elapsed() const { return clock.NowMs() - startMs; }
   // The innermost step running now; null between steps.
@@ -185,6 +194,15 @@ struct JsonEvents::State {
   }
   Json ParentName(const Step& step) const {
     return step.parent ? Json(steps[*step.parent].name) : Json(nullptr);
+  }
+  // The innermost step from `from` on that did not pass: an auto's erase, not the auto.
+  std::optional<std::size_t> FailedFrom(std::size_t from) const {
+    std::optional<std::size_t> failed;
+    for (std::size_t i = from; i < steps.size(); ++i) {
+      const StepResult result = steps[i].result.value_or(StepResult::Stopped);
+      if (result != StepResult::Pass && (!failed || steps[i].parent == failed)) failed = i;
+    }
+    return failed;
   }
   Json Event(std::string_view name) { return Json{{"event", name}, {"time_ms", Elapsed()}}; }
   void Message(std::string_view kind, const std::string& title, const std::string& text,
@@ -210,7 +228,9 @@ struct JsonEvents::State {
 };
 
 JsonEvents::JsonEvents(std::ostream& out, const platform::Clock& clock)
-    : state_(std::make_unique<State>(State{out, clock, clock.NowMs(), 0, {}, {}, {}, {}, 0})) {}
+    : state_(std::make_unique<State>(out, clock)) {
+  state_->startMs = clock.NowMs();
+}
 
 JsonEvents::~JsonEvents() = default;
 
@@ -221,6 +241,8 @@ void JsonEvents::RunStarted(const RunStart& start) {
   object["program"] = start.program;
   object["version"] = start.version;
   object["device"] = start.device;
+  state_->job = start.job;
+  object["job"] = start.job ? Json(*start.job) : Json(nullptr);
   object["signature"] = start.signature.empty() ? Json(nullptr) : Json(start.signature);
   object["port"] = start.port;
   object["port_path"] = start.portPath;
@@ -295,34 +317,82 @@ void JsonEvents::ChipChecksum(std::optional<data::BufferChecksum> checksum, std:
   state_->checksumBytes = bytes;
 }
 
+void JsonEvents::ChipStarted(std::uint64_t serial) {
+  state_->chipFirstStep = state_->steps.size();
+  state_->serials.push_back(serial);
+  Json object = state_->Event("chip_start");
+  object["serial"] = serial;
+  WriteLine(state_->out, object);
+}
+
+void JsonEvents::ChipEnded(const ChipEnd& chip) {
+  if (chip.result == "pass") {
+    ++state_->passed;
+  } else if (chip.result == "error") {
+    ++state_->errors;
+  } else if (chip.result == "stopped") {
+    ++state_->stopped;
+  } else {
+    ++state_->failed;
+  }
+  const std::optional<std::size_t> failed = state_->FailedFrom(state_->chipFirstStep);
+  Json object = state_->Event("chip_end");
+  object["serial"] = chip.serial ? Json(*chip.serial) : Json(nullptr);
+  object["result"] = chip.result;
+  object["failed_step"] = chip.failedStep.empty() ? Json(nullptr) : Json(chip.failedStep);
+  object["failure"] = failed && chip.result != "pass"
+                          ? FailureObject(state_->steps[*failed].failure, state_->signatureBytes)
+                          : Json(nullptr);
+  object["message"] = chip.message.empty() ? Json(nullptr) : Json(chip.message);
+  Json columns = Json::object();
+  for (const ChipColumn& column : chip.columns) {
+    Json value = nullptr;
+    if (const auto* text = std::get_if<std::string>(&column.value)) value = *text;
+    if (const auto* number = std::get_if<std::uint64_t>(&column.value)) value = *number;
+    if (const auto* flag = std::get_if<bool>(&column.value)) value = *flag;
+    columns[column.name] = value;
+  }
+  object["columns"] = columns;
+  WriteLine(state_->out, object);
+  state_->chipFirstStep = state_->steps.size();
+}
+
 void JsonEvents::Finished(int exitStatus) {
-  Json object = state_->Event("summary");
+  const bool job = state_->job.has_value();
+  Json object = state_->Event(job ? "job_summary" : "summary");
   object["exit_status"] = exitStatus;
   object["result"] = RunResultName(exitStatus);
+  if (job) {
+    object["job"] = *state_->job;
+    object["chips"] = state_->serials.size();
+    object["passed"] = state_->passed;
+    object["failed"] = state_->failed;
+    object["errors"] = state_->errors;
+    object["stopped"] = state_->stopped;
+    object["serials"] = state_->serials;
+  }
   Json steps = Json::array();
-  std::optional<std::size_t> failed;
-  for (std::size_t i = 0; i < state_->steps.size(); ++i) {
-    const State::Step& step = state_->steps[i];
-    const StepResult result = step.result.value_or(StepResult::Stopped);
+  for (const State::Step& step : state_->steps) {
     steps.push_back({{"step", step.name},
                      {"parent", state_->ParentName(step)},
-                     {"result", ResultName(result)},
+                     {"result", ResultName(step.result.value_or(StepResult::Stopped))},
                      {"duration_ms", step.durationMs}});
-    // The first step that did not pass, or the step inside it that did not: auto's failure is
-    // its erase's, not its own.
-    if (result != StepResult::Pass && (!failed || step.parent == failed)) failed = i;
   }
-  object["steps"] = steps;
+  // A job's steps are its chips', told with each chip.
+  if (!job) object["steps"] = steps;
+  const std::optional<std::size_t> failed = state_->FailedFrom(0);
   object["failed_step"] = failed ? Json(state_->steps[*failed].name) : Json(nullptr);
   object["failed_parent"] = failed ? state_->ParentName(state_->steps[*failed]) : Json(nullptr);
   object["failure"] = failed ? FailureObject(state_->steps[*failed].failure, state_->signatureBytes)
                              : Json(nullptr);
   object["duration_ms"] = state_->Elapsed();
-  object["chip_checksum"] = state_->checksum
-                                ? Json{{"bytes", state_->checksumBytes},
-                                       {"sum", HexDigits(state_->checksum->sum, 4)},
-                                       {"crc32", HexDigits(state_->checksum->crc32, 8)}}
-                                : Json(nullptr);
+  if (!job) {
+    object["chip_checksum"] = state_->checksum
+                                  ? Json{{"bytes", state_->checksumBytes},
+                                         {"sum", HexDigits(state_->checksum->sum, 4)},
+                                         {"crc32", HexDigits(state_->checksum->crc32, 8)}}
+                                  : Json(nullptr);
+  }
   WriteLine(state_->out, object);
 }
 

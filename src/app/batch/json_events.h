@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "data/checksum.h"
@@ -24,11 +25,30 @@ struct RunStart {
   std::string portPath;  // the device it leads to
   std::optional<std::string> image;
   std::optional<std::uint32_t> imageCrc32;  // none when the file cannot be read
+  // The job file of a production run; its chips then have events of their own, and the run ends
+  // with a job_summary.
+  std::optional<std::string> job;
   // The selected device's signature as the catalogue gives it ("1E 51 FF"); empty when none.
   std::string signature;
 };
 
 enum class StepResult { Pass, Fail, Stopped };
+
+// One column of a chip's row in the results store: text, a number, a flag, or null.
+struct ChipColumn {
+  using Value = std::variant<std::monostate, std::string, std::uint64_t, bool>;
+  std::string name;
+  Value value;
+};
+
+// How one chip of a production run ended.
+struct ChipEnd {
+  std::optional<std::uint64_t> serial;
+  std::string result;  // "pass", "fail", "error" (the station's fault), "stopped"
+  std::string failedStep;
+  std::string message;
+  std::vector<ChipColumn> columns;
+};
 
 // Batch mode's events for machines (--json): one JSON object a line on `out`, nothing else.
 // Keys are stable English words; docs/corvane-events.schema.json describes every one. One number
@@ -60,10 +80,15 @@ class JsonEvents {
   // What batch mode itself says went wrong on stderr (a port path that does not exist, a file
   // it cannot read): English, with no catalogue entry.
   void ErrorLine(const std::string& text);
+  // A production run's chip: its steps follow, then ChipEnded. The failure of a chip is its
+  // innermost step that did not pass.
+  void ChipStarted(std::uint64_t serial);
+  void ChipEnded(const ChipEnd& chip);
   // What the chip holds as far as the run proved it (a verify or read of the whole device);
   // none once a later step changed it.
   void ChipChecksum(std::optional<data::BufferChecksum> checksum, std::size_t bytes);
-  // The last object: the exit status, every step's outcome and the whole run's duration.
+  // The last object: the exit status, every step's outcome and the whole run's duration; for a
+  // job, the job_summary: the chips passed, failed and in error, and the numbers used.
   void Finished(int exitStatus);
 
   // A usage error is the one object its run writes.

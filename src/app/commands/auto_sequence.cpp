@@ -184,9 +184,9 @@ bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence) {
     if (!IsOn(step, options)) continue;
     // The signature is read first thing; a stop before it is seen when the read returns.
     if (step.kind != AutoStepKind::Signature && EndedByStop(session)) return false;
-    if (session.sequenceStepStarted) session.sequenceStepStarted(WordOf(step.kind));
+    if (session.innerStepStarted) session.innerStepStarted(WordOf(step.kind));
     const Outcome outcome = RunStep(session, step, VerifyFollows(sequence, i, options));
-    if (session.sequenceStepEnded) session.sequenceStepEnded(outcome == Outcome::Done);
+    if (session.innerStepEnded) session.innerStepEnded(outcome == Outcome::Done);
     if (outcome == Outcome::Ended) return false;
     if (outcome == Outcome::Failed) {
       // Batch mode ends every sequence at its first failure; the window keeps the table's way.

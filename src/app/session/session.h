@@ -123,10 +123,11 @@ class Session {
   // command word, clear it as a command starts.
   link::Failure lastFailure;
 
-  // Told as each step of an automatic sequence starts (its command word: "erase", "blank", ...)
-  // and ends (whether it did what it said): batch mode's --json reports them as steps of their own.
-  std::function<void(std::string_view step)> sequenceStepStarted;
-  std::function<void(bool done)> sequenceStepEnded;
+  // Told as each step inside a command or a production chip starts (its command word: "erase",
+  // "blank", ...) and ends (whether it did what it said): an automatic sequence's steps, a job's
+  // steps for each chip. Batch mode's --json reports them as steps of their own.
+  std::function<void(std::string_view step)> innerStepStarted;
+  std::function<void(bool done)> innerStepEnded;
 
   // True while a command runs; a second command is refused until it ends.
   bool commandRunning = false;
