@@ -90,11 +90,11 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
                     WindowMachine{*port, timing.timing(), *settings, beeper, diagnostics,
                                   simulate ? nullptr : &portFinder},
                     simulate);
-  // A logout or a shutdown ends the program as 退出 does: a transfer stops at its boundary
-  // first, and the settings are written.
+  // A logout or a shutdown ends the program as 退出 does, without asking: a transfer stops at
+  // its boundary first, and the settings are written.
   platform::qt::StopSignals stopSignals;
   stopSignals.Watch(&run.session.stop);
-  stopSignals.SetOnSignal([&run] { run.window.close(); });
+  stopSignals.SetOnSignal([&run] { run.window.CloseAtOnce(); });
   const int status = run.Start() ? application.exec() : 0;
   return stopSignals.Caught() != 0 ? 128 + stopSignals.Caught() : status;
 }

@@ -12,6 +12,7 @@
 namespace corvane::app {
 class Session;
 struct Edition;
+struct AutoExecOptions;
 }  // namespace corvane::app
 
 namespace corvane::production {
@@ -86,9 +87,20 @@ std::string StationOf(const app::Session& session);
 // The current time as 2026-01-31T12:00:00.123Z.
 std::string UtcNow();
 
-// The steps a job may name: the command words that take no count and are the edition's.
+// The job's device is one of this program's.
+std::string CheckDevice(const Job& job, const app::Edition& edition);
+// The steps a job may name: the command words that take no count and are the edition's, but
+// read; and what the last programming step wrote is proven by a later step. `automatic` says
+// what an auto step runs (in batch mode with a job: every step).
 std::string CheckSteps(const Job& job, const app::Edition& edition);
-// The image file is still the one the job was saved with.
+std::string CheckSteps(const Job& job, const app::Edition& edition,
+                       const app::AutoExecOptions& automatic);
+// The image is a regular file (never a folder, a FIFO or a device, which are not read) and holds
+// no more than the job's device takes. Call after CheckDevice.
+std::string CheckImageFile(const Job& job, const app::Edition& edition);
+// The image file is a regular file and still the one the job was saved with.
 std::string CheckImage(const Job& job);
+// A serial field covers only bytes of `image` that are 0xFF, unless the job says it overwrites.
+std::string CheckSerialField(const Job& job, const data::DataBuff& image);
 
 }  // namespace corvane::production

@@ -1,5 +1,7 @@
 #include "production/job_batch.h"
 
+#include <atomic>
+#include <memory>
 #include <sstream>
 
 #include "app/batch/console_view.h"
@@ -7,6 +9,7 @@
 #include "production/chip_events.h"
 #include "production/chip_run.h"
 #include "production/job.h"
+#include "production/store_steps.h"
 
 namespace corvane::production {
 
@@ -69,7 +72,8 @@ int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& progr
 }  // namespace
 
 bool IsProductionRun(const app::BatchOptions& options) {
-  return options.job || options.exportResults || options.chips || options.results;
+  return options.job || options.exportResults || options.chips || options.results ||
+         IsStoreStep(options);
 }
 
 int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
@@ -77,6 +81,19 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
                 const platform::SettingsStore& saved, platform::Beeper& beeper, app::BatchIo io,
                 StoreOptions storeOptions) {
   const std::string& program = edition.programName;
+  // A stop is honoured while the station waits on the store, once the run watches for one.
+  auto stopRequest = std::make_shared<std::atomic<platform::StopRequest*>>(nullptr);
+  storeOptions.stopRequested = [stopRequest] {
+    const platform::StopRequest* request = stopRequest->load();
+    return request != nullptr && request->Requested();
+  };
+  if (io.watchStop) {
+    io.watchStop = [watch = io.watchStop, stopRequest](platform::StopRequest* request) {
+      stopRequest->store(request);
+      watch(request);
+    };
+  }
+  if (IsStoreStep(options)) return RunStoreStep(options, edition, io, storeOptions);
   if (!options.job) {
     if (!options.exportResults) {
       return app::RefuseUsage(options, io, program,
@@ -87,7 +104,7 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     }
     // An export reads a line's record: it never makes an empty one up.
     storeOptions.createIfMissing = false;
-    StoreOpening opening = OpenResultsStore(options.results.value_or(""), storeOptions);
+    StoreOpening opening = OpenResultsStore(GivenStoreUri(options), storeOptions);
     if (!opening.store) {
       io.err << program << ": " << opening.error << '\n';
       return app::kBatchFailed;
@@ -103,15 +120,21 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
   if (std::string error = Contradiction(options, job); !error.empty()) {
     return app::RefuseUsage(options, io, program, error);
   }
-  if (std::string error = CheckSteps(job, edition); !error.empty()) {
-    return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + error);
+  // What the job itself gets wrong is a usage error, found before the port is opened.
+  std::string (*const checks[])(const Job&, const app::Edition&) = {&CheckDevice, &CheckSteps,
+                                                                    &CheckImageFile};
+  for (const auto check : checks) {
+    if (std::string error = check(job, edition); !error.empty()) {
+      return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + error);
+    }
   }
   if (std::string error = CheckImage(job); !error.empty()) {
     io.err << program << ": " << error << '\n';
     return app::kBatchFailed;
   }
   // The store and the image are checked before the port is opened: no chip is touched.
-  const std::string uri = options.results ? *options.results : job.ResultsUri();
+  const std::string given = GivenStoreUri(options);
+  const std::string uri = !given.empty() ? given : job.ResultsUri();
   StoreOpening opening = OpenResultsStore(uri, storeOptions);
   if (!opening.store) {
     io.err << program << ": " << opening.error << '\n';
@@ -127,6 +150,10 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
   const int chips = options.chips.value_or(1);
   io.runInstead = [&](app::Session& session, app::ConsoleView& view) {
     ChipRunner runner(session, job, store, StationOf(session));
+    if (std::string error = CheckSerialField(job, session.buffer); !error.empty()) {
+      io.err << program << ": --job " << *options.job << ": " << error << '\n';
+      return app::kBatchUsageError;
+    }
     if (std::string error = runner.Check(); !error.empty()) {
       io.err << program << ": " << error << '\n';
       return app::kBatchFailed;

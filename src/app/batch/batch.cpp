@@ -162,8 +162,13 @@ int SelectDevice(Session& session, const BatchOptions& options,
                  const platform::SettingsStore& settings, ConsoleView& view, BatchIo io) {
   const Edition& edition = session.edition;
   if (options.device) {
-    session.device.SelectedDeviceIndex = static_cast<std::int16_t>(
-        devices::FindDeviceByName(session.deviceTable, *options.device)->DeviceIndex);
+    // A job's device reaches here unparsed: a name this program lacks is refused, not followed.
+    const devices::DeviceRecord* device =
+        devices::FindDeviceByName(session.deviceTable, *options.device);
+    if (device == nullptr) {
+      return UsageError(session, options, io, "unknown device " + *options.device);
+    }
+    session.device.SelectedDeviceIndex = static_cast<std::int16_t>(device->DeviceIndex);
   } else if (session.deviceTable.size() == 1) {
     // A program of one device needs no name for it.
     session.device.SelectedDeviceIndex =

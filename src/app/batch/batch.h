@@ -61,6 +61,9 @@ struct BatchOptions {
   std::optional<std::string> results;
   std::optional<int> chips;
   std::optional<std::string> exportResults;
+  // The store's own steps: make or upgrade its tables; walk its chains (--job NAME: one job).
+  bool initResults = false;
+  bool verifyResults = false;
   // --gang: the stations that run the line side by side, each in a process of its own.
   std::vector<GangStation> gang;
 };

@@ -204,6 +204,10 @@ const OptionRow kOptions[] = {
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.exportResults, "--export-results", a, "a file");
      }},
+    {"--init-results", "", &kOptionInitResultsHelp, kEvery, OptionUse::Batch, "",
+     &Flag<&BatchOptions::initResults>},
+    {"--verify-results", "", &kOptionVerifyResultsHelp, kEvery, OptionUse::Batch, "",
+     &Flag<&BatchOptions::verifyResults>},
 };
 
 const OptionRow* FindOption(std::string_view name) {

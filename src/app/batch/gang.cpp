@@ -96,6 +96,12 @@ std::vector<std::string> StationArguments(const std::vector<std::string>& args,
                                           const GangStation& station, bool simulate) {
   std::vector<std::string> result;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    // The store's URI may hold a password: the gang hands it down in the environment, never
+    // on a command line that every user can read.
+    if (args[i] == "--results") {
+      ++i;
+      continue;
+    }
     if (args[i] != "--gang") {
       result.push_back(args[i]);
       continue;
