@@ -138,6 +138,10 @@ install(FILES ${CORVANE_GENERATED}/${CORVANE_APPSTREAM_ID}.metainfo.xml
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CORVANE_DIST}/debian/copyright
         DESTINATION ${CORVANE_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CORVANE_DOCDIR}/examples)
+# The --json events' schema: data a script validates against, kept where it is found, not in the
+# documentation a system may leave out.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/corvane-events.schema.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/${CORVANE_PACKAGE_NAME})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_PACKAGE_MAINTAINER}")
 configure_file(${CORVANE_DIST}/debian/changelog.in ${CORVANE_GENERATED}/changelog @ONLY)
 add_custom_command(

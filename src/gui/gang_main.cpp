@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -176,6 +177,7 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
       return app::kBatchUsageError;
     }
   }
+  const auto started = std::chrono::steady_clock::now();
   const std::string program = supervisor::ThisProgram();
   if (program.empty()) {
     std::cerr << edition.programName << ": --gang: cannot find this program to start it again\n";
@@ -230,7 +232,9 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
     std::vector<app::StationEnd> ends;
     for (std::size_t i = 0; i < stations.Size(); ++i)
       ends.push_back({stations.Label(i), statusOf(i)});
-    std::cout << app::GangFinishedLine(ends, status) << '\n';
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::cout << app::GangFinishedLine(ends, status, elapsed.count()) << '\n';
   } else {
     for (const std::string& line : app::GangSummary(outcomes)) std::cout << line << '\n';
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/batch/batch.h"
+#include "app/batch/json_events.h"
 #include "gui/batch_main.h"
 #include "gui/language.h"
 #include "gui/list_ports_main.h"
@@ -58,6 +59,9 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
   if (!parse.options) {
     std::cerr << edition.programName << ": " << parse.error << "\n(" << edition.programName
               << " --help lists the options)\n";
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (app::AsksForJson(args))
+      app::JsonEvents::UsageError(std::cout, edition.programName, parse.error);
     return app::kBatchUsageError;
   }
   const bool simulate = parse.options->simulate;

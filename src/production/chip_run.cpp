@@ -231,6 +231,8 @@ ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
   }
   ChipOutcome outcome;
   outcome.serial = reservation.serial;
+  outcome.start = start;
+  watch.chipStarted(*reservation.serial);
   outcome.kind = ChipOutcome::Kind::Passed;
   chipStarted(*reservation.serial);
 
@@ -251,8 +253,10 @@ ChipOutcome ChipRunner::RunNextChip(const StepWatch& watch) {
         break;
       }
       const app::CommandRow* word = StepRow(step, session_.edition);
+      if (session_.innerStepStarted) session_.innerStepStarted(step);
       const bool done = word != nullptr && app::RunBatchWord(session_, *word, 0);
       const std::string fault = watch.fault();
+      if (session_.innerStepEnded) session_.innerStepEnded(done && fault.empty());
       if (!done || !fault.empty()) {
         outcome.kind =
             session_.stop.Requested() ? ChipOutcome::Kind::Stopped : ChipOutcome::Kind::Failed;
@@ -283,6 +287,7 @@ ChipOutcome ChipRunner::Finish(ChipOutcome outcome) {
   if (outcome.kind == ChipOutcome::Kind::Stopped && end.message.empty()) {
     end.message = text::Tr(kStoppedStepText);
   }
+  outcome.end = end;
   std::string error = store_.Record(job_.name, *outcome.serial, end);
   // A store held for a moment by another station's write gets a few more tries, a short wait
   // apart, before the chip is reported unrecorded.

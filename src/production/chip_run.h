@@ -30,6 +30,9 @@ struct ChipOutcome {
   std::string failedStep;  // the command word
   std::string message;     // what the failing step said last, or why nothing ran
   std::string storeError;  // the outcome could not be recorded (the row stays reserved)
+  // What the chip's row was given.
+  ChipStart start;
+  ChipEnd end;
 };
 
 // How the runner learns what a step showed: the view's last words, and the fault it showed
@@ -38,6 +41,8 @@ struct StepWatch {
   std::function<std::string()> lastSaid = [] { return std::string(); };
   std::function<std::string()> fault = [] { return std::string(); };
   std::function<void()> forgetFault = [] {};
+  // Told the chip's number once it is reserved, before its steps run.
+  std::function<void(std::uint64_t serial)> chipStarted = [](std::uint64_t) {};
 };
 
 // The chips of one job, one after another, on a session whose device is the job's and whose

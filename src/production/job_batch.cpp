@@ -10,9 +10,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 
 #include "app/batch/console_view.h"
 #include "app/session/session.h"
+#include "production/chip_events.h"
 #include "production/chip_run.h"
 #include "production/job.h"
 #include "production/production_texts.h"
@@ -144,12 +146,11 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
   if (IsStoreStep(options)) return RunStoreStep(options, edition, io, storeOptions);
   if (!options.job) {
     if (!options.exportResults) {
-      io.err << program << ": --chips and --results go with --job or --export-results\n";
-      return app::kBatchUsageError;
+      return app::RefuseUsage(options, io, program,
+                              "--chips and --results go with --job or --export-results");
     }
     if (options.chips || !options.commands.empty() || options.load || options.device) {
-      io.err << program << ": without --job, --export-results only exports\n";
-      return app::kBatchUsageError;
+      return app::RefuseUsage(options, io, program, "without --job, --export-results only exports");
     }
     // An export reads a line's record: it never makes an empty one up.
     storeOptions.createIfMissing = false;
@@ -163,21 +164,18 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
 
   const JobRead read = ReadJob(*options.job);
   if (!read.job) {
-    io.err << program << ": --job " << *options.job << ": " << read.error << '\n';
-    return app::kBatchUsageError;
+    return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + read.error);
   }
   const Job& job = *read.job;
   if (std::string error = Contradiction(options, job); !error.empty()) {
-    io.err << program << ": " << error << '\n';
-    return app::kBatchUsageError;
+    return app::RefuseUsage(options, io, program, error);
   }
   // What the job itself gets wrong is a usage error, found before the port is opened.
   std::string (*const checks[])(const Job&, const app::Edition&) = {&CheckDevice, &CheckSteps,
                                                                     &CheckImageFile};
   for (const auto check : checks) {
     if (std::string error = check(job, edition); !error.empty()) {
-      io.err << program << ": --job " << *options.job << ": " << error << '\n';
-      return app::kBatchUsageError;
+      return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + error);
     }
   }
   if (std::string error = CheckImage(job); !error.empty()) {
@@ -242,14 +240,20 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
       view.ForgetFault();
       session.lastFailure = {};
     };
+    // --json: each chip's events in place of its line.
+    std::ostringstream chipLines;
+    app::BatchIo chipIo{view.json != nullptr ? chipLines : io.out, io.err, io.progressBar};
+    if (view.json != nullptr) {
+      watch.chipStarted = [&view](std::uint64_t serial) { view.json->ChipStarted(serial); };
+    }
     int ran = 0;
     // The last line of a run whose chips were signalled says how many ran.
     auto tally = [&](int status) {
       if (signalled) {
-        io.out << text::Format(kChipsRanText,
-                               {std::to_string(ran), std::to_string(runner.passed())})
-               << '\n'
-               << std::flush;
+        chipIo.out << text::Format(kChipsRanText,
+                                   {std::to_string(ran), std::to_string(runner.passed())})
+                   << '\n'
+                   << std::flush;
       }
       return status;
     };
@@ -268,7 +272,9 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
       if (signal == ChipSignal::End)
         return tally(ran > 0 ? app::kBatchSucceeded : app::kBatchFailed);
       ++ran;
-      const int status = Report(runner.RunNextChip(watch), io, program);
+      const ChipOutcome outcome = runner.RunNextChip(watch);
+      if (view.json != nullptr && outcome.serial) view.json->ChipEnded(ChipEventOf(outcome, job));
+      const int status = Report(outcome, chipIo, program);
       if (status != app::kBatchSucceeded) {
         if (status == app::kBatchStopped) session.commPort.Close();
         return tally(status);

@@ -142,6 +142,11 @@ struct BatchIo {
   std::function<int(int)> exitStatus = nullptr;
 };
 
+// A run refused before it starts: its line on stderr and, under --json, its one usage_error
+// object on stdout. Returns kBatchUsageError.
+int RefuseUsage(const BatchOptions& options, BatchIo io, std::string_view program,
+                const std::string& message);
+
 // Runs on `port`, in this order whatever the order of the options: the device, the port, the
 // fill, the load over it, the commands as given, the save; the first failure stops the run.
 // The user's settings are read only for what the command line leaves out, and never written.

@@ -267,9 +267,9 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
   const bool compareCommand =
       std::any_of(options.commands.begin(), options.commands.end(),
                   [](const BatchCommand& c) { return c.name == "compare"; });
-  // A job's chips report through their own lines, which have no events yet.
-  if (options.json && (options.job || options.exportResults)) {
-    return "--json does not go with --job or --export-results";
+  // An export alone runs nothing to tell of; a job's chips have events of their own.
+  if (options.json && options.exportResults && !options.job) {
+    return "--json does not go with --export-results alone: an export has no events";
   }
   if ((options.insert || options.operatorName) && !options.job) {
     return std::string(options.insert ? "--insert" : "--operator") + " goes with --job";
