@@ -84,7 +84,7 @@ class JobJson : public ::testing::Test {
 
 TEST_F(JobJson, EachChipIsAPairWithItsStepsInsideAndTheJobSumsUp) {
   int status = -1;
-  const std::vector<Json> events = Run({"--chips", "2"}, status);
+  const std::vector<Json> events = Run({"--chips", "2", "--insert", "none"}, status);
   ASSERT_EQ(status, app::kBatchSucceeded) << out.str() << err.str();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front().at("event"), "run_start");
@@ -124,7 +124,7 @@ TEST_F(JobJson, EachChipIsAPairWithItsStepsInsideAndTheJobSumsUp) {
 TEST_F(JobJson, AChipThatFailsCarriesItsFailureAndTheJobCountsIt) {
   programmer.knobs.disturbedCell = 0x10;
   int status = -1;
-  const std::vector<Json> events = Run({"--chips", "3"}, status);
+  const std::vector<Json> events = Run({"--chips", "3", "--insert", "none"}, status);
   EXPECT_NE(status, app::kBatchSucceeded);
   const auto chips = Chips(events);
   ASSERT_EQ(chips.size(), 1u) << "the first failure ends the run";
