@@ -12,6 +12,7 @@
 namespace corvane::app {
 class Session;
 struct Edition;
+struct AutoExecOptions;
 }  // namespace corvane::app
 
 namespace corvane::production {
@@ -29,6 +30,9 @@ struct ChipOutcome {
   std::string failedStep;  // the command word
   std::string message;     // what the failing step said last, or why nothing ran
   std::string storeError;  // the outcome could not be recorded (the row stays reserved)
+  // What the chip's row was given.
+  ChipStart start;
+  ChipEnd end;
 };
 
 // How the runner learns what a step showed: the view's last words, and the fault it showed
@@ -37,6 +41,8 @@ struct StepWatch {
   std::function<std::string()> lastSaid = [] { return std::string(); };
   std::function<std::string()> fault = [] { return std::string(); };
   std::function<void()> forgetFault = [] {};
+  // Told the chip's number once it is reserved, before its steps run.
+  std::function<void(std::uint64_t serial)> chipStarted = [](std::uint64_t) {};
 };
 
 // The chips of one job, one after another, on a session whose device is the job's and whose
@@ -61,6 +67,11 @@ class ChipRunner {
 
   // The wall clock as ISO 8601 UTC; tests may set another.
   std::function<std::string()> now;
+  // What every chip's row says of how it was made: the job file's hash, the program and its
+  // version, the operator, whether the chips are simulated. The rest is filled per chip.
+  ChipStart trace;
+  // Told once a chip has its number, before any of its steps runs.
+  std::function<void(std::uint64_t serial)> chipStarted = [](std::uint64_t) {};
 
  private:
   ChipOutcome Refuse(std::string message) const;
@@ -81,9 +92,20 @@ std::string StationOf(const app::Session& session);
 // The current time as 2026-01-31T12:00:00.123Z.
 std::string UtcNow();
 
-// The steps a job may name: the command words that take no count and are the edition's.
+// The job's device is one of this program's.
+std::string CheckDevice(const Job& job, const app::Edition& edition);
+// The steps a job may name: the command words that take no count and are the edition's, but
+// read; and what the last programming step wrote is proven by a later step. `automatic` says
+// what an auto step runs (in batch mode with a job: every step).
 std::string CheckSteps(const Job& job, const app::Edition& edition);
-// The image file is still the one the job was saved with.
+std::string CheckSteps(const Job& job, const app::Edition& edition,
+                       const app::AutoExecOptions& automatic);
+// The image is a regular file (never a folder, a FIFO or a device, which are not read) and holds
+// no more than the job's device takes. Call after CheckDevice.
+std::string CheckImageFile(const Job& job, const app::Edition& edition);
+// The image file is a regular file and still the one the job was saved with.
 std::string CheckImage(const Job& job);
+// A serial field covers only bytes of `image` that are 0xFF, unless the job says it overwrites.
+std::string CheckSerialField(const Job& job, const data::DataBuff& image);
 
 }  // namespace corvane::production

@@ -193,11 +193,13 @@ bool PtyServer::Serve(Peer& peer, std::string& error) {
       wait.tv_sec = static_cast<time_t>(leftUs / 1'000'000);
       wait.tv_nsec = static_cast<long>(leftUs % 1'000'000 * 1000);
     }
-    pollfd fds[2] = {
+    pollfd fds[3] = {
         {master_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
         {stopPipe_[0], POLLIN, 0},
+        {watchFd_, POLLIN, 0},
     };
-    const int ready = ::ppoll(fds, 2, wakeUs ? &wait : nullptr, nullptr);
+    const nfds_t watched = watchFd_ >= 0 ? 3 : 2;
+    const int ready = ::ppoll(fds, watched, wakeUs ? &wait : nullptr, nullptr);
     if (ready < 0) {
       if (errno == EINTR) continue;
       error = SystemError("poll");
@@ -216,6 +218,8 @@ bool PtyServer::Serve(Peer& peer, std::string& error) {
       }
       return true;
     }
+    // A chip change before the bytes that came with it: the handler changed the chip first.
+    if (watched == 3 && (fds[2].revents & POLLIN) != 0 && watchReady_) watchReady_();
     if ((fds[0].revents & POLLIN) != 0 && !ReadInput(peer, error)) return false;
     if ((fds[0].revents & POLLNVAL) != 0) {
       error = "pseudo-terminal closed";

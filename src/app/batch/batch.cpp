@@ -98,16 +98,30 @@ int Stopped(Session& session) {
 // A usage error: its line on stderr and, under --json, its one object on stdout.
 int UsageError(const Session& session, const BatchOptions& options, BatchIo io,
                const std::string& message) {
-  io.err << session.edition.programName << ": " << message << '\n';
-  if (options.json) JsonEvents::UsageError(io.out, session.edition.programName, message);
-  return kBatchUsageError;
+  return RefuseUsage(options, io, session.edition.programName, message);
 }
 
 // Runs the run's steps one by one; under --json each is announced, timed and ended with the
 // failure that ended it.
 class Steps {
  public:
-  Steps(Session& session, JsonEvents* json) : session_(session), json_(json) {}
+  Steps(Session& session, JsonEvents* json) : session_(session), json_(json) {
+    if (json_ == nullptr) return;
+    // An automatic sequence's own steps are steps inside the command word that runs it.
+    session_.innerStepStarted = [this](std::string_view name) { json_->StepStarted(name); };
+    session_.innerStepEnded = [this](bool done) {
+      const StepResult result = done                        ? StepResult::Pass
+                                : session_.stop.Requested() ? StepResult::Stopped
+                                                            : StepResult::Fail;
+      json_->StepEnded(result, FailureOf(result));
+    };
+  }
+  ~Steps() {
+    session_.innerStepStarted = nullptr;
+    session_.innerStepEnded = nullptr;
+  }
+  Steps(const Steps&) = delete;
+  Steps& operator=(const Steps&) = delete;
 
   int Run(std::string_view name, const std::function<int()>& body) {
     session_.lastFailure = {};
@@ -148,8 +162,13 @@ int SelectDevice(Session& session, const BatchOptions& options,
                  const platform::SettingsStore& settings, ConsoleView& view, BatchIo io) {
   const Edition& edition = session.edition;
   if (options.device) {
-    session.device.SelectedDeviceIndex = static_cast<std::int16_t>(
-        devices::FindDeviceByName(session.deviceTable, *options.device)->DeviceIndex);
+    // A job's device reaches here unparsed: a name this program lacks is refused, not followed.
+    const devices::DeviceRecord* device =
+        devices::FindDeviceByName(session.deviceTable, *options.device);
+    if (device == nullptr) {
+      return UsageError(session, options, io, "unknown device " + *options.device);
+    }
+    session.device.SelectedDeviceIndex = static_cast<std::int16_t>(device->DeviceIndex);
   } else if (session.deviceTable.size() == 1) {
     // A program of one device needs no name for it.
     session.device.SelectedDeviceIndex =
@@ -202,23 +221,33 @@ int ChoosePort(Session& session, const BatchOptions& options,
   return static_cast<int>(savedPort);
 }
 
-int OpenPort(Session& session, const BatchOptions& options, int portNumber, BatchIo io) {
-  const Edition& edition = session.edition;
+// A failure batch mode words itself: its line on stderr and, under --json, as a message too.
+void SayError(const Session& session, BatchIo io, JsonEvents* json, const std::string& text) {
+  io.err << session.edition.programName << ": " << text << '\n';
+  if (json != nullptr) json->ErrorLine(text);
+}
+
+int OpenPort(Session& session, const BatchOptions& options, int portNumber, BatchIo io,
+             JsonEvents* json) {
   if (options.port && !options.simulate && session.portPathOverrides.contains(portNumber)) {
     // A path given outright is no port number's: its failure names the path, not how Com1
     // maps to a device.
     std::error_code error;
     if (!std::filesystem::exists(data::PathFromUtf8(*options.port), error)) {
-      io.err << edition.programName << ": --port " << *options.port << ": no such device\n";
-      session.lastFailure.kind = link::FailureKind::PortNotReady;
+      SayError(session, io, json, "--port " + *options.port + ": no such device");
+      session.lastFailure = link::MakeFailure(link::FailureKind::PortMissing);
+      session.lastFailure.path = *options.port;
       return kBatchFailed;
     }
   }
-  if (!session.commPort.InitCommPort(static_cast<std::uint8_t>(portNumber))) {
-    io.err << edition.programName << ": cannot open ";
-    if (options.port) io.err << "--port " << *options.port << " (";
-    io.err << session.commPort.PathOf(portNumber) << (options.port ? ")\n" : "\n");
-    session.lastFailure.kind = link::FailureKind::PortNotReady;
+  const link::Result opened = session.commPort.InitCommPort(static_cast<std::uint8_t>(portNumber));
+  if (!opened) {
+    std::string text = "cannot open ";
+    if (options.port) text += "--port " + *options.port + " (";
+    text += session.commPort.PathOf(portNumber) + (options.port ? ")" : "");
+    SayError(session, io, json, text);
+    // The open's own kind: missing, held by another program, or not ready for another reason.
+    session.lastFailure = opened.failure();
     return kBatchFailed;
   }
   return kBatchSucceeded;
@@ -226,7 +255,7 @@ int OpenPort(Session& session, const BatchOptions& options, int portNumber, Batc
 
 // The buffer: the file, over the fill.
 int LoadBuffer(Session& session, const BatchOptions& options, const ConsoleView& view, BatchIo io,
-               std::uint8_t background) {
+               std::uint8_t background, JsonEvents* json) {
   const Edition& edition = session.edition;
   const LoadOutcome outcome = LoadProgramFile(
       session, *options.load, text::Tr(edition.hexAddressText), background, options.loadOffset);
@@ -238,7 +267,7 @@ int LoadBuffer(Session& session, const BatchOptions& options, const ConsoleView&
     if (outcome == LoadOutcome::NotLoaded && nameTaken &&
         data::InputFileStateOf(*options.load) != data::InputFileState::Special &&
         !Readable(*options.load)) {
-      io.err << edition.programName << ": cannot read " << *options.load << '\n';
+      SayError(session, io, json, "cannot read " + *options.load);
     }
     return kBatchFailed;
   }
@@ -251,6 +280,7 @@ int LoadBuffer(Session& session, const BatchOptions& options, const ConsoleView&
 // of the two options.
 int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& view, BatchIo io,
                   Steps& steps) {
+  JsonEvents* json = view.json;
   std::uint8_t background = 0xFF;
   if (options.fill) {
     const int status = steps.Run("fill", [&] {
@@ -260,7 +290,8 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
     background = data::ParseByteValue(*options.fill).value_or(background);
   }
   if (!options.load) return kBatchSucceeded;
-  return steps.Run("load", [&] { return LoadBuffer(session, options, view, io, background); });
+  return steps.Run("load",
+                   [&] { return LoadBuffer(session, options, view, io, background, json); });
 }
 
 // Whether a command word leaves the chip as the buffer (it compared the whole device with it),
@@ -338,11 +369,13 @@ RunStart RunStartOf(const Session& session, const BatchOptions& options, int por
   const devices::DeviceRecord* device =
       devices::FindDeviceByIndex(session.deviceTable, session.device.SelectedDeviceIndex);
   start.device = device != nullptr ? device->DeviceName : "";
+  start.signature = session.device.ExpectedSignature;
   start.port = options.simulate ? std::string("simulated")
                : options.port   ? *options.port
                                 : std::to_string(portNumber);
   start.portPath = session.commPort.PathOf(portNumber);
   start.image = options.load;
+  start.job = options.job;
   if (options.load) start.imageCrc32 = data::FileCrc32(data::PathFromUtf8(*options.load));
   return start;
 }
@@ -359,8 +392,8 @@ int RunSteps(Session& session, const BatchOptions& options, ConsoleView& view, B
     });
     if (status != kBatchSucceeded) return status;
   }
-  if (int status =
-          steps.Run("open_port", [&] { return OpenPort(session, options, portNumber, io); });
+  if (int status = steps.Run("open_port",
+                             [&] { return OpenPort(session, options, portNumber, io, view.json); });
       status != kBatchSucceeded) {
     return status;
   }
@@ -374,6 +407,13 @@ int RunSteps(Session& session, const BatchOptions& options, ConsoleView& view, B
 }
 
 }  // namespace
+
+int RefuseUsage(const BatchOptions& options, BatchIo io, std::string_view program,
+                const std::string& message) {
+  io.err << program << ": " << message << '\n';
+  if (options.json) JsonEvents::UsageError(io.out, program, message);
+  return kBatchUsageError;
+}
 
 int RunBatch(const BatchOptions& options, const Edition& edition, platform::SerialPort& port,
              platform::Timing timing, const platform::SettingsStore& saved,

@@ -116,6 +116,9 @@ struct CommandRow {
   bool Edition::*itemEnabledBy = nullptr;
   // It talks to the programmer: a port that failed to open is opened again first.
   bool talksToProgrammer = false;
+  // It may change what the chip holds (erase, program, lock): stopping it halfway leaves a part
+  // that cannot be written again half written, so the window asks before closing.
+  bool writesTheChip = false;
   // Runs it; false when it did not do what it said. Null for the items that do nothing and for
   // the window's own (Exit).
   bool (*run)(const CommandCall& call) = nullptr;
