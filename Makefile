@@ -8,8 +8,10 @@ WERROR ?= ON
 # Debian packages the build, the tests and the window need.
 PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei qt6-translations-l10n \
-            srecord nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql \
-            qt6-tools-dev qt6-l10n-tools python3
+            srecord nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql libssl-dev \
+            qt6-tools-dev qt6-l10n-tools python3 python3-jsonschema qt6-httpserver-dev libjs-chart.js
+# What the tests use besides: promtool for the metrics, chromium for the dashboard, curl as a client.
+TEST_PACKAGES := prometheus chromium curl
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -41,6 +43,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
+	$(call install-missing,$(TEST_PACKAGES))
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The completion and the manual pages' lists written anew from the tables, into the tree.

@@ -1,4 +1,5 @@
-// The results store's cost per chip, a reservation and a record, on a SQLite file and on a
+// The results store's cost per chip, a reservation and a record (the outcome with its chain
+// link), on a SQLite file and on a
 // local PostgreSQL server (durable settings both), beside a 4 KiB chip's program-and-verify wire
 // time at 115200 baud.
 #include <benchmark/benchmark.h>
@@ -26,14 +27,21 @@ void ReserveAndRecord(benchmark::State& state, const std::string& uri) {
   }
   production::ResultsStore& store = *opening.store;
   const production::SerialRange range{"bench", 1, 1, std::nullopt};
+  // A chip's whole trace, as a station fills it: the chain's hash covers every field.
   production::ChipStart chip;
   chip.station = "bench:/dev/ttyUSB0";
   chip.device = "AT89C52";
   chip.imageCrc32 = "0a1b2c3d";
   chip.started = "2026-01-01T00:00:00.000Z";
+  chip.jobSha256 = std::string(64, 'e');
+  chip.program = "corvane_prog";
+  chip.version = "1.0.0";
+  chip.operatorName = "bench";
   production::ChipEnd end;
   end.passed = true;
   end.finished = "2026-01-01T00:00:01.000Z";
+  end.signature = "1E 52";
+  end.chipCrc32 = "01234567";
   const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const production::Reservation reservation = store.Reserve(range, chip);
@@ -64,6 +72,13 @@ void BM_StorePerChipPostgres(benchmark::State& state) {
   const corvane::testing::PostgresCluster cluster(true);
   if (!cluster.problem().empty()) {
     state.SkipWithError(cluster.problem().c_str());
+    return;
+  }
+  production::StoreOptions init;
+  init.initialize = true;
+  if (production::StoreOpening made = production::OpenResultsStore(cluster.uri(), init);
+      !made.store) {
+    state.SkipWithError(made.error.c_str());
     return;
   }
   ReserveAndRecord(state, cluster.uri());

@@ -42,14 +42,20 @@ endif()
 if(TARGET corvane_emu)
   install(TARGETS corvane_emu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The line server, its service unit (installed, never enabled) and its API's description.
+if(TARGET corvane_line_program)
+  install(TARGETS corvane_line_program RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CORVANE_DIST}/systemd/corvane-line.service DESTINATION lib/systemd/system)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/line-api.openapi.yaml DESTINATION ${CORVANE_DOCDIR})
+endif()
 
 # Manual pages: the programs' lists written from their tables, the version filled in, compressed
 # as Debian wants them.
 set(_manual_pages)
-foreach(page corvane_prog corvane_prog_at29c256 corvane_prog_p89c61x2 corvane_emu)
+foreach(page corvane_prog corvane_prog_at29c256 corvane_prog_p89c61x2 corvane_emu corvane_line)
   set(_source ${CMAKE_SOURCE_DIR}/man/${page}.1)
   set(_listed ${CMAKE_BINARY_DIR}/lists/${page}.1)
-  if(page STREQUAL "corvane_emu")
+  if(page STREQUAL "corvane_emu" OR page STREQUAL "corvane_line")
     set(_listed ${_source})
   else()
     add_custom_command(
@@ -132,6 +138,10 @@ install(FILES ${CORVANE_GENERATED}/${CORVANE_APPSTREAM_ID}.metainfo.xml
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CORVANE_DIST}/debian/copyright
         DESTINATION ${CORVANE_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CORVANE_DOCDIR}/examples)
+# The --json events' schema: data a script validates against, kept where it is found, not in the
+# documentation a system may leave out.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/corvane-events.schema.json
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/${CORVANE_PACKAGE_NAME})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CORVANE_PACKAGE_MAINTAINER}")
 configure_file(${CORVANE_DIST}/debian/changelog.in ${CORVANE_GENERATED}/changelog @ONLY)
 add_custom_command(
@@ -164,7 +174,9 @@ Three programs: corvane_prog (the KRT520, 24 devices),
 corvane_prog_at29c256 (with repeated verify and a fixed automatic sequence)
 and corvane_prog_p89c61x2 (a Philips P89C61X2 through its own boot loader,
 no programmer needed), plus corvane_emu, an emulated programmer and boot
-loader on a pseudo-terminal for trying them without hardware.")
+loader on a pseudo-terminal for trying them without hardware, and
+corvane_line, a line server: its stations run from an HTTP API, with
+Prometheus metrics and a dashboard.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -173,6 +185,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's texts are Chinese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
+# The dashboard's chart, served by corvane_line from Debian's copy.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjs-chart.js")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

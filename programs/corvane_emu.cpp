@@ -15,6 +15,7 @@
 
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/krt520_emulator.h"
+#include "emulator/socket_control.h"
 #include "pty/pty_server.h"
 
 namespace {
@@ -65,6 +66,8 @@ struct Options {
   bool help = false;
   bool version = false;
   std::string linkPath;
+  std::string socketControl;  // a FIFO of chip changes
+  bool emptySocket = false;   // start with no chip in the socket
   Krt520Knobs programmer;
   BootLoaderOptions bootLoader;
   corvane::emulator::BootLoaderFaults bootLoaderFaults;
@@ -117,6 +120,29 @@ const OptionRow kOptions[] = {
      [](Options& o, const std::string&, const std::string&) {
        o.programmer.paced = true;
        o.bootLoader.paced = true;
+       return std::string();
+     }},
+    {"--socket-control", "FIFO",
+     "read chip changes from FIFO (made when missing), one a line: remove,\n"
+     "insert (a new blank chip), insert-programmed (the chip last removed);\n"
+     "each change carried out is said on standard output",
+     Serves::Both,
+     [](Options& o, const std::string& flag, const std::string& v) {
+       if (v.empty()) return flag + " needs a path";
+       o.socketControl = v;
+       return std::string();
+     }},
+    {"--empty-socket", "", "start with no chip in the socket", Serves::Both,
+     [](Options& o, const std::string&, const std::string&) {
+       o.emptySocket = true;
+       return std::string();
+     }},
+    {"--empty-reads", "XX", "what each signature byte of an empty socket reads (default FF)",
+     Serves::Programmer,
+     [](Options& o, const std::string& flag, const std::string& v) {
+       const auto value = ParseNumber("0x" + v);
+       if (v.empty() || v.size() > 2 || !value) return flag + " needs a hexadecimal byte";
+       o.programmer.emptySignatureByte = static_cast<std::uint8_t>(*value);
        return std::string();
      }},
     {"--help", "", "show this text", Serves::Both,
@@ -409,10 +435,22 @@ int main(int argc, char** argv) {
     peer = std::make_unique<Krt520Emulator>(options.programmer);
   }
 
+  if (options.emptySocket) peer->ChangeChip(corvane::emulator::ChipChange::Remove);
+  // The FIFO is there before the link: whoever waits for the link may write at once.
+  corvane::emulator::SocketControl socketControl;
+  if (!options.socketControl.empty() && !socketControl.Open(options.socketControl, message)) {
+    std::cerr << "corvane_emu: --socket-control " << message << '\n';
+    return 1;
+  }
   PtyServer server;
   if (!server.Open(options.linkPath, message)) {
     std::cerr << "corvane_emu: " << message << '\n';
     return 1;
+  }
+  if (!options.socketControl.empty()) {
+    server.Watch(socketControl.Descriptor(), [&socketControl, &peer] {
+      socketControl.Apply(*peer, [](const std::string& said) { std::cout << said << std::endl; });
+    });
   }
   servedBy = &server;
   struct sigaction action {};

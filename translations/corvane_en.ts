@@ -6,17 +6,17 @@
     <message>
         <source>请注意</source>
         <comment>attention_title</comment>
-        <translation>Attention</translation>
+        <translation>Note</translation>
     </message>
     <message>
         <source>请注意 </source>
         <comment>attention_title_spaced</comment>
-        <translation>Attention</translation>
+        <translation>Note</translation>
     </message>
     <message>
         <source>请检查 </source>
         <comment>check_title_spaced</comment>
-        <translation>Check</translation>
+        <translation>Please check</translation>
     </message>
     <message>
         <source>确定</source>
@@ -215,7 +215,7 @@ Telephone: %2</translation>
     <message>
         <source>打开编程数据文件，起始6单元内容为:%1</source>
         <comment>device_set_up_head</comment>
-        <translation>Program data file opened, first 6 bytes: %1</translation>
+        <translation>Device selected; the buffer&apos;s first 6 bytes: %1</translation>
     </message>
     <message>
         <source>器件类别：%1 制造厂商：%2  器件名称：%3</source>
@@ -520,12 +520,12 @@ Telephone: %2</translation>
     <message>
         <source>比较完成：%1字节不同，首地址 %2，末地址 %3。%4</source>
         <comment>compare_different</comment>
-        <translation>Compare done: %1 bytes differ, first address %2, last address %3. %4</translation>
+        <translation>Compare done: differences: %1, first at address %2, last at %3. %4</translation>
     </message>
     <message>
         <source>校验出错的数据块 %1 中有%2字节不同：</source>
         <comment>compare_mismatched_block</comment>
-        <translation>Verify error in the block at %1: %2 bytes differ:</translation>
+        <translation>Verify error in the block at %1; differing bytes: %2</translation>
     </message>
     <message>
         <source>空闲</source>
@@ -1214,7 +1214,7 @@ Selected device&apos;s signature: %1, read: %2</translation>
         <source>读取到的设备特征字与编程器件不符，是否退出？<byte value="xd"/>
 所选器件的特征字：%1，读到：%2</source>
         <comment>signature_mismatch_question</comment>
-        <translation>The signature read does not match the device. Quit?<byte value="xd"/>
+        <translation>The signature read does not match the device. Stop this command?<byte value="xd"/>
 Selected device&apos;s signature: %1, read: %2</translation>
     </message>
     <message>
@@ -1260,7 +1260,7 @@ Selected device&apos;s signature: %1, read: %2</translation>
     <message>
         <source>加密操作终止</source>
         <comment>lock_ended</comment>
-        <translation>Lock ended</translation>
+        <translation>Lock cancelled: nothing was locked</translation>
     </message>
     <message>
         <source>开始擦除芯片</source>
@@ -1305,7 +1305,7 @@ Selected device&apos;s signature: %1, read: %2</translation>
     <message>
         <source>开始进行编程数据的校验操作......</source>
         <comment>verify_start</comment>
-        <translation>Verifying the programmed data......</translation>
+        <translation>Verifying the programmed data...</translation>
     </message>
     <message>
         <source>校验通过。</source>
@@ -1335,7 +1335,7 @@ Selected device&apos;s signature: %1, read: %2</translation>
     <message>
         <source>执行编程的相关功能......</source>
         <comment>run</comment>
-        <translation>Running the programming functions......</translation>
+        <translation>Running the programming functions...</translation>
     </message>
     <message>
         <source>正在测试联机操作</source>
@@ -1370,22 +1370,22 @@ Selected device&apos;s signature: %1, read: %2</translation>
     <message>
         <source>开始执行自动编程操作......</source>
         <comment>auto_start</comment>
-        <translation>Auto started......</translation>
+        <translation>Auto started...</translation>
     </message>
     <message>
         <source>开始读取设备特征字......</source>
         <comment>auto_signature_start</comment>
-        <translation>Reading the signature......</translation>
+        <translation>Reading the signature...</translation>
     </message>
     <message>
         <source>特征字与编程器件不符，是否退出？</source>
         <comment>auto_signature_question</comment>
-        <translation>The signature does not match the device. Quit?</translation>
+        <translation>The signature does not match the device. Stop this command?</translation>
     </message>
     <message>
         <source>开始进行芯片擦除操作......</source>
         <comment>auto_erase_start</comment>
-        <translation>Erasing the chip......</translation>
+        <translation>Erasing the chip...</translation>
     </message>
     <message>
         <source>芯片擦除操作成功。</source>
@@ -1420,7 +1420,7 @@ Selected device&apos;s signature: %1, read: %2</translation>
     <message>
         <source>进行 1 级加密操作</source>
         <comment>auto_lock1_start</comment>
-        <translation>Lock level 1</translation>
+        <translation>Locking at level 1...</translation>
     </message>
     <message>
         <source>1 级加密操作成功.</source>
@@ -1435,7 +1435,7 @@ Selected device&apos;s signature: %1, read: %2</translation>
     <message>
         <source>进行 2 级加密操作</source>
         <comment>auto_lock2_start</comment>
-        <translation>Lock level 2</translation>
+        <translation>Locking at level 2...</translation>
     </message>
     <message>
         <source>2 级加密操作成功</source>
@@ -1450,7 +1450,7 @@ Selected device&apos;s signature: %1, read: %2</translation>
     <message>
         <source>进行 3 级加密</source>
         <comment>auto_lock3_start</comment>
-        <translation>Lock level 3</translation>
+        <translation>Locking at level 3...</translation>
     </message>
     <message>
         <source>3 级加密操作成功。</source>
@@ -1623,7 +1623,7 @@ To use another device, choose one for Com%1 with Options → Port mapping...; or
 出错地址为:%2</source>
         <comment>failure_write_error</comment>
         <translation>Writing the program data failed, error number: %1<byte value="xd"/>
-Error address: %2</translation>
+At address: %2</translation>
     </message>
     <message>
         <source>选择器件操作返回的器件标识编码与当前选择的器件不符</source>
@@ -1639,14 +1639,14 @@ Error address: %2</translation>
         <source>校验出错,Addr is %1<byte value="xd"/>
 请检查器件是否已加密。</source>
         <comment>failure_verify_mismatch</comment>
-        <translation>Verify error, Addr is %1<byte value="xd"/>
+        <translation>Verify error at address %1<byte value="xd"/>
 Check whether the device is locked.</translation>
     </message>
     <message>
         <source>校验出错,空白区 %1-%2 非空<byte value="xd"/>
 请检查器件是否已加密。</source>
         <comment>failure_skipped_run_not_blank</comment>
-        <translation>Verify error, blank area %1-%2 is not blank<byte value="xd"/>
+        <translation>Verify error: the skipped blank area %1-%2 is not blank<byte value="xd"/>
 Check whether the device is locked.</translation>
     </message>
     <message>
@@ -1689,12 +1689,12 @@ Erase the chip and blank-check it first.</translation>
     <message>
         <source>设置状态字发生错误!</source>
         <comment>failure_status_refused</comment>
-        <translation>Setting the status byte failed!</translation>
+        <translation>The programmer refused to set the status byte!</translation>
     </message>
     <message>
         <source>设置状态字操作发生错误!</source>
         <comment>failure_status_no_reply</comment>
-        <translation>Setting the status byte failed!</translation>
+        <translation>Setting the status byte got no reply!</translation>
     </message>
     <message>
         <source>加密操作发生错误!</source>
@@ -1736,7 +1736,37 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>请检查</source>
         <comment>check_title</comment>
-        <translation>Check</translation>
+        <translation>Please check</translation>
+    </message>
+    <message>
+        <source>%1第%2行的记录与第%3行的记录重叠（自地址 %4 起），装入的是后写的数据（共%5个字节重叠）</source>
+        <comment>file_records_overlap</comment>
+        <translation>The record on %1 line %2 overlaps the one on line %3 (from address %4); the later data was loaded (%5 bytes overlap)</translation>
+    </message>
+    <message>
+        <source>十进制</source>
+        <comment>failure_address_notation</comment>
+        <translation>0x</translation>
+    </message>
+    <message>
+        <source>创建结果库的表，或把旧版本的表升级到本版本（工程师的步骤：工位从不建表）</source>
+        <comment>option_help_init_results</comment>
+        <translation>create the results store&apos;s tables, or bring older ones to this version (an engineer&apos;s step: stations never create)</translation>
+    </message>
+    <message>
+        <source>逐个作业核对结果链（--job 名称：只核对该作业），指出第一条被改、被删或被插入的行，并打印每个作业的最后哈希</source>
+        <comment>option_help_verify_results</comment>
+        <translation>walk each job&apos;s chain of outcomes (--job NAME: one job), name the first row changed, deleted or inserted, and print each job&apos;s last hash</translation>
+    </message>
+    <message>
+        <source>with --job: what starts each chip: enter (a prompt; q ends), stdin (a line each; with --gang, a station&apos;s name or all), detect (the socket empties, then a signature reads twice alike) or none (back to back); enter on a terminal, else stdin</source>
+        <comment>option_help_insert</comment>
+        <translation>with --job: what starts each chip: enter (a prompt; q ends), stdin (a line each; with --gang, a station&apos;s name or all), detect (the socket empties, then a signature reads twice alike) or none (back to back); enter on a terminal, else stdin</translation>
+    </message>
+    <message>
+        <source>with --job: who runs the line, for the record (default: the login name)</source>
+        <comment>option_help_operator</comment>
+        <translation>with --job: who runs the line, for the record (default: the login name)</translation>
     </message>
     <message>
         <source>操作未完成</source>
@@ -2312,13 +2342,191 @@ object a line on stdout, and nothing else there</translation>
         <comment>production_chip_running</comment>
         <translation>Programming…</translation>
     </message>
+    <message>
+        <source>自动检测换片</source>
+        <comment>production_detect_chip_change</comment>
+        <translation>Detect chip changes</translation>
+    </message>
+    <message>
+        <source>正在写入芯片。现在退出会使芯片只写入一半（一次性编程的芯片将无法再用）。要停止并退出吗？</source>
+        <comment>exit_while_writing</comment>
+        <translation>The chip is being written. Quitting now leaves it half written (a one-time programmable chip cannot be used again). Stop and quit?</translation>
+    </message>
+    <message>
+        <source>停止并退出</source>
+        <comment>stop_and_exit</comment>
+        <translation>Stop and Quit</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <comment>go_on_writing</comment>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>运行中：%1</source>
+        <comment>gang_step</comment>
+        <translation>Running: %1</translation>
+    </message>
+    <message>
+        <source>运行中：%1 %2%</source>
+        <comment>gang_step_percent</comment>
+        <translation>Running: %1 %2%</translation>
+    </message>
+    <message>
+        <source>失败（%1）：%2</source>
+        <comment>gang_failed_in</comment>
+        <translation>Failed (%1): %2</translation>
+    </message>
+    <message>
+        <source>工位程序意外结束</source>
+        <comment>gang_ended_unexpectedly</comment>
+        <translation>The station&apos;s program ended unexpectedly</translation>
+    </message>
+    <message>
+        <source>请先勾选要开始的工位。</source>
+        <comment>gang_nothing_ticked</comment>
+        <translation>Tick the stations to start first.</translation>
+    </message>
+    <message>
+        <source>多机编程正在运行。要停止所有工位并关闭吗？</source>
+        <comment>gang_close_while_running</comment>
+        <translation>Stations are running. Stop them all and close?</translation>
+    </message>
+    <message>
+        <source>多机编程 %1：通过</source>
+        <comment>gang_log_passed</comment>
+        <translation>Gang %1: passed</translation>
+    </message>
+    <message>
+        <source>多机编程 %1：%2</source>
+        <comment>gang_log_failed</comment>
+        <translation>Gang %1: %2</translation>
+    </message>
+    <message>
+        <source>多机编程 %1：已停止</source>
+        <comment>gang_log_stopped</comment>
+        <translation>Gang %1: stopped</translation>
+    </message>
+    <message>
+        <source>要导出哪个结果库？</source>
+        <comment>export_which_store</comment>
+        <translation>Which results store to export?</translation>
+    </message>
+    <message>
+        <source>已从结果库 %2 导出 %1 行到 %3</source>
+        <comment>exported_rows</comment>
+        <translation>Exported %1 rows from results store %2 to %3</translation>
+    </message>
+</context>
+<context>
+    <name>line</name>
+    <message>
+        <source>生产线</source>
+        <comment>title</comment>
+        <translation>Production line</translation>
+    </message>
+    <message>
+        <source>空闲</source>
+        <comment>state_idle</comment>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>编程中</source>
+        <comment>state_running</comment>
+        <translation>Programming</translation>
+    </message>
+    <message>
+        <source>已停止</source>
+        <comment>state_stopped</comment>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>工位故障</source>
+        <comment>state_error</comment>
+        <translation>Station fault</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <comment>passed</comment>
+        <translation>Passed</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <comment>failed</comment>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>错误</source>
+        <comment>errors</comment>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>良率</source>
+        <comment>yield</comment>
+        <translation>Yield</translation>
+    </message>
+    <message>
+        <source>片/小时</source>
+        <comment>chips_per_hour</comment>
+        <translation>chips/hour</translation>
+    </message>
+    <message>
+        <source>上一片</source>
+        <comment>last_chip</comment>
+        <translation>Last chip</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <comment>serial</comment>
+        <translation>serial</translation>
+    </message>
+    <message>
+        <source>原因</source>
+        <comment>reason</comment>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>全线合计</source>
+        <comment>totals</comment>
+        <translation>Line totals</translation>
+    </message>
+    <message>
+        <source>失败类型</source>
+        <comment>failures_by_kind</comment>
+        <translation>Failures by kind</translation>
+    </message>
+    <message>
+        <source>作业</source>
+        <comment>job</comment>
+        <translation>Job</translation>
+    </message>
+    <message>
+        <source>器件</source>
+        <comment>device</comment>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <comment>connected</comment>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>连接中断，正在重连…</source>
+        <comment>disconnected</comment>
+        <translation>Connection lost, reconnecting…</translation>
+    </message>
+    <message>
+        <source>尚无芯片</source>
+        <comment>no_chip</comment>
+        <translation>No chip yet</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
     <message>
         <source>正在停止，等待已发出命令的应答......</source>
         <comment>stopping</comment>
-        <translation>Stopping; waiting for the replies to commands already sent......</translation>
+        <translation>Stopping; waiting for the replies to commands already sent...</translation>
     </message>
 </context>
 <context>
@@ -2386,13 +2594,68 @@ object a line on stdout, and nothing else there</translation>
         <comment>stopped</comment>
         <translation>Stopped</translation>
     </message>
+    <message>
+        <source>放入下一片芯片（序列号 %1），按 Enter 开始，输入 q 结束：</source>
+        <comment>next_chip_prompt</comment>
+        <translation>Insert the next chip (serial %1), press Enter to start, or q to finish: </translation>
+    </message>
+    <message>
+        <source>放入下一片芯片，按 Enter 开始，输入 q 结束：</source>
+        <comment>next_chip_prompt_plain</comment>
+        <translation>Insert the next chip, press Enter to start, or q to finish: </translation>
+    </message>
+    <message>
+        <source>等待换片：请取出芯片并放入下一片</source>
+        <comment>waiting_for_chip</comment>
+        <translation>Waiting for a chip change: remove the chip and insert the next one</translation>
+    </message>
+    <message>
+        <source>器件 %1 没有可读的特征字，不能自动检测换片</source>
+        <comment>no_signature_to_detect</comment>
+        <translation>Device %1 has no readable signature: chip changes cannot be detected</translation>
+    </message>
+    <message>
+        <source>共运行 %1 片芯片，%2 片通过</source>
+        <comment>chips_ran</comment>
+        <translation>%1 chips ran, %2 passed</translation>
+    </message>
+    <message>
+        <source>作业的器件 %1 不是 %2 的器件</source>
+        <comment>unknown_device</comment>
+        <translation>The job&apos;s device %1 is not one of %2&apos;s devices</translation>
+    </message>
+    <message>
+        <source>映像 %1 不是普通文件</source>
+        <comment>image_not_a_file</comment>
+        <translation>The image %1 is not a regular file</translation>
+    </message>
+    <message>
+        <source>映像文件 %1 有 %2 字节，器件 %3 的映像最多 %4 字节</source>
+        <comment>image_too_large</comment>
+        <translation>The image file %1 holds %2 bytes; an image for the %3 holds at most %4 bytes</translation>
+    </message>
+    <message>
+        <source>read 不能作为作业的步骤：它用芯片的内容替换映像，之后的校验对任何芯片都通过</source>
+        <comment>read_step</comment>
+        <translation>read cannot be a job step: it replaces the image with what the chip holds, so a later verify passes any chip</translation>
+    </message>
+    <message>
+        <source>作业最后的编程步骤 %1 之后没有校验：请在其后加入 verify、compare 或带校验的 auto</source>
+        <comment>unproven_step</comment>
+        <translation>Nothing checks what the job&apos;s last programming step, %1, wrote: add verify, compare or an auto that verifies after it</translation>
+    </message>
+    <message>
+        <source>序列号会覆盖映像中地址 %1 的字节 %2（不是 FF）；确要覆盖时在作业的 serial 中写 &quot;overwrite&quot;: true</source>
+        <comment>serial_over_image</comment>
+        <translation>The serial number would overwrite the image&apos;s byte %2 at address %1 (not FF); if that is meant, write &quot;overwrite&quot;: true in the job&apos;s serial</translation>
+    </message>
 </context>
 <context>
     <name>protocol</name>
     <message>
         <source>开始进行联机操作，请稍候......</source>
         <comment>online_start</comment>
-        <translation>Connecting, please wait......</translation>
+        <translation>Connecting, please wait...</translation>
     </message>
 </context>
 </TS>

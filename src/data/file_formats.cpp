@@ -34,8 +34,8 @@ bool IsHexRecord(std::string_view line) {
 }
 
 bool IsSrecRecord(std::string_view line) {
-  return line.size() > 2 && line[0] == 'S' && line[1] >= '0' && line[1] <= '9' &&
-         HexDigitValue(line[2]) >= 0;
+  return line.size() > 2 && (line[0] == 'S' || line[0] == 's') && line[1] >= '0' &&
+         line[1] <= '9' && HexDigitValue(line[2]) >= 0;
 }
 
 ImageLoadResult ReadHexImage(const std::string& path, DataBuff& buffer, std::int32_t capacity,

@@ -76,6 +76,7 @@ HexReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) {
   LineReader reader(in);
   HexRecord record;
   HexSkipped skipped;
+  RecordLines written(capacity);
   std::uint64_t base = 0;
   bool segmented = false;  // offsets wrap within the segment an extended segment record set
   bool anyData = false;
@@ -127,6 +128,7 @@ HexReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) {
             result.address = address;
             return result;
           }
+          written.Wrote(address, reader.number(), skipped);
           if (buffer != nullptr) (*buffer)[address] = record.data[k];
         }
         break;
@@ -173,6 +175,19 @@ void WriteRecord(std::ostream& out, std::uint8_t type, std::uint16_t offset,
 }
 
 }  // namespace
+
+RecordLines::RecordLines(std::uint64_t capacity) : lines_(static_cast<std::size_t>(capacity), 0) {}
+
+void RecordLines::Wrote(std::uint64_t address, std::size_t line, HexSkipped& skipped) {
+  std::size_t& owner = lines_[static_cast<std::size_t>(address)];
+  // A record that wraps within its segment onto its own bytes is one record's affair.
+  if (owner != 0 && owner != line && skipped.overlaps++ == 0) {
+    skipped.overlapLine = line;
+    skipped.overlappedLine = owner;
+    skipped.overlapAddress = address;
+  }
+  owner = line;
+}
 
 HexRecordError ParseHexRecord(std::string_view line, HexRecord& record) {
   if (line.empty() || line.front() != ':') return HexRecordError::NotHexDigit;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/data_buff.h"
 
@@ -75,8 +76,24 @@ struct HexSkipped {
   std::size_t endLine = 0;    // the record that ended the reading, when records follow it
   std::size_t recordsAfterEnd = 0;
   std::size_t firstAfterEndLine = 0;
+  // Data bytes a later record wrote over an earlier one's: the later bytes are what was loaded.
+  std::size_t overlaps = 0;
+  std::size_t overlapLine = 0;     // the first record that wrote over another
+  std::size_t overlappedLine = 0;  // the record it wrote over
+  std::uint64_t overlapAddress = 0;
 
-  bool any() const { return lines != 0 || recordsAfterEnd != 0; }
+  bool any() const { return lines != 0 || recordsAfterEnd != 0 || overlaps != 0; }
+};
+
+// Which record line wrote each address, so that records that overlap are told.
+class RecordLines {
+ public:
+  explicit RecordLines(std::uint64_t capacity);
+  // Notes that the record on `line` wrote `address` (below the capacity).
+  void Wrote(std::uint64_t address, std::size_t line, HexSkipped& skipped);
+
+ private:
+  std::vector<std::size_t> lines_;
 };
 inline constexpr std::size_t kHexShownBytes = 40;
 

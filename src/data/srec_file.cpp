@@ -14,6 +14,11 @@ namespace corvane::data {
 
 namespace {
 
+// Some tools write the whole file in lower case, the record letter included.
+bool IsRecordStart(char c) {
+  return c == 'S' || c == 's';
+}
+
 constexpr std::size_t kBytesPerRecord = 16;
 constexpr std::size_t kMaxHeaderChars = 60;
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -69,7 +74,7 @@ void CountRecordsAfterEnd(LineReader& reader, std::size_t endLine, HexSkipped& s
   while (reader.Next()) {
     const std::string_view line = reader.line();
     if (IsBlank(line)) continue;
-    if (line.front() != 'S') {
+    if (!IsRecordStart(line.front())) {
       NoteSkippedLine(line, reader.number(), skipped);
       continue;
     }
@@ -96,6 +101,7 @@ SrecReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) 
   std::optional<std::uint64_t> counted;  // the data records an S5/S6 record vouched for
   std::string header;
   HexSkipped skipped;
+  RecordLines written(capacity);
   const auto finish = [&](SrecReadResult result) {
     result.header = header;
     result.skipped = skipped;
@@ -107,7 +113,7 @@ SrecReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) 
       line.remove_prefix(kUtf8ByteOrderMark.size());
     }
     if (IsBlank(line)) continue;
-    if (line.front() != 'S') {
+    if (!IsRecordStart(line.front())) {
       NoteSkippedLine(line, reader.number(), skipped);
       continue;
     }
@@ -142,6 +148,7 @@ SrecReadResult Scan(std::istream& in, std::uint64_t capacity, DataBuff* buffer) 
           result.address = address;
           return finish(result);
         }
+        written.Wrote(address, reader.number(), skipped);
         if (buffer != nullptr) (*buffer)[address] = record.data[k];
       }
     }
@@ -199,7 +206,7 @@ std::size_t SrecAddressBytes(std::uint8_t type) {
 }
 
 SrecRecordError ParseSrecRecord(std::string_view line, SrecRecord& record) {
-  if (line.size() < 2 || line.front() != 'S') return SrecRecordError::UnknownType;
+  if (line.size() < 2 || !IsRecordStart(line.front())) return SrecRecordError::UnknownType;
   const char typeDigit = line[1];
   if (typeDigit < '0' || typeDigit > '9') return SrecRecordError::UnknownType;
   record.type = static_cast<std::uint8_t>(typeDigit - '0');

@@ -85,8 +85,33 @@ void BootLoaderEmulator::SetRts(bool on, std::int64_t) {
   }
 }
 
+bool BootLoaderEmulator::ChangeChip(ChipChange change) {
+  if (change == ChipChange::Remove) {
+    if (!socketEmpty_) removedFlash_ = flash_;
+    socketEmpty_ = true;
+  } else {
+    if (change == ChipChange::InsertProgrammed && removedFlash_) {
+      flash_ = *removedFlash_;
+    } else if (change == ChipChange::InsertProgrammed) {
+      for (std::size_t i = 0; i < flash_.size(); ++i) {
+        flash_[i] = static_cast<std::uint8_t>(i * 7 + 1);
+      }
+    } else {
+      flash_.fill(0xFF);
+    }
+    lockBits_ = 0;
+    statusByte_ = change == ChipChange::Insert ? 0xFF : 0x00;
+    socketEmpty_ = false;
+  }
+  state_ = options_.syncWithoutLines ? State::Autobaud : State::UserProgram;
+  record_.clear();
+  holding_ = false;
+  out_.Clear();
+  return true;
+}
+
 void BootLoaderEmulator::Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) {
-  if (faults.silent) return;
+  if (faults.silent || socketEmpty_) return;
   for (std::uint8_t byte : bytes) TakeCharacter(static_cast<char>(byte), nowUs);
 }
 

@@ -73,6 +73,10 @@ class BootLoaderEmulator : public Peer {
                                          std::int64_t burstGapUs) const override;
   void SetDtr(bool on, std::int64_t nowUs) override;
   void SetRts(bool on, std::int64_t nowUs) override;
+  // The socket holds the microcontroller itself: without it nothing answers, and a new one
+  // starts in its own program until it is reset into the boot loader.
+  bool ChangeChip(ChipChange change) override;
+  bool SocketEmpty() const { return socketEmpty_; }
 
   BootLoaderFaults faults;
 
@@ -107,6 +111,8 @@ class BootLoaderEmulator : public Peer {
   bool holding_ = false;
   std::vector<std::string> records_;
   int recordsAnswered_ = 0;
+  bool socketEmpty_ = false;
+  std::optional<std::array<std::uint8_t, kFlashSize>> removedFlash_;
   LineQueue out_;
   std::int64_t lineFreeUnits_ = 0;  // when the last queued character has left, paced
 };

@@ -34,9 +34,14 @@ void EmulatedPort::Close() {
 }
 
 void EmulatedPort::Collect() {
+  ApplySocketControl();
   const auto bytes = peer_->TakeDue(NowUs());
   if (open_) received_.insert(received_.end(), bytes.begin(), bytes.end());
   WakeWhenDue();
+}
+
+void EmulatedPort::ApplySocketControl() {
+  if (socketControl != nullptr) socketControl->Apply(*peer_, [](const std::string&) {});
 }
 
 std::int64_t EmulatedPort::NowUs() const {
@@ -63,6 +68,7 @@ std::vector<std::uint8_t> EmulatedPort::Read(std::size_t maxBytes) {
 bool EmulatedPort::Write(std::span<const std::uint8_t> bytes) {
   if (!open_) return false;
   writes.emplace_back(bytes.begin(), bytes.end());
+  ApplySocketControl();
   peer_->Receive(bytes, NowUs());
   WakeWhenDue();
   return true;

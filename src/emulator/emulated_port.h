@@ -5,6 +5,7 @@
 #include <string>
 
 #include "emulator/peer.h"
+#include "emulator/socket_control.h"
 #include "platform/serial_port.h"
 #include "platform/timing.h"
 
@@ -33,11 +34,15 @@ class EmulatedPort : public platform::SerialPort {
 
   std::set<std::string> missing;
   std::set<std::string> busy;
+  // Chip changes read before every exchange with the peer (--simulate's socket control); none
+  // when null.
+  SocketControl* socketControl = nullptr;
   // Every write, in order, for tests that check what was sent.
   std::vector<std::vector<std::uint8_t>> writes;
 
  private:
   void Collect();
+  void ApplySocketControl();
   std::int64_t NowUs() const;
   // Wakes the waiting pump when the peer's next bytes fall due.
   void WakeWhenDue();

@@ -93,6 +93,36 @@ std::optional<std::int32_t> Krt520Emulator::SelectedDevice() const {
   return std::nullopt;
 }
 
+bool Krt520Emulator::ChangeChip(ChipChange change) {
+  switch (change) {
+    case ChipChange::Remove:
+      if (!socketEmpty_) removed_ = std::move(chips_);
+      chips_.clear();
+      socketEmpty_ = true;
+      return true;
+    case ChipChange::Insert:
+      chips_.clear();
+      break;
+    case ChipChange::InsertProgrammed:
+      if (removed_.empty()) {
+        // No chip came out before: one that holds data all the same.
+        chips_.clear();
+        for (const auto& row : table_) {
+          std::vector<std::uint8_t>& memory = ChipOf(KeyOf(row)).memory;
+          for (std::size_t i = 0; i < memory.size(); ++i) {
+            memory[i] = static_cast<std::uint8_t>(i * 7 + 1);
+          }
+        }
+      } else {
+        chips_ = removed_;
+      }
+      break;
+  }
+  socketEmpty_ = false;
+  ++insertions_;
+  return true;
+}
+
 void Krt520Emulator::Receive(std::span<const std::uint8_t> bytes, std::int64_t nowUs) {
   const std::int64_t nowNs = nowUs * kNsPerUs;
   for (std::uint8_t byte : bytes) {
@@ -227,6 +257,12 @@ std::vector<std::uint8_t> Krt520Emulator::Execute(const std::vector<std::uint8_t
       command != protocol::kBlankCheckCommand && command != protocol::kProgramBlockCommand &&
       command != protocol::kReadBlockCommand && command != protocol::kLockBitsCommand) {
     return error(kErrUnknownCommand);
+  }
+  if (selected_ && socketEmpty_) {
+    if (command != protocol::kReadSignatureCommand) return error(kErrNoChip);
+    const std::array<std::uint8_t, 3> floating{knobs.emptySignatureByte, knobs.emptySignatureByte,
+                                               knobs.emptySignatureByte};
+    return Reply(replyLength, true, 0, floating);
   }
   Chip* chip = Selected();
   if (chip == nullptr) return error(kErrNoDevice);

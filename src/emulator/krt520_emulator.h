@@ -26,6 +26,7 @@ inline constexpr std::uint8_t kErrLocked = 7;          // programming refused by
 inline constexpr std::uint8_t kErrLockLevel = 8;       // lock level not 1 to 3
 inline constexpr std::uint8_t kErrNothingToResend = 9;  // resend request before any reply
 inline constexpr std::uint8_t kErrFrameLength = 10;     // command data of the wrong length
+inline constexpr std::uint8_t kErrNoChip = 11;          // the socket is empty
 
 // What the emulated programmer does, with faults to show on purpose. The defaults give a
 // well-behaved programmer that answers at once, except for the erase's busy frames.
@@ -74,6 +75,11 @@ struct Krt520Knobs {
   // The chip in the socket reports this signature in place of the catalogue one.
   std::optional<std::array<std::uint8_t, 3>> signature;
 
+  // What a signature read of an empty socket gives in each byte: the data lines float to the
+  // pull-ups' 0xFF (0x00 on a programmer that pulls them down). The chip commands answer
+  // kErrNoChip.
+  std::uint8_t emptySignatureByte = 0xFF;
+
   // Deliver every byte, both ways, when 115200 baud 8N1 would (10 bits a byte).
   bool paced = false;
 
@@ -121,6 +127,10 @@ class Krt520Emulator : public Peer {
   void SetLockLevel(std::int32_t deviceIndex, int level);
   // Catalogue index of the first row matching the selected chip; nullopt before a select.
   std::optional<std::int32_t> SelectedDevice() const;
+  bool ChangeChip(ChipChange change) override;
+  bool SocketEmpty() const { return socketEmpty_; }
+  // How many chips have been put into the socket so far.
+  int Insertions() const { return insertions_; }
   // Every well-formed command frame received, in order.
   const std::vector<std::vector<std::uint8_t>>& ReceivedFrames() const { return frames_; }
   // Bytes received that were not part of a well-formed frame.
@@ -176,6 +186,9 @@ class Krt520Emulator : public Peer {
   ReplyOrigin lastOrigin_;
   int faultHits_ = 0;
   int faultMatches_ = 0;  // matching replies seen, the skipped ones included
+  bool socketEmpty_ = false;
+  int insertions_ = 0;
+  std::map<ChipKey, Chip> removed_;  // the chips last taken out, for insert-programmed
   // Frames received before this moment are handled from then on (lateReplyMs).
   std::int64_t handleFromNs_ = 0;
 };

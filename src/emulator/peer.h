@@ -8,6 +8,13 @@
 
 namespace corvane::emulator {
 
+// What a chip handler (or an operator) does to the programmer's socket.
+enum class ChipChange {
+  Remove,           // the socket is empty until the next insert
+  Insert,           // a new blank chip
+  InsertProgrammed  // the chip last removed, as it was (a chip holding data when none was)
+};
+
 // Something at the far end of the serial line: the programmer or the boot loader. Time is the
 // caller's clock in microseconds, finer than the 86.8 µs a byte takes at 115200 baud; a peer
 // answers by queueing bytes that become due at a time.
@@ -28,6 +35,8 @@ class Peer {
   // Modem lines as the host drives them (a pseudo-terminal has none; the default ignores them).
   virtual void SetDtr(bool /*on*/, std::int64_t /*nowUs*/) {}
   virtual void SetRts(bool /*on*/, std::int64_t /*nowUs*/) {}
+  // A chip taken out of the socket or put in; false where the peer has no socket.
+  virtual bool ChangeChip(ChipChange /*change*/) { return false; }
 };
 
 }  // namespace corvane::emulator

@@ -24,6 +24,8 @@
 namespace corvane::gui {
 
 int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
+  // A stop asked for while the program starts still ends the run with its summary.
+  platform::qt::StopSignals::CatchFromNow();
   const std::vector<std::string> args(argv + 1, argv + argc);
   // The serial port and the timers need its loop, the settings and the translations its object.
   QCoreApplication application(argc, argv);
@@ -32,10 +34,8 @@ int RunBatchProgram(int argc, char** argv, const app::Edition& edition) {
   const app::BatchParse parse = app::ParseBatchArguments(args, edition);
   if (!parse.options) {
     std::cerr << edition.programName << ": " << parse.error << '\n';
-    // The line did not parse, so only the word itself tells that a machine reads the output.
-    if (std::find(args.begin(), args.end(), "--json") != args.end()) {
+    if (app::AsksForJson(args))
       app::JsonEvents::UsageError(std::cout, edition.programName, parse.error);
-    }
     return app::kBatchUsageError;
   }
   if (parse.options->help) {

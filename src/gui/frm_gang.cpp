@@ -2,26 +2,35 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <span>
 
 #include "app/batch/gang.h"
+#include "app/dialogs/frm_port_map_model.h"
 #include "app/reports/transfer_time.h"
+#include "app/session/own_settings.h"
 #include "app/session/session.h"
 #include "data/bin_file.h"
 #include "gui/frm_main.h"
 #include "gui/gui_texts.h"
 #include "gui/language.h"
 #include "gui/qt_text.h"
+#include "gui/step_names.h"
 #include "platform/serial_port_finder.h"
 
 namespace corvane::gui {
@@ -31,57 +40,87 @@ namespace {
 constexpr int kSimulatedStations = 8;
 constexpr int kPanelColumns = 2;
 constexpr int kPaceSteps = 1000;
+constexpr int kStopWaitMs = 5000;
+// The ticked stations' ports, comma-separated, in the program's own settings.
+constexpr const char* kTicksKey = "GangStations";
 
-QString LastLine(QString& pending, const QByteArray& bytes, const QString& last) {
+// The whole lines that arrived, the rest kept for the next read.
+QStringList WholeLines(QString& pending, const QByteArray& bytes) {
   pending += QString::fromUtf8(bytes);
-  QString found = last;
   const qsizetype end = pending.lastIndexOf('\n');
-  if (end < 0) return found;
-  for (const QString& line : pending.left(end).split('\n', Qt::SkipEmptyParts)) found = line;
+  if (end < 0) return {};
+  QStringList lines = pending.left(end).split('\n', Qt::SkipEmptyParts);
   pending.remove(0, end + 1);
-  return found;
+  return lines;
 }
 
 QString UsedText(std::int64_t ms) {
   return Caption(kBusyTimeText, {app::DurationText(ms)});
 }
 
+// A label whose long text wraps inside its panel instead of widening the window.
+QLabel* WrappingLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setWordWrap(true);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return label;
+}
+
+QScrollArea* Scrolling(QWidget* inside, QWidget* parent) {
+  auto* area = new QScrollArea(parent);
+  area->setWidget(inside);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return area;
+}
+
 }  // namespace
 
-FrmGang::FrmGang(app::Session& session, QString program, std::vector<std::string> ports,
-                 bool simulate, QWidget* parent)
-    : QDialog(parent), session_(session), program_(std::move(program)), simulate_(simulate) {
+FrmGang::FrmGang(app::Session& session, QString program, std::vector<GangPort> ports, bool simulate,
+                 QWidget* parent, GangMemory* memory)
+    : QDialog(parent),
+      session_(session),
+      program_(std::move(program)),
+      simulate_(simulate),
+      memory_(memory) {
   setObjectName("FrmGang");
   SetTitleFollowing(this, kGangCaption);
   if (simulate_) {
-    for (int i = 1; i <= kSimulatedStations; ++i) ports.push_back("Com" + std::to_string(i));
+    for (int i = 1; i <= kSimulatedStations; ++i) {
+      ports.push_back({"Com" + std::to_string(i), std::string()});
+    }
   }
 
-  auto* portBox = new QGroupBox(this);
+  auto* portBox = new QGroupBox;
   FollowLanguage(portBox, [portBox] { portBox->setTitle(Caption(kPortsCaption)); });
   auto* portList = new QVBoxLayout(portBox);
-  auto* panels = new QWidget(this);
+  auto* panels = new QWidget;
   auto* grid = new QGridLayout(panels);
+  stations_.reserve(ports.size());
   for (std::size_t i = 0; i < ports.size(); ++i) {
     Station station;
-    station.port = simulate_ ? std::string() : ports[i];
-    station.label = QString::fromStdString(ports[i]);
+    station.port = ports[i];
+    station.label = QString::fromStdString(ports[i].label);
     station.tick = new QCheckBox(station.label, portBox);
     station.tick->setObjectName(QString("ChkStation%1").arg(i));
     portList->addWidget(station.tick);
     station.panel = new QGroupBox(station.label, panels);
     station.panel->setObjectName(QString("PnlStation%1").arg(i));
     auto* rows = new QGridLayout(station.panel);
-    station.state = new QLabel(Caption(kStationWaiting), station.panel);
+    station.state = WrappingLabel(station.panel);
+    station.state->setObjectName("LblState");
+    station.state->setText(Caption(kStationWaiting));
     station.bar = new QProgressBar(station.panel);
     station.bar->setRange(0, 1);
     station.bar->setValue(0);
     station.bar->setTextVisible(false);
     station.time = new QLabel(station.panel);
     station.time->setObjectName("LblTime");
-    station.result = new QLabel(station.panel);
+    station.result = WrappingLabel(station.panel);
     station.result->setObjectName("LblResult");
     station.counts = new QLabel(station.panel);
+    station.counts->setObjectName("LblCounts");
     station.restart = new QPushButton(station.panel);
     SetTextFollowing(station.restart, kStationRestart);
     rows->addWidget(station.state, 0, 0);
@@ -90,16 +129,23 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<std::string
     rows->addWidget(station.result, 2, 0, 1, 2);
     rows->addWidget(station.counts, 3, 0);
     rows->addWidget(station.restart, 3, 1);
+    rows->setColumnStretch(0, 1);
     grid->addWidget(station.panel, static_cast<int>(i) / kPanelColumns,
                     static_cast<int>(i) % kPanelColumns);
     station.panel->setVisible(false);
-    stations_.push_back(station);
+    if (memory_ != nullptr) station.tally = (*memory_)[ports[i].label];
+    stations_.push_back(std::move(station));
     ShowCounts(stations_.back());
   }
   portList->addStretch();
+  grid->setRowStretch(grid->rowCount(), 1);
+  RestoreTicks();
   for (std::size_t i = 0; i < stations_.size(); ++i) {
-    connect(stations_[i].tick, &QCheckBox::toggled, this,
-            [this, i](bool on) { stations_[i].panel->setVisible(on); });
+    stations_[i].panel->setVisible(stations_[i].tick->isChecked());
+    connect(stations_[i].tick, &QCheckBox::toggled, this, [this, i](bool on) {
+      stations_[i].panel->setVisible(on);
+      SaveTicks();
+    });
     connect(stations_[i].restart, &QPushButton::clicked, this, [this, i] { Restart(i); });
   }
 
@@ -111,21 +157,33 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<std::string
   stop->setObjectName("BtnStop");
   auto* close = new QPushButton(this);
   SetTextFollowing(close, kCloseCaption);
+  close->setObjectName("BtnClose");
+  for (QPushButton* button : {startAll, stop, close}) button->setAutoDefault(false);
   connect(startAll, &QPushButton::clicked, this, &FrmGang::StartAll);
   connect(stop, &QPushButton::clicked, this, &FrmGang::StopAll);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(close, &QPushButton::clicked, this, &FrmGang::reject);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(startAll);
   buttons->addWidget(stop);
   buttons->addWidget(close);
 
+  // Many ports and stations scroll; the window keeps the size it opened with.
   auto* body = new QHBoxLayout;
-  body->addWidget(portBox);
-  body->addWidget(panels, 1);
+  QScrollArea* portArea = Scrolling(portBox, this);
+  portArea->setObjectName("ScrPorts");
+  portArea->setMinimumWidth(portBox->sizeHint().width() + 24);
+  portArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  QScrollArea* panelArea = Scrolling(panels, this);
+  panelArea->setObjectName("ScrStations");
+  body->addWidget(portArea);
+  body->addWidget(panelArea, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(body, 1);
   layout->addLayout(buttons);
+  const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  const QRect free = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  resize(std::min(900, free.width() - 40), std::min(600, free.height() - 80));
 
   clock_.setInterval(500);
   connect(&clock_, &QTimer::timeout, this, &FrmGang::Tick);
@@ -134,7 +192,7 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<std::string
 FrmGang::~FrmGang() {
   StopAll();
   for (Station& station : stations_) {
-    if (station.process != nullptr) station.process->waitForFinished(5000);
+    if (station.process != nullptr) station.process->waitForFinished(kStopWaitMs);
   }
 }
 
@@ -142,6 +200,56 @@ bool FrmGang::Running() const {
   return std::any_of(stations_.begin(), stations_.end(), [](const Station& s) {
     return s.process != nullptr && s.process->state() != QProcess::NotRunning;
   });
+}
+
+void FrmGang::SaveTicks() const {
+  std::string ticked;
+  for (const Station& station : stations_) {
+    if (!station.tick->isChecked()) continue;
+    if (!ticked.empty()) ticked += ',';
+    ticked += station.port.label;
+  }
+  session_.machine.settings.Set(session_.edition.settingsApplication, app::kOwnSettingsSection,
+                                kTicksKey, ticked);
+}
+
+void FrmGang::RestoreTicks() {
+  const auto saved = session_.machine.settings.Get(session_.edition.settingsApplication,
+                                                   app::kOwnSettingsSection, kTicksKey);
+  if (!saved) return;
+  const QStringList ticked = QString::fromStdString(*saved).split(',', Qt::SkipEmptyParts);
+  for (Station& station : stations_) {
+    station.tick->setChecked(ticked.contains(QString::fromStdString(station.port.label)));
+  }
+}
+
+bool FrmGang::MayClose() {
+  if (!Running()) return true;
+  QMessageBox box(QMessageBox::Question, windowTitle(), Caption(kGangCloseWhileRunning),
+                  QMessageBox::NoButton, this);
+  QPushButton* yes = box.addButton(Caption(kYesButton), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(Caption(kNoButton), QMessageBox::NoRole);
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  if (box.clickedButton() != yes) return false;
+  StopAll();
+  for (Station& station : stations_) {
+    if (station.process != nullptr) station.process->waitForFinished(kStopWaitMs);
+  }
+  return true;
+}
+
+void FrmGang::reject() {
+  if (MayClose()) QDialog::reject();
+}
+
+void FrmGang::closeEvent(QCloseEvent* event) {
+  if (MayClose()) {
+    QDialog::closeEvent(event);
+  } else {
+    event->ignore();
+  }
 }
 
 // The buffer goes to each station whole, as the window holds it now.
@@ -154,6 +262,13 @@ bool FrmGang::WriteImage() {
 }
 
 void FrmGang::StartAll() {
+  const bool anyTicked = std::any_of(stations_.begin(), stations_.end(),
+                                     [](const Station& s) { return s.tick->isChecked(); });
+  if (!anyTicked) {
+    session_.view().ShowMessage({text::Tr(kGangNothingTicked), text::Tr(session_.edition.title),
+                                 platform::MessageIcon::Information, platform::MessageButtons::Ok});
+    return;
+  }
   if (!Running() && !WriteImage()) return;
   for (Station& station : stations_) {
     if (station.tick->isChecked()) Start(station);
@@ -169,6 +284,7 @@ void FrmGang::Restart(std::size_t index) {
 void FrmGang::StopAll() {
   for (Station& station : stations_) {
     if (station.process != nullptr && station.process->state() != QProcess::NotRunning) {
+      station.stopAsked = true;
       station.process->terminate();  // the station's own stop path: its next frame
     }
   }
@@ -177,36 +293,39 @@ void FrmGang::StopAll() {
 void FrmGang::Start(Station& station) {
   if (station.process != nullptr && station.process->state() != QProcess::NotRunning) return;
   std::vector<std::string> args = app::WindowStationArguments(session_, image_.toStdString());
-  // The stations speak the window's language, whatever chose it.
-  args.insert(args.begin() + 1, {"--language", app::LanguageName(CurrentLanguage())});
+  // The stations speak the window's language, whatever chose it, in events the panel reads.
+  args.insert(args.begin() + 1, {"--json", "--language", app::LanguageName(CurrentLanguage())});
   if (simulate_) {
     args.insert(args.begin() + 1, "--simulate");
   } else {
-    args.insert(args.begin() + 1, {"--port", station.port});
+    args.insert(args.begin() + 1, {"--port", station.port.port});
   }
   QStringList arguments;
   for (const std::string& arg : args) arguments << QString::fromStdString(arg);
   delete station.process;
   station.process = new QProcess(this);
-  station.lastOut.clear();
+  station.events = std::make_unique<app::StationEvents>();
+  station.pendingOut.clear();
+  station.pendingErr.clear();
   station.lastErr.clear();
-  auto pendingOut = std::make_shared<QString>();
-  auto pendingErr = std::make_shared<QString>();
-  connect(station.process, &QProcess::readyReadStandardOutput, this, [&station, pendingOut] {
-    station.lastOut =
-        LastLine(*pendingOut, station.process->readAllStandardOutput(), station.lastOut);
-  });
-  connect(station.process, &QProcess::readyReadStandardError, this, [&station, pendingErr] {
-    station.lastErr =
-        LastLine(*pendingErr, station.process->readAllStandardError(), station.lastErr);
+  station.stopAsked = false;
+  connect(station.process, &QProcess::readyReadStandardOutput, this,
+          [this, &station] { ReadEvents(station); });
+  connect(station.process, &QProcess::readyReadStandardError, this, [&station] {
+    for (const QString& line :
+         WholeLines(station.pendingErr, station.process->readAllStandardError())) {
+      station.lastErr = line;
+    }
   });
   connect(station.process, &QProcess::finished, this,
           [this, &station](int code, QProcess::ExitStatus how) {
-            Finished(station, how == QProcess::NormalExit ? code : 128 + 9);
+            ReadEvents(station);
+            Finished(station, code, how != QProcess::NormalExit);
           });
   station.state->setText(Caption(kStationRunning));
   station.result->clear();
-  // A station tells no progress: the last chip that passed sets the pace, else the bar only
+  station.result->setStyleSheet(QString());
+  // Until a step tells its percent, the last chip that passed sets the pace, else the bar only
   // shows that it runs.
   station.bar->setRange(0, lastPassMs_ > 0 ? kPaceSteps : 0);
   station.bar->setValue(0);
@@ -216,27 +335,65 @@ void FrmGang::Start(Station& station) {
   Tick();
 }
 
-void FrmGang::Finished(Station& station, int status) {
-  const std::vector<std::string> summary =
-      app::GangSummary({{station.label.toStdString(), status, station.lastOut.toStdString(),
-                         station.lastErr.toStdString()}});
+void FrmGang::ReadEvents(Station& station) {
+  if (station.process == nullptr || station.events == nullptr) return;
+  for (const QString& line :
+       WholeLines(station.pendingOut, station.process->readAllStandardOutput())) {
+    station.events->Line(line.toStdString());
+  }
+  if (station.process->state() != QProcess::NotRunning) ShowStep(station);
+}
+
+void FrmGang::ShowStep(Station& station) {
+  const app::StationState& state = station.events->State();
+  if (state.step.empty()) return;
+  const std::string step = StepCaption(state.step).toStdString();
+  if (state.running && state.percent >= 0) {
+    station.state->setText(Caption(kStationStepPercent, {step, std::to_string(state.percent)}));
+    station.bar->setRange(0, 100);
+    station.bar->setValue(state.percent);
+  } else {
+    station.state->setText(Caption(kStationStep, {step}));
+  }
+}
+
+void FrmGang::Finished(Station& station, int code, bool crashed) {
+  const app::StationState state =
+      station.events != nullptr ? station.events->State() : app::StationState{};
+  const std::string label = station.port.label;
   station.bar->setRange(0, 1);
-  station.bar->setValue(status == 0 ? 1 : 0);
-  if (status == 0) {
-    ++station.passed;
+  const bool passed = !crashed && code == 0 && state.result == "pass";
+  station.bar->setValue(passed ? 1 : 0);
+  station.state->setText(Caption(kStationDone));
+  if (passed) {
+    ++station.tally.passed;
     lastPassMs_ = station.started.elapsed();
-    station.state->setText(Caption(kStationDone));
     station.result->setText(Caption(kStationPassed));
     station.result->setStyleSheet("color: #1a7f37; font-weight: bold");
-  } else if (summary.front().ends_with("] stopped")) {
+    session_.view().AddLogNote(text::Format(kGangLogPassed, {label}));
+  } else if (station.stopAsked || state.result == "stopped") {
     station.state->setText(Caption(kStationStopped));
     station.result->clear();
+    session_.view().AddLogNote(text::Format(kGangLogStopped, {label}));
   } else {
-    ++station.failed;
-    station.state->setText(Caption(kStationDone));
-    const QString line = station.lastOut.isEmpty() ? station.lastErr : station.lastOut;
-    station.result->setText(Caption(kStationFailed, {CoreText(line)}));
+    ++station.tally.failed;
+    std::string failure;
+    if (crashed || !state.exitStatus) {
+      failure = text::Tr(kStationEndedUnexpectedly);
+      if (!state.step.empty()) {
+        failure = text::Format(kStationFailedIn, {StepCaption(state.step).toStdString(), failure});
+      }
+    } else {
+      const std::string reason =
+          !state.reason.empty() ? state.reason : station.lastErr.toStdString();
+      failure = state.failedStep.empty()
+                    ? text::Format(kStationFailed, {reason})
+                    : text::Format(kStationFailedIn,
+                                   {StepCaption(state.failedStep).toStdString(), reason});
+    }
+    station.result->setText(Caption(failure));
     station.result->setStyleSheet("color: #c62828; font-weight: bold");
+    session_.view().AddLogNote(text::Format(kGangLogFailed, {label, failure}));
   }
   ShowCounts(station);
   station.time->setText(UsedText(station.started.elapsed()));
@@ -244,16 +401,18 @@ void FrmGang::Finished(Station& station, int status) {
 }
 
 void FrmGang::ShowCounts(Station& station) {
-  station.counts->setText(
-      Caption(kStationCounts, {std::to_string(station.passed), std::to_string(station.failed)}));
+  if (memory_ != nullptr) (*memory_)[station.port.label] = station.tally;
+  station.counts->setText(Caption(kStationCounts, {std::to_string(station.tally.passed),
+                                                   std::to_string(station.tally.failed)}));
 }
 
 void FrmGang::Tick() {
   for (Station& station : stations_) {
     if (station.process == nullptr || station.process->state() == QProcess::NotRunning) continue;
     const std::int64_t elapsed = station.started.elapsed();
+    const bool told = station.events != nullptr && station.events->State().percent >= 0;
     std::string text;
-    if (lastPassMs_ > 0) {
+    if (lastPassMs_ > 0 && !told) {
       const int value = static_cast<int>(
           std::min<std::int64_t>(kPaceSteps - 1, elapsed * kPaceSteps / lastPassMs_));
       station.bar->setValue(value);
@@ -265,6 +424,23 @@ void FrmGang::Tick() {
   }
 }
 
+std::vector<GangPort> GangPorts(app::Session& session) {
+  std::vector<GangPort> ports;
+  platform::SerialPortFinder* finder = session.machine.portFinder;
+  if (finder == nullptr) return ports;
+  app::PortMappingDialog mapping(session, *finder);
+  mapping.Load();
+  for (int number = 1; number <= app::kMappedPortCount; ++number) {
+    const app::PortRow& row = mapping.Row(number);
+    ports.push_back(
+        {platform::PortSettingsKey(number) + " → " + row.mapping.path, std::to_string(number)});
+  }
+  for (const platform::SerialDevice& device : mapping.Unmapped()) {
+    ports.push_back({device.path, device.path});
+  }
+  return ports;
+}
+
 void AddGangItem(FrmMain& window) {
   QMenu* device = window.findChild<QMenu*>("MNU_Device");
   auto* action = new QAction(device);
@@ -272,16 +448,13 @@ void AddGangItem(FrmMain& window) {
   action->setObjectName("MNU_Device_Gang");
   device->addSeparator()->setObjectName("MNU_Device_SeparateGang");
   device->addAction(action);
-  QObject::connect(action, &QAction::triggered, &window, [&window] {
+  auto memory = std::make_shared<GangMemory>();
+  QObject::connect(action, &QAction::triggered, &window, [&window, memory] {
     app::Session* session = window.AttachedSession();
     if (session == nullptr || session->commandRunning) return;
-    platform::SerialPortFinder* finder = session->machine.portFinder;
-    std::vector<std::string> ports;
-    if (finder != nullptr) {
-      for (const platform::SerialDevice& found : finder->Devices()) ports.push_back(found.path);
-    }
-    FrmGang gang(*session, QCoreApplication::applicationFilePath(), ports, finder == nullptr,
-                 &window);
+    const bool simulate = session->machine.portFinder == nullptr;
+    FrmGang gang(*session, QCoreApplication::applicationFilePath(), GangPorts(*session), simulate,
+                 &window, memory.get());
     gang.exec();
   });
 }

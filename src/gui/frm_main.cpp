@@ -28,10 +28,12 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "app/commands/sparse_transfer.h"
 #include "app/dialogs/frm_port_map_model.h"
 #include "app/reports/operation_log.h"
+#include "app/session/device_setup.h"
 #include "app/session/file_history.h"
 #include "app/session/own_settings.h"
 #include "app/session/session.h"
@@ -605,6 +607,11 @@ void FrmMain::RetranslateUi() {
   setWindowTitle(title);
   // What the core said stays in the words it was said in; the greeting is the window's own.
   if (greetingShown_) lblOperationInfoDisp_->setText(Caption(kGreetingText));
+  // The system information is the session's facts put in words: said again in the new ones.
+  if (session_ != nullptr && !session_->commandRunning &&
+      !session_->sysInfo.SysInfoDeviceName.empty()) {
+    app::RefreshPGMSysInfo(*session_);
+  }
   RetranslateCommands();
 }
 
@@ -620,7 +627,10 @@ bool FrmMain::Run(Command command) {
   if (Exiting()) return true;
   if (session_->commandRunning) return false;
   SetBusy(true);
+  const bool writing =
+      std::exchange(chipWriting_, chipWriting_ || app::RowOf(command).writesTheChip);
   const bool ran = app::Execute(*session_, *dialogs_, command).has_value();
+  chipWriting_ = writing;
   SetBusy(false);
   if (ran) habits_->RefreshRecentFiles();
   FinishPendingExit();
@@ -709,8 +719,41 @@ void FrmMain::SaveLook() {
                logWidget_->isVisible() ? "1" : "0");
 }
 
+void FrmMain::CloseAtOnce() {
+  closeAtOnce_ = true;
+  close();
+}
+
+bool FrmMain::AskBeforeExit() {
+  const bool atOnce = std::exchange(closeAtOnce_, false);
+  if (atOnce || Exiting() || session_ == nullptr || !session_->commandRunning || !chipWriting_) {
+    return false;
+  }
+  if (exitQuestion_) {
+    exitQuestion_->activateWindow();
+    return true;
+  }
+  auto* box = new QMessageBox(QMessageBox::Warning, Caption(text::Tr(edition_.title)),
+                              Caption(kExitWhileWritingText), QMessageBox::NoButton, BoxOwner());
+  box->setObjectName("ExitWhileWriting");
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton* stopAndExit = box->addButton(Caption(kStopAndExitButton), QMessageBox::AcceptRole);
+  stopAndExit->setObjectName("CmdStopAndExit");
+  QPushButton* goOn = box->addButton(Caption(kGoOnWritingButton), QMessageBox::RejectRole);
+  goOn->setObjectName("CmdGoOnWriting");
+  box->setDefaultButton(goOn);
+  box->setEscapeButton(goOn);
+  connect(box, &QMessageBox::buttonClicked, this, [this, stopAndExit](QAbstractButton* button) {
+    if (button == stopAndExit) CloseAtOnce();
+  });
+  exitQuestion_ = box;
+  // Window-modal, not a nested loop: the transfer goes on, and its waits keep time, while asked.
+  box->open();
+  return true;
+}
+
 void FrmMain::closeEvent(QCloseEvent* event) {
-  if (StopBeforeExit()) {
+  if (AskBeforeExit() || StopBeforeExit()) {
     event->ignore();
     return;
   }

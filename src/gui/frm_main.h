@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -98,6 +100,13 @@ class FrmMain : public QMainWindow, public platform::MainView {
   bool ShutDownDone() const { return shutDownDone_; }
   // True from a close asked for while a command runs until the window has closed.
   bool Exiting() const { return shutDownDone_ || exitPending_; }
+  // Closes the window once a close asked for during a command can go on (the command ended).
+  void FinishPendingExit();
+  // The close a stop signal asks for: no question, the command stops at its next boundary.
+  void CloseAtOnce();
+  // Set while every command that runs writes to the chip (production mode's chips), so that a
+  // close asks first as it does during 编程.
+  void SetChipWriting(bool writing) { chipWriting_ = writing; }
   // The title says the run is on the built-in emulator.
   void MarkSimulated();
   // Every caption, label and tool tip in the interface's language, after it changed.
@@ -152,7 +161,9 @@ class FrmMain : public QMainWindow, public platform::MainView {
   void RequestStop();
   // 退出 or the close box while a command runs: true when the exit waits for it to unwind.
   bool StopBeforeExit();
-  void FinishPendingExit();
+  // A close while the chip is written: asks 停止并退出 / 继续 without holding up the command,
+  // which goes on while the question is open. True when the close waits for the answer.
+  bool AskBeforeExit();
   // The widget a box or input dialog belongs to: the open modal dialog, else this window.
   QWidget* BoxOwner();
   static void SetLabelText(QLabel* label, const QString& text);
@@ -164,6 +175,9 @@ class FrmMain : public QMainWindow, public platform::MainView {
   bool greetingShown_ = true;  // the operation line still shows its greeting
   bool shutDownDone_ = false;
   bool exitPending_ = false;
+  bool chipWriting_ = false;
+  bool closeAtOnce_ = false;  // the next close asks nothing
+  QPointer<QMessageBox> exitQuestion_;
   QString refusalNotice_;
   int refusalCount_ = 0;
 

@@ -8,14 +8,19 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <span>
 
 #include "app/commands/file_commands.h"
 #include "app/session/device_setup.h"
@@ -25,8 +30,11 @@
 #include "gui/gui_texts.h"
 #include "gui/language.h"
 #include "gui/qt_text.h"
+#include "gui/step_names.h"
+#include "production/chip_change.h"
 #include "production/job.h"
 #include "production/production_texts.h"
+#include "production/serial_number.h"
 #include "protocol/frame_protocol.h"
 #include "text/text.h"
 
@@ -82,7 +90,9 @@ std::string Text(const QLineEdit* edit) {
 
 }  // namespace
 
-FrmJob::FrmJob(const std::string& name, QWidget* parent) : QDialog(parent) {
+FrmJob::FrmJob(const std::string& name, QWidget* parent,
+               std::function<std::uint32_t(int size)> propose)
+    : QDialog(parent) {
   setObjectName("FrmJob");
   SetTitleFollowing(this, kSaveJobCaption);
   setModal(true);
@@ -104,6 +114,17 @@ FrmJob::FrmJob(const std::string& name, QWidget* parent) : QDialog(parent) {
     size_->addItem(QString::number(size), size);
   }
   size_->setCurrentIndex(3);
+  if (propose) {
+    const auto proposeFor = [this, propose] {
+      if (addressTyped_) return;
+      const std::uint32_t at = propose(size_->currentData().toInt());
+      address_->setText(QStringLiteral("0x") +
+                        QString::number(at, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    };
+    proposeFor();
+    connect(size_, &QComboBox::currentIndexChanged, this, proposeFor);
+    connect(address_, &QLineEdit::textEdited, this, [this] { addressTyped_ = true; });
+  }
   AddRow(*form, kSerialSizeCaption, size_);
   format_ = new QComboBox(this);
   format_->setObjectName("CboSerialFormat");
@@ -124,6 +145,9 @@ FrmJob::FrmJob(const std::string& name, QWidget* parent) : QDialog(parent) {
   results_ = new QLineEdit(this);
   results_->setObjectName("TxtResults");
   results_->setPlaceholderText(Caption(production::DefaultStoreUri()));
+  // The default store's whole path shows, not a clipped start of it.
+  results_->setMinimumWidth(results_->fontMetrics().horizontalAdvance(results_->placeholderText()) +
+                            16);
   AddRow(*form, kResultsStoreCaption, results_);
   auto* buttons = new QHBoxLayout;
   auto* ok = new QPushButton(this);
@@ -169,7 +193,7 @@ std::string FrmJob::Fill(production::Job& job) const {
   }
   // The reader's checks (ranges that fit, a step that moves) serve the window too.
   const production::JobRead again = production::ParseJob(production::JobText(job), job.folder);
-  return again.job ? std::string() : text::Format(kSerialInvalid, {again.error});
+  return again.job ? std::string() : text::Format(kSerialInvalid, {again.reason});
 }
 
 void SaveJobFromWindow(QWidget* parent, app::Session& session) {
@@ -191,8 +215,13 @@ void SaveJobFromWindow(QWidget* parent, app::Session& session) {
   job.sparse = session.sparseTransfer;
   StepsFromWindow(session, job);
   const std::filesystem::path imagePath = std::filesystem::absolute(data::PathFromUtf8(image));
+  // Checked whole while the form is open; made relative to the job's folder once it is chosen.
+  job.image = imagePath.generic_string();
 
-  FrmJob form(imagePath.stem().string(), parent);
+  const std::span<const std::uint8_t> cells = session.buffer.Head(
+      static_cast<std::size_t>(std::max<std::int32_t>(session.device.DeviceCapacity, 0)));
+  FrmJob form(imagePath.stem().string(), parent,
+              [cells](int size) { return production::ProposedSerialAddress(cells, size); });
   while (true) {
     if (form.exec() != QDialog::Accepted) return;
     if (std::string error = form.Fill(job); !error.empty()) {
@@ -213,7 +242,7 @@ void SaveJobFromWindow(QWidget* parent, app::Session& session) {
   }
 }
 
-void OpenJobInWindow(QWidget* parent, app::Session& session) {
+void OpenJobInWindow(QWidget* parent, app::Session& session, std::string* openedStore) {
   if (session.commandRunning) return;
   const QString path = QFileDialog::getOpenFileName(parent, Caption(kOpenJobCaption), QString(),
                                                     Caption(kJobFilter));
@@ -238,6 +267,7 @@ void OpenJobInWindow(QWidget* parent, app::Session& session) {
     ShowError(session, text::Format(production::kStoreUnusableText, {opening.error}));
     return;
   }
+  if (openedStore != nullptr) *openedStore = job.ResultsUri();
   session.device.SelectedDeviceIndex = static_cast<std::int16_t>(device->DeviceIndex);
   app::InitSysForNewDevice(session);
   if (app::LoadProgramFile(session, job.ImagePath().string(),
@@ -269,14 +299,28 @@ void OpenJobInWindow(QWidget* parent, app::Session& session) {
 
 namespace {
 
-// Asks for a CSV file and writes every chip of `store` to it.
-void ExportStore(QWidget* parent, app::Session& session, production::ResultsStore& store) {
+// Asks for a CSV file, writes every chip of `store` to it and says how many rows went where.
+void ExportStore(QWidget* parent, app::Session& session, production::ResultsStore& store,
+                 const std::string& uri) {
   const QString path = QFileDialog::getSaveFileName(
       parent, Caption(kExportResultsCaption), QStringLiteral("results.csv"), Caption(kCsvFilter));
   if (path.isEmpty()) return;
-  if (std::string error = production::ExportCsv(store, path.toStdString()); !error.empty()) {
-    ShowError(session, error);
+  std::string error;
+  const auto rows = store.Rows(error);
+  if (!rows) {
+    ShowError(session, text::Format(production::kStoreUnusableText, {error}));
+    return;
   }
+  if (error = production::ExportCsv(store, path.toStdString()); !error.empty()) {
+    ShowError(session, error);
+    return;
+  }
+  const std::string said =
+      text::Format(kExportedRows, {std::to_string(rows->size()), uri, path.toStdString()});
+  session.view().SetOperationLine(said);
+  session.view().AddLogNote(said);
+  session.view().ShowMessage({said, text::Tr(kExportResultsCaption),
+                              platform::MessageIcon::Information, platform::MessageButtons::Ok});
 }
 
 }  // namespace
@@ -297,21 +341,38 @@ void AddProductionItems(FrmMain& window) {
     });
   };
   file->insertSeparator(before)->setObjectName("MNU_File_SeparateJobs");
-  add("MNU_File_OpenJob", kOpenJobItem,
-      [&window](app::Session& session) { OpenJobInWindow(&window, session); });
+  // The store of the job opened last in this run, which 导出结果 exports.
+  auto jobStore = std::make_shared<std::string>();
+  add("MNU_File_OpenJob", kOpenJobItem, [&window, jobStore](app::Session& session) {
+    // Every chip writes: a close during one asks first.
+    window.SetChipWriting(true);
+    OpenJobInWindow(&window, session, jobStore.get());
+    window.SetChipWriting(false);
+    // A close asked for during a chip (退出, a stop signal) left production mode; it ends now.
+    window.FinishPendingExit();
+  });
   add("MNU_File_SaveJob", kSaveJobItem,
       [&window](app::Session& session) { SaveJobFromWindow(&window, session); });
-  add("MNU_File_ExportResults", kExportResultsItem,
-      [&window](app::Session& session) { ExportResultsFromWindow(&window, session); });
+  add("MNU_File_ExportResults", kExportResultsItem, [&window, jobStore](app::Session& session) {
+    ExportResultsFromWindow(&window, session, *jobStore);
+  });
 }
 
-void ExportResultsFromWindow(QWidget* parent, app::Session& session) {
-  production::StoreOpening opening = production::OpenResultsStore("");
+void ExportResultsFromWindow(QWidget* parent, app::Session& session, std::string store) {
+  if (store.empty()) {
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getText(parent, Caption(kExportResultsCaption), Caption(kExportWhichStore),
+                              QLineEdit::Normal, Caption(production::DefaultStoreUri()), &ok);
+    if (!ok || chosen.trimmed().isEmpty()) return;
+    store = chosen.trimmed().toStdString();
+  }
+  production::StoreOpening opening = production::OpenResultsStore(store);
   if (!opening.store) {
     ShowError(session, text::Format(production::kStoreUnusableText, {opening.error}));
     return;
   }
-  ExportStore(parent, session, *opening.store);
+  ExportStore(parent, session, *opening.store, store);
 }
 
 FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runner,
@@ -373,8 +434,12 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
   leave->setAutoDefault(false);
   stop_->setAutoDefault(false);
   next_->setAutoDefault(false);
+  detect_ = new QCheckBox(this);
+  SetTextFollowing(detect_, kDetectChipChangeCaption);
+  detect_->setObjectName("ChkDetectChipChange");
   buttons->addWidget(next_);
   buttons->addWidget(stop_);
+  buttons->addWidget(detect_);
   buttons->addStretch();
   buttons->addWidget(exportResults);
   buttons->addWidget(leave);
@@ -382,9 +447,16 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
   connect(next_, &QPushButton::clicked, this, &FrmProduction::RunNextChip);
   connect(stop_, &QPushButton::clicked, this, [this] { session_.stop.Request(); });
   connect(exportResults, &QPushButton::clicked, this, [this] {
-    if (!session_.commandRunning) ExportStore(this, session_, store_);
+    if (!session_.commandRunning) ExportStore(this, session_, store_, runner_.job().ResultsUri());
   });
   connect(leave, &QPushButton::clicked, this, &FrmProduction::Leave);
+  connect(detect_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on) {
+      QTimer::singleShot(0, this, &FrmProduction::DetectChips);
+    } else if (session_.commandRunning) {
+      session_.stop.Request();
+    }
+  });
   resize(640, 420);
   Refresh();
 }
@@ -392,6 +464,8 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
 void FrmProduction::Refresh() {
   std::string error;
   const auto next = runner_.NextSerial(error);
+  // Nothing to start once the numbers are used up; a store that failed to answer may be tried.
+  next_->setEnabled((next.has_value() || !error.empty()) && !session_.commandRunning);
   if (next) {
     nextSerial_->setText(Caption(kNextSerialText, {std::to_string(*next)}));
   } else {
@@ -424,8 +498,10 @@ void FrmProduction::ShowOutcome(const production::ChipOutcome& outcome) {
     detail_->setText(Caption(outcome.message));
   } else {
     result_->setStyleSheet("color: white; background: #c62828");
-    result_->setText(serial.empty() ? Caption(kChipFailed, {outcome.failedStep})
-                                    : Caption(kSerialChipFailed, {serial, outcome.failedStep}));
+    // The step in the window's words: "失败：校验", "Failed: Verify".
+    const std::string step = StepCaption(outcome.failedStep).toStdString();
+    result_->setText(serial.empty() ? Caption(kChipFailed, {step})
+                                    : Caption(kSerialChipFailed, {serial, step}));
     detail_->setText(Caption(outcome.message));
   }
   if (!outcome.storeError.empty()) ShowError(session_, outcome.storeError);
@@ -447,6 +523,34 @@ void FrmProduction::RunNextChip() {
   next_->setEnabled(true);
   ShowOutcome(outcome);
   Refresh();
+  if (leaving_) LeaveNow();
+}
+
+void FrmProduction::DetectChips() {
+  production::ChipHandshake handshake(session_, app::InsertMode::Detect);
+  if (const std::string refusal = handshake.Refusal(); !refusal.empty()) {
+    detail_->setText(Caption(refusal));
+    detect_->setChecked(false);
+    return;
+  }
+  while (detect_->isChecked() && !leaving_ && !session_.commandRunning) {
+    session_.commandRunning = true;
+    session_.stop.Clear();
+    next_->setEnabled(false);
+    stop_->setEnabled(true);
+    result_->setStyleSheet(QString());
+    result_->setText(Caption(production::kWaitingForChipText));
+    const production::ChipSignal signal = handshake.WaitForChip({});
+    session_.commandRunning = false;
+    stop_->setEnabled(false);
+    next_->setEnabled(true);
+    if (signal != production::ChipSignal::Start) {
+      result_->clear();
+      break;
+    }
+    RunNextChip();
+  }
+  detect_->setChecked(false);
   if (leaving_) LeaveNow();
 }
 
@@ -489,7 +593,11 @@ void FrmProduction::reject() {
 }
 
 void FrmProduction::closeEvent(QCloseEvent* event) {
-  if (leaving_) {
+  // The program ending (its main window closed, a stop signal) takes production mode with it,
+  // once the chip stopped at its boundary.
+  const auto* window = qobject_cast<const FrmMain*>(parentWidget());
+  if (!leaving_ && window != nullptr && window->Exiting()) LeaveNow();
+  if (leaving_ && !session_.commandRunning) {
     event->accept();
   } else {
     event->ignore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,17 +30,21 @@ void AddProductionItems(FrmMain& window);
 // the user fills in, to a job file.
 void SaveJobFromWindow(QWidget* parent, app::Session& session);
 // 文件 → 打开作业…: sets up the job's device and image, opens its results store and runs the
-// production view until the operator leaves it.
-void OpenJobInWindow(QWidget* parent, app::Session& session);
-// 文件 → 导出结果…: every chip of a store (asked for, the default offered) to a CSV file.
-void ExportResultsFromWindow(QWidget* parent, app::Session& session);
+// production view until the operator leaves it. `openedStore`, when given, is set to the job's
+// results store once it opened.
+void OpenJobInWindow(QWidget* parent, app::Session& session, std::string* openedStore = nullptr);
+// 文件 → 导出结果…: every chip of `store` (the last job's; asked for when empty, the default
+// offered) to a CSV file, and how many rows went where.
+void ExportResultsFromWindow(QWidget* parent, app::Session& session, std::string store = {});
 
 // The serial settings and store of a job being saved.
 class FrmJob : public QDialog {
   Q_OBJECT
 
  public:
-  FrmJob(const std::string& name, QWidget* parent);
+  // `propose` gives the serial's address for a size until the user types one.
+  FrmJob(const std::string& name, QWidget* parent,
+         std::function<std::uint32_t(int size)> propose = {});
   // The job's serial and results from the fields; an error line when one is not valid.
   std::string Fill(production::Job& job) const;
 
@@ -53,6 +58,7 @@ class FrmJob : public QDialog {
   QLineEdit* step_;
   QLineEdit* last_;
   QLineEdit* results_;
+  bool addressTyped_ = false;
 };
 
 // The operator's view of a job: what runs, the counts, the next number and the last result in
@@ -65,6 +71,8 @@ class FrmProduction : public QDialog {
                 production::ResultsStore& store, QWidget* parent);
 
   void RunNextChip();
+  // 自动检测换片: waits for each chip change and runs the chip, until unchecked.
+  void DetectChips();
   // Asks, and leaves when the operator says yes.
   void Leave();
   // Without asking (tests, and the window's own exit).
@@ -91,6 +99,7 @@ class FrmProduction : public QDialog {
   QLabel* detail_;  // the failing step's text, or why no chip was started
   QPushButton* next_;
   QPushButton* stop_;
+  QCheckBox* detect_;
 };
 
 }  // namespace corvane::gui

@@ -2,23 +2,28 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string_view>
+#include <utility>
 
 #include "app/batch/gang.h"
 #include "app/batch/json_events.h"
 #include "platform/port_map.h"
 #include "platform/qt/qt_settings_store.h"
+#include "production/results_store.h"
+#include "supervisor/station_supervisor.h"
 
 namespace corvane::gui {
 
@@ -53,145 +58,93 @@ void WriteAll(int fd, std::string_view text) {
   }
 }
 
-// One output stream of a station, relayed a whole line at a time under its station's name.
-struct Stream {
-  int fd = -1;
-  int target = STDOUT_FILENO;
-  std::string pending;
-  std::string lastLine;
-  // --json on stdout: each line an object with its station's name in it, not before it.
-  bool json = false;
-
-  void Relay(const std::string& label, std::string_view bytes) {
-    pending.append(bytes);
-    std::size_t start = 0;
-    for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-      Line(label, std::string_view(pending).substr(start, end - start));
-    }
-    pending.erase(0, start);
+// A station's line relayed under its name: --json lines carry the name inside the object.
+void RelayLine(const std::string& label, supervisor::Stream stream, std::string_view line,
+               bool json) {
+  if (stream == supervisor::Stream::Out && json) {
+    if (!line.empty()) WriteAll(STDOUT_FILENO, app::WithStation(line, label) + "\n");
+    return;
   }
-  void Close(const std::string& label) {
-    if (!pending.empty()) Line(label, pending);
-    pending.clear();
-    ::close(fd);
-    fd = -1;
-  }
-  void Line(const std::string& label, std::string_view line) {
-    if (!line.empty()) lastLine = line;
-    if (json) {
-      if (!line.empty()) WriteAll(target, app::WithStation(line, label) + "\n");
-    } else {
-      WriteAll(target, "[" + label + "] " + std::string(line) + "\n");
-    }
-  }
-};
-
-struct Child {
-  app::GangStation station;
-  pid_t pid = -1;
-  Stream out{-1, STDOUT_FILENO, {}, {}, false};
-  Stream err{-1, STDERR_FILENO, {}, {}, false};
-  int status = -1;
-};
-
-std::string ProgramPath() {
-  std::array<char, PATH_MAX> path{};
-  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (length <= 0) return {};
-  return std::string(path.data(), static_cast<std::size_t>(length));
-}
-
-// Its own process group, so that a Ctrl-C on the terminal reaches it once, through the relay.
-bool Start(Child& child, const std::string& program, const std::vector<std::string>& args) {
-  int out[2];
-  int err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return false;
-  if (::pipe2(err, O_CLOEXEC) != 0) {
-    ::close(out[0]);
-    ::close(out[1]);
-    return false;
-  }
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setpgid(0, 0);
-    const int nothing = ::open("/dev/null", O_RDONLY);
-    ::dup2(nothing, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  if (pid < 0) {
-    ::close(out[0]);
-    ::close(err[0]);
-    return false;
-  }
-  child.pid = pid;
-  child.out.fd = out[0];
-  child.err.fd = err[0];
-  return true;
+  WriteAll(stream == supervisor::Stream::Out ? STDOUT_FILENO : STDERR_FILENO,
+           "[" + label + "] " + std::string(line) + "\n");
 }
 
 // The stop signals caught since the last call, each passed on to every station still running.
-int PassOnSignals(std::vector<Child>& children, int stopSignal) {
+int PassOnSignals(supervisor::StationSupervisor& stations, int stopSignal) {
   unsigned char byte = 0;
   while (::read(gSignalPipe[0], &byte, 1) == 1) {
     if (stopSignal == 0) stopSignal = byte;
-    for (const Child& child : children) {
-      if (child.pid > 0 && child.status < 0) ::kill(child.pid, byte);
-    }
+    stations.SignalAll(byte);
   }
   return stopSignal;
 }
 
-// Relays every station's lines until all have closed their output, then waits for each.
-int RelayUntilDone(std::vector<Child>& children) {
+// The gang's own input while it routes chip signals: each whole line starts the stations it
+// names; its end (or q, typed at a terminal) ends every station's input.
+struct Router {
+  bool active = false;
+  bool enter = false;  // q ends the run
+  std::string pending;
+
+  void Take(supervisor::StationSupervisor& stations, const std::vector<app::GangStation>& gang,
+            std::string_view bytes) {
+    pending.append(bytes);
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      const std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      Route(stations, gang, line);
+    }
+  }
+  void Route(supervisor::StationSupervisor& stations, const std::vector<app::GangStation>& gang,
+             const std::string& line) {
+    if (enter && (line == "q" || line == "quit")) {
+      End(stations, gang);
+      return;
+    }
+    std::string error;
+    const auto chosen = app::StationsOfLine(line, gang, error);
+    if (!chosen) {
+      WriteAll(STDERR_FILENO, error + "\n");
+      return;
+    }
+    for (const std::size_t i : *chosen) stations.WriteLine(i, "");
+  }
+  void End(supervisor::StationSupervisor& stations, const std::vector<app::GangStation>& gang) {
+    if (!active) return;
+    if (!pending.empty()) Route(stations, gang, std::exchange(pending, std::string()));
+    active = false;
+    for (std::size_t i = 0; i < stations.Size(); ++i) stations.CloseInput(i);
+  }
+};
+
+// Relays every station's lines until all have ended, routing the gang's input meanwhile.
+int RelayUntilDone(supervisor::StationSupervisor& stations,
+                   const std::vector<app::GangStation>& gang, Router& router) {
   int stopSignal = 0;
   for (;;) {
-    std::vector<pollfd> polled{{gSignalPipe[0], POLLIN, 0}};
-    std::vector<Stream*> streams;
-    for (Child& child : children) {
-      for (Stream* stream : {&child.out, &child.err}) {
-        if (stream->fd < 0) continue;
-        polled.push_back({stream->fd, POLLIN, 0});
-        streams.push_back(stream);
-      }
-    }
-    if (streams.empty()) break;
+    const std::vector<int> fds = stations.OutputFds();
+    if (fds.empty()) break;
+    std::vector<pollfd> polled{{gSignalPipe[0], POLLIN, 0},
+                               {router.active ? STDIN_FILENO : -1, POLLIN, 0}};
+    for (int fd : fds) polled.push_back({fd, POLLIN, 0});
     if (::poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) break;
-    stopSignal = PassOnSignals(children, stopSignal);
-    for (std::size_t i = 0; i < streams.size(); ++i) {
-      if (polled[i + 1].revents == 0) continue;
-      Child& child = *std::find_if(children.begin(), children.end(), [&](const Child& c) {
-        return &c.out == streams[i] || &c.err == streams[i];
-      });
-      std::array<char, 4096> bytes{};
-      const ssize_t count = ::read(streams[i]->fd, bytes.data(), bytes.size());
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) {
-        streams[i]->Close(child.station.label);
-      } else {
-        streams[i]->Relay(child.station.label,
-                          std::string_view(bytes.data(), static_cast<std::size_t>(count)));
+    stopSignal = PassOnSignals(stations, stopSignal);
+    if (stopSignal != 0) router.End(stations, gang);
+    if (router.active && polled[1].revents != 0) {
+      std::array<char, 1024> bytes{};
+      const ssize_t count = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+      if (count > 0) {
+        router.Take(stations, gang,
+                    std::string_view(bytes.data(), static_cast<std::size_t>(count)));
+      } else if (count == 0 || errno != EINTR) {
+        router.End(stations, gang);
       }
     }
-  }
-  for (Child& child : children) {
-    if (child.pid <= 0) continue;
-    int status = 0;
-    while (::waitpid(child.pid, &status, 0) < 0) {
-      if (errno != EINTR) break;
-      stopSignal = PassOnSignals(children, stopSignal);
+    for (std::size_t i = 2; i < polled.size(); ++i) {
+      if (polled[i].revents != 0) stations.Readable(polled[i].fd);
     }
-    child.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   }
-  return PassOnSignals(children, stopSignal);
+  return PassOnSignals(stations, stopSignal);
 }
 
 // The device each station leads to, as the system names it, so that two names of one device
@@ -224,7 +177,8 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
       return app::kBatchUsageError;
     }
   }
-  const std::string program = ProgramPath();
+  const auto started = std::chrono::steady_clock::now();
+  const std::string program = supervisor::ThisProgram();
   if (program.empty()) {
     std::cerr << edition.programName << ": --gang: cannot find this program to start it again\n";
     return app::kBatchFailed;
@@ -233,29 +187,54 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
   for (int number : kStopSignals) SetAction(number, &OnStopSignal);
   SetAction(SIGPIPE, SIG_IGN);
 
-  std::vector<Child> children;
-  for (const app::GangStation& station : options.gang) {
-    children.push_back(Child{station});
-    children.back().out.json = options.json;
-  }
-  for (Child& child : children) {
-    if (!Start(child, program, app::StationArguments(args, child.station, options.simulate))) {
-      child.err.lastLine = "could not start: " + std::string(std::strerror(errno));
-      child.status = app::kBatchFailed;
+  // The stations read the store from here, not from their command lines (see StationArguments).
+  if (options.results) ::setenv(production::kResultsUriVariable, options.results->c_str(), 1);
+  const bool json = options.json;
+  supervisor::StationSupervisor stations({
+      [&stations, json](std::size_t station, supervisor::Stream stream, std::string_view line) {
+        RelayLine(stations.Label(station), stream, line, json);
+      },
+      {},
+  });
+  // A job's chips wait for their signals: the operator's or the handler's lines come to the
+  // gang, which passes each on to the stations it names.
+  const bool terminal = ::isatty(STDIN_FILENO) != 0;
+  const app::InsertMode mode =
+      options.insert.value_or(terminal ? app::InsertMode::Enter : app::InsertMode::Stdin);
+  Router router;
+  router.active = options.job && (options.chips || options.insert) &&
+                  (mode == app::InsertMode::Enter || mode == app::InsertMode::Stdin);
+  router.enter = mode == app::InsertMode::Enter;
+  std::vector<std::string> startErrors(options.gang.size());
+  for (const app::GangStation& station : options.gang) stations.Add(station.label);
+  for (std::size_t i = 0; i < options.gang.size(); ++i) {
+    std::vector<std::string> stationArgs =
+        app::StationArguments(args, options.gang[i], options.simulate);
+    if (router.active) stationArgs = app::WithInsertMode(std::move(stationArgs), "stdin");
+    if (!stations.Start(i, program, stationArgs, router.active)) {
+      startErrors[i] = "could not start: " + std::string(std::strerror(errno));
     }
   }
-  const int stopSignal = RelayUntilDone(children);
+  const int stopSignal = RelayUntilDone(stations, options.gang, router);
   for (int number : kStopSignals) SetAction(number, SIG_DFL);
 
+  const auto statusOf = [&](std::size_t i) {
+    return startErrors[i].empty() ? stations.Status(i) : app::kBatchFailed;
+  };
   std::vector<app::GangOutcome> outcomes;
-  for (const Child& child : children) {
-    outcomes.push_back({child.station.label, child.status, child.out.lastLine, child.err.lastLine});
+  for (std::size_t i = 0; i < stations.Size(); ++i) {
+    outcomes.push_back(
+        {stations.Label(i), statusOf(i), stations.LastLine(i, supervisor::Stream::Out),
+         startErrors[i].empty() ? stations.LastLine(i, supervisor::Stream::Err) : startErrors[i]});
   }
   const int status = app::GangExitStatus(outcomes, stopSignal);
   if (options.json) {
     std::vector<app::StationEnd> ends;
-    for (const Child& child : children) ends.push_back({child.station.label, child.status});
-    std::cout << app::GangFinishedLine(ends, status) << '\n';
+    for (std::size_t i = 0; i < stations.Size(); ++i)
+      ends.push_back({stations.Label(i), statusOf(i)});
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::cout << app::GangFinishedLine(ends, status, elapsed.count()) << '\n';
   } else {
     for (const std::string& line : app::GangSummary(outcomes)) std::cout << line << '\n';
   }

@@ -43,6 +43,13 @@ inline constexpr text::Text kGreetingText = CORVANE_TEXT("gui", "梦想成就未
 inline constexpr text::Text kCommandRefusedText =
     CORVANE_TEXT("gui", "正在执行操作，请等待当前操作结束", "command_refused");
 inline constexpr text::Text kRecentFilesCaption = CORVANE_TEXT("gui", "最近的文件", "recent_files");
+// A close asked for while a command writes to the chip.
+inline constexpr text::Text kExitWhileWritingText = CORVANE_TEXT(
+    "gui",
+    "正在写入芯片。现在退出会使芯片只写入一半（一次性编程的芯片将无法再用）。要停止并退出吗？",
+    "exit_while_writing");
+inline constexpr text::Text kStopAndExitButton = CORVANE_TEXT("gui", "停止并退出", "stop_and_exit");
+inline constexpr text::Text kGoOnWritingButton = CORVANE_TEXT("gui", "继续", "go_on_writing");
 // Marks the title of a run on the built-in emulator.
 inline constexpr text::Text kSimulatedTitleText =
     CORVANE_TEXT("gui", "（仿真）", "simulated_title");
@@ -82,6 +89,27 @@ inline constexpr text::Text kStationPassed = CORVANE_TEXT("gui", "通过", "gang
 inline constexpr text::Text kStationStopped = CORVANE_TEXT("gui", "已停止", "gang_stopped");
 inline constexpr text::Text kStationFailed = CORVANE_TEXT("gui", "失败：%1", "gang_failed");
 inline constexpr text::Text kStationCounts = CORVANE_TEXT("gui", "通过 %1  失败 %2", "gang_counts");
+// A station's running step from its events, with its transfer's percent where it has one.
+inline constexpr text::Text kStationStep = CORVANE_TEXT("gui", "运行中：%1", "gang_step");
+inline constexpr text::Text kStationStepPercent =
+    CORVANE_TEXT("gui", "运行中：%1 %2%", "gang_step_percent");
+// A failed station: its failed step and the failure in the station's own words.
+inline constexpr text::Text kStationFailedIn =
+    CORVANE_TEXT("gui", "失败（%1）：%2", "gang_failed_in");
+// A station's program ended without its summary (killed, crashed).
+inline constexpr text::Text kStationEndedUnexpectedly =
+    CORVANE_TEXT("gui", "工位程序意外结束", "gang_ended_unexpectedly");
+inline constexpr text::Text kGangNothingTicked =
+    CORVANE_TEXT("gui", "请先勾选要开始的工位。", "gang_nothing_ticked");
+inline constexpr text::Text kGangCloseWhileRunning =
+    CORVANE_TEXT("gui", "多机编程正在运行。要停止所有工位并关闭吗？", "gang_close_while_running");
+// Each station's result in the operation log.
+inline constexpr text::Text kGangLogPassed =
+    CORVANE_TEXT("gui", "多机编程 %1：通过", "gang_log_passed");
+inline constexpr text::Text kGangLogFailed =
+    CORVANE_TEXT("gui", "多机编程 %1：%2", "gang_log_failed");
+inline constexpr text::Text kGangLogStopped =
+    CORVANE_TEXT("gui", "多机编程 %1：已停止", "gang_log_stopped");
 
 // Production runs.
 inline constexpr text::Text kJobFilter = CORVANE_TEXT("gui", "作业文件 (*.json)", "job_filter");
@@ -112,6 +140,11 @@ inline constexpr text::Text kSerialNoLimit = CORVANE_TEXT("gui", "不限", "job_
 inline constexpr text::Text kSerialLastCaption =
     CORVANE_TEXT("gui", "最后序列号", "job_serial_last");
 inline constexpr text::Text kResultsStoreCaption = CORVANE_TEXT("gui", "结果库", "results_store");
+// 导出结果 with no job opened in this run: which store, the default offered.
+inline constexpr text::Text kExportWhichStore =
+    CORVANE_TEXT("gui", "要导出哪个结果库？", "export_which_store");
+inline constexpr text::Text kExportedRows =
+    CORVANE_TEXT("gui", "已从结果库 %2 导出 %1 行到 %3", "exported_rows");
 inline constexpr text::Text kSerialBadNumber =
     CORVANE_TEXT("gui", "序列号设置中有无效的数", "job_serial_bad_number");
 inline constexpr text::Text kSerialInvalid =
@@ -142,6 +175,9 @@ inline constexpr text::Text kChipNotStarted =
 inline constexpr text::Text kChipFailed = CORVANE_TEXT("gui", "失败：%1", "production_chip_failed");
 inline constexpr text::Text kSerialChipFailed =
     CORVANE_TEXT("gui", "%1　失败：%2", "production_serial_chip_failed");
+// Production mode starts each chip once the socket was seen empty and then holding a chip.
+inline constexpr text::Text kDetectChipChangeCaption =
+    CORVANE_TEXT("gui", "自动检测换片", "production_detect_chip_change");
 inline constexpr text::Text kChipRunning =
     CORVANE_TEXT("gui", "编程中……", "production_chip_running");
 

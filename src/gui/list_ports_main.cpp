@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/batch/batch.h"
+#include "app/batch/json_events.h"
 #include "app/reports/port_report.h"
 #include "gui/language.h"
 #include "platform/qt/qt_serial_port_finder.h"
@@ -15,10 +16,12 @@ namespace corvane::gui {
 
 int RunListPorts(int argc, char** argv, const app::Edition& edition) {
   // The list is all such a run does: anything else on the line is refused, not ignored.
-  const app::BatchParse parse =
-      app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), edition);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const app::BatchParse parse = app::ParseCommandLine(args, edition);
   if (!parse.options) {
     std::cerr << edition.programName << ": " << parse.error << '\n';
+    if (app::AsksForJson(args))
+      app::JsonEvents::UsageError(std::cout, edition.programName, parse.error);
     return app::kBatchUsageError;
   }
   QCoreApplication application(argc, argv);

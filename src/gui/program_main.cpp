@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/batch/batch.h"
+#include "app/batch/json_events.h"
 #include "gui/batch_main.h"
 #include "gui/language.h"
 #include "gui/list_ports_main.h"
@@ -58,6 +59,9 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
   if (!parse.options) {
     std::cerr << edition.programName << ": " << parse.error << "\n(" << edition.programName
               << " --help lists the options)\n";
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (app::AsksForJson(args))
+      app::JsonEvents::UsageError(std::cout, edition.programName, parse.error);
     return app::kBatchUsageError;
   }
   const bool simulate = parse.options->simulate;
@@ -86,11 +90,11 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
                     WindowMachine{*port, timing.timing(), *settings, beeper, diagnostics,
                                   simulate ? nullptr : &portFinder},
                     simulate);
-  // A logout or a shutdown ends the program as 退出 does: a transfer stops at its boundary
-  // first, and the settings are written.
+  // A logout or a shutdown ends the program as 退出 does, without asking: a transfer stops at
+  // its boundary first, and the settings are written.
   platform::qt::StopSignals stopSignals;
   stopSignals.Watch(&run.session.stop);
-  stopSignals.SetOnSignal([&run] { run.window.close(); });
+  stopSignals.SetOnSignal([&run] { run.window.CloseAtOnce(); });
   const int status = run.Start() ? application.exec() : 0;
   return stopSignals.Caught() != 0 ? 128 + stopSignals.Caught() : status;
 }

@@ -67,8 +67,9 @@ Result SerialLink::ClearReceiveBuffer() {
   if (!commPort_.CommPortReady()) return ReportPortNotReady();
   platform::SerialPort& port = commPort_.port();
   if (owedReplies_ > 0) {
-    DiscardLateReplies();
-  } else if (trusted_ && !FreshOpening() && (!surplus_.empty() || port.BytesAvailable() > 0)) {
+    if (Result dropped = DiscardLateReplies(); !dropped) return dropped;
+  } else if (trusted_ && !FreshOpening() &&
+             (!surplus_.empty() || port.BytesAvailable() > 0 || port.HeldByDriver() > 0)) {
     return ReportUnaskedBytes();
   }
   surplus_.clear();
@@ -114,7 +115,7 @@ Result SerialLink::ReportUnaskedBytes() {
   return Report(FailureKind::StrayReply, Notice::StrayReply);
 }
 
-void SerialLink::DiscardLateReplies() {
+Result SerialLink::DiscardLateReplies() {
   platform::SerialPort& port = commPort_.port();
   const std::int64_t start = timing_.clock.NowMs();
   std::vector<std::uint8_t> pending = std::move(surplus_);
@@ -123,14 +124,23 @@ void SerialLink::DiscardLateReplies() {
   // A stop ends the wait; the replies still owed are then awaited by the next clear.
   while (commPort_.CommPortReady() && timing_.clock.NowMs() - start < kBusyLimitMs &&
          !StopRequested()) {
-    const int quietMs = seen < owedReplies_ ? headerWaitMs_ : kSettledQuietMs;
+    const int quietMs = seen < owedReplies_ ? owedWaitMs_ : kSettledQuietMs;
     if (WaitForBytes(1, quietMs) == 0) break;
     const auto bytes = port.Read(port.BytesAvailable());
     pending.insert(pending.end(), bytes.begin(), bytes.end());
     seen += DropWholeReplies(pending, owedLength_);
   }
   timing_.timer.Stop();
-  owedReplies_ = StopRequested() ? std::max(owedReplies_ - seen, 0) : 0;
+  if (StopRequested()) {
+    owedReplies_ = std::max(owedReplies_ - seen, 0);
+    return {};
+  }
+  // A reply has no address: one more than was owed, or a part of one, cannot be placed.
+  const bool unplaced = seen > owedReplies_ || !pending.empty();
+  doubtful_ = seen < owedReplies_;
+  owedReplies_ = 0;
+  if (unplaced) return ReportUnaskedBytes();
+  return {};
 }
 
 std::size_t SerialLink::WaitForBytes(std::size_t count, int waitMs) {
@@ -224,6 +234,8 @@ Result SerialLink::ReceiveReply(std::uint8_t n) {
   heard_ = false;
   stoppingShown_ = false;
   exchangedOpening_ = commPort_.Openings();
+  const std::int64_t askedAtMs = timing_.clock.NowMs();
+  const bool doubtful = std::exchange(doubtful_, false);
   // A request is owed its reply until some of it comes (a short one was answered), or until its
   // whole wait has been sat out after a stop: the programmer's own time is over by then.
   auto answered = [this](bool replied) {
@@ -247,9 +259,20 @@ Result SerialLink::ReceiveReply(std::uint8_t n) {
   // Each request not answered here may still be answered, late, into the next exchange.
   owedReplies_ = owed;
   owedLength_ = n;
+  // Taken after resend requests, the reply may answer the first of them: the others' replies
+  // then come as late as it did, one behind the other.
+  const std::int64_t tookMs = timing_.clock.NowMs() - askedAtMs;
+  owedWaitMs_ =
+      replied ? static_cast<int>(std::min<std::int64_t>(tookMs, ReplyWaitMs())) + kOwedReplySlackMs
+              : headerWaitMs_;
   if (replied) {
     Result checked = CheckReplyFrame();
     trusted_ = checked && owed == 0;
+    if (!checked || !doubtful || owed > 0) return checked;
+    // A reply given up on may have been taken for this one, with this one's own behind it.
+    const bool followed = !surplus_.empty() || WaitForBytes(1, kSettledQuietMs) > 0;
+    timing_.timer.Stop();
+    if (followed) return ReportUnaskedBytes();
     return checked;
   }
   // A port that went away during a wait (its adapter pulled) is said so, not resent into.

@@ -27,6 +27,9 @@ inline constexpr int kSettledQuietMs = 100;
 // After a command's last exchange the line is watched this long for a reply nobody asked for:
 // enough for the next byte of a reply already on its way, far short of a reply wait.
 inline constexpr int kQuietCheckMs = 10;
+// A reply's twins may come as late as it did, a little more for the programmer's turnaround and
+// the line's jitter.
+inline constexpr int kOwedReplySlackMs = 500;
 
 // The busy spinner's characters, shown in turn for successive busy frames.
 inline constexpr std::array<const char*, 4> kSpinnerCharacters{"|", "/", "-", "\\"};
@@ -43,10 +46,12 @@ class SerialLink {
   // Writes SendFrame cells 0 to SendLength-1 in one write.
   Result SendCommand();
   // Discards whatever the line holds, the driver's buffer included. After an exchange that left
-  // replies owed (it needed a resend, or gave up), first waits until they have come or the line
-  // has been quiet for one header wait, so that no late reply is taken for the next one; a stop
-  // ends that wait, the replies still owed. A stray reply when bytes came after a trusted reply
-  // although none was owed; port not ready when it is not.
+  // replies owed, first waits for each of them and drops it, so that no late reply is taken for
+  // the next one: after a reply that came only after resend requests, each owed reply is given
+  // as long as that reply took (the reply wait at most) and kOwedReplySlackMs; after a time-out,
+  // one header wait of quiet. A stop ends that wait, the replies still owed. A stray reply when
+  // bytes came after a trusted reply although none was owed, or more replies or parts of one
+  // came than were owed; port not ready when it is not.
   Result ClearReceiveBuffer();
   // After a command's last exchange: success when the line stays quiet for kQuietCheckMs; else a
   // stray reply. Nothing to check after an exchange that failed.
@@ -57,7 +62,9 @@ class SerialLink {
   // kQuietCheckMs, so that the reply taken was one an earlier, stopped run left owed and the
   // answer to this request came behind it. The line is then drained until it falls quiet.
   bool TookAnEarlierRunsReply();
-  // A complete reply of n bytes (6 to 149) that passed CheckReplyFrame is in ReplyBuff.
+  // A complete reply of n bytes (6 to 149) that passed CheckReplyFrame is in ReplyBuff. When
+  // the last clear gave up on replies still owed, the reply must be followed by
+  // kSettledQuietMs of quiet: a reply behind it means the one taken was a late one, a stray reply.
   Result ReceiveReply(std::uint8_t n);
   // A complete reply other than a busy frame has arrived; busy frames turn the spinner. Gives up
   // once busy frames alone have come for kBusyLimitMs, and at the first busy frame after a stop.
@@ -80,6 +87,8 @@ class SerialLink {
   // the wait.
   void SetStopRequest(const platform::StopRequest& stop) { stop_ = &stop; }
   int HeaderWaitMs() const { return headerWaitMs_; }
+  // The longest a request's reply is waited for, its resend requests included.
+  int ReplyWaitMs() const { return headerWaitMs_ * (1 + kResendRequests); }
   // Replies the programmer may still send for requests of the last exchange: those that got
   // no answer at all (a short body is an answer).
   int OwedReplies() const { return owedReplies_; }
@@ -97,8 +106,9 @@ class SerialLink {
   std::size_t WaitForBytes(std::size_t count, int waitMs);
   Result ReportPortNotReady();
   Result Report(FailureKind kind, Notice notice);
-  // Reads and drops the replies still owed, until they are all in or the line falls quiet.
-  void DiscardLateReplies();
+  // Reads and drops the replies still owed, until they are all in or their wait is over. A stray
+  // reply when more came than were owed, or part of one.
+  Result DiscardLateReplies();
   bool StopRequested() const { return stop_ != nullptr && stop_->Requested(); }
   // Reports bytes nobody asked for and drops them.
   Result ReportUnaskedBytes();
@@ -110,6 +120,10 @@ class SerialLink {
   int headerWaitMs_;
   int owedReplies_ = 0;
   std::uint8_t owedLength_ = 0;
+  // How long each owed reply is waited for, from the last bytes heard.
+  int owedWaitMs_ = 0;
+  // The last clear gave up on owed replies: one may still come ahead of the next answer.
+  bool doubtful_ = false;
   bool busyTooLong_ = false;
   bool stoppedWhileBusy_ = false;  // the last wait ended on a busy frame after a stop
   // Bytes read after the last reply's end, dropped from the reply but not yet accounted for.

@@ -34,6 +34,9 @@ class SerialPort {
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   virtual std::size_t BytesAvailable() = 0;
+  // Bytes the driver has received that BytesAvailable does not count yet (they reach the port's
+  // own buffer at the next turn of the event loop): what a quiet-line check must see too.
+  virtual std::size_t HeldByDriver() { return 0; }
   // Up to `maxBytes` of what has arrived.
   virtual std::vector<std::uint8_t> Read(std::size_t maxBytes) = 0;
   virtual bool Write(std::span<const std::uint8_t> bytes) = 0;

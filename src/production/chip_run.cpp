@@ -9,11 +9,17 @@
 #include <utility>
 
 #include "app/batch/batch.h"
+#include "app/commands/auto_sequence.h"
 #include "app/commands/commands.h"
 #include "app/commands/device_commands.h"
 #include "app/reports/buffer_report.h"
 #include "app/reports/failure_report.h"
+#include "app/session/edition.h"
 #include "app/session/session.h"
+#include "data/file_formats.h"
+#include "data/program_file.h"
+#include "devices/catalogue.h"
+#include "platform/timing.h"
 #include "production/production_texts.h"
 #include "text/text.h"
 
@@ -95,19 +101,102 @@ std::string StationOf(const app::Session& session) {
   return std::string(host) + ":" + session.commPort.PathOf(session.commPort.CurrentCommPort());
 }
 
+std::string CheckDevice(const Job& job, const app::Edition& edition) {
+  const devices::DeviceTable table = edition.buildDeviceTable();
+  if (devices::FindDeviceByName(table, job.device) != nullptr) return {};
+  return text::Format(kUnknownDeviceText, {job.device, edition.programName});
+}
+
 std::string CheckSteps(const Job& job, const app::Edition& edition) {
+  // Batch mode refuses --no-... beside a job: its auto runs every step.
+  return CheckSteps(job, edition, app::AutoExecOptions{});
+}
+
+std::string CheckSteps(const Job& job, const app::Edition& edition,
+                       const app::AutoExecOptions& automatic) {
+  bool autoPrograms = false;
+  bool autoVerifies = false;
+  for (const app::AutoStep& step : app::StepsOf(edition.autoSequence).steps) {
+    const bool on = step.option == nullptr || automatic.*step.option;
+    if (step.kind == app::AutoStepKind::Program) autoPrograms = on;
+    // A verify before the program proves nothing of what it wrote.
+    if (step.kind == app::AutoStepKind::Verify) autoVerifies = on && autoPrograms;
+  }
+  // The last step that wrote the chip and is not yet proven by a later one.
+  std::string unproven;
   for (const std::string& step : job.steps) {
+    // It would replace the image with whatever the chip holds: a later verify passes any chip.
+    if (step == "read") return text::Tr(kReadStepText);
     if (StepRow(step, edition) == nullptr) return text::Format(kBadStepText, {step});
+    if (step == "program" || (step == "auto" && autoPrograms && !autoVerifies)) {
+      unproven = step;
+    } else if (step == "verify" || step == "compare" || (step == "auto" && autoVerifies)) {
+      unproven.clear();
+    }
+  }
+  if (!unproven.empty()) return text::Format(kUnprovenStepText, {unproven});
+  return {};
+}
+
+std::string CheckImageFile(const Job& job, const app::Edition& edition) {
+  const std::filesystem::path image = job.ImagePath();
+  const data::InputFileState state = data::InputFileStateOf(image.string());
+  // A missing or unreadable image is CheckImage's to tell.
+  if (state == data::InputFileState::Missing) return {};
+  if (state != data::InputFileState::Regular) {
+    return text::Format(kImageNotAFileText, {image.string()});
+  }
+  const devices::DeviceTable table = edition.buildDeviceTable();
+  const devices::DeviceRecord* device = devices::FindDeviceByName(table, job.device);
+  if (device == nullptr) return CheckDevice(job, edition);
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(image, error);
+  if (error) return {};
+  const auto capacity = static_cast<std::uintmax_t>(device->Capacity);
+  const data::FileFormat* format = data::FormatByName(image.string());
+  const bool binary = format != nullptr && format->id == data::FileFormatId::Binary;
+  // A text image spells each byte in two digits among its records' addresses and checksums; a
+  // record of one byte a line takes some fifteen characters, so 32 bounds any sensible one.
+  constexpr std::uintmax_t kTextPerByte = 32;
+  const std::uintmax_t largest = binary ? capacity : capacity * kTextPerByte;
+  if (size > largest) {
+    return text::Format(kImageTooLargeText, {image.string(), std::to_string(size), job.device,
+                                             std::to_string(largest)});
   }
   return {};
 }
 
 std::string CheckImage(const Job& job) {
   const std::filesystem::path image = job.ImagePath();
+  // A FIFO would be waited on and a device read for ever: only a regular file is opened.
+  switch (data::InputFileStateOf(image.string())) {
+    case data::InputFileState::Regular:
+      break;
+    case data::InputFileState::Missing:
+      return text::Format(kImageUnreadableText, {image.string()});
+    case data::InputFileState::Folder:
+    case data::InputFileState::Special:
+      return text::Format(kImageNotAFileText, {image.string()});
+  }
   const auto crc = FileCrc32(image);
   if (!crc) return text::Format(kImageUnreadableText, {image.string()});
   if (*crc != job.imageCrc32) {
     return text::Format(kImageChangedText, {Crc32Text(job.imageCrc32), Crc32Text(*crc)});
+  }
+  return {};
+}
+
+std::string CheckSerialField(const Job& job, const data::DataBuff& image) {
+  if (!job.serial || job.serial->overwrite) return {};
+  const std::uint64_t from = job.serial->address;
+  const std::uint64_t to = std::min<std::uint64_t>(from + job.serial->size, image.size());
+  for (std::uint64_t address = from; address < to; ++address) {
+    if (image[static_cast<std::size_t>(address)] == 0xFF) continue;
+    char where[16];
+    std::snprintf(where, sizeof where, "0x%04llX", static_cast<unsigned long long>(address));
+    char value[8];
+    std::snprintf(value, sizeof value, "0x%02X", image[static_cast<std::size_t>(address)]);
+    return text::Format(kSerialOverImageText, {where, value});
   }
   return {};
 }
@@ -138,13 +227,15 @@ std::string ChipRunner::Check() const {
       devices::FindDeviceByIndex(session_.deviceTable, session_.device.SelectedDeviceIndex);
   const std::string current = device != nullptr ? device->DeviceName : std::string();
   if (current != job_.device) return text::Format(kWrongDeviceText, {job_.device, current});
-  if (std::string error = CheckSteps(job_, session_.edition); !error.empty()) return error;
+  if (std::string error = CheckSteps(job_, session_.edition, session_.autoExec); !error.empty()) {
+    return error;
+  }
   if (std::string error = CheckImage(job_); !error.empty()) return error;
   if (job_.serial && static_cast<std::uint64_t>(job_.serial->address) + job_.serial->size >
                          static_cast<std::uint64_t>(session_.device.DeviceCapacity)) {
     return text::Tr(kSerialOutsideText);
   }
-  return {};
+  return CheckSerialField(job_, session_.buffer);
 }
 
 std::optional<std::uint64_t> ChipRunner::NextSerial(std::string& error) {
@@ -160,7 +251,7 @@ ChipOutcome ChipRunner::Refuse(std::string message) const {
 
 ChipOutcome ChipRunner::RunNextChip() {
   const std::string started = now();
-  ChipStart start;
+  ChipStart start = trace;
   start.station = station_;
   start.device = job_.device;
   start.imageCrc32 = crcText_;
@@ -176,6 +267,8 @@ ChipOutcome ChipRunner::RunNextChip() {
   }
   ChipOutcome outcome;
   outcome.serial = reservation.serial;
+  outcome.start = start;
+  chipStarted(*reservation.serial);
 
   chipImage_ = session_.buffer;
   if (job_.serial) {
@@ -205,15 +298,17 @@ ChipRunner::StepsRun ChipRunner::RunSteps() {
       return run;
     }
     const app::CommandRow* word = StepRow(step, session_.edition);
+    if (session_.innerStepStarted) session_.innerStepStarted(step);
     // Check() refused a job whose steps are not all words.
     const link::Result result = word != nullptr ? app::RunBatchWord(session_, *word, 0)
                                                 : link::Result(link::FailureKind::Other);
+    if (session_.innerStepEnded) session_.innerStepEnded(static_cast<bool>(result));
     if (!result) {
       run.failure = result.failure();
       run.failedStep = step;
       return run;
     }
-    if (word->writesTheChip) run.provenCrc32.reset();
+    if (word->writesTheData) run.provenCrc32.reset();
     if (app::ProvesTheChip(session_, *word)) run.provenCrc32 = app::DeviceChecksum(session_).crc32;
   }
   return run;
@@ -251,7 +346,17 @@ ChipOutcome ChipRunner::Finish(ChipOutcome outcome, const StepsRun& run) {
                   : session_.device.SignatureChecked ? session_.device.ExpectedSignature
                                                      : std::string();
   if (passed && run.provenCrc32) end.chipCrc32 = Crc32Text(*run.provenCrc32);
-  if (std::string error = store_.Record(job_.name, *outcome.serial, end); !error.empty()) {
+  outcome.end = end;
+  std::string error = store_.Record(job_.name, *outcome.serial, end);
+  // A store held for a moment by another station's write gets a few more tries, a short wait
+  // apart, before the chip is reported unrecorded.
+  constexpr int kRecordRetries = 3;
+  constexpr int kRecordRetryMs = 200;
+  for (int retry = 0; !error.empty() && retry < kRecordRetries; ++retry) {
+    platform::DelayMs(session_.machine.timing, kRecordRetryMs);
+    error = store_.Record(job_.name, *outcome.serial, end);
+  }
+  if (!error.empty()) {
     outcome.storeError = text::Format(kNotRecordedText, {store_.Name() + ": " + error});
   }
   return outcome;

@@ -14,6 +14,7 @@
 namespace corvane::app {
 class Session;
 struct Edition;
+struct AutoExecOptions;
 }  // namespace corvane::app
 
 namespace corvane::production {
@@ -35,6 +36,9 @@ struct ChipOutcome {
   link::Failure failure;   // what ended the chip; none when it passed or never started
   std::string message;     // the failure's words in the run's language, or why nothing ran
   std::string storeError;  // the outcome could not be recorded (the row stays reserved)
+  // What the chip's row was given.
+  ChipStart start;
+  ChipEnd end;
 };
 
 // The status a batch run ends with after `outcome`: the chip's failure's, or the station's fault
@@ -66,6 +70,11 @@ class ChipRunner {
   // The catalogue's words in the record's language (the job's, the same for every station);
   // empty: the sources, Simplified Chinese.
   text::Translator recordLanguage;
+  // What every chip's row says of how it was made: the job file's hash, the program and its
+  // version, the operator, whether the chips are simulated. The rest is filled per chip.
+  ChipStart trace;
+  // Told once a chip has its number, before any of its steps runs.
+  std::function<void(std::uint64_t serial)> chipStarted = [](std::uint64_t) {};
 
  private:
   ChipOutcome Refuse(std::string message) const;
@@ -94,9 +103,20 @@ std::string StationOf(const app::Session& session);
 // The current time as 2026-01-31T12:00:00.123Z.
 std::string UtcNow();
 
-// The steps a job may name: the command words that take no count and are the edition's.
+// The job's device is one of this program's.
+std::string CheckDevice(const Job& job, const app::Edition& edition);
+// The steps a job may name: the command words that take no count and are the edition's, but
+// read; and what the last programming step wrote is proven by a later step. `automatic` says
+// what an auto step runs (in batch mode with a job: every step).
 std::string CheckSteps(const Job& job, const app::Edition& edition);
-// The image file is still the one the job was saved with.
+std::string CheckSteps(const Job& job, const app::Edition& edition,
+                       const app::AutoExecOptions& automatic);
+// The image is a regular file (never a folder, a FIFO or a device, which are not read) and holds
+// no more than the job's device takes. Call after CheckDevice.
+std::string CheckImageFile(const Job& job, const app::Edition& edition);
+// The image file is a regular file and still the one the job was saved with.
 std::string CheckImage(const Job& job);
+// A serial field covers only bytes of `image` that are 0xFF, unless the job says it overwrites.
+std::string CheckSerialField(const Job& job, const data::DataBuff& image);
 
 }  // namespace corvane::production

@@ -1,11 +1,15 @@
 #include "production/job.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <span>
 #include <sstream>
 
 #include "data/checksum.h"
@@ -42,20 +46,9 @@ std::optional<std::uint64_t> NumberOf(const json& value) {
   return number;
 }
 
-// Reads `key` of `object` when present; false (with `error` set) when it is not a number.
-bool ReadNumber(const json& object, const char* key, std::uint64_t& into, std::string& error) {
-  if (!object.contains(key)) return true;
-  const auto number = NumberOf(object.at(key));
-  if (!number) {
-    error = std::string(key) + " is not a number (e.g. 4096 or \"0x1000\")";
-    return false;
-  }
-  into = *number;
-  return true;
-}
-
 JobRead Refuse(std::string error) {
-  return JobRead{std::nullopt, std::move(error)};
+  std::string reason = error;
+  return JobRead{std::nullopt, std::move(error), std::move(reason)};
 }
 
 std::string HexText(std::uint64_t value) {
@@ -64,67 +57,211 @@ std::string HexText(std::uint64_t value) {
   return text;
 }
 
-std::optional<SerialSettings> ParseSerial(const json& object, std::string& error) {
-  if (!object.is_object()) {
-    error = "serial is not an object";
-    return std::nullopt;
-  }
-  SerialSettings serial;
-  std::uint64_t address = 0;
-  std::uint64_t size = static_cast<std::uint64_t>(serial.size);
-  std::uint64_t last = 0;
-  if (!object.contains("address")) {
-    error = "serial needs an address";
-    return std::nullopt;
-  }
-  if (!ReadNumber(object, "address", address, error) || !ReadNumber(object, "size", size, error) ||
-      !ReadNumber(object, "start", serial.start, error) ||
-      !ReadNumber(object, "step", serial.step, error) || !ReadNumber(object, "last", last, error)) {
-    return std::nullopt;
-  }
-  if (address > 0xFFFFFFFFu) {
-    error = "serial address is too large";
-    return std::nullopt;
-  }
-  serial.address = static_cast<std::uint32_t>(address);
-  if (size < kSmallestSerialSize || size > kLargestSerialSize) {
-    error = "serial size is 1 to 8 bytes";
-    return std::nullopt;
-  }
-  serial.size = static_cast<int>(size);
-  if (object.contains("format")) {
-    const json& name = object.at("format");
-    const auto format =
-        name.is_string() ? SerialFormatNamed(name.get<std::string>()) : std::nullopt;
-    if (!format) {
-      error = "serial format is binary-le, binary-be, bcd or ascii";
-      return std::nullopt;
-    }
-    serial.format = *format;
-  }
-  if (serial.step == 0) {
-    error = "serial step is 0: every chip would get the same number";
-    return std::nullopt;
-  }
-  const std::uint64_t largest = LargestSerial(serial.format, serial.size);
-  if (object.contains("last")) serial.last = last;
-  if (serial.start > largest || (serial.last && *serial.last > largest)) {
-    error = "serial numbers above " + std::to_string(largest) + " do not fit " +
-            std::to_string(serial.size) + " bytes of " + std::string(NameOf(serial.format));
-    return std::nullopt;
-  }
-  // The stores keep numbers in signed 64-bit columns.
-  constexpr std::uint64_t kStorable = std::numeric_limits<std::int64_t>::max() - 1;
-  if (serial.start > kStorable || (serial.last && *serial.last > kStorable)) {
-    error = "serial numbers above " + std::to_string(kStorable) + " cannot be stored";
-    return std::nullopt;
-  }
-  if (serial.last && *serial.last < serial.start) {
-    error = "serial last is below start";
-    return std::nullopt;
-  }
-  return serial;
+// The keys a job knows; any other is a misspelling that would run something else than it says.
+constexpr std::string_view kJobKeys[] = {"name",      "device", "image",  "imageCrc32", "steps",
+                                         "lockLevel", "sparse", "serial", "results", "language"};
+constexpr std::string_view kSerialKeys[] = {"address", "size", "format",   "start",
+                                            "step",    "last", "overwrite"};
+
+std::string KeyList(std::span<const std::string_view> keys) {
+  std::string list;
+  for (const std::string_view key : keys) list += (list.empty() ? "" : ", ") + std::string(key);
+  return list;
 }
+
+// A character pointer that counts the line feeds it steps over, so that the parser's events
+// can be placed on their lines.
+class LineCountingIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  LineCountingIterator(const char* at, std::size_t* lineFeeds) : at_(at), lineFeeds_(lineFeeds) {}
+  reference operator*() const { return *at_; }
+  LineCountingIterator& operator++() {
+    if (*at_ == '\n') ++*lineFeeds_;
+    ++at_;
+    return *this;
+  }
+  LineCountingIterator operator++(int) {
+    LineCountingIterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const LineCountingIterator& other) const { return at_ == other.at_; }
+
+ private:
+  const char* at_;
+  std::size_t* lineFeeds_;
+};
+
+// What the tree of a parsed text forgets: the line of each key (as "serial.size" below the top)
+// and the first key an object holds twice.
+class KeyLines : public nlohmann::json_sax<json> {
+ public:
+  explicit KeyLines(const std::size_t& lineFeeds) : lineFeeds_(lineFeeds) {}
+
+  std::map<std::string, std::size_t> lines;
+  std::string repeated;  // the path of the first key given twice
+  std::size_t repeatedLine = 0;
+  std::string syntaxError;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    containers_.push_back(Container{PrefixBelow(), {}, {}});
+    return true;
+  }
+  bool key(string_t& key) override {
+    Container& container = containers_.back();
+    container.lastKey = key;
+    const std::string path = container.prefix + key;
+    const std::size_t line = lineFeeds_ + 1;
+    if (!container.keys.insert(key).second && repeated.empty()) {
+      repeated = path;
+      repeatedLine = line;
+    }
+    lines.emplace(path, line);
+    return true;
+  }
+  bool end_object() override {
+    containers_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    containers_.push_back(Container{PrefixBelow(), {}, {}});
+    return true;
+  }
+  bool end_array() override {
+    containers_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& error) override {
+    syntaxError = error.what();
+    return false;
+  }
+
+ private:
+  struct Container {
+    std::string prefix;
+    std::set<std::string> keys;
+    std::string lastKey;
+  };
+  std::string PrefixBelow() const {
+    if (containers_.empty()) return {};
+    return containers_.back().prefix + containers_.back().lastKey + ".";
+  }
+
+  const std::size_t& lineFeeds_;
+  std::vector<Container> containers_;
+};
+
+// One job text's reading: every refusal names the key and, where it is written, its line.
+class JobReader {
+ public:
+  explicit JobReader(const KeyLines& keys) : keys_(keys) {}
+
+  JobRead Fail(const std::string& path, const std::string& error) const {
+    const auto line = keys_.lines.find(path);
+    if (line == keys_.lines.end()) return Refuse(error);
+    return JobRead{std::nullopt, "line " + std::to_string(line->second) + ": " + error, error};
+  }
+
+  // The first key of `object` that is not one of `known`, as a refusal; none when all are.
+  std::optional<JobRead> Unknown(const json& object, const std::string& prefix,
+                                 std::span<const std::string_view> known,
+                                 const std::string& whose) const {
+    for (const auto& [key, value] : object.items()) {
+      if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+      return Fail(prefix + key, "unknown key \"" + prefix + key + "\" (" + whose + " keys are " +
+                                    KeyList(known) + ")");
+    }
+    return std::nullopt;
+  }
+
+  // Reads `key` of `object` when present; a refusal when it is not a number.
+  std::optional<JobRead> Number(const json& object, const std::string& prefix, const char* key,
+                                std::uint64_t& into) const {
+    if (!object.contains(key)) return std::nullopt;
+    const auto number = NumberOf(object.at(key));
+    if (!number) {
+      return Fail(prefix + key, std::string(key) + " is not a number (e.g. 4096 or \"0x1000\")");
+    }
+    into = *number;
+    return std::nullopt;
+  }
+
+  std::optional<JobRead> Serial(const json& object, SerialSettings& serial) const {
+    if (!object.is_object()) return Fail("serial", "serial is not an object");
+    if (auto unknown = Unknown(object, "serial.", kSerialKeys, "serial's")) return unknown;
+    std::uint64_t address = 0;
+    std::uint64_t size = static_cast<std::uint64_t>(serial.size);
+    std::uint64_t last = 0;
+    if (!object.contains("address")) return Fail("serial", "serial needs an address");
+    for (const auto& [key, into] : {std::pair<const char*, std::uint64_t*>{"address", &address},
+                                    {"size", &size},
+                                    {"start", &serial.start},
+                                    {"step", &serial.step},
+                                    {"last", &last}}) {
+      if (auto refused = Number(object, "serial.", key, *into)) return refused;
+    }
+    if (address > 0xFFFFFFFFu) return Fail("serial.address", "serial address is too large");
+    serial.address = static_cast<std::uint32_t>(address);
+    if (size < kSmallestSerialSize || size > kLargestSerialSize) {
+      return Fail("serial.size", "serial size is 1 to 8 bytes");
+    }
+    serial.size = static_cast<int>(size);
+    if (object.contains("format")) {
+      const json& name = object.at("format");
+      const auto format =
+          name.is_string() ? SerialFormatNamed(name.get<std::string>()) : std::nullopt;
+      if (!format) {
+        return Fail("serial.format", "serial format is binary-le, binary-be, bcd or ascii");
+      }
+      serial.format = *format;
+    }
+    if (object.contains("overwrite")) {
+      if (!object.at("overwrite").is_boolean()) {
+        return Fail("serial.overwrite", "serial overwrite is true or false");
+      }
+      serial.overwrite = object.at("overwrite").get<bool>();
+    }
+    if (serial.step == 0) {
+      return Fail("serial.step", "serial step is 0: every chip would get the same number");
+    }
+    const std::uint64_t largest = LargestSerial(serial.format, serial.size);
+    if (object.contains("last")) serial.last = last;
+    const std::string beyond =
+        serial.last && *serial.last > largest ? "serial.last" : "serial.start";
+    if (serial.start > largest || (serial.last && *serial.last > largest)) {
+      return Fail(beyond, "serial numbers above " + std::to_string(largest) + " do not fit " +
+                              std::to_string(serial.size) + " bytes of " +
+                              std::string(NameOf(serial.format)));
+    }
+    // The stores keep numbers in signed 64-bit columns.
+    constexpr std::uint64_t kStorable = std::numeric_limits<std::int64_t>::max() - 1;
+    if (serial.start > kStorable || (serial.last && *serial.last > kStorable)) {
+      return Fail(beyond,
+                  "serial numbers above " + std::to_string(kStorable) + " cannot be stored");
+    }
+    if (serial.last && *serial.last < serial.start) {
+      return Fail("serial.last", "serial last is below start");
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const KeyLines& keys_;
+};
 
 }  // namespace
 
@@ -151,58 +288,77 @@ std::string AnchoredStoreUri(const std::string& uri, const std::filesystem::path
 }
 
 JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
+  std::size_t lineFeeds = 0;
+  KeyLines keys(lineFeeds);
+  json::sax_parse(LineCountingIterator(text.data(), &lineFeeds),
+                  LineCountingIterator(text.data() + text.size(), &lineFeeds), &keys);
+  if (!keys.syntaxError.empty()) {
+    return Refuse("not JSON (line " + std::to_string(lineFeeds + 1) + ")");
+  }
+  if (!keys.repeated.empty()) {
+    return Refuse("line " + std::to_string(keys.repeatedLine) + ": \"" + keys.repeated +
+                  "\" is given twice (first on line " +
+                  std::to_string(keys.lines.at(keys.repeated)) + ")");
+  }
   const json root = json::parse(text, nullptr, false);
   if (root.is_discarded()) return Refuse("not JSON");
   if (!root.is_object()) return Refuse("not a JSON object");
+  const JobReader reader(keys);
+  if (auto unknown = reader.Unknown(root, "", kJobKeys, "a job's")) return *unknown;
   Job job;
   job.folder = folder;
-  std::string error;
+  std::optional<JobRead> refused;
   const auto textOf = [&](const char* key, std::string& into, bool required) {
     if (!root.contains(key)) {
-      if (required) error = std::string("the job needs ") + key;
+      if (required) refused = Refuse(std::string("the job needs ") + key);
       return !required;
     }
     if (!root.at(key).is_string() || root.at(key).get<std::string>().empty()) {
-      error = std::string(key) + " is not a non-empty text";
+      refused = reader.Fail(key, std::string(key) + " is not a non-empty text");
       return false;
     }
     into = root.at(key).get<std::string>();
     return true;
   };
   std::string crc;
-  if (!textOf("name", job.name, false) || !textOf("device", job.device, true) ||
+  // The name keys the line's numbers: one taken from the file's name would start again at 1
+  // once the file is copied or renamed.
+  if (!textOf("name", job.name, true) || !textOf("device", job.device, true) ||
       !textOf("image", job.image, true) || !textOf("imageCrc32", crc, true) ||
       !textOf("results", job.results, false) || !textOf("language", job.language, false)) {
-    return Refuse(error);
+    return *refused;
   }
-  if (!app::LanguageNamed(job.language)) return Refuse("language is \"zh_CN\" or \"en\"");
+  if (!app::LanguageNamed(job.language)) return reader.Fail("language", "language is \"zh_CN\" or \"en\"");
   std::uint32_t crcValue = 0;
   const auto [end, parseError] = std::from_chars(crc.data(), crc.data() + crc.size(), crcValue, 16);
   if (crc.size() != 8 || parseError != std::errc() || end != crc.data() + crc.size()) {
-    return Refuse("imageCrc32 is not eight hex digits");
+    return reader.Fail("imageCrc32", "imageCrc32 is not eight hex digits");
   }
   job.imageCrc32 = crcValue;
   if (!root.contains("steps") || !root.at("steps").is_array() || root.at("steps").empty()) {
-    return Refuse("the job needs steps, a list of command words");
+    return reader.Fail("steps", "the job needs steps, a list of command words");
   }
   for (const json& step : root.at("steps")) {
-    if (!step.is_string()) return Refuse("steps holds something that is not a command word");
+    if (!step.is_string()) {
+      return reader.Fail("steps", "steps holds something that is not a command word");
+    }
     job.steps.push_back(step.get<std::string>());
   }
   if (root.contains("lockLevel")) {
     const auto level = NumberOf(root.at("lockLevel"));
-    if (!level || *level > 3) return Refuse("lockLevel is 0 to 3");
+    if (!level || *level > 3) return reader.Fail("lockLevel", "lockLevel is 0 to 3");
     job.lockLevel = static_cast<int>(*level);
   }
   if (root.contains("sparse")) {
-    if (!root.at("sparse").is_boolean()) return Refuse("sparse is true or false");
+    if (!root.at("sparse").is_boolean()) return reader.Fail("sparse", "sparse is true or false");
     job.sparse = root.at("sparse").get<bool>();
   }
   if (root.contains("serial")) {
-    job.serial = ParseSerial(root.at("serial"), error);
-    if (!job.serial) return Refuse(error);
+    SerialSettings serial;
+    if (auto refusal = reader.Serial(root.at("serial"), serial)) return *refusal;
+    job.serial = serial;
   }
-  return JobRead{std::move(job), {}};
+  return JobRead{std::move(job), {}, {}};
 }
 
 app::Language RecordLanguageOf(const Job& job) {
@@ -214,9 +370,7 @@ JobRead ReadJob(const std::filesystem::path& path) {
   if (!in) return Refuse("cannot read it");
   std::ostringstream text;
   text << in.rdbuf();
-  JobRead read = ParseJob(text.str(), path.parent_path());
-  if (read.job && read.job->name.empty()) read.job->name = path.stem().string();
-  return read;
+  return ParseJob(text.str(), path.parent_path());
 }
 
 std::string JobText(const Job& job) {
@@ -237,6 +391,7 @@ std::string JobText(const Job& job) {
     object["start"] = serial.start;
     object["step"] = serial.step;
     if (serial.last) object["last"] = *serial.last;
+    if (serial.overwrite) object["overwrite"] = true;
     root["serial"] = object;
   }
   if (!job.results.empty()) root["results"] = job.results;

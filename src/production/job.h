@@ -20,11 +20,12 @@ struct SerialSettings {
   std::uint64_t start = 1;
   std::uint64_t step = 1;
   std::optional<std::uint64_t> last;  // none: up to what the format holds
+  bool overwrite = false;             // the field may cover image bytes other than 0xFF
 };
 
 // What a production line runs, as saved in a job file.
 struct Job {
-  std::string name;    // keys the line's range of numbers in the store
+  std::string name;    // keys the line's range of numbers in the store; never empty
   std::string device;  // a catalogue name
   std::string image;   // as written in the file: relative to the job's folder
   std::uint32_t imageCrc32 = 0;
@@ -45,7 +46,8 @@ struct Job {
 
 struct JobRead {
   std::optional<Job> job;
-  std::string error;  // one line, when job is empty
+  std::string error;   // one line, when job is empty: the key's line first, where it has one
+  std::string reason;  // the same without the line, for a job text no one wrote by hand
 };
 
 JobRead ParseJob(const std::string& text, const std::filesystem::path& folder);

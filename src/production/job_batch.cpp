@@ -1,9 +1,25 @@
 #include "production/job_batch.h"
 
+#include <openssl/evp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
 #include "app/batch/console_view.h"
 #include "app/session/session.h"
+#include "production/chip_events.h"
 #include "production/chip_run.h"
 #include "production/job.h"
+#include "production/production_texts.h"
+#include "production/store_steps.h"
+#include "text/text.h"
 
 namespace corvane::production {
 
@@ -67,29 +83,82 @@ int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& progr
   return ExitStatusOf(outcome);
 }
 
+// Simulated chips never mix with real ones: their own file beside the store the job names, or
+// beside the default store when the job's is none or no file.
+std::string SimulatedStoreUri(const std::string& jobUri) {
+  constexpr std::string_view kSqlite = "sqlite:";
+  constexpr const char* kName = "results-simulated.sqlite";
+  std::string base = jobUri.rfind(kSqlite, 0) == 0 ? jobUri : std::string();
+  if (base.size() <= kSqlite.size()) base = DefaultStoreUri();
+  const std::filesystem::path file(base.substr(kSqlite.size()));
+  return std::string(kSqlite) + (file.parent_path() / kName).string();
+}
+
+// The SHA-256 of a file's bytes in lower-case hexadecimal; empty when it cannot be read.
+std::string FileSha256(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+    return {};
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < length; ++i) {
+    text += kHex[digest[i] >> 4];
+    text += kHex[digest[i] & 0x0F];
+  }
+  return text;
+}
+
+// Who runs the line when --operator does not say: the login name.
+std::string LoginName() {
+  if (const passwd* entry = ::getpwuid(::geteuid());
+      entry != nullptr && entry->pw_name != nullptr) {
+    return entry->pw_name;
+  }
+  const char* user = std::getenv("USER");
+  return user != nullptr ? user : "";
+}
+
 }  // namespace
 
 bool IsProductionRun(const app::BatchOptions& options) {
-  return options.job || options.exportResults || options.chips || options.results;
+  return options.job || options.exportResults || options.chips || options.results ||
+         IsStoreStep(options);
 }
 
 int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
                 platform::SerialPort& port, platform::Timing timing,
                 const platform::SettingsStore& saved, platform::Beeper& beeper, app::BatchIo io,
-                StoreOptions storeOptions) {
+                StoreOptions storeOptions, ChipLoopIo loopIo) {
   const std::string& program = edition.programName;
+  // A stop is honoured while the station waits on the store, once the run watches for one.
+  auto stopRequest = std::make_shared<std::atomic<platform::StopRequest*>>(nullptr);
+  storeOptions.stopRequested = [stopRequest] {
+    const platform::StopRequest* request = stopRequest->load();
+    return request != nullptr && request->Requested();
+  };
+  if (io.watchStop) {
+    io.watchStop = [watch = io.watchStop, stopRequest](platform::StopRequest* request) {
+      stopRequest->store(request);
+      watch(request);
+    };
+  }
+  if (IsStoreStep(options)) return RunStoreStep(options, edition, io, storeOptions);
   if (!options.job) {
     if (!options.exportResults) {
-      io.err << program << ": --chips and --results go with --job or --export-results\n";
-      return app::kBatchUsageError;
+      return app::RefuseUsage(options, io, program,
+                              "--chips and --results go with --job or --export-results");
     }
     if (options.chips || !options.commands.empty() || options.load || options.device) {
-      io.err << program << ": without --job, --export-results only exports\n";
-      return app::kBatchUsageError;
+      return app::RefuseUsage(options, io, program, "without --job, --export-results only exports");
     }
     // An export reads a line's record: it never makes an empty one up.
     storeOptions.createIfMissing = false;
-    StoreOpening opening = OpenResultsStore(options.results.value_or(""), storeOptions);
+    StoreOpening opening = OpenResultsStore(GivenStoreUri(options), storeOptions);
     if (!opening.store) {
       io.err << program << ": " << opening.error << '\n';
       return app::kBatchFailed;
@@ -99,52 +168,112 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
 
   const JobRead read = ReadJob(*options.job);
   if (!read.job) {
-    io.err << program << ": --job " << *options.job << ": " << read.error << '\n';
-    return app::kBatchUsageError;
+    return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + read.error);
   }
   const Job& job = *read.job;
   if (std::string error = Contradiction(options, job); !error.empty()) {
-    io.err << program << ": " << error << '\n';
-    return app::kBatchUsageError;
+    return app::RefuseUsage(options, io, program, error);
   }
-  if (std::string error = CheckSteps(job, edition); !error.empty()) {
-    io.err << program << ": --job " << *options.job << ": " << error << '\n';
-    return app::kBatchUsageError;
+  // What the job itself gets wrong is a usage error, found before the port is opened.
+  std::string (*const checks[])(const Job&, const app::Edition&) = {&CheckDevice, &CheckSteps,
+                                                                    &CheckImageFile};
+  for (const auto check : checks) {
+    if (std::string error = check(job, edition); !error.empty()) {
+      return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + error);
+    }
   }
   if (std::string error = CheckImage(job); !error.empty()) {
     io.err << program << ": " << error << '\n';
     return app::kBatchFailed;
   }
   // The store and the image are checked before the port is opened: no chip is touched.
-  const std::string uri = options.results ? *options.results : job.ResultsUri();
+  const std::string given = GivenStoreUri(options);
+  const std::string uri = !given.empty()     ? given
+                          : options.simulate ? SimulatedStoreUri(job.ResultsUri())
+                                             : job.ResultsUri();
   StoreOpening opening = OpenResultsStore(uri, storeOptions);
   if (!opening.store) {
     io.err << program << ": " << opening.error << '\n';
     return app::kBatchFailed;
   }
   ResultsStore& store = *opening.store;
+  // The job as it was read, before any chip: a later edit of the file does not change the rows.
+  const std::string jobSha256 = FileSha256(*options.job);
 
   app::BatchOptions run = options;
   run.device = job.device;
   run.load = job.ImagePath().string();
   run.lockLevel = job.lockLevel;
   run.sparse = job.sparse;
-  const int chips = options.chips.value_or(1);
-  io.runInstead = [&](app::Session& session, app::ConsoleView&) {
+  // Without --chips or --insert the command itself is the one chip's signal.
+  const bool signalled = options.chips || options.insert;
+  const bool terminal = loopIo.terminal.value_or(isatty(STDIN_FILENO) != 0);
+  const InsertMode mode = options.insert.value_or(terminal ? InsertMode::Enter : InsertMode::Stdin);
+  io.runInstead = [&](app::Session& session, app::ConsoleView& view) {
     ChipRunner runner(session, job, store, StationOf(session));
+    if (std::string error = CheckSerialField(job, session.buffer); !error.empty()) {
+      io.err << program << ": --job " << *options.job << ": " << error << '\n';
+      return app::kBatchUsageError;
+    }
     if (std::string error = runner.Check(); !error.empty()) {
       io.err << program << ": " << error << '\n';
       return app::kBatchFailed;
     }
+    ChipHandshake handshake(session, signalled ? mode : InsertMode::None);
+    if (std::string error = handshake.Refusal(); !error.empty()) {
+      io.err << program << ": --insert " << InsertModeName(mode) << ": " << error << '\n';
+      return app::kBatchUsageError;
+    }
+    handshake.lines = loopIo.lines ? loopIo.lines : DescriptorLines(STDIN_FILENO, session.stop);
+    handshake.prompt = [&io](const std::string& text) { io.err << text << std::flush; };
     if (io.translatorOf) runner.recordLanguage = io.translatorOf(RecordLanguageOf(job));
-    for (int chip = 0; chip < chips; ++chip) {
-      const int status = Report(runner.RunNextChip(), io, program);
+    runner.trace.simulated = options.simulate;
+    runner.trace.operatorName = options.operatorName.value_or(LoginName());
+    runner.trace.program = edition.programName;
+    runner.trace.version = CORVANE_VERSION;
+    runner.trace.jobSha256 = jobSha256;
+    // --json: each chip's events in place of its line.
+    std::ostringstream chipLines;
+    app::BatchIo chipIo{view.json != nullptr ? chipLines : io.out, io.err, io.progressBar};
+    runner.chipStarted = [&view, started = loopIo.events.started](std::uint64_t serial) {
+      started(serial);
+      if (view.json != nullptr) view.json->ChipStarted(serial);
+    };
+    int ran = 0;
+    // The last line of a run whose chips were signalled says how many ran.
+    auto tally = [&](int status) {
+      if (signalled) {
+        chipIo.out << text::Format(kChipsRanText,
+                                   {std::to_string(ran), std::to_string(runner.passed())})
+                   << '\n'
+                   << std::flush;
+      }
+      return status;
+    };
+    const std::optional<int> limit = signalled ? options.chips : std::optional<int>(1);
+    for (int chip = 0; !limit || chip < *limit; ++chip) {
+      std::string error;
+      const auto next = runner.NextSerial(error);
+      const std::string nextText = next ? std::to_string(*next) : std::string();
+      loopIo.events.waiting(nextText);
+      const ChipSignal signal = handshake.WaitForChip(nextText);
+      if (signal == ChipSignal::Stopped) {
+        session.commPort.Close();
+        return tally(app::kBatchStopped);
+      }
+      // q or the end of input before the count: what ran stands, if anything ran.
+      if (signal == ChipSignal::End)
+        return tally(ran > 0 ? app::kBatchSucceeded : app::kBatchFailed);
+      ++ran;
+      const ChipOutcome outcome = runner.RunNextChip();
+      if (view.json != nullptr && outcome.serial) view.json->ChipEnded(ChipEventOf(outcome, job));
+      const int status = Report(outcome, chipIo, program);
       if (status != app::kBatchSucceeded) {
         if (status == app::kBatchStopped) session.commPort.Close();
-        return status;
+        return tally(status);
       }
     }
-    return app::kBatchSucceeded;
+    return tally(app::kBatchSucceeded);
   };
   const int status = app::RunBatch(run, edition, port, timing, saved, beeper, io);
   // A usage error (an export target that cannot be made among them) has said all there is.

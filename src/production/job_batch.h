@@ -1,18 +1,30 @@
 #pragma once
 
 #include "app/batch/batch.h"
+#include "production/chip_change.h"
 #include "production/results_store.h"
 
 namespace corvane::production {
 
-// Batch mode with --job (or only --export-results): the job's device, image and steps on
-// `count` chips one after another, each numbered and recorded in the results store; then the
-// export, if asked. A usage error when an option contradicts the job; a failed status when the
-// image changed or the store cannot be used, before any chip is touched.
+// Where a production run's chip signals come from, and who watches its chips.
+struct ChipLoopIo {
+  // enter's and stdin's lines; standard input when empty.
+  LineSource lines;
+  // Whether those lines come from a terminal (enter is then the default); standard input's when
+  // unset.
+  std::optional<bool> terminal;
+  ChipLoopEvents events;
+};
+
+// Batch mode with --job (or only --export-results): the job's device, image and steps on one
+// chip, or with --chips N (or --insert) on each chip its signal starts, each numbered and
+// recorded in the results store; then the export, if asked. A usage error when an option
+// contradicts the job; a failed status when the image changed or the store cannot be used,
+// before any chip is touched.
 int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
                 platform::SerialPort& port, platform::Timing timing,
                 const platform::SettingsStore& saved, platform::Beeper& beeper, app::BatchIo io,
-                StoreOptions storeOptions = {});
+                StoreOptions storeOptions = {}, ChipLoopIo loopIo = {});
 
 // True when the command line asks for a production run or an export, or names their options.
 bool IsProductionRun(const app::BatchOptions& options);

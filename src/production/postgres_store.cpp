@@ -1,5 +1,8 @@
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <cerrno>
+#include <functional>
 #include <vector>
 
 #include "production/store_common.h"
@@ -8,29 +11,66 @@ namespace corvane::production::store_detail {
 
 namespace {
 
-// Stations that open a new database together create its tables once: the lock is held to the
-// end of the transaction.
+// Reservations and outcomes apart: a station's role needs only SELECT and INSERT (and the
+// sequences' USAGE), and a second outcome for a number is refused by the key. `chips` reads as
+// one row per chip. Made by --init-results, never by a station.
 constexpr const char* kSchema = R"sql(
-SELECT pg_advisory_xact_lock(7236510453);
-CREATE TABLE IF NOT EXISTS serial_ranges (
-  job TEXT PRIMARY KEY,
-  next_serial BIGINT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS chips (
+CREATE TABLE schema_version (version INTEGER NOT NULL);
+CREATE TABLE reservations (
   id BIGSERIAL PRIMARY KEY,
   job TEXT NOT NULL,
   serial BIGINT NOT NULL,
-  result TEXT NOT NULL CHECK (result IN ('reserved', 'pass', 'fail')),
   station TEXT NOT NULL,
   device TEXT NOT NULL,
   image_crc32 TEXT NOT NULL,
   started TEXT NOT NULL,
-  finished TEXT,
-  failed_step TEXT,
-  message TEXT,
+  job_sha256 TEXT NOT NULL,
+  program TEXT NOT NULL,
+  version TEXT NOT NULL,
+  operator TEXT NOT NULL,
+  simulated BOOLEAN NOT NULL,
   UNIQUE (job, serial)
 );
+CREATE TABLE outcomes (
+  id BIGSERIAL PRIMARY KEY,
+  job TEXT NOT NULL,
+  serial BIGINT NOT NULL,
+  result TEXT NOT NULL CHECK (result IN ('pass', 'fail', 'error', 'void')),
+  finished TEXT NOT NULL,
+  failed_step TEXT NOT NULL,
+  message TEXT NOT NULL,
+  failure_kind TEXT NOT NULL,
+  failure_address BIGINT,
+  expected TEXT NOT NULL,
+  found TEXT NOT NULL,
+  signature TEXT NOT NULL,
+  chip_crc32 TEXT NOT NULL,
+  previous_hash TEXT NOT NULL,
+  record_hash TEXT NOT NULL,
+  UNIQUE (job, serial),
+  FOREIGN KEY (job, serial) REFERENCES reservations (job, serial)
+);
+CREATE VIEW chips AS
+  SELECT r.id AS id, r.job, r.serial, COALESCE(o.result, 'reserved') AS result, r.station,
+         r.device, r.image_crc32, r.started, o.finished, o.failed_step, o.message, r.job_sha256,
+         r.program, r.version, r.operator, r.simulated, o.failure_kind, o.failure_address,
+         o.expected, o.found, o.signature, o.chip_crc32, o.record_hash
+  FROM reservations r LEFT JOIN outcomes o ON o.job = r.job AND o.serial = r.serial;
 )sql";
+
+// Advisory lock classes: one job's numbers, one job's chain, the schema.
+constexpr const char* kLockNumbers = "723651";
+constexpr const char* kLockChain = "723652";
+constexpr const char* kLockSchema = "SELECT pg_advisory_xact_lock(723650, 0)";
+
+// A chip's row after its number and result; absent parts read as empty.
+#define CORVANE_ROW_TAIL                                                              \
+  "COALESCE(r.station, ''), COALESCE(r.device, ''), COALESCE(r.image_crc32, ''), "    \
+  "COALESCE(r.started, ''), COALESCE(o.finished, ''), COALESCE(o.failed_step, ''), "  \
+  "COALESCE(o.message, ''), COALESCE(r.job_sha256, ''), COALESCE(r.program, ''), "    \
+  "COALESCE(r.version, ''), COALESCE(r.operator, ''), COALESCE(r.simulated, false), " \
+  "COALESCE(o.failure_kind, ''), o.failure_address, COALESCE(o.expected, ''), "       \
+  "COALESCE(o.found, ''), COALESCE(o.signature, ''), COALESCE(o.chip_crc32, '')"
 
 // libpq's message, on one line.
 std::string OneLine(const char* message) {
@@ -52,83 +92,132 @@ class Result {
 
   bool Is(ExecStatusType status) const { return PQresultStatus(result_) == status; }
   int Rows() const { return PQntuples(result_); }
+  bool Null(int row, int column) const { return PQgetisnull(result_, row, column) != 0; }
   std::string Text(int row, int column) const { return PQgetvalue(result_, row, column); }
   std::int64_t Integer(int row, int column) const { return std::stoll(Text(row, column)); }
+  std::string State() const {
+    const char* state = PQresultErrorField(result_, PG_DIAG_SQLSTATE);
+    return state != nullptr ? state : "";
+  }
   PGresult* Raw() const { return result_; }
 
  private:
   PGresult* result_;
 };
 
+// The row a select of `serial, result, job, ` CORVANE_ROW_TAIL gives.
+ChipRow RowOf(const Result& select, int row) {
+  ChipRow chip;
+  chip.serial = static_cast<std::uint64_t>(select.Integer(row, 0));
+  chip.result = select.Text(row, 1);
+  chip.job = select.Text(row, 2);
+  chip.station = select.Text(row, 3);
+  chip.device = select.Text(row, 4);
+  chip.imageCrc32 = select.Text(row, 5);
+  chip.started = select.Text(row, 6);
+  chip.finished = select.Text(row, 7);
+  chip.failedStep = select.Text(row, 8);
+  chip.message = select.Text(row, 9);
+  chip.jobSha256 = select.Text(row, 10);
+  chip.program = select.Text(row, 11);
+  chip.version = select.Text(row, 12);
+  chip.operatorName = select.Text(row, 13);
+  chip.simulated = select.Text(row, 14) == "t";
+  chip.failureKind = select.Text(row, 15);
+  if (!select.Null(row, 16)) {
+    chip.failureAddress = static_cast<std::uint32_t>(select.Integer(row, 16));
+  }
+  chip.expected = select.Text(row, 17);
+  chip.found = select.Text(row, 18);
+  chip.signature = select.Text(row, 19);
+  chip.chipCrc32 = select.Text(row, 20);
+  return chip;
+}
+
 class PostgresStore : public ResultsStore {
  public:
-  PostgresStore(PGconn* connection, std::string name)
-      : connection_(connection), name_(std::move(name)) {}
+  PostgresStore(PGconn* connection, std::string name, std::function<bool()> stop)
+      : connection_(connection), name_(std::move(name)), stop_(std::move(stop)) {}
   ~PostgresStore() override { PQfinish(connection_); }
 
   const std::string& Name() const override { return name_; }
 
-  std::string Prepare() {
-    // Notices (a table that already exists) are not the user's business.
+  // A station checks the tables' version; an engineer's --init-results makes or upgrades them.
+  std::string Prepare(bool initialize, std::string& done) {
+    // Notices are not the user's business.
     PQsetNoticeProcessor(
         connection_, [](void*, const char*) {}, nullptr);
     if (!Command("BEGIN")) return Reason();
-    Result schema(PQexec(connection_, kSchema));
-    if (!schema.Is(PGRES_COMMAND_OK) || !Command("COMMIT")) return Abandon();
-    return {};
+    if (initialize && !Command(kLockSchema)) return Abandon();
+    Result found(
+        Exec("SELECT to_regclass('schema_version') IS NOT NULL, "
+             "(SELECT relkind FROM pg_class WHERE oid = to_regclass('chips'))",
+             {}));
+    if (!found.Is(PGRES_TUPLES_OK) || found.Rows() != 1) return Abandon();
+    int version = 0;
+    if (found.Text(0, 0) == "t") {
+      Result select(Exec("SELECT COALESCE(MAX(version), 0) FROM schema_version", {}));
+      if (!select.Is(PGRES_TUPLES_OK)) return Abandon();
+      version = static_cast<int>(select.Integer(0, 0));
+    } else if (found.Text(0, 1) == "r") {
+      version = 1;  // the one table chips, before reservations and outcomes were apart
+    }
+    if (version == kStoreSchemaVersion) {
+      done = "results store " + name_ + " is at version " + std::to_string(version);
+      return Command("COMMIT") ? std::string() : Abandon();
+    }
+    Command("ROLLBACK");
+    if (version > kStoreSchemaVersion) return SchemaNewer(name_, version);
+    if (!initialize) return version == 0 ? SchemaMissing(name_) : SchemaOld(name_, version);
+    return Initialize(version, done);
   }
 
   Reservation Reserve(const SerialRange& range, const ChipStart& chip) override {
-    if (!Command("BEGIN")) return Reservation{std::nullopt, false, Reason()};
-    // The range's row, locked until the commit: stations queue here for their numbers.
-    if (!Command("INSERT INTO serial_ranges (job, next_serial) VALUES ($1, $2) "
-                 "ON CONFLICT (job) DO NOTHING",
-                 {range.job, std::to_string(range.start)})) {
-      return Reservation{std::nullopt, false, Abandon()};
+    if (Stopped()) return StoppedReservation();
+    if (!Command("BEGIN")) return Failed(Reason());
+    // Stations queue here for a job's numbers until the commit; none needs UPDATE for it.
+    std::optional<std::uint64_t> stored;
+    std::string error;
+    if (!Command((std::string("SELECT pg_advisory_xact_lock(") + kLockNumbers + ", hashtext($1))")
+                     .c_str(),
+                 {range.job}) ||
+        !StoredNextOf(range, stored, error)) {
+      return Failed(Abandon());
     }
-    Result locked(
-        Exec("SELECT next_serial FROM serial_ranges WHERE job = $1 FOR UPDATE", {range.job}));
-    if (!locked.Is(PGRES_TUPLES_OK) || locked.Rows() != 1) {
-      return Reservation{std::nullopt, false, Abandon()};
-    }
-    const std::uint64_t serial = FirstFree(range, static_cast<std::uint64_t>(locked.Integer(0, 0)));
+    const std::uint64_t serial = FirstFree(range, stored);
     if (PastLast(range, serial)) {
       Command("ROLLBACK");
       return Reservation{std::nullopt, true, {}};
     }
-    const std::string number = std::to_string(serial);
-    if (!Command("INSERT INTO chips (job, serial, result, station, device, image_crc32, started) "
-                 "VALUES ($1, $2, 'reserved', $3, $4, $5, $6)",
-                 {range.job, number, chip.station, chip.device, chip.imageCrc32, chip.started}) ||
-        !Command("UPDATE serial_ranges SET next_serial = $2 WHERE job = $1",
-                 {range.job, std::to_string(StoredNext(range, serial))}) ||
+    if (!Command("INSERT INTO reservations (job, serial, station, device, image_crc32, started, "
+                 "job_sha256, program, version, operator, simulated) "
+                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+                 {range.job, std::to_string(serial), chip.station, chip.device, chip.imageCrc32,
+                  chip.started, chip.jobSha256, chip.program, chip.version, chip.operatorName,
+                  chip.simulated ? "true" : "false"}) ||
         !Command("COMMIT")) {
-      return Reservation{std::nullopt, false, Abandon()};
+      return Failed(Abandon());
     }
     return Reservation{serial, false, {}};
   }
 
   std::string Record(const std::string& job, std::uint64_t serial, const ChipEnd& end) override {
-    Result update(
-        Exec("UPDATE chips SET result = $1, finished = $2, failed_step = $3, "
-             "message = $4 WHERE job = $5 AND serial = $6 AND result = 'reserved'",
-             {end.passed ? kPassResult : kFailResult, end.finished, end.failedStep, end.message,
-              job, std::to_string(serial)}));
-    if (!update.Is(PGRES_COMMAND_OK)) return Reason();
-    if (std::string(PQcmdTuples(update.Raw())) != "1") {
-      return "chip " + std::to_string(serial) + " is not reserved";
+    if (!Command("BEGIN")) return Reason();
+    std::string error;
+    if (!InsertOutcome(job, serial, end, error)) {
+      Command("ROLLBACK");
+      return error;
     }
+    if (!Command("COMMIT")) return Abandon();
     return {};
   }
 
   std::optional<std::uint64_t> Peek(const SerialRange& range, std::string& error) override {
-    Result select(Exec("SELECT next_serial FROM serial_ranges WHERE job = $1", {range.job}));
-    if (!select.Is(PGRES_TUPLES_OK)) {
+    std::optional<std::uint64_t> stored;
+    if (!StoredNextOf(range, stored, error)) {
       error = Reason();
       return std::nullopt;
     }
-    std::optional<std::uint64_t> stored;
-    if (select.Rows() == 1) stored = static_cast<std::uint64_t>(select.Integer(0, 0));
     const std::uint64_t serial = FirstFree(range, stored);
     if (PastLast(range, serial)) return std::nullopt;
     return serial;
@@ -147,73 +236,286 @@ class PostgresStore : public ResultsStore {
       if (result == kPassResult) totals.passed = count;
       if (result == kFailResult) totals.failed = count;
       if (result == kReservedResult) totals.reserved = count;
+      if (result == kErrorResult) totals.errors = count;
+      if (result == kVoidResult) totals.voided = count;
     }
     return totals;
   }
 
   std::optional<std::vector<ChipRow>> Rows(std::string& error) override {
-    Result select(
-        Exec("SELECT serial, result, job, station, device, image_crc32, started, "
-             "COALESCE(finished, ''), COALESCE(failed_step, ''), COALESCE(message, '') "
-             "FROM chips ORDER BY id",
-             {}));
+    Result select(Exec("SELECT r.serial, COALESCE(o.result, 'reserved'), r.job, " CORVANE_ROW_TAIL
+                       " FROM reservations r LEFT JOIN outcomes o "
+                       "ON o.job = r.job AND o.serial = r.serial ORDER BY r.id",
+                       {}));
     if (!select.Is(PGRES_TUPLES_OK)) {
       error = Reason();
       return std::nullopt;
     }
     std::vector<ChipRow> rows;
+    for (int row = 0; row < select.Rows(); ++row) rows.push_back(RowOf(select, row));
+    return rows;
+  }
+
+  std::optional<std::vector<ChainRow>> Outcomes(const std::string& job,
+                                                std::string& error) override {
+    Result select(Exec("SELECT o.serial, o.result, o.job, " CORVANE_ROW_TAIL
+                       ", o.id, o.previous_hash, o.record_hash FROM outcomes o "
+                       "LEFT JOIN reservations r ON r.job = o.job AND r.serial = o.serial "
+                       "WHERE $1 = '' OR o.job = $1 ORDER BY o.job, o.id",
+                       {job}));
+    if (!select.Is(PGRES_TUPLES_OK)) {
+      error = Reason();
+      return std::nullopt;
+    }
+    std::vector<ChainRow> rows;
     for (int row = 0; row < select.Rows(); ++row) {
-      ChipRow chip;
-      chip.serial = static_cast<std::uint64_t>(select.Integer(row, 0));
-      chip.result = select.Text(row, 1);
-      chip.job = select.Text(row, 2);
-      chip.station = select.Text(row, 3);
-      chip.device = select.Text(row, 4);
-      chip.imageCrc32 = select.Text(row, 5);
-      chip.started = select.Text(row, 6);
-      chip.finished = select.Text(row, 7);
-      chip.failedStep = select.Text(row, 8);
-      chip.message = select.Text(row, 9);
-      rows.push_back(std::move(chip));
+      ChainRow chain;
+      chain.chip = RowOf(select, row);
+      chain.id = select.Integer(row, 21);
+      chain.previous = select.Text(row, 22);
+      chain.hash = select.Text(row, 23);
+      rows.push_back(std::move(chain));
     }
     return rows;
   }
 
  private:
+  // The tables made, or those of version 1 moved into them, in one transaction.
+  std::string Initialize(int version, std::string& done) {
+    if (!Command("BEGIN") || !Command(kLockSchema)) return Abandon();
+    if (version == 1 && !Command("ALTER TABLE chips RENAME TO chips_version1")) return Abandon();
+    Result schema(PQexec(connection_, kSchema));
+    if (!schema.Is(PGRES_COMMAND_OK)) return Abandon();
+    if (!Command("INSERT INTO schema_version (version) VALUES ($1)",
+                 {std::to_string(kStoreSchemaVersion)})) {
+      return Abandon();
+    }
+    std::size_t moved = 0;
+    if (version == 1) {
+      std::string error;
+      if (!MoveVersion1(moved, error)) {
+        Command("ROLLBACK");
+        return error;
+      }
+    }
+    if (!Command("COMMIT")) return Abandon();
+    done = version == 1
+               ? "results store " + name_ + ": " + std::to_string(moved) +
+                     " chips moved from version 1 to version " + std::to_string(kStoreSchemaVersion)
+               : "results store " + name_ + ": tables of version " +
+                     std::to_string(kStoreSchemaVersion) + " created";
+    return {};
+  }
+
+  bool MoveVersion1(std::size_t& moved, std::string& error) {
+    if (!Command("INSERT INTO reservations (id, job, serial, station, device, image_crc32, "
+                 "started, job_sha256, program, version, operator, simulated) "
+                 "SELECT id, job, serial, station, device, image_crc32, started, '', '', '', "
+                 "'', false FROM chips_version1 ORDER BY id") ||
+        !Command("SELECT setval(pg_get_serial_sequence('reservations', 'id'), "
+                 "COALESCE((SELECT MAX(id) FROM reservations), 0) + 1, false)")) {
+      error = Reason();
+      return false;
+    }
+    Result select(
+        Exec("SELECT job, serial, result, COALESCE(finished, ''), "
+             "COALESCE(failed_step, ''), COALESCE(message, '') FROM chips_version1 "
+             "ORDER BY id",
+             {}));
+    if (!select.Is(PGRES_TUPLES_OK)) {
+      error = Reason();
+      return false;
+    }
+    for (int row = 0; row < select.Rows(); ++row) {
+      ++moved;
+      if (select.Text(row, 2) == kReservedResult) continue;
+      ChipEnd end;
+      end.passed = select.Text(row, 2) == kPassResult;
+      end.stationFault = select.Text(row, 2) == kErrorResult;
+      end.finished = select.Text(row, 3);
+      end.failedStep = select.Text(row, 4);
+      end.message = select.Text(row, 5);
+      if (!InsertOutcome(select.Text(row, 0), static_cast<std::uint64_t>(select.Integer(row, 1)),
+                         end, error)) {
+        return false;
+      }
+    }
+    if (!Command("DROP TABLE chips_version1") || !Command("DROP TABLE IF EXISTS serial_ranges")) {
+      error = Reason();
+      return false;
+    }
+    return true;
+  }
+
+  // The outcome row, linked to the job's last; the caller holds the transaction.
+  bool InsertOutcome(const std::string& job, std::uint64_t serial, const ChipEnd& end,
+                     std::string& error) {
+    const std::string number = std::to_string(serial);
+    // Outcomes of one job queue here, so that each links to the one committed before it.
+    if (!Command(
+            (std::string("SELECT pg_advisory_xact_lock(") + kLockChain + ", hashtext($1))").c_str(),
+            {job})) {
+      error = Reason();
+      return false;
+    }
+    Result reserved(Exec("SELECT r.serial, 'x', r.job, " CORVANE_ROW_TAIL
+                         " FROM reservations r LEFT JOIN outcomes o "
+                         "ON o.job = r.job AND o.serial = r.serial "
+                         "WHERE r.job = $1 AND r.serial = $2",
+                         {job, number}));
+    Result last(
+        Exec("SELECT record_hash FROM outcomes WHERE job = $1 ORDER BY id DESC LIMIT 1", {job}));
+    if (!reserved.Is(PGRES_TUPLES_OK) || !last.Is(PGRES_TUPLES_OK)) {
+      error = Reason();
+      return false;
+    }
+    if (reserved.Rows() != 1) {
+      error = "chip " + number + " is not reserved";
+      return false;
+    }
+    ChipRow row = RowOf(reserved, 0);
+    const std::string previous = last.Rows() == 1 ? last.Text(0, 0) : std::string();
+    row.result = ResultOf(end);
+    row.finished = end.finished;
+    row.failedStep = end.failedStep;
+    row.message = end.message;
+    row.failureKind = end.failureKind;
+    row.failureAddress = end.failureAddress;
+    row.expected = end.expected;
+    row.found = end.found;
+    row.signature = end.signature;
+    row.chipCrc32 = end.chipCrc32;
+    const std::string address =
+        row.failureAddress ? std::to_string(*row.failureAddress) : std::string();
+    Result insert(
+        Exec("INSERT INTO outcomes (job, serial, result, finished, failed_step, "
+             "message, failure_kind, failure_address, expected, found, signature, "
+             "chip_crc32, previous_hash, record_hash) VALUES ($1, $2, $3, $4, $5, $6, "
+             "$7, NULLIF($8, '')::BIGINT, $9, $10, $11, $12, $13, $14)",
+             {job, number, row.result, row.finished, row.failedStep, row.message, row.failureKind,
+              address, row.expected, row.found, row.signature, row.chipCrc32, previous,
+              ChainHash(previous, row)}));
+    if (!insert.Is(PGRES_COMMAND_OK)) {
+      // 23505: the number has its outcome already.
+      error = insert.State() == "23505" ? "chip " + number + " already has its outcome" : Reason();
+      return false;
+    }
+    return true;
+  }
+
+  // The number after the job's highest reserved, void and killed ones included.
+  bool StoredNextOf(const SerialRange& range, std::optional<std::uint64_t>& stored,
+                    std::string& error) {
+    Result select(Exec("SELECT MAX(serial) FROM reservations WHERE job = $1", {range.job}));
+    if (!select.Is(PGRES_TUPLES_OK) || select.Rows() != 1) {
+      error = Reason();
+      return false;
+    }
+    if (!select.Null(0, 0)) {
+      stored = static_cast<std::uint64_t>(
+          StoredNext(range, static_cast<std::uint64_t>(select.Integer(0, 0))));
+    }
+    return true;
+  }
+
+  // One statement, waited for in slices so that a stop of the run is honoured: the server is
+  // asked to cancel it and the connection given up.
   PGresult* Exec(const char* sql, const std::vector<std::string>& parameters) {
+    if (broken_) return PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR);
     std::vector<const char*> values;
     for (const std::string& parameter : parameters) values.push_back(parameter.c_str());
-    return PQexecParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(),
-                        nullptr, nullptr, 0);
+    if (PQsendQueryParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                          nullptr, nullptr, 0) == 0) {
+      return PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR);
+    }
+    while (PQisBusy(connection_) != 0) {
+      if (Stopped()) {
+        if (PGcancel* cancel = PQgetCancel(connection_); cancel != nullptr) {
+          char ignored[256];
+          PQcancel(cancel, ignored, sizeof ignored);
+          PQfreeCancel(cancel);
+        }
+        broken_ = true;
+        stoppedReason_ = true;
+        // What the cancel left on the line is not waited for.
+        return PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR);
+      }
+      pollfd wait{PQsocket(connection_), POLLIN, 0};
+      if (poll(&wait, 1, 100) < 0 && errno != EINTR) break;
+      if (PQconsumeInput(connection_) == 0) break;
+    }
+    // The last result is the statement's; earlier ones (none for one statement) are dropped.
+    PGresult* result = nullptr;
+    while (PGresult* next = PQgetResult(connection_)) {
+      if (result != nullptr) PQclear(result);
+      result = next;
+    }
+    return result != nullptr ? result : PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR);
   }
   bool Command(const char* sql, const std::vector<std::string>& parameters = {}) {
     Result result(Exec(sql, parameters));
-    return result.Is(PGRES_COMMAND_OK);
+    return result.Is(PGRES_COMMAND_OK) || result.Is(PGRES_TUPLES_OK);
   }
-  std::string Reason() const { return OneLine(PQerrorMessage(connection_)); }
+  std::string Reason() const {
+    if (stoppedReason_) return "stopped";
+    return OneLine(PQerrorMessage(connection_));
+  }
   std::string Abandon() {
     std::string reason = Reason();
     Command("ROLLBACK");
     return reason;
   }
+  bool Stopped() const { return StopCheck{&stop_}(); }
+  static Reservation StoppedReservation() {
+    Reservation stopped{std::nullopt, false, "stopped"};
+    stopped.stopped = true;
+    return stopped;
+  }
+  Reservation Failed(std::string error) const {
+    if (Stopped()) return StoppedReservation();
+    return Reservation{std::nullopt, false, std::move(error)};
+  }
 
   PGconn* connection_;
   std::string name_;
+  std::function<bool()> stop_;
+  bool broken_ = false;
+  bool stoppedReason_ = false;
 };
 
 }  // namespace
 
-StoreOpening OpenPostgresStore(const std::string& uri, const std::string& name) {
-  PGconn* connection = PQconnectdb(uri.c_str());
-  auto store = std::make_unique<PostgresStore>(connection, name);
-  if (connection == nullptr) return {nullptr, "results store " + name + ": out of memory"};
+StoreOpening OpenPostgresStore(const std::string& uri, const std::string& name,
+                               const StoreOptions& options) {
+  // Defaults first: whatever the URI says of the same thing overrides them.
+  const std::string connectTimeout = std::to_string(options.connectTimeoutS);
+  const std::string serverOptions =
+      "-c lock_timeout=" + std::to_string(options.lockTimeoutMs) +
+      " -c statement_timeout=" + std::to_string(options.statementTimeoutMs);
+  const std::string userTimeout = std::to_string(options.statementTimeoutMs);
+  const char* keywords[] = {"connect_timeout",
+                            "keepalives",
+                            "keepalives_idle",
+                            "keepalives_interval",
+                            "keepalives_count",
+                            "tcp_user_timeout",
+                            "options",
+                            "dbname",
+                            nullptr};
+  const char* values[] = {
+      connectTimeout.c_str(), "1",         "10",   "5", "3", userTimeout.c_str(),
+      serverOptions.c_str(),  uri.c_str(), nullptr};
+  PGconn* connection = PQconnectdbParams(keywords, values, 1);
+  if (connection == nullptr) return {nullptr, "results store " + name + ": out of memory", {}};
+  auto store = std::make_unique<PostgresStore>(connection, name, options.stopRequested);
   if (PQstatus(connection) != CONNECTION_OK) {
-    return {nullptr, "results store " + name + ": " + OneLine(PQerrorMessage(connection))};
+    return {nullptr, "results store " + name + ": " + OneLine(PQerrorMessage(connection)), {}};
   }
-  if (std::string error = store->Prepare(); !error.empty()) {
-    return {nullptr, "results store " + name + ": " + error};
+  std::string done;
+  if (std::string error = store->Prepare(options.initialize, done); !error.empty()) {
+    return {nullptr, "results store " + name + ": " + error, {}};
   }
-  return {std::move(store), {}};
+  return {std::move(store), {}, done};
 }
 
 }  // namespace corvane::production::store_detail

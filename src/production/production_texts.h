@@ -18,6 +18,29 @@ inline constexpr text::Text kImageUnreadableText =
 // %1: the step as the job names it.
 inline constexpr text::Text kBadStepText =
     CORVANE_TEXT("production", "作业中的步骤不可用：%1", "bad_step");
+// %1 the job's device, %2 the program.
+inline constexpr text::Text kUnknownDeviceText =
+    CORVANE_TEXT("production", "作业的器件 %1 不是 %2 的器件", "unknown_device");
+// %1: the image's path.
+inline constexpr text::Text kImageNotAFileText =
+    CORVANE_TEXT("production", "映像 %1 不是普通文件", "image_not_a_file");
+// %1 the image's path, %2 its size in bytes, %3 the device, %4 the most it may hold.
+inline constexpr text::Text kImageTooLargeText = CORVANE_TEXT(
+    "production", "映像文件 %1 有 %2 字节，器件 %3 的映像最多 %4 字节", "image_too_large");
+inline constexpr text::Text kReadStepText = CORVANE_TEXT(
+    "production", "read 不能作为作业的步骤：它用芯片的内容替换映像，之后的校验对任何芯片都通过",
+    "read_step");
+// %1: the step, program or auto.
+inline constexpr text::Text kUnprovenStepText =
+    CORVANE_TEXT("production",
+                 "作业最后的编程步骤 %1 之后没有校验：请在其后加入 verify、compare 或带校验的 auto",
+                 "unproven_step");
+// %1 the address, %2 the image's byte there.
+inline constexpr text::Text kSerialOverImageText =
+    CORVANE_TEXT("production",
+                 "序列号会覆盖映像中地址 %1 的字节 %2（不是 FF）；确要覆盖时在作业的 serial 中写 "
+                 "\"overwrite\": true",
+                 "serial_over_image");
 inline constexpr text::Text kSerialOutsideText =
     CORVANE_TEXT("production", "序列号的位置超出器件容量", "serial_outside");
 inline constexpr text::Text kRangeUsedUpText =
@@ -27,6 +50,19 @@ inline constexpr text::Text kStoreUnusableText =
     CORVANE_TEXT("production", "结果库无法使用：%1", "store_unusable");
 inline constexpr text::Text kNotRecordedText =
     CORVANE_TEXT("production", "结果未能记入结果库：%1", "not_recorded");
+// %1: the number the next chip will get.
+inline constexpr text::Text kNextChipPromptText = CORVANE_TEXT(
+    "production", "放入下一片芯片（序列号 %1），按 Enter 开始，输入 q 结束：", "next_chip_prompt");
+inline constexpr text::Text kNextChipPromptPlainText = CORVANE_TEXT(
+    "production", "放入下一片芯片，按 Enter 开始，输入 q 结束：", "next_chip_prompt_plain");
+inline constexpr text::Text kWaitingForChipText =
+    CORVANE_TEXT("production", "等待换片：请取出芯片并放入下一片", "waiting_for_chip");
+// %1: the device.
+inline constexpr text::Text kNoSignatureToDetectText = CORVANE_TEXT(
+    "production", "器件 %1 没有可读的特征字，不能自动检测换片", "no_signature_to_detect");
+// %1 how many chips ran, %2 how many passed.
+inline constexpr text::Text kChipsRanText =
+    CORVANE_TEXT("production", "共运行 %1 片芯片，%2 片通过", "chips_ran");
 inline constexpr text::Text kStoppedStepText = CORVANE_TEXT("production", "已停止", "stopped");
 
 }  // namespace corvane::production

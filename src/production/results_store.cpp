@@ -1,8 +1,13 @@
 #include "production/results_store.h"
 
+#include <openssl/evp.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "data/program_file.h"
 #include "data/save_file.h"
@@ -30,6 +35,14 @@ std::string CsvField(const std::string& text) {
   return quoted + '"';
 }
 
+// A failure address as engineers read it.
+std::string AddressText(const std::optional<std::uint32_t>& address) {
+  if (!address) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(*address));
+  return text;
+}
+
 // ~/ at the start means the home folder, as a shell would have it.
 std::string HomeExpanded(const std::string& path) {
   const char* home = std::getenv("HOME");
@@ -55,7 +68,106 @@ bool PastLast(const SerialRange& range, std::uint64_t serial) {
   return (range.last && serial > *range.last) || serial >= kLargestStored;
 }
 
+std::string ResultOf(const ChipEnd& end) {
+  if (end.passed) return kPassResult;
+  return end.stationFault ? kErrorResult : kFailResult;
+}
+
+std::string Sha256Hex(const std::string& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < size; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 0xF];
+  }
+  return hex;
+}
+
+std::string ChainHash(const std::string& previous, const ChipRow& row) {
+  std::string bytes;
+  const auto field = [&bytes](const std::string& text) {
+    bytes += std::to_string(text.size()) + ':' + text + ';';
+  };
+  field(previous);
+  field(row.job);
+  field(std::to_string(row.serial));
+  field(row.result);
+  for (const std::string* text :
+       {&row.station, &row.device, &row.imageCrc32, &row.started, &row.finished, &row.failedStep,
+        &row.message, &row.jobSha256, &row.program, &row.version, &row.operatorName,
+        &row.failureKind, &row.expected, &row.found, &row.signature, &row.chipCrc32}) {
+    field(*text);
+  }
+  field(row.simulated ? "1" : "0");
+  field(row.failureAddress ? std::to_string(*row.failureAddress) : std::string());
+  return Sha256Hex(bytes);
+}
+
+namespace {
+std::string InitCommand(const std::string& name) {
+  return "run `corvane_prog --batch --results " + name + " --init-results` (an engineer's step)";
+}
+}  // namespace
+
+std::string SchemaMissing(const std::string& name) {
+  return "no tables of this program yet: " + InitCommand(name);
+}
+
+std::string SchemaOld(const std::string& name, int version) {
+  return "tables of version " + std::to_string(version) + ", this program writes version " +
+         std::to_string(kStoreSchemaVersion) + ": " + InitCommand(name);
+}
+
+std::string SchemaNewer(const std::string&, int version) {
+  return "tables of version " + std::to_string(version) + ", newer than this program's " +
+         std::to_string(kStoreSchemaVersion) + ": use the program that wrote them";
+}
+
 }  // namespace store_detail
+
+ChainVerdict VerifyChain(const std::vector<ChainRow>& rows) {
+  ChainVerdict verdict;
+  std::map<std::string, std::string> last;
+  std::map<std::string, std::set<std::string>> seen;
+  std::vector<std::string> order;
+  const auto name = [](const ChainRow& row) {
+    return "job " + row.chip.job + ", serial " + std::to_string(row.chip.serial) + " (outcome " +
+           std::to_string(row.id) + ")";
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ChainRow& row = rows[i];
+    ++verdict.outcomes;
+    if (!last.count(row.chip.job)) order.push_back(row.chip.job);
+    const std::string expected = last[row.chip.job];
+    const bool sound = store_detail::ChainHash(row.previous, row.chip) == row.hash;
+    if (verdict.whole) {
+      if (row.previous == expected && !sound) {
+        // The next outcome of the job links past this one: it was put in by hand.
+        // The last of its job can have been either.
+        const char* what = ": changed or inserted by hand";
+        for (std::size_t j = i + 1; j < rows.size(); ++j) {
+          if (rows[j].chip.job != row.chip.job) continue;
+          what = rows[j].previous == expected ? ": inserted out of order" : ": changed";
+          break;
+        }
+        verdict.whole = false;
+        verdict.firstBreak = name(row) + what;
+      } else if (row.previous != expected) {
+        verdict.whole = false;
+        verdict.firstBreak = name(row) + (sound && !seen[row.chip.job].count(row.previous)
+                                              ? ": the outcome before it was deleted"
+                                              : ": inserted out of order");
+      }
+    }
+    seen[row.chip.job].insert(row.hash);
+    last[row.chip.job] = row.hash;
+  }
+  for (const std::string& job : order) verdict.lastHashes.emplace_back(job, last[job]);
+  return verdict;
+}
 
 std::optional<std::uint64_t> NextInRange(const SerialRange& range, std::uint64_t current) {
   if (current > kLargestStored - range.step) return std::nullopt;
@@ -77,15 +189,44 @@ std::string DefaultStoreUri() {
 }
 
 std::string StoreNameOf(const std::string& uri) {
-  // postgresql://user:secret@host/db: the user stays, the password goes.
-  const auto scheme = uri.find("://");
-  if (scheme == std::string::npos) return uri;
-  const auto authorityEnd = uri.find_first_of("/?", scheme + 3);
-  const auto at = uri.rfind('@', authorityEnd);
-  if (at == std::string::npos || at < scheme + 3) return uri;
-  const auto colon = uri.find(':', scheme + 3);
-  if (colon == std::string::npos || colon > at) return uri;
-  return uri.substr(0, colon) + uri.substr(at);
+  return MaskSecrets(uri);
+}
+
+std::string MaskSecrets(const std::string& text) {
+  std::string masked = text;
+  // scheme://user:secret@host/db: the user stays, the password goes.
+  for (std::size_t scheme = masked.find("://"); scheme != std::string::npos;
+       scheme = masked.find("://", scheme + 3)) {
+    const std::size_t from = scheme + 3;
+    const std::size_t authorityEnd =
+        std::min(masked.find_first_of("/?# \t\n'\"", from), masked.size());
+    const std::size_t at = masked.rfind('@', authorityEnd - 1);
+    if (at == std::string::npos || at < from || authorityEnd == from) continue;
+    const std::size_t colon = masked.find(':', from);
+    if (colon == std::string::npos || colon > at) continue;
+    masked.erase(colon, at - colon);
+  }
+  // password=secret in a query (?password=, &password=) or a keyword list, quoted or not;
+  // sslpassword= too.
+  std::string lower = masked;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  constexpr std::string_view kKey = "password=";
+  for (std::size_t key = lower.find(kKey); key != std::string::npos;
+       key = lower.find(kKey, key + 1)) {
+    const std::size_t from = key + kKey.size();
+    std::size_t end = from;
+    if (from < masked.size() && masked[from] == '\'') {
+      end = from + 1;
+      while (end < masked.size() && masked[end] != '\'') end += masked[end] == '\\' ? 2 : 1;
+      end = std::min(end + 1, masked.size());
+    } else {
+      end = std::min(masked.find_first_of("& \t\n;,\"", from), masked.size());
+    }
+    if (end == from) continue;
+    masked.replace(from, end - from, "***");
+    lower.replace(from, end - from, "***");
+  }
+  return masked;
 }
 
 StoreOpening OpenResultsStore(const std::string& uri, StoreOptions options) {
@@ -93,25 +234,34 @@ StoreOpening OpenResultsStore(const std::string& uri, StoreOptions options) {
   const std::string name = StoreNameOf(chosen);
   if (StartsWith(chosen, kSqlitePrefix)) {
     const std::string path = HomeExpanded(chosen.substr(kSqlitePrefix.size()));
-    if (path.empty()) return {nullptr, "results store " + name + ": no file named"};
+    if (path.empty()) return {nullptr, "results store " + name + ": no file named", {}};
     return store_detail::OpenSqliteStore(path, name, options);
   }
   if (StartsWith(chosen, "postgresql://") || StartsWith(chosen, "postgres://")) {
-    return store_detail::OpenPostgresStore(chosen, name);
+    StoreOpening opening = store_detail::OpenPostgresStore(chosen, name, options);
+    opening.error = MaskSecrets(opening.error);
+    return opening;
   }
   return {nullptr,
-          "results store " + name + ": not sqlite:PATH, postgresql://... or postgres://..."};
+          "results store " + name + ": not sqlite:PATH, postgresql://... or postgres://...",
+          {}};
 }
 
 std::string CsvText(const std::vector<ChipRow>& rows) {
   std::string text =
-      "serial,result,job,station,device,image_crc32,started,finished,failed_step,message\n";
+      "serial,result,job,station,device,image_crc32,started,finished,failed_step,message,"
+      "job_sha256,program,version,operator,simulated,failure_kind,failure_address,expected,"
+      "found,signature,chip_crc32\n";
   for (const ChipRow& row : rows) {
+    const std::string simulated = row.simulated ? "1" : "0";
+    const std::string address = AddressText(row.failureAddress);
     text += std::to_string(row.serial);
     for (const std::string* field :
-         {&row.result, &row.job, &row.station, &row.device, &row.imageCrc32, &row.started,
-          &row.finished, &row.failedStep, &row.message}) {
-      text += ',' + CsvField(*field);
+         {&row.result,  &row.job,      &row.station,      &row.device,    &row.imageCrc32,
+          &row.started, &row.finished, &row.failedStep,   &row.message,   &row.jobSha256,
+          &row.program, &row.version,  &row.operatorName, &simulated,     &row.failureKind,
+          &address,     &row.expected, &row.found,        &row.signature, &row.chipCrc32}) {
+      text += ',' + CsvField(MaskSecrets(*field));
     }
     text += '\n';
   }

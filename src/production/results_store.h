@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +45,7 @@ struct ChipEnd {
   bool passed = false;
   std::string finished;
   std::string failedStep;
-  std::string message;  // the failure's own words, in the store's language
+  std::string message;        // the failure's own words, in the store's language
   bool stationFault = false;  // recorded as error, not fail
   // The failure value, where known (the stable kind names of --json).
   std::string failureKind;
@@ -85,6 +86,7 @@ struct Reservation {
   std::optional<std::uint64_t> serial;
   bool exhausted = false;  // past the range's last number
   std::string error;       // the store's reason, when neither
+  bool stopped = false;    // the run was stopped before a number was taken
 };
 
 struct StoreTotals {
@@ -94,6 +96,25 @@ struct StoreTotals {
   long long errors = 0;
   long long voided = 0;
 };
+
+// One outcome as the chain holds it: the chip's whole row, its link to the job's previous
+// outcome and its own.
+struct ChainRow {
+  std::int64_t id = 0;  // the outcome's, in the order the store gave them
+  ChipRow chip;
+  std::string previous;
+  std::string hash;
+};
+
+// What a walk of the chains found.
+struct ChainVerdict {
+  bool whole = true;
+  std::string firstBreak;  // names the first row changed, deleted or inserted, when not whole
+  std::size_t outcomes = 0;
+  // Each job's last link, for an auditor to keep: a later walk must still end on it.
+  std::vector<std::pair<std::string, std::string>> lastHashes;
+};
+ChainVerdict VerifyChain(const std::vector<ChainRow>& rows);
 
 // Where chips are numbered and recorded; shared by every station of a line. Each call is its
 // own transaction, so a number once reserved is never given again, whoever else reserves.
@@ -113,19 +134,36 @@ class ResultsStore {
   virtual std::optional<StoreTotals> Totals(const std::string& job, std::string& error) = 0;
   // Every chip of every job, in the order they were reserved.
   virtual std::optional<std::vector<ChipRow>> Rows(std::string& error) = 0;
+  // The outcomes of one job (every job when empty), job by job in the order the store gave them.
+  virtual std::optional<std::vector<ChainRow>> Outcomes(const std::string& job,
+                                                        std::string& error) = 0;
 };
 
 struct StoreOptions {
   // How long SQLite waits for another station's transaction before it calls the store locked.
   int busyTimeoutMs = 5000;
-  // Off for reading an existing store (an export): a missing SQLite file is an error, not a new one.
+  // Off for reading an existing store (an export): a missing SQLite file is an error, not a new
+  // one.
   bool createIfMissing = true;
+  // --init-results: create the tables, or bring an older schema to this one. Stations never do
+  // on a server; a SQLite file that does not exist yet is made whole by the station that opens it.
+  bool initialize = false;
+  // A server that does not answer, a lock or a statement held by another, end in these.
+  int connectTimeoutS = 5;
+  int lockTimeoutMs = 10000;
+  int statementTimeoutMs = 30000;
+  // Asked while a station waits on the store: true gives the wait up.
+  std::function<bool()> stopRequested = nullptr;
 };
 
 struct StoreOpening {
   std::unique_ptr<ResultsStore> store;
   std::string error;  // names the store and the reason, when store is empty
+  std::string done;   // with initialize: what was done to the schema
 };
+
+// The version of the tables this program reads and writes; a store's own is in schema_version.
+inline constexpr int kStoreSchemaVersion = 2;
 
 // `sqlite:PATH` (`sqlite:~/...` in the home folder), `postgresql://...` or `postgres://...`, or
 // empty for the default file. Opens or creates the tables.
@@ -134,6 +172,10 @@ StoreOpening OpenResultsStore(const std::string& uri, StoreOptions options = {})
 std::string DefaultStoreUri();
 // The URI without a password, for messages.
 std::string StoreNameOf(const std::string& uri);
+// `text` with every password in it masked: a URI's user:PASSWORD@, ?password=, password=.
+std::string MaskSecrets(const std::string& text);
+// The environment variable a gang hands its stations' store in, off their command lines.
+inline constexpr const char* kResultsUriVariable = "CORVANE_RESULTS_URI";
 
 // Every row to a CSV file with a header line; an error line, or empty.
 std::string ExportCsv(ResultsStore& store, const std::string& path);

@@ -84,4 +84,15 @@ std::optional<std::vector<std::uint8_t>> EncodeSerial(std::uint64_t value, Seria
   return bytes;
 }
 
+std::uint32_t ProposedSerialAddress(std::span<const std::uint8_t> device, int size) {
+  const std::size_t need = static_cast<std::size_t>(std::max(size, 1));
+  if (device.size() < need) return 0;
+  std::size_t run = 0;
+  for (std::size_t at = device.size(); at > 0; --at) {
+    run = device[at - 1] == 0xFF ? run + 1 : 0;
+    if (run == need) return static_cast<std::uint32_t>(at - 1);
+  }
+  return static_cast<std::uint32_t>(device.size() - need);
+}
+
 }  // namespace corvane::production

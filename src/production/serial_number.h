@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,10 @@ std::uint64_t LargestSerial(SerialFormat format, int size);
 // The `size` bytes of `value`; nullopt when it does not fit.
 std::optional<std::vector<std::uint8_t>> EncodeSerial(std::uint64_t value, SerialFormat format,
                                                       int size);
+
+// Where a job's number goes unless the user says otherwise: the highest `size` blank (0xFF) bytes
+// of `device`, the cells the image fills; the device's last bytes when no such run is left.
+// Never the reset vector at 0, where an image begins.
+std::uint32_t ProposedSerialAddress(std::span<const std::uint8_t> device, int size);
 
 }  // namespace corvane::production

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -12,26 +13,65 @@ namespace corvane::production::store_detail {
 
 namespace {
 
+// Reservations and outcomes apart: a station only inserts, an outcome once per number, and
+// the triggers refuse what would rewrite the record. `chips` reads as one row per chip.
 constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS serial_ranges (
-  job TEXT PRIMARY KEY,
-  next_serial INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS chips (
+CREATE TABLE schema_version (version INTEGER NOT NULL);
+CREATE TABLE reservations (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   job TEXT NOT NULL,
   serial INTEGER NOT NULL,
-  result TEXT NOT NULL CHECK (result IN ('reserved', 'pass', 'fail')),
   station TEXT NOT NULL,
   device TEXT NOT NULL,
   image_crc32 TEXT NOT NULL,
   started TEXT NOT NULL,
-  finished TEXT,
-  failed_step TEXT,
-  message TEXT,
+  job_sha256 TEXT NOT NULL,
+  program TEXT NOT NULL,
+  version TEXT NOT NULL,
+  operator TEXT NOT NULL,
+  simulated INTEGER NOT NULL,
   UNIQUE (job, serial)
 );
+CREATE TABLE outcomes (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  job TEXT NOT NULL,
+  serial INTEGER NOT NULL,
+  result TEXT NOT NULL CHECK (result IN ('pass', 'fail', 'error', 'void')),
+  finished TEXT NOT NULL,
+  failed_step TEXT NOT NULL,
+  message TEXT NOT NULL,
+  failure_kind TEXT NOT NULL,
+  failure_address INTEGER,
+  expected TEXT NOT NULL,
+  found TEXT NOT NULL,
+  signature TEXT NOT NULL,
+  chip_crc32 TEXT NOT NULL,
+  previous_hash TEXT NOT NULL,
+  record_hash TEXT NOT NULL,
+  UNIQUE (job, serial),
+  FOREIGN KEY (job, serial) REFERENCES reservations (job, serial)
+);
+CREATE VIEW chips AS
+  SELECT r.id AS id, r.job, r.serial, COALESCE(o.result, 'reserved') AS result, r.station,
+         r.device, r.image_crc32, r.started, o.finished, o.failed_step, o.message, r.job_sha256,
+         r.program, r.version, r.operator, r.simulated, o.failure_kind, o.failure_address,
+         o.expected, o.found, o.signature, o.chip_crc32, o.record_hash
+  FROM reservations r LEFT JOIN outcomes o ON o.job = r.job AND o.serial = r.serial;
+CREATE TRIGGER reservations_written_once BEFORE UPDATE ON reservations
+  BEGIN SELECT RAISE(ABORT, 'a reservation is written once'); END;
+CREATE TRIGGER reservations_kept BEFORE DELETE ON reservations
+  BEGIN SELECT RAISE(ABORT, 'a reservation is never deleted'); END;
+CREATE TRIGGER outcomes_written_once BEFORE UPDATE ON outcomes
+  BEGIN SELECT RAISE(ABORT, 'an outcome is written once'); END;
+CREATE TRIGGER outcomes_kept BEFORE DELETE ON outcomes
+  BEGIN SELECT RAISE(ABORT, 'an outcome is never deleted'); END;
 )sql";
+
+// A chip's row after its number and result, as the view and the chain's walk read it.
+#define CORVANE_ROW_TAIL                                                                  \
+  "r.station, r.device, r.image_crc32, r.started, o.finished, o.failed_step, o.message, " \
+  "r.job_sha256, r.program, r.version, r.operator, r.simulated, o.failure_kind, "         \
+  "o.failure_address, o.expected, o.found, o.signature, o.chip_crc32"
 
 // One prepared statement, finalized on every path.
 class Statement {
@@ -53,6 +93,7 @@ class Statement {
   }
   int Step() { return sqlite3_step(statement_); }
   std::int64_t Integer(int column) { return sqlite3_column_int64(statement_, column); }
+  bool Null(int column) { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
   std::string Text(int column) {
     const auto* text = sqlite3_column_text(statement_, column);
     return text == nullptr ? std::string() : reinterpret_cast<const char*>(text);
@@ -62,6 +103,33 @@ class Statement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
+// The row a select of `serial, result, job, ` + CORVANE_ROW_TAIL gives.
+ChipRow RowOf(Statement& select) {
+  ChipRow chip;
+  chip.serial = static_cast<std::uint64_t>(select.Integer(0));
+  chip.result = select.Text(1);
+  chip.job = select.Text(2);
+  chip.station = select.Text(3);
+  chip.device = select.Text(4);
+  chip.imageCrc32 = select.Text(5);
+  chip.started = select.Text(6);
+  chip.finished = select.Text(7);
+  chip.failedStep = select.Text(8);
+  chip.message = select.Text(9);
+  chip.jobSha256 = select.Text(10);
+  chip.program = select.Text(11);
+  chip.version = select.Text(12);
+  chip.operatorName = select.Text(13);
+  chip.simulated = select.Integer(14) != 0;
+  chip.failureKind = select.Text(15);
+  if (!select.Null(16)) chip.failureAddress = static_cast<std::uint32_t>(select.Integer(16));
+  chip.expected = select.Text(17);
+  chip.found = select.Text(18);
+  chip.signature = select.Text(19);
+  chip.chipCrc32 = select.Text(20);
+  return chip;
+}
+
 class SqliteStore : public ResultsStore {
  public:
   SqliteStore(sqlite3* db, std::string name) : db_(db), name_(std::move(name)) {}
@@ -69,58 +137,97 @@ class SqliteStore : public ResultsStore {
 
   const std::string& Name() const override { return name_; }
 
-  // Opens the schema in a write transaction, so that stations starting together create it once.
-  std::string Prepare(const StoreOptions& options) {
-    sqlite3_busy_timeout(db_, options.busyTimeoutMs);
+  // Checks that the tables are this program's; makes them in a file that has none, or, asked
+  // to initialize, brings an older schema to this one. `done` says which.
+  std::string Prepare(const StoreOptions& options, std::string& done) {
+    stop_ = options.stopRequested;
+    timeoutMs_ = options.busyTimeoutMs;
+    sqlite3_busy_handler(db_, &SqliteStore::Busy, this);
     if (std::string error = SwitchToWal(options.busyTimeoutMs); !error.empty()) return error;
-    if (!Exec("BEGIN IMMEDIATE")) return Reason();
+    if (!Exec("PRAGMA foreign_keys = ON")) return Reason();
+    // A station only reads here; the tables are made in one write transaction, so that
+    // stations starting together on a new file make them once.
+    int version = 0;
+    if (!ReadVersion(version)) return Reason();
+    if (version < kStoreSchemaVersion) {
+      if (!Exec("BEGIN IMMEDIATE")) return Reason();
+      if (!ReadVersion(version)) return Abandon();
+    } else if (!Exec("BEGIN")) {
+      return Reason();
+    }
+    if (version == kStoreSchemaVersion) {
+      done = "results store " + name_ + " is at version " + std::to_string(version);
+      return Exec("COMMIT") ? std::string() : Abandon();
+    }
+    if (version > kStoreSchemaVersion) {
+      Exec("ROLLBACK");
+      return SchemaNewer(name_, version);
+    }
+    const bool fresh = version == 0 && !HasTables();
+    if (!options.initialize && !fresh) {
+      Exec("ROLLBACK");
+      return version == 0 ? SchemaMissing(name_) : SchemaOld(name_, version);
+    }
+    if (version == 1 && !Exec("ALTER TABLE chips RENAME TO chips_version1")) return Abandon();
     if (!Exec(kSchema)) return Abandon();
+    Statement mark(db_, "INSERT INTO schema_version (version) VALUES (?1)");
+    mark.Bind(1, static_cast<std::int64_t>(kStoreSchemaVersion));
+    if (!mark.Ok() || mark.Step() != SQLITE_DONE) return Abandon();
+    std::size_t moved = 0;
+    if (version == 1) {
+      std::string error;
+      if (!MoveVersion1(moved, error)) {
+        Exec("ROLLBACK");
+        return error;
+      }
+    }
     if (!Exec("COMMIT")) return Abandon();
+    done = version == 1
+               ? "results store " + name_ + ": " + std::to_string(moved) +
+                     " chips moved from version 1 to version " + std::to_string(kStoreSchemaVersion)
+               : "results store " + name_ + ": tables of version " +
+                     std::to_string(kStoreSchemaVersion) + " created";
     return {};
   }
 
   Reservation Reserve(const SerialRange& range, const ChipStart& chip) override {
-    if (!Exec("BEGIN IMMEDIATE")) return Reservation{std::nullopt, false, Reason()};
+    if (Stopped()) return StoppedReservation();
+    if (!Exec("BEGIN IMMEDIATE")) return Failed(Reason());
     std::optional<std::uint64_t> stored;
     std::string error;
-    if (!StoredNextOf(range.job, stored, error)) return Reservation{std::nullopt, false, Abandon()};
+    if (!StoredNextOf(range, stored, error)) return Failed(Abandon());
     const std::uint64_t serial = FirstFree(range, stored);
     if (PastLast(range, serial)) {
       Exec("ROLLBACK");
       return Reservation{std::nullopt, true, {}};
     }
     Statement insert(db_,
-                     "INSERT INTO chips (job, serial, result, station, device, image_crc32, "
-                     "started) VALUES (?1, ?2, 'reserved', ?3, ?4, ?5, ?6)");
-    Statement next(db_,
-                   "INSERT INTO serial_ranges (job, next_serial) VALUES (?1, ?2) "
-                   "ON CONFLICT (job) DO UPDATE SET next_serial = excluded.next_serial");
-    if (!insert.Ok() || !next.Ok()) return Reservation{std::nullopt, false, Abandon()};
+                     "INSERT INTO reservations (job, serial, station, device, image_crc32, "
+                     "started, job_sha256, program, version, operator, simulated) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    if (!insert.Ok()) return Failed(Abandon());
     insert.Bind(1, range.job).Bind(2, static_cast<std::int64_t>(serial)).Bind(3, chip.station);
     insert.Bind(4, chip.device).Bind(5, chip.imageCrc32).Bind(6, chip.started);
-    next.Bind(1, range.job).Bind(2, StoredNext(range, serial));
-    if (insert.Step() != SQLITE_DONE || next.Step() != SQLITE_DONE || !Exec("COMMIT")) {
-      return Reservation{std::nullopt, false, Abandon()};
-    }
+    insert.Bind(7, chip.jobSha256).Bind(8, chip.program).Bind(9, chip.version);
+    insert.Bind(10, chip.operatorName).Bind(11, std::int64_t{chip.simulated ? 1 : 0});
+    if (insert.Step() != SQLITE_DONE || !Exec("COMMIT")) return Failed(Abandon());
     return Reservation{serial, false, {}};
   }
 
   std::string Record(const std::string& job, std::uint64_t serial, const ChipEnd& end) override {
-    Statement update(db_,
-                     "UPDATE chips SET result = ?1, finished = ?2, failed_step = ?3, message = ?4 "
-                     "WHERE job = ?5 AND serial = ?6 AND result = 'reserved'");
-    if (!update.Ok()) return Reason();
-    update.Bind(1, std::string(end.passed ? kPassResult : kFailResult)).Bind(2, end.finished);
-    update.Bind(3, end.failedStep).Bind(4, end.message).Bind(5, job);
-    update.Bind(6, static_cast<std::int64_t>(serial));
-    if (update.Step() != SQLITE_DONE) return Reason();
-    if (sqlite3_changes(db_) != 1) return "chip " + std::to_string(serial) + " is not reserved";
+    if (!Exec("BEGIN IMMEDIATE")) return Reason();
+    std::string error;
+    if (!InsertOutcome(job, serial, end, error)) {
+      Exec("ROLLBACK");
+      return error;
+    }
+    if (!Exec("COMMIT")) return Abandon();
     return {};
   }
 
   std::optional<std::uint64_t> Peek(const SerialRange& range, std::string& error) override {
     std::optional<std::uint64_t> stored;
-    if (!StoredNextOf(range.job, stored, error)) return std::nullopt;
+    if (!StoredNextOf(range, stored, error)) return std::nullopt;
     const std::uint64_t serial = FirstFree(range, stored);
     if (PastLast(range, serial)) return std::nullopt;
     return serial;
@@ -141,6 +248,8 @@ class SqliteStore : public ResultsStore {
       if (result == kPassResult) totals.passed = count;
       if (result == kFailResult) totals.failed = count;
       if (result == kReservedResult) totals.reserved = count;
+      if (result == kErrorResult) totals.errors = count;
+      if (result == kVoidResult) totals.voided = count;
     }
     if (step != SQLITE_DONE) {
       error = Reason();
@@ -151,27 +260,43 @@ class SqliteStore : public ResultsStore {
 
   std::optional<std::vector<ChipRow>> Rows(std::string& error) override {
     Statement select(db_,
-                     "SELECT serial, result, job, station, device, image_crc32, started, "
-                     "finished, failed_step, message FROM chips ORDER BY id");
+                     "SELECT r.serial, COALESCE(o.result, 'reserved'), r.job, " CORVANE_ROW_TAIL
+                     " FROM reservations r LEFT JOIN outcomes o "
+                     "ON o.job = r.job AND o.serial = r.serial ORDER BY r.id");
     if (!select.Ok()) {
       error = Reason();
       return std::nullopt;
     }
     std::vector<ChipRow> rows;
     int step = SQLITE_ROW;
+    while ((step = select.Step()) == SQLITE_ROW) rows.push_back(RowOf(select));
+    if (step != SQLITE_DONE) {
+      error = Reason();
+      return std::nullopt;
+    }
+    return rows;
+  }
+
+  std::optional<std::vector<ChainRow>> Outcomes(const std::string& job,
+                                                std::string& error) override {
+    Statement select(db_, "SELECT o.serial, o.result, o.job, " CORVANE_ROW_TAIL
+                          ", o.id, o.previous_hash, o.record_hash FROM outcomes o "
+                          "LEFT JOIN reservations r ON r.job = o.job AND r.serial = o.serial "
+                          "WHERE ?1 = '' OR o.job = ?1 ORDER BY o.job, o.id");
+    if (!select.Ok()) {
+      error = Reason();
+      return std::nullopt;
+    }
+    select.Bind(1, job);
+    std::vector<ChainRow> rows;
+    int step = SQLITE_ROW;
     while ((step = select.Step()) == SQLITE_ROW) {
-      ChipRow chip;
-      chip.serial = static_cast<std::uint64_t>(select.Integer(0));
-      chip.result = select.Text(1);
-      chip.job = select.Text(2);
-      chip.station = select.Text(3);
-      chip.device = select.Text(4);
-      chip.imageCrc32 = select.Text(5);
-      chip.started = select.Text(6);
-      chip.finished = select.Text(7);
-      chip.failedStep = select.Text(8);
-      chip.message = select.Text(9);
-      rows.push_back(std::move(chip));
+      ChainRow row;
+      row.chip = RowOf(select);
+      row.id = select.Integer(21);
+      row.previous = select.Text(22);
+      row.hash = select.Text(23);
+      rows.push_back(std::move(row));
     }
     if (step != SQLITE_DONE) {
       error = Reason();
@@ -181,6 +306,165 @@ class SqliteStore : public ResultsStore {
   }
 
  private:
+  // Waits for another station's transaction in short naps, up to the time-out, unless the run
+  // is stopped.
+  static int Busy(void* self, int count) {
+    auto* store = static_cast<SqliteStore*>(self);
+    constexpr int kNapMs = 5;
+    if (store->Stopped() || count * kNapMs >= store->timeoutMs_) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kNapMs));
+    return 1;
+  }
+  bool Stopped() const { return StopCheck{&stop_}(); }
+  static Reservation StoppedReservation() {
+    Reservation stopped{std::nullopt, false, "stopped"};
+    stopped.stopped = true;
+    return stopped;
+  }
+  Reservation Failed(std::string error) const {
+    if (Stopped()) return StoppedReservation();
+    return Reservation{std::nullopt, false, std::move(error)};
+  }
+
+  // The outcome row, linked to the job's last: the caller holds the write transaction.
+  bool InsertOutcome(const std::string& job, std::uint64_t serial, const ChipEnd& end,
+                     std::string& error) {
+    Statement reserved(db_, "SELECT r.serial, 'x', r.job, " CORVANE_ROW_TAIL
+                            " FROM reservations r LEFT JOIN outcomes o "
+                            "ON o.job = r.job AND o.serial = r.serial "
+                            "WHERE r.job = ?1 AND r.serial = ?2");
+    Statement last(db_, "SELECT record_hash FROM outcomes WHERE job = ?1 ORDER BY id DESC LIMIT 1");
+    if (!reserved.Ok() || !last.Ok()) {
+      error = Reason();
+      return false;
+    }
+    reserved.Bind(1, job).Bind(2, static_cast<std::int64_t>(serial));
+    const int found = reserved.Step();
+    if (found != SQLITE_ROW) {
+      error =
+          found == SQLITE_DONE ? "chip " + std::to_string(serial) + " is not reserved" : Reason();
+      return false;
+    }
+    ChipRow row = RowOf(reserved);
+    last.Bind(1, job);
+    const int step = last.Step();
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+      error = Reason();
+      return false;
+    }
+    const std::string previous = step == SQLITE_ROW ? last.Text(0) : std::string();
+    row.result = ResultOf(end);
+    row.finished = end.finished;
+    row.failedStep = end.failedStep;
+    row.message = end.message;
+    row.failureKind = end.failureKind;
+    row.failureAddress = end.failureAddress;
+    row.expected = end.expected;
+    row.found = end.found;
+    row.signature = end.signature;
+    row.chipCrc32 = end.chipCrc32;
+    Statement insert(db_,
+                     "INSERT INTO outcomes (job, serial, result, finished, failed_step, message, "
+                     "failure_kind, failure_address, expected, found, signature, chip_crc32, "
+                     "previous_hash, record_hash) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+    if (!insert.Ok()) {
+      error = Reason();
+      return false;
+    }
+    insert.Bind(1, job).Bind(2, static_cast<std::int64_t>(serial)).Bind(3, row.result);
+    insert.Bind(4, row.finished).Bind(5, row.failedStep).Bind(6, row.message);
+    insert.Bind(7, row.failureKind);
+    if (row.failureAddress) insert.Bind(8, static_cast<std::int64_t>(*row.failureAddress));
+    insert.Bind(9, row.expected).Bind(10, row.found).Bind(11, row.signature);
+    insert.Bind(12, row.chipCrc32).Bind(13, previous).Bind(14, ChainHash(previous, row));
+    if (insert.Step() != SQLITE_DONE) {
+      const int code = sqlite3_extended_errcode(db_);
+      error = code == SQLITE_CONSTRAINT_UNIQUE
+                  ? "chip " + std::to_string(serial) + " already has its outcome"
+                  : Reason();
+      return false;
+    }
+    return true;
+  }
+
+  // The chips of the one table of version 1 into reservations and outcomes, in their order.
+  bool MoveVersion1(std::size_t& moved, std::string& error) {
+    if (!Exec("INSERT INTO reservations (id, job, serial, station, device, image_crc32, started, "
+              "job_sha256, program, version, operator, simulated) "
+              "SELECT id, job, serial, station, device, image_crc32, started, '', '', '', '', 0 "
+              "FROM chips_version1 ORDER BY id")) {
+      error = Reason();
+      return false;
+    }
+    if (!MoveOutcomes(error)) return false;
+    {
+      Statement count(db_, "SELECT COUNT(*) FROM chips_version1");
+      if (count.Ok() && count.Step() == SQLITE_ROW) {
+        moved = static_cast<std::size_t>(count.Integer(0));
+      }
+    }
+    if (!Exec("DROP TABLE chips_version1") || !Exec("DROP TABLE IF EXISTS serial_ranges")) {
+      error = Reason();
+      return false;
+    }
+    return true;
+  }
+
+  bool MoveOutcomes(std::string& error) {
+    Statement select(db_,
+                     "SELECT job, serial, result, COALESCE(finished, ''), "
+                     "COALESCE(failed_step, ''), COALESCE(message, '') FROM chips_version1 "
+                     "WHERE result <> 'reserved' ORDER BY id");
+    if (!select.Ok()) {
+      error = Reason();
+      return false;
+    }
+    int step = SQLITE_ROW;
+    while ((step = select.Step()) == SQLITE_ROW) {
+      ChipEnd end;
+      end.passed = select.Text(2) == kPassResult;
+      end.stationFault = select.Text(2) == kErrorResult;
+      end.finished = select.Text(3);
+      end.failedStep = select.Text(4);
+      end.message = select.Text(5);
+      if (!InsertOutcome(select.Text(0), static_cast<std::uint64_t>(select.Integer(1)), end,
+                         error)) {
+        return false;
+      }
+    }
+    if (step != SQLITE_DONE) {
+      error = Reason();
+      return false;
+    }
+    return true;
+  }
+
+  // The tables' version: 0 when there are none of this program's, 1 for the one table chips.
+  bool ReadVersion(int& version) {
+    version = 0;
+    if (!TypeOf("schema_version").empty()) {
+      Statement select(db_, "SELECT MAX(version) FROM schema_version");
+      if (!select.Ok() || select.Step() != SQLITE_ROW) return false;
+      version = static_cast<int>(select.Integer(0));
+    } else if (TypeOf("chips") == "table") {
+      version = 1;  // before reservations and outcomes were apart
+    }
+    return true;
+  }
+
+  // "table", "view", ... or empty when there is no such name.
+  std::string TypeOf(const char* name) {
+    Statement select(db_, "SELECT type FROM sqlite_master WHERE name = ?1");
+    if (!select.Ok()) return {};
+    select.Bind(1, std::string(name));
+    return select.Step() == SQLITE_ROW ? select.Text(0) : std::string();
+  }
+  bool HasTables() {
+    Statement select(db_, "SELECT COUNT(*) FROM sqlite_master");
+    return select.Ok() && select.Step() == SQLITE_ROW && select.Integer(0) > 0;
+  }
+
   // The switch to WAL reads the header, then upgrades to a write; SQLite answers busy at once to
   // such an upgrade rather than call the busy handler, so stations opening a new file together
   // retry here within the same time-out. Readers must never block writers: any other mode fails.
@@ -215,26 +499,32 @@ class SqliteStore : public ResultsStore {
     return reason;
   }
 
-  bool StoredNextOf(const std::string& job, std::optional<std::uint64_t>& stored,
+  // The number after the job's highest, every number it ever reserved counted (a void one, a
+  // killed station's): none is given twice.
+  bool StoredNextOf(const SerialRange& range, std::optional<std::uint64_t>& stored,
                     std::string& error) {
-    Statement select(db_, "SELECT next_serial FROM serial_ranges WHERE job = ?1");
+    Statement select(db_, "SELECT MAX(serial) FROM reservations WHERE job = ?1");
     if (!select.Ok()) {
       error = Reason();
       return false;
     }
-    select.Bind(1, job);
+    select.Bind(1, range.job);
     const int step = select.Step();
-    if (step == SQLITE_ROW) {
-      stored = static_cast<std::uint64_t>(select.Integer(0));
-    } else if (step != SQLITE_DONE) {
+    if (step != SQLITE_ROW) {
       error = Reason();
       return false;
+    }
+    if (!select.Null(0)) {
+      stored = static_cast<std::uint64_t>(
+          StoredNext(range, static_cast<std::uint64_t>(select.Integer(0))));
     }
     return true;
   }
 
   sqlite3* db_;
   std::string name_;
+  std::function<bool()> stop_;
+  int timeoutMs_ = 0;
 };
 
 }  // namespace
@@ -244,7 +534,7 @@ StoreOpening OpenSqliteStore(const std::string& path, const std::string& name,
   const std::filesystem::path file = data::PathFromUtf8(path);
   std::error_code ignored;
   if (!options.createIfMissing && !std::filesystem::exists(file, ignored)) {
-    return {nullptr, "results store " + name + ": no such file"};
+    return {nullptr, "results store " + name + ": no such file", {}};
   }
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
   sqlite3* db = nullptr;
@@ -252,13 +542,16 @@ StoreOpening OpenSqliteStore(const std::string& path, const std::string& name,
   const int opened = sqlite3_open_v2(file.string().c_str(), &db, flags, nullptr);
   auto store = std::make_unique<SqliteStore>(db, name);
   if (opened != SQLITE_OK) {
-    return {nullptr, "results store " + name + ": " +
-                         (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(opened))};
+    return {nullptr,
+            "results store " + name + ": " +
+                (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(opened)),
+            {}};
   }
-  if (std::string error = store->Prepare(options); !error.empty()) {
-    return {nullptr, "results store " + name + ": " + error};
+  std::string done;
+  if (std::string error = store->Prepare(options, done); !error.empty()) {
+    return {nullptr, "results store " + name + ": " + error, {}};
   }
-  return {std::move(store), {}};
+  return {std::move(store), {}, done};
 }
 
 }  // namespace corvane::production::store_detail

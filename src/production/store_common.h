@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,8 +16,28 @@ std::uint64_t FirstFree(const SerialRange& range, std::optional<std::uint64_t> s
 std::int64_t StoredNext(const SerialRange& range, std::uint64_t serial);
 bool PastLast(const SerialRange& range, std::uint64_t serial);
 
+// The result column's word for an outcome.
+std::string ResultOf(const ChipEnd& end);
+// The chain link of one outcome: SHA-256 (hex) over the previous link and every field of the
+// chip's row, each length-prefixed so that no two rows read alike.
+std::string ChainHash(const std::string& previous, const ChipRow& row);
+// SHA-256 of `bytes`, in lower-case hex.
+std::string Sha256Hex(const std::string& bytes);
+
+// Why a station cannot use a store whose tables are not this program's, and what to run.
+std::string SchemaMissing(const std::string& name);
+std::string SchemaOld(const std::string& name, int version);
+std::string SchemaNewer(const std::string& name, int version);
+
+// Waits on a store give up when this says so (a stop of the run).
+struct StopCheck {
+  const std::function<bool()>* stop = nullptr;
+  bool operator()() const { return stop != nullptr && *stop && (*stop)(); }
+};
+
 StoreOpening OpenSqliteStore(const std::string& path, const std::string& name,
                              const StoreOptions& options);
-StoreOpening OpenPostgresStore(const std::string& uri, const std::string& name);
+StoreOpening OpenPostgresStore(const std::string& uri, const std::string& name,
+                               const StoreOptions& options);
 
 }  // namespace corvane::production::store_detail

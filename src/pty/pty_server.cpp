@@ -24,10 +24,9 @@ constexpr std::size_t kChunkBytes = 16;
 constexpr std::int64_t kBurstGapUs = 180;
 // A sleeping process wakes late (a busy scheduler, a deep idle state), by up to a millisecond on
 // a loaded machine: a paced reply would end that much after the wire's time, and the host's next
-// frame be seen that much late. So the server wakes early by as much as its sleeps have lately
-// overrun, stays awake, polling, for this long before the last chunk of a burst falls due, and
-// as long again after it went out.
-constexpr std::int64_t kAwakeUs = 300;
+// frame be seen that much late. So the server sleeps until a chunk's due time less as much as its
+// sleeps have lately overrun, and hands on what falls due within that lead. It never polls
+// without a wait: a paced station costs a wake-up per chunk, not a spinning CPU.
 constexpr std::int64_t kMostOverrunUs = 2000;
 
 std::string SystemError(const std::string& what) {
@@ -177,44 +176,35 @@ bool PtyServer::Serve(Peer& peer, std::string& error) {
   ::prctl(PR_SET_TIMERSLACK, 1UL);
   for (;;) {
     // While earlier bytes wait for room, the peer keeps the later ones.
-    // Awake before a chunk falls due, the server still hands it on whole.
+    const std::int64_t leadUs = overrunUs_;
     const auto chunkDueUs = peer.ChunkDueUs(kChunkBytes, kBurstGapUs);
-    if (pending_.empty() && chunkDueUs && *chunkDueUs <= NowUs()) {
-      pending_ = peer.TakeDue(NowUs());
-      // The last byte of a burst has gone: the host's answer to it may follow at once.
-      if (!pending_.empty() && !peer.NextDueUs()) lastBurstUs_ = NowUs();
+    if (pending_.empty() && chunkDueUs && *chunkDueUs <= NowUs() + leadUs) {
+      pending_ = peer.TakeDue(NowUs() + leadUs);
     }
     if (!WritePending(error)) return false;
 
-    std::optional<std::int64_t> dueUs;
-    bool endsBurst = false;
+    std::optional<std::int64_t> wakeUs;
     if (pending_.empty()) {
-      dueUs = peer.ChunkDueUs(kChunkBytes, kBurstGapUs);
-      endsBurst = dueUs && peer.ChunkDueUs(kChunkBytes + 1, kBurstGapUs) == dueUs;
+      if (const auto dueUs = peer.ChunkDueUs(kChunkBytes, kBurstGapUs)) wakeUs = *dueUs - leadUs;
     }
-    // Asleep until the wake-up time, then awake (polling without a wait) until it is due.
-    const std::int64_t now = NowUs();
-    std::optional<std::int64_t> wakeUs = dueUs;
-    if (endsBurst) wakeUs = *dueUs - kAwakeUs - overrunUs_;
-    const bool awake =
-        (wakeUs && now >= *wakeUs) || (!dueUs && pending_.empty() && now < lastBurstUs_ + kAwakeUs);
     timespec wait{};
-    if (wakeUs && !awake) {
-      const std::int64_t leftUs = *wakeUs - now;
+    if (wakeUs) {
+      const std::int64_t leftUs = std::max<std::int64_t>(*wakeUs - NowUs(), 0);
       wait.tv_sec = static_cast<time_t>(leftUs / 1'000'000);
       wait.tv_nsec = static_cast<long>(leftUs % 1'000'000 * 1000);
     }
-    pollfd fds[2] = {
+    pollfd fds[3] = {
         {master_, static_cast<short>(POLLIN | (pending_.empty() ? 0 : POLLOUT)), 0},
         {stopPipe_[0], POLLIN, 0},
+        {watchFd_, POLLIN, 0},
     };
-    const int ready = ::ppoll(fds, 2, (wakeUs || awake) ? &wait : nullptr, nullptr);
+    const nfds_t watched = watchFd_ >= 0 ? 3 : 2;
+    const int ready = ::ppoll(fds, watched, wakeUs ? &wait : nullptr, nullptr);
     if (ready < 0) {
       if (errno == EINTR) continue;
       error = SystemError("poll");
       return false;
     }
-    if (ready == 0 && awake) continue;
     if (ready == 0 && wakeUs) {
       // How late this sleep ended: the next ones start that much earlier. The estimate follows a
       // larger overrun at once and forgets it slowly.
@@ -228,6 +218,8 @@ bool PtyServer::Serve(Peer& peer, std::string& error) {
       }
       return true;
     }
+    // A chip change before the bytes that came with it: the handler changed the chip first.
+    if (watched == 3 && (fds[2].revents & POLLIN) != 0 && watchReady_) watchReady_();
     if ((fds[0].revents & POLLIN) != 0 && !ReadInput(peer, error)) return false;
     if ((fds[0].revents & POLLNVAL) != 0) {
       error = "pseudo-terminal closed";

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ class PtyServer {
   bool Serve(Peer& peer, std::string& error);
   // Ends Serve() soon; safe from a signal handler and from another thread.
   void Stop();
+  // While Serve() runs, calls `ready` on its thread whenever `fd` has input (a socket control).
+  void Watch(int fd, std::function<void()> ready) {
+    watchFd_ = fd;
+    watchReady_ = std::move(ready);
+  }
 
   // The time handed to the peer: microseconds of the steady clock since Open.
   std::int64_t NowUs() const;
@@ -50,12 +56,13 @@ class PtyServer {
   // programs that use the port one after the other.
   int slave_ = -1;
   int stopPipe_[2] = {-1, -1};
+  int watchFd_ = -1;
+  std::function<void()> watchReady_;
   std::string slavePath_;
   std::string linkPath_;
   std::chrono::steady_clock::time_point start_;
-  std::vector<std::uint8_t> pending_;      // due bytes the master could not take yet
-  std::int64_t lastBurstUs_ = -1'000'000;  // when the peer's queue last ran empty
-  std::int64_t overrunUs_ = 0;             // how late timed sleeps have lately ended
+  std::vector<std::uint8_t> pending_;  // due bytes the master could not take yet
+  std::int64_t overrunUs_ = 0;         // how late timed sleeps have lately ended
   // Counters another thread may read while Serve() runs.
   std::atomic<std::uint64_t> bytesIn_ = 0;
   std::atomic<std::uint64_t> bytesOut_ = 0;

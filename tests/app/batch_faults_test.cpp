@@ -205,5 +205,121 @@ TEST_F(LateBlockReply, ProgramHearsTheNextBlockFail) {
   ExpectOneResend();
 }
 
+// A block answered only after resend requests, whose twins still come, late, one behind the
+// other: a reply carries no address, so none of them may be taken for a later block. Checked
+// against the programmer's memory. Twins that come as late as the reply they follow are all
+// placed and the run goes on; a reply later than every resend's wait fails the step.
+struct LateTwins {
+  const char* name;
+  int lateReplyMs;
+  int faultCount;  // negative: every reply about the block
+  bool placeable;
+};
+
+class LateReplyTwins : public BatchFaults, public ::testing::WithParamInterface<LateTwins> {
+ protected:
+  void SetUp() override {
+    programmer.knobs.faultCommand = protocol::kReadBlockCommand;
+    programmer.knobs.faultBlock = kLateBlock;
+    programmer.knobs.faultCount = GetParam().faultCount;
+    programmer.knobs.lateReplyMs = GetParam().lateReplyMs;
+    auto& chip = Chip("AT89C51");
+    for (std::size_t i = 0; i < chip.size(); ++i) {
+      chip[i] = static_cast<std::uint8_t>(i / 128 * 7 + i % 128);
+    }
+    image = chip;
+    imagePath = std::filesystem::temp_directory_path() /
+                ("corvane_late_twins_" + std::string(GetParam().name) + ".bin");
+    std::ofstream file(imagePath, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+  }
+  void TearDown() override { std::filesystem::remove(imagePath); }
+
+  static constexpr std::int32_t kLateBlock = 5;
+  static constexpr std::size_t kNextBlockStart = (kLateBlock + 1) * 128;
+  std::vector<std::uint8_t> image;
+  std::filesystem::path imagePath;
+};
+
+TEST_P(LateReplyTwins, VerifyOfAChipDifferingInTheNextBlockFails) {
+  Chip("AT89C51")[kNextBlockStart + 9] ^= 0x5A;
+  const int status =
+      Run({"--simulate", "--device", "AT89C51", "--load", imagePath.string(), "verify"});
+  EXPECT_NE(status, kBatchSucceeded) << Output();
+  if (GetParam().placeable) {
+    EXPECT_EQ(status, kBatchFailed);
+    EXPECT_TRUE(Printed("[Corvane仿真编程器KRT520] 校验出错,Addr is " +
+                        std::to_string(kNextBlockStart + 9) + " 请检查器件是否已加密。"))
+        << Output();
+  }
+}
+
+TEST_P(LateReplyTwins, ReadSavesWhatTheChipHolds) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("corvane_late_twins_read_" + std::string(GetParam().name) + ".bin");
+  std::filesystem::remove(path);
+  const int status = Run({"--simulate", "--device", "AT89C51", "read", "--save", path.string()});
+  std::ifstream saved(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(saved), {}};
+  if (GetParam().placeable) {
+    EXPECT_EQ(status, kBatchSucceeded) << Output();
+    EXPECT_EQ(bytes, Chip("AT89C51"));
+  } else {
+    EXPECT_NE(status, kBatchSucceeded) << Output();
+    EXPECT_TRUE(bytes.empty()) << "a failed read saved a file";
+  }
+  std::filesystem::remove(path);
+}
+
+TEST_P(LateReplyTwins, CompareOfACorrectChipListsNoPhantomDifferences) {
+  const int status =
+      Run({"--simulate", "--device", "AT89C51", "--load", imagePath.string(), "compare"});
+  if (GetParam().placeable) {
+    EXPECT_EQ(status, kBatchSucceeded) << Output();
+  } else {
+    EXPECT_NE(status, kBatchSucceeded) << Output();
+  }
+  EXPECT_EQ(Output().find("字节不同"), std::string::npos) << Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateReplyTwins,
+                         ::testing::Values(LateTwins{"one_resend_both_late", 3300, 2, true},
+                                           LateTwins{"every_reply_4s_late", 4000, -1, true},
+                                           LateTwins{"every_reply_7s_late", 7000, -1, true},
+                                           LateTwins{"two_replies_12s_late", 12000, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchFaults, At29c256VerifyTimesSeesTheBlockBehindTwentyFiveSecondLateReplies) {
+  // Its header wait is 10 s: every reply about block 5 comes in the second resend's wait.
+  edition = &At29c256Edition();
+  programmer.knobs.faultCommand = protocol::kReadBlockCommand;
+  programmer.knobs.faultBlock = 5;
+  programmer.knobs.lateReplyMs = 25000;
+  auto& chip = Chip("AT29C256");
+  std::fill(chip.begin(), chip.end(), 0xFF);
+  chip[6 * 128 + 3] = 0x00;
+  EXPECT_EQ(Run({"--simulate", "--device", "AT29C256", "--fill", "&HFF", "verify-times", "0"}),
+            kBatchFailed)
+      << Output();
+  EXPECT_TRUE(Printed("[Corvane仿真编程器KRT520] 校验出错,Addr is " + std::to_string(6 * 128 + 3) +
+                      " 请检查器件是否已加密。"))
+      << Output();
+}
+
+TEST_F(BatchFaults, AStuckCellBehindASlowReplyFailsTheAutomaticRun) {
+  // Programming any later block leaves the cell in block 6 at 0x00; every read-back reply about
+  // block 5 comes 7 s late, after two resend requests, and block 5 reads as block 6 should.
+  programmer.knobs.disturbedCell = 6 * 128 + 26;
+  programmer.knobs.faultCommand = protocol::kReadBlockCommand;
+  programmer.knobs.faultBlock = 5;
+  programmer.knobs.lateReplyMs = 7000;
+  EXPECT_EQ(Run({"--simulate", "--device", "AT28C64", "--fill", "&H44", "--no-lock", "auto"}),
+            kBatchFailed)
+      << Output();
+  EXPECT_EQ(Chip("AT28C64")[6 * 128 + 26], 0x00);
+  EXPECT_TRUE(Printed("校验失败!")) << Output();
+}
+
 }  // namespace
 }  // namespace corvane::app

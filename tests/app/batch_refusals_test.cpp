@@ -241,6 +241,11 @@ TEST_F(Refusals, HexLinesThatLoadNothingAreNamedAndFailTheRunBeforeAnythingIsSen
        "[请注意] HEX文件第2行的记录结束了装入，其后还有1条记录（自第3行起）未装入 请检查HEX文件"},
       {"RecordsAfterTheEndRecord", first + "\n" + end + "\n" + second + "\n" + second + "\n",
        "[请注意] HEX文件第2行的记录结束了装入，其后还有2条记录（自第3行起）未装入 请检查HEX文件"},
+      // The later bytes used to be taken without a word.
+      {"OverlappingRecords", first + "\n" + second + "\n:02000200AABB97\n" + end + "\n",
+       "[请注意] HEX文件第3行的记录与第1行的记录重叠（自地址 0x0002 "
+       "起），装入的是后写的数据（共2个字节"
+       "重叠） 请检查HEX文件"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,13 +277,15 @@ TEST_F(Refusals, SrecLinesThatLoadNothingAreNamedAndFailTheRunBeforeAnythingIsSe
   const Case cases[] = {
       {"SLost", first + "\n" + second.substr(1) + "\n" + end + "\n",
        "[请注意] S记录文件第2行不是记录，已跳过：1070010556677882E 请检查S记录文件"},
-      {"LowercaseRecord", first + "\n" + "s1070010556677882e" + "\n" + end + "\n",
-       "[请注意] S记录文件第2行不是记录，已跳过：s1070010556677882e 请检查S记录文件"},
       {"ACommentAndJunk", "; v1.2\n" + first + "\nxx" + second + "\n" + end + "\n",
        "[请注意] S记录文件第1行不是记录，已跳过：; v1.2（共2行不是记录） 请检查S记录文件"},
       {"RecordsAfterTheEndRecord", first + "\n" + end + "\n" + second + "\n" + second + "\n",
        "[请注意] S记录文件第2行的记录结束了装入，其后还有2条记录（自第3行起）未装入 "
        "请检查S记录文件"},
+      {"OverlappingRecords", first + "\n" + second + "\nS1050002AABB93\n" + end + "\n",
+       "[请注意] S记录文件第3行的记录与第1行的记录重叠（自地址 0x0002 "
+       "起），装入的是后写的数据（共2个"
+       "字节重叠） 请检查S记录文件"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,6 +302,15 @@ TEST_F(Refusals, SrecLinesThatLoadNothingAreNamedAndFailTheRunBeforeAnythingIsSe
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", clean, "program"}),
             kBatchSucceeded)
       << Describe();
+  // Some tools write the whole file in lower case: its records are records, not skipped lines
+  // (it held "no data record").
+  const std::string lower = dir.Write("lower.s19",
+                                      "s1070000112233444e\ns1070010556677882e\n"
+                                      "s9030000fc\n");
+  EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", lower, "program", "verify"}),
+            kBatchSucceeded)
+      << Describe();
+  EXPECT_EQ(programmer.Memory(0)[0x13], 0x88);
 }
 
 // --- save targets, found before anything is sent ----------------------------------------------

@@ -441,6 +441,8 @@ TEST(CommandLine, EveryNameTheProgramListsIsOneItParses) {
       if (name == "--job" || name == "--export-results") args.push_back("x.json");
       if (name == "--results") args.push_back("sqlite:x.sqlite");
       if (name == "--chips") args.push_back("3");
+      if (name == "--insert") args.insert(args.end(), {"stdin", "--job", "x.json"});
+      if (name == "--operator") args.insert(args.end(), {"ann", "--job", "x.json"});
       if (name == "--gang") args.push_back("5-8");
       if (name == "--language") args.push_back("en");
       if (name == "--device") args.push_back(edition->buildDeviceTable().front().DeviceName);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -22,6 +24,7 @@
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/memory_settings.h"
 #include "platform/fakes/recording_view.h"
+#include "protocol/frames.h"
 
 namespace corvane::app {
 namespace {
@@ -126,6 +129,21 @@ TEST_F(Compare, TheDiffFileHoldsEveryDifference) {
   EXPECT_EQ(lines[0], "address,expected,found\r");
   EXPECT_EQ(lines[1], "00000000,5A,FF\r");
   EXPECT_EQ(lines[1500], "000005DB,5A,FF\r");
+}
+
+// A compare that fails before it writes (the read failed) left the previous chip's differences
+// in the file, to be taken for this chip's.
+TEST_F(Compare, ACompareThatEndsBeforeWritingLeavesNoOldDiffFile) {
+  TempDir dir;
+  session.compareDiffFile = dir.PathOf("diff.csv");
+  Chip()[7] = 0xFF;
+  EXPECT_FALSE(CompareCommand(session));
+  ASSERT_TRUE(std::filesystem::exists(*session.compareDiffFile));
+  session.lastFailure = {};
+  programmer.knobs.faultCommand = protocol::kReadBlockCommand;
+  programmer.knobs.errorNumber = 5;
+  EXPECT_FALSE(CompareCommand(session));
+  EXPECT_FALSE(std::filesystem::exists(*session.compareDiffFile));
 }
 
 TEST_F(Compare, AFailedVerifyListsTheDifferingBytesOfItsBlock) {

@@ -5,9 +5,13 @@
 
 #include "../data/temp_dir.h"
 #include "../platform/english_translator.h"
-#include "app/session/device_setup.h"
 #include "app/commands/file_commands.h"
+#include "app/reports/failure_report.h"
 #include "app/reports/operation_log.h"
+#include "app/session/device_setup.h"
+#include "app/texts/common_texts.h"
+#include "app/texts/device_command_texts.h"
+#include "app/texts/file_texts.h"
 #include "session_fixture.h"
 
 namespace corvane::app {
@@ -51,7 +55,7 @@ TEST_F(EnglishTexts, ALoadRefusedSaysItsNumbersAndNamesInTheirPlaces) {
                                   ":0400000001020304F2\r\n:0400040005060708DE\r\n"
                                   ":04000800090A0B0CCB\r\n")),
             "Bad record in HEX file line 3 (bad checksum); file not loaded, check the HEX file");
-  EXPECT_EQ(view().messages[0].title, "Attention");
+  EXPECT_EQ(view().messages[0].title, "Note");
   EXPECT_EQ(OpenBoxText(dir.Write("a.txt", "x")),
             "Invalid file extension\r\nOnly .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin files "
             "are accepted");
@@ -86,6 +90,42 @@ TEST_F(EnglishTexts, TheLogNamesTheAnswerToAQuestion) {
                             platform::MessageButtons::YesNo},
                            platform::MessageAnswer::No),
             "[Question] Go on? (answer: No)");
+}
+
+}  // namespace
+}  // namespace corvane::app
+
+namespace corvane::app {
+namespace {
+
+// The English read as an English engineer expects: addresses in hexadecimal with 0x (the
+// Chinese keep their decimal), Yes stops the command, no six-dot ellipses.
+TEST(EnglishFailureTexts, AddressesAreHexadecimalAndQuestionsSayWhatYesDoes) {
+  const EnglishForThisTest english;
+  link::Failure mismatch =
+      link::MakeFailure(link::FailureKind::VerifyMismatch, link::Notice::VerifyMismatch);
+  mismatch.address = 300;
+  EXPECT_EQ(TellFailure(mismatch, "t").message.text,
+            "Verify error at address 0x012C\r\nCheck whether the device is locked.");
+  link::Failure written =
+      link::MakeFailure(link::FailureKind::DeviceError, link::Notice::WriteError);
+  written.address = 256;
+  written.number = 5;
+  EXPECT_EQ(TellFailure(written, "t").message.text,
+            "Writing the program data failed, error number: 5\r\nAt address: 0x0100");
+  EXPECT_EQ(text::Format(kDifferentText, {"1", "00000010", "00000010", ""}).find("1 bytes"),
+            std::string::npos);
+  EXPECT_NE(text::Tr(kAutoSignatureQuestionText).find("Stop this command?"), std::string::npos);
+  EXPECT_EQ(text::Tr(kAutoEraseStartText).find("......"), std::string::npos);
+  EXPECT_EQ(text::Tr(kAttentionTitle), "Note");
+}
+
+TEST(EnglishFailureTexts, TheChineseKeepTheirDecimalAddresses) {
+  link::Failure mismatch =
+      link::MakeFailure(link::FailureKind::VerifyMismatch, link::Notice::VerifyMismatch);
+  mismatch.address = 300;
+  EXPECT_EQ(TellFailure(mismatch, "t").message.text,
+            "校验出错,Addr is 300\r\n请检查器件是否已加密。");
 }
 
 }  // namespace

@@ -94,6 +94,22 @@ TEST(GangStationLine, PutsTheStationsPortInPlaceOfTheList) {
   EXPECT_EQ(StationArguments(simulated, station, true), (Words{"--batch", "--simulate", "auto"}));
 }
 
+// /proc/PID/cmdline is every user's to read: the store, password and all, goes another way.
+TEST(GangStationLine, LeavesTheStoresUriOffTheStationsCommandLine) {
+  const GangStation station{"/dev/pts/4", "/dev/pts/4"};
+  const Words line{"--batch",
+                   "--gang",
+                   "1-2",
+                   "--job",
+                   "j.json",
+                   "--results",
+                   "postgresql://line:s3cret@db/line",
+                   "--chips",
+                   "5"};
+  EXPECT_EQ(StationArguments(line, station, true),
+            (Words{"--batch", "--job", "j.json", "--chips", "5"}));
+}
+
 TEST(GangSummary, SaysEachStationsOutcomeAndNamesTheFailedOnes) {
   const std::vector<GangOutcome> outcomes{
       {"Com5", 0, "校验通过。", ""}, {"Com6", 1, "擦除操作失败!", "a trace"},

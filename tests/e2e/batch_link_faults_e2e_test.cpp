@@ -121,5 +121,70 @@ TEST_F(BatchLinkFaults, AReadReplySentTwiceNeverReachesTheSavedFile) {
   }
 }
 
+// Block 5's reply and its first resend's both come 3.3 s late, one behind the other (the header
+// wait is 3 s): the second copy must never be taken for block 6. Each case reads the
+// programmer's memory back afterwards, once its faults are spent.
+class LateTwinsOverPty : public BatchLinkFaults {
+ protected:
+  void SetUp() override {
+    BatchLinkFaults::SetUp();
+    ASSERT_TRUE(emulator.Start({"--late-reply", "3300", "--fault-command", "0x30", "--fault-block",
+                                "5", "--fault-count", "2"}));
+    image = TempPath("image.bin");
+    std::ofstream out(image.toStdString(), std::ios::binary);
+    for (int i = 0; i < 4096; ++i) out.put(static_cast<char>(i / 128 * 7 + i % 128));
+  }
+  // The chip as read once the late replies are spent.
+  std::vector<char> ReadBack() {
+    const QString back = TempPath("read_back.bin");
+    const Outcome read = Run({"--device", "AT89C51", "read", "--save", back});
+    EXPECT_EQ(read.exitCode, 0) << read.out << read.err;
+    return FileBytes(back);
+  }
+  // Block writes are never late.
+  void Program(const QString& path) {
+    const Outcome programmed = Run({"--device", "AT89C51", "--load", path, "program"});
+    ASSERT_EQ(programmed.exitCode, 0) << programmed.out << programmed.err;
+  }
+
+  QString image;
+};
+
+TEST_F(LateTwinsOverPty, VerifyOfAChipDifferingInBlockSixFails) {
+  std::vector<char> differing = FileBytes(image);
+  differing[6 * 128 + 9] ^= 0x5A;
+  const QString chip = TempPath("chip.bin");
+  {
+    std::ofstream out(chip.toStdString(), std::ios::binary);
+    out.write(differing.data(), static_cast<std::streamsize>(differing.size()));
+  }
+  Program(chip);
+  const Outcome verify = Run({"--device", "AT89C51", "--load", image, "verify"});
+  ASSERT_FALSE(verify.crashed);
+  EXPECT_EQ(verify.exitCode, 1) << verify.out << verify.err;
+  EXPECT_NE(verify.out.find("校验出错,Addr is " + std::to_string(6 * 128 + 9)), std::string::npos)
+      << verify.out;
+  EXPECT_EQ(ReadBack(), differing);
+}
+
+TEST_F(LateTwinsOverPty, ReadSavesWhatTheChipHolds) {
+  Program(image);
+  const QString saved = TempPath("saved.bin");
+  const Outcome read = Run({"--device", "AT89C51", "read", "--save", saved});
+  ASSERT_FALSE(read.crashed);
+  EXPECT_EQ(read.exitCode, 0) << read.out << read.err;
+  EXPECT_EQ(FileBytes(saved), ReadBack());
+  EXPECT_EQ(FileBytes(saved), FileBytes(image));
+}
+
+TEST_F(LateTwinsOverPty, CompareOfACorrectChipListsNoPhantomDifferences) {
+  Program(image);
+  const Outcome compare = Run({"--device", "AT89C51", "--load", image, "compare"});
+  ASSERT_FALSE(compare.crashed);
+  EXPECT_EQ(compare.exitCode, 0) << compare.out << compare.err;
+  EXPECT_EQ(compare.out.find("字节不同"), std::string::npos) << compare.out;
+  EXPECT_EQ(ReadBack(), FileBytes(image));
+}
+
 }  // namespace
 }  // namespace corvane::e2e

@@ -2,10 +2,13 @@
 // but JSON objects, one a line, whether the run passes, stops on a signal, is refused or runs as
 // a gang.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../events_schema.h"
 #include "e2e_support.h"
 
 namespace corvane::e2e {
@@ -39,10 +43,12 @@ class JsonOverPty : public ::testing::Test {
     process.setProgram(QString::fromStdString(BinaryPath("corvane_prog")));
     process.setArguments(QStringList{"--batch", "--json"} + arguments);
   }
-  // Every line of stdout must be a JSON object with an event name.
+  // Every line of stdout must be a JSON object with an event name, and the schema must take it.
   static void Collect(QProcess& process, JsonResult& result) {
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+    const QByteArray out = process.readAllStandardOutput();
+    EXPECT_TRUE(events_schema::MatchesSchema(out.toStdString()));
+    for (const QByteArray& line : out.split('\n')) {
       if (line.isEmpty()) continue;
       Json object = Json::parse(line.toStdString(), nullptr, false);
       EXPECT_TRUE(object.is_object() && object.contains("event"))
@@ -83,6 +89,72 @@ TEST_F(JsonOverPty, AnUnparsableLineIsOneObjectOnStdoutAndTextOnStderr) {
   EXPECT_EQ(run.events[0].at("message"), "unknown option --bogus");
   EXPECT_EQ(run.events[0].at("exit_status"), 2);
   EXPECT_EQ(run.errors, "corvane_prog: unknown option --bogus\n");
+}
+
+// Whatever refuses a run, --json has its one usage_error object on stdout and the line on stderr.
+TEST_F(JsonOverPty, EveryRefusedRunHasItsUsageError) {
+  const struct {
+    QStringList line;
+    std::string message;
+  } cases[] = {
+      {{"--list-ports", "--simulate"}, "--list-ports takes no other option or command"},
+      {{"--simulate", "--chips", "3"}, "--chips and --results go with --job or --export-results"},
+      {{"--simulate", "--device", "AT89C2051", "--job", "/nonexistent/corvane/line.json"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.join(' ').toStdString());
+    const JsonResult run = Run(c.line);
+    EXPECT_EQ(run.exitCode, 2) << run.errors;
+    ASSERT_EQ(run.events.size(), 1u);
+    EXPECT_EQ(run.events[0].at("event"), "usage_error");
+    EXPECT_EQ(run.events[0].at("exit_status"), 2);
+    const std::string message = run.events[0].at("message");
+    if (!c.message.empty()) {
+      EXPECT_EQ(message, c.message);
+    }
+    EXPECT_EQ(run.errors, "corvane_prog: " + message + "\n");
+  }
+}
+
+// Whether SIGTERM is among the signals the process catches (its handler is in place).
+bool CatchesSigterm(qint64 pid) {
+  QFile status(QString("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("SigCgt:")) {
+      return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// A stop the moment the program can take one, long before the run starts, still ends the run
+// with its summary and the signal's status.
+TEST_F(JsonOverPty, AStopWhileTheProgramStartsEndsWithItsSummary) {
+  EmulatorProcess emulator;
+  ASSERT_TRUE(emulator.Start({}));
+  QProcess reading;
+  Prepare(reading,
+          {"--port", QString::fromStdString(emulator.linkPath()), "--device", "AT89C2051", "read"});
+  reading.start();
+  ASSERT_TRUE(reading.waitForStarted());
+  QElapsedTimer started;
+  started.start();
+  while (!CatchesSigterm(reading.processId()) && started.elapsed() < 5000) {
+    QThread::usleep(200);
+  }
+  ASSERT_TRUE(CatchesSigterm(reading.processId()));
+  reading.terminate();
+  ASSERT_TRUE(reading.waitForFinished(10000));
+  JsonResult run;
+  Collect(reading, run);
+  EXPECT_EQ(run.exitCode, 143) << run.errors;
+  ASSERT_FALSE(run.events.empty()) << run.errors;
+  EXPECT_EQ(run.events.front().at("event"), "run_start");
+  const Json& summary = run.events.back();
+  EXPECT_EQ(summary.at("event"), "summary");
+  EXPECT_EQ(summary.at("exit_status"), 143);
+  EXPECT_EQ(summary.at("result"), "stopped");
 }
 
 TEST_F(JsonOverPty, AStopBySigtermEndsWithItsSummary) {
@@ -149,6 +221,7 @@ TEST_F(JsonOverPty, AGangTagsEveryObjectWithItsStation) {
   EXPECT_EQ(failedAt, std::set<std::string>{"program"});
   const Json& last = run.events.back();
   EXPECT_EQ(last.at("event"), "gang_summary");
+  EXPECT_GT(last.at("time_ms").get<long>(), 0);
   EXPECT_EQ(last.at("exit_status"), 3);
   ASSERT_EQ(last.at("stations").size(), 2u);
   EXPECT_EQ(last.at("stations")[1].at("station"), silent);

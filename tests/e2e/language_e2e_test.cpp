@@ -24,9 +24,12 @@ struct Outcome {
   QString err;
 };
 
-// One batch run of corvane_prog on the built-in emulator, with LANG as given (empty: unset)
-// and a settings folder of its own, holding `saved` as the window's choice of language if given.
-Outcome RunBatch(const QString& lang, QStringList arguments, const char* saved = nullptr) {
+// One batch run of corvane_prog, on `port` (an emulator whose erase takes milliseconds: the
+// language is what is tested, not the erase's busy seconds) or else on the built-in emulator,
+// with LANG as given (empty: unset) and a settings folder of its own, holding `saved` as the
+// window's choice of language if given.
+Outcome RunBatch(const QString& lang, QStringList arguments, const char* saved = nullptr,
+                 const std::string& port = {}) {
   const QTemporaryDir home;
   if (saved != nullptr) {
     QDir(home.path()).mkpath("config/Corvane");
@@ -42,7 +45,11 @@ Outcome RunBatch(const QString& lang, QStringList arguments, const char* saved =
   environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
   QProcess process;
   process.setProcessEnvironment(environment);
-  arguments.prepend("--simulate");
+  if (port.empty()) {
+    arguments.prepend("--simulate");
+  } else {
+    arguments = QStringList{"--port", QString::fromStdString(port)} + arguments;
+  }
   arguments.prepend("--batch");
   process.start(QString::fromStdString(BinaryPath("corvane_prog")), arguments);
   EXPECT_TRUE(process.waitForFinished(60000));
@@ -70,6 +77,11 @@ TEST_P(BatchLanguage, ChineseLocalesKeepTodaysTextsAndOthersGetEnglish) {
   const QString image = QStringLiteral(CORVANE_SOURCE_DIR "/examples/blink_p1_0.hex");
   QStringList arguments = c.arguments;
   arguments.replaceInStrings("IMAGE", image);
+  EmulatorProcess emulator;
+  ASSERT_TRUE(emulator.Start({"--erase-busy", "1", "--busy-interval", "2"}));
+  auto RunBatch = [&](const QString& lang, const QStringList& args, const char* saved = nullptr) {
+    return e2e::RunBatch(lang, args, saved, emulator.linkPath());
+  };
 
   // --language zh_CN under an English locale is the reference: the option beats the locale.
   const Outcome chinese = RunBatch("en_US.UTF-8", QStringList{"--language", "zh_CN"} + arguments);

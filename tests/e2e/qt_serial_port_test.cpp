@@ -72,6 +72,19 @@ TEST_F(QtSerialPortOverPty, DiscardInputDropsWhatTheDriverHoldsToo) {
   EXPECT_EQ(port.Read(100), Bytes{0x57});
 }
 
+TEST_F(QtSerialPortOverPty, AByteHeldInTheDriverIsSeenBeforeTheEventLoopTurns) {
+  // No event is processed: the byte stays in the driver, out of Qt's buffer, where a discard
+  // would drop it unseen.
+  EXPECT_EQ(port.HeldByDriver(), 0u);
+  ASSERT_TRUE(pty.Write({0x4F}));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (port.HeldByDriver() == 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(port.HeldByDriver(), 1u);
+  EXPECT_EQ(port.BytesAvailable(), 0u);
+}
+
 TEST_F(QtSerialPortOverPty, ModemLinesOfAPseudoTerminalFailButDataStillFlows) {
   EXPECT_FALSE(port.SetDtr(true));
   EXPECT_FALSE(port.SetRts(true));

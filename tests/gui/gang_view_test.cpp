@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -13,7 +14,9 @@
 #include "app/batch/gang.h"
 #include "app/session/device_setup.h"
 #include "gui/frm_gang.h"
+#include "gui/operation_log_widget.h"
 #include "gui_support.h"
+#include "platform/fakes/fake_port_finder.h"
 
 namespace corvane::gui::testing {
 namespace {
@@ -27,10 +30,15 @@ struct GangFixture : WindowFixture {
     }
     session.autoExec.AutoEraseChip = false;
     session.autoExec.AutoLockBits = false;
+    Open();
+  }
+  void Open() {
+    view.reset();
     view = std::make_unique<FrmGang>(session, QString(CORVANE_BINARY_DIR) + "/corvane_prog",
-                                     std::vector<std::string>{}, true, nullptr);
+                                     std::vector<GangPort>{}, true, nullptr, &memory);
     view->show();
   }
+  QString Log() const { return window.LogWidget()->Text(); }
   QGroupBox* Panel(int station) {
     return view->findChild<QGroupBox*>(QString("PnlStation%1").arg(station));
   }
@@ -44,6 +52,7 @@ struct GangFixture : WindowFixture {
     while (view->Running() && started.elapsed() < 20000) QTest::qWait(20);
     return !view->Running();
   }
+  GangMemory memory;
   std::unique_ptr<FrmGang> view;
 };
 
@@ -59,6 +68,8 @@ TEST(GangView, TickedStationsRunTheSequenceAndKeepTheirOwnCounts) {
   ASSERT_TRUE(fixture.WaitUntilIdle());
   EXPECT_EQ(fixture.Result(0), "通过");
   EXPECT_EQ(fixture.Result(3), "通过");
+  EXPECT_TRUE(fixture.Log().contains("多机编程 Com1：通过")) << fixture.Log().toStdString();
+  EXPECT_TRUE(fixture.Log().contains("多机编程 Com4：通过"));
   EXPECT_EQ(fixture.Result(1), "");
   EXPECT_EQ(fixture.Panel(0)->findChild<QLabel*>("LblTime")->text(), "已用 0:00");
 
@@ -94,6 +105,102 @@ TEST(GangView, EightStationsFitOnA1280By900Screen) {
   const QSize size = fixture.view->sizeHint();
   EXPECT_LE(size.width(), 1280);
   EXPECT_LE(size.height(), 900);
+}
+
+TEST(GangView, EightStationsAt1024By768ScrollAndKeepTheWindowsSize) {
+  GangFixture fixture;
+  for (int i = 0; i < 8; ++i) fixture.Tick(i);
+  QApplication::processEvents();
+  const QSize opened = fixture.view->size();
+  EXPECT_LE(opened.width(), 1024);
+  EXPECT_LE(opened.height(), 768 - 40);
+  fixture.Panel(5)->findChild<QLabel*>("LblResult")->setText(QString(300, QChar(0x5931)));
+  QApplication::processEvents();
+  EXPECT_EQ(fixture.view->size(), opened) << "a long result wraps inside its panel";
+  const auto* start = fixture.view->findChild<QPushButton*>("BtnStartAll");
+  const QRect inWindow(start->mapTo(fixture.view.get(), QPoint(0, 0)), start->size());
+  EXPECT_TRUE(fixture.view->rect().contains(inWindow)) << "the buttons stay on the window";
+}
+
+TEST(GangView, StartAllWithNothingTickedSaysSo) {
+  GangFixture fixture;
+  BoxAnswer seen;
+  AnswerNextBox("确定", seen);
+  fixture.view->findChild<QPushButton*>("BtnStartAll")->click();
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.text, "请先勾选要开始的工位。");
+  EXPECT_FALSE(fixture.view->Running());
+}
+
+TEST(GangView, TheTicksAndCountsOutliveTheWindow) {
+  GangFixture fixture;
+  fixture.Tick(1);
+  fixture.Tick(6);
+  fixture.view->StartAll();
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  fixture.Open();
+  const auto ticked = [&](int station) {
+    return fixture.view->findChild<QCheckBox*>(QString("ChkStation%1").arg(station))->isChecked();
+  };
+  EXPECT_TRUE(ticked(1));
+  EXPECT_TRUE(ticked(6));
+  EXPECT_FALSE(ticked(0));
+  EXPECT_TRUE(fixture.Panel(6)->isVisible());
+  EXPECT_EQ(fixture.Panel(6)->findChild<QLabel*>("LblCounts")->text(), "通过 1  失败 0");
+}
+
+TEST(GangView, ClosingDuringARunAsksAndStopsTheStationsOnlyWhenTold) {
+  GangFixture fixture;
+  fixture.Tick(2);
+  fixture.view->StartAll();
+  ASSERT_TRUE(fixture.view->Running());
+  BoxAnswer kept;
+  AnswerNextBox("否(&N)", kept);
+  fixture.view->findChild<QPushButton*>("BtnClose")->click();
+  ASSERT_TRUE(kept.shown);
+  EXPECT_EQ(kept.text, "多机编程正在运行。要停止所有工位并关闭吗？");
+  EXPECT_TRUE(fixture.view->isVisible());
+  EXPECT_TRUE(fixture.view->Running());
+
+  BoxAnswer stopped;
+  AnswerNextBox("是(&Y)", stopped);
+  fixture.view->close();
+  ASSERT_TRUE(stopped.shown);
+  EXPECT_FALSE(fixture.view->isVisible());
+  EXPECT_FALSE(fixture.view->Running());
+}
+
+TEST(GangView, AKilledStationSaysItEndedUnexpectedlyNotItsLastLine) {
+  GangFixture fixture;
+  fixture.Tick(0);
+  fixture.view->StartAll();
+  auto* process = fixture.view->findChild<QProcess*>();
+  ASSERT_NE(process, nullptr);
+  ASSERT_TRUE(process->waitForStarted(10000));
+  process->kill();
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  EXPECT_TRUE(fixture.Result(0).contains("工位程序意外结束")) << fixture.Result(0).toStdString();
+  EXPECT_TRUE(fixture.Log().contains("多机编程 Com1：")) << fixture.Log().toStdString();
+  EXPECT_EQ(fixture.Panel(0)->findChild<QLabel*>("LblCounts")->text(), "通过 0  失败 1");
+}
+
+TEST(GangView, OffersComOneToEightWithTheirMappingAndTheSystemsOtherPorts) {
+  WindowFixture fixture;
+  platform::fakes::FakePortFinder finder;
+  finder.Plug({"/dev/ttyS0", "", "", "", "", std::nullopt, std::nullopt});
+  finder.Plug({"/dev/ttyACM0", "", "", "", "", std::nullopt, std::nullopt});
+  fixture.session.machine.portFinder = &finder;
+  fixture.settings.Set(fixture.session.edition.settingsApplication, "Ports", "Com3",
+                       "/tmp/corvane-emu-3");
+  const std::vector<GangPort> ports = GangPorts(fixture.session);
+  ASSERT_EQ(ports.size(), 9u) << "Com1 to Com8 and the one device none of them leads to";
+  EXPECT_EQ(ports[0].label, "Com1 → /dev/ttyS0");
+  EXPECT_EQ(ports[0].port, "1");
+  EXPECT_EQ(ports[2].label, "Com3 → /tmp/corvane-emu-3");
+  EXPECT_EQ(ports[2].port, "3") << "the station maps the number itself";
+  EXPECT_EQ(ports[7].label, "Com8 → /dev/ttyUSB3");
+  EXPECT_EQ(ports[8].label, "/dev/ttyACM0");
+  EXPECT_EQ(ports[8].port, "/dev/ttyACM0");
 }
 
 }  // namespace

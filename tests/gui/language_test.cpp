@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <map>
 
+#include "app/session/device_setup.h"
 #include "app/session/language.h"
 #include "app/session/own_settings.h"
 #include "gui/gui_texts.h"
@@ -96,6 +97,19 @@ TEST_F(WindowLanguage, EnglishReachesEveryCaptionAtOnceAndChineseComesBackByteFo
 
   Choose("zh_CN");
   EXPECT_EQ(Captions(), chinese);
+}
+
+TEST_F(WindowLanguage, TheSystemInformationFollowsTheSwitch) {
+  fixture.session.device.SelectedDeviceIndex = 2;
+  app::InitSysForNewDevice(fixture.session);
+  const auto information = [this] {
+    return window.findChild<QLabel*>("lblSysInformationDisp")->text();
+  };
+  ASSERT_TRUE(HasCjk(information())) << information().toStdString();
+  Choose("en");
+  EXPECT_FALSE(HasCjk(information())) << information().toStdString();
+  Choose("zh_CN");
+  EXPECT_TRUE(HasCjk(information()));
 }
 
 TEST_F(WindowLanguage, TheChoiceIsSavedInOurOwnSectionAndLeadsTheNextStart) {

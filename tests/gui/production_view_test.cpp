@@ -4,12 +4,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <fstream>
 
 #include "../data/temp_dir.h"
+#include "devices/catalogue.h"
 #include "gui/frm_production.h"
 #include "gui_support.h"
 #include "production/job.h"
@@ -38,7 +45,8 @@ struct ProductionFixture : WindowFixture {
     job.name = "line-a";
     job.device = "AT89C2051";
     job.steps = {"erase", "program", "verify"};
-    job.serial = production::SerialSettings{0x10, 2, production::SerialFormat::Bcd, 41, 1, 43};
+    job.serial =
+        production::SerialSettings{0x10, 2, production::SerialFormat::Bcd, 41, 1, 43, false};
     auto opening = production::OpenResultsStore("sqlite:" + dir.PathOf("results.sqlite"));
     EXPECT_TRUE(opening.store) << opening.error;
     store = std::move(opening.store);
@@ -69,7 +77,7 @@ TEST(ProductionView, EachChipUpdatesTheCountsTheNumberAndTheResult) {
 
   fixture.verify->verifyFails = true;
   QTest::keyClick(fixture.view.get(), Qt::Key_Return);
-  EXPECT_EQ(fixture.Text("LblResult"), "42　失败：verify");
+  EXPECT_EQ(fixture.Text("LblResult"), "42　失败：校验") << "the step in the window's words";
   EXPECT_EQ(fixture.Text("LblResultDetail"), "校验出错,Addr is 0\r\n请检查器件是否已加密。");
   EXPECT_TRUE(fixture.view->findChild<QLabel*>("LblResult")->styleSheet().contains("#c62828"));
   EXPECT_EQ(fixture.Text("LblFailed"), "失败 1");
@@ -78,6 +86,7 @@ TEST(ProductionView, EachChipUpdatesTheCountsTheNumberAndTheResult) {
   fixture.verify->verifyFails = false;
   QTest::keyClick(fixture.view.get(), Qt::Key_F5);
   EXPECT_EQ(fixture.Text("LblNextSerial"), "序列号已用完，不能再开始新的芯片");
+  EXPECT_FALSE(fixture.view->findChild<QPushButton*>("CmdNextChip")->isEnabled());
   const std::size_t calls = fixture.protocol->calls.size();
   QTest::keyClick(fixture.view.get(), Qt::Key_F5);
   EXPECT_EQ(fixture.Text("LblResult"), "未开始");
@@ -101,7 +110,7 @@ TEST(ProductionView, AFailureFoundFailsTheChipEvenWhereItsCommandWentOn) {
   AnswerNextBox("确定", seen);
   QTest::keyClick(fixture.view.get(), Qt::Key_F5);
   ASSERT_TRUE(seen.shown);
-  EXPECT_EQ(fixture.Text("LblResult"), "41　失败：program");
+  EXPECT_EQ(fixture.Text("LblResult"), "41　失败：编程");
   EXPECT_TRUE(fixture.Text("LblResultDetail").startsWith("写编程数据操作发生错误，错误号为：6"))
       << fixture.Text("LblResultDetail").toStdString();
 
@@ -159,6 +168,206 @@ TEST(ProductionView, TheFileMenuOffersJobsAndTheExport) {
   }
   EXPECT_EQ(fixture.window.findChild<QAction*>("MNU_File_OpenJob")->text(), "打开作业…");
   EXPECT_EQ(fixture.window.findChild<QAction*>("MNU_File_SaveJob")->text(), "保存作业…");
+}
+
+// Answers each modal window as it comes, by its object name or class, each answer once, for as
+// long as it lives; a window it has no (more) answer for is rejected and counted.
+class ModalScript {
+ public:
+  using Answer = std::function<void(QWidget*)>;
+  explicit ModalScript(std::vector<std::pair<QString, Answer>> answers)
+      : answers_(std::move(answers)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || modal == last_) return;
+      last_ = modal;
+      QObject::connect(modal, &QObject::destroyed, &poll_, [this] { last_ = nullptr; });
+      for (auto& [what, answer] : answers_) {
+        if (answer &&
+            (modal->objectName() == what || modal->inherits(what.toLatin1().constData()))) {
+          seen.push_back(what);
+          QTimer::singleShot(0, modal,
+                             [answer = std::exchange(answer, nullptr), modal] { answer(modal); });
+          return;
+        }
+      }
+      seen.push_back(modal->objectName());
+      QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
+    poll_.start(5);
+  }
+  std::vector<QString> seen;
+
+ private:
+  std::vector<std::pair<QString, Answer>> answers_;
+  QTimer poll_;
+  QWidget* last_ = nullptr;
+};
+
+TEST(SaveJob, TheMenuItemWritesTheJobAndProposesTheDevicesLastBlankBytes) {
+  WindowFixture fixture;
+  corvane::testing::TempDir dir;
+  const auto* device = devices::FindDeviceByName(fixture.session.deviceTable, "AT89C2051");
+  ASSERT_NE(device, nullptr);
+  fixture.session.device.SelectedDeviceIndex = static_cast<std::int16_t>(device->DeviceIndex);
+  fixture.session.device.DeviceCapacity = device->Capacity;
+  std::fill(fixture.session.buffer.data(), fixture.session.buffer.data() + device->Capacity, 0xFF);
+  fixture.session.buffer[0] = 0x02;                     // the reset vector's jump
+  fixture.session.buffer[device->Capacity - 1] = 0x5A;  // a table in the last byte
+  fixture.session.sysInfo.SysInfoFileName =
+      dir.Write("blink.hex", std::string(":0100000002FD\n:00000001FF\n"));
+  const QString target = QString::fromStdString(dir.PathOf("jobs/blink.json"));
+  std::filesystem::create_directories(dir.PathOf("jobs"));
+  QString proposed;
+  ModalScript script({
+      {"FrmJob",
+       [&proposed](QWidget* form) {
+         proposed = form->findChild<QLineEdit*>("TxtSerialAddress")->text();
+         form->findChild<QLineEdit*>("TxtSerialStart")->setText("1000");
+         form->findChild<QPushButton*>("CmdJobOK")->click();
+       }},
+      {"QFileDialog",
+       [target](QWidget* widget) {
+         auto* dialog = static_cast<QFileDialog*>(widget);
+         dialog->selectFile(target);
+         QMetaObject::invokeMethod(dialog, "accept");
+       }},
+  });
+  fixture.window.findChild<QAction*>("MNU_File_SaveJob")->trigger();
+
+  EXPECT_EQ(script.seen, (std::vector<QString>{"FrmJob", "QFileDialog"}))
+      << "no error box and the form shown once";
+  EXPECT_EQ(proposed, "0x07FB") << "the four blank bytes below the last one, not the reset vector";
+  const production::JobRead read = production::ReadJob(target.toStdString());
+  ASSERT_TRUE(read.job) << read.error;
+  EXPECT_EQ(read.job->image, "../blink.hex") << "relative to the job's folder";
+  EXPECT_EQ(read.job->device, "AT89C2051");
+  ASSERT_TRUE(read.job->serial);
+  EXPECT_EQ(read.job->serial->address, 0x07FBu);
+  EXPECT_EQ(read.job->serial->start, 1000u);
+  EXPECT_EQ(production::CheckImage(*read.job), "") << "the CRC is the image's";
+}
+
+// 导出结果 exports the store it is given (the last job's) or asks which, and says how many rows
+// went where.
+class ExportResults : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ExportResults, SaysHowManyRowsWentWhere) {
+  const bool asked = GetParam();
+  ProductionFixture fixture;
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  fixture.view->hide();
+  const std::string uri = "sqlite:" + fixture.dir.PathOf("results.sqlite");
+  const QString csv = QString::fromStdString(fixture.dir.PathOf("out.csv"));
+  QString said;
+  ModalScript script({
+      {"QInputDialog",
+       [uri](QWidget* widget) {
+         auto* dialog = static_cast<QInputDialog*>(widget);
+         dialog->setTextValue(QString::fromStdString(uri));
+         dialog->accept();
+       }},
+      {"QFileDialog",
+       [csv](QWidget* widget) {
+         auto* dialog = static_cast<QFileDialog*>(widget);
+         // The name field as typed: the dialog's own pick of a default name comes after show.
+         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(csv);
+         QMetaObject::invokeMethod(dialog, "accept");
+       }},
+      {"QMessageBox",
+       [&said](QWidget* widget) {
+         said = static_cast<QMessageBox*>(widget)->text();
+         static_cast<QMessageBox*>(widget)->accept();
+       }},
+  });
+  ExportResultsFromWindow(&fixture.window, fixture.session, asked ? std::string() : uri);
+  const std::vector<QString> expected =
+      asked ? std::vector<QString>{"QInputDialog", "QFileDialog", "QMessageBox"}
+            : std::vector<QString>{"QFileDialog", "QMessageBox"};
+  EXPECT_EQ(script.seen, expected);
+  EXPECT_EQ(said.toStdString(), "已从结果库 " + uri + " 导出 2 行到 " + csv.toStdString());
+  std::ifstream in(csv.toStdString());
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, 3) << "the header and both chips";
+}
+
+INSTANTIATE_TEST_SUITE_P(ProductionView, ExportResults, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "AskedForTheStore" : "TheJobsStore";
+                         });
+
+// A stop signal during a production chip: the chip stops at its boundary, production mode is
+// left and the program ends as 退出 ends it.
+TEST(ProductionView, AStopSignalDuringAChipEndsTheProgram) {
+  WindowFixture fixture;
+  corvane::testing::TempDir dir;
+  const std::string image = dir.Write("blink.hex", std::string(":0100000002FD\n:00000001FF\n"));
+  production::Job job;
+  job.name = "line-b";
+  job.device = "AT89C2051";
+  job.image = "blink.hex";
+  job.imageCrc32 = *production::FileCrc32(image);
+  job.steps = {"erase", "program", "verify"};
+  job.results = "sqlite:" + dir.PathOf("results.sqlite");
+  const std::string jobPath = dir.PathOf("line-b.json");
+  ASSERT_EQ(production::WriteJob(job, jobPath), "");
+  const auto* device = devices::FindDeviceByName(fixture.session.deviceTable, "AT89C2051");
+  fixture.protocol->signature = devices::SignatureText(device->Signature);
+  fixture.protocol->duringWait = [&fixture](const std::string& call) {
+    if (call.starts_with("program")) fixture.window.CloseAtOnce();
+  };
+  ModalScript script({
+      {"QFileDialog",
+       [jobPath](QWidget* widget) {
+         auto* dialog = static_cast<QFileDialog*>(widget);
+         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(jobPath));
+         QMetaObject::invokeMethod(dialog, "accept");
+       }},
+      {"FrmProduction", [](QWidget* view) { QTest::keyClick(view, Qt::Key_F5); }},
+  });
+  fixture.window.findChild<QAction*>("MNU_File_OpenJob")->trigger();
+
+  EXPECT_EQ(script.seen, (std::vector<QString>{"QFileDialog", "FrmProduction"}));
+  EXPECT_TRUE(fixture.window.ShutDownDone()) << "production mode left and the program ended";
+  EXPECT_EQ(std::count(fixture.protocol->calls.begin(), fixture.protocol->calls.end(), "verify"), 0)
+      << "nothing after the step the signal came in";
+}
+
+}  // namespace
+}  // namespace corvane::gui::testing
+
+namespace corvane::gui::testing {
+namespace {
+
+// 自动检测换片: the chip starts once the socket read empty and then held one chip twice; a
+// socket that never empties starts nothing, and unchecking ends the wait.
+TEST(ProductionView, DetectStartsAChipOnlyAfterTheSocketEmptiedAndFilled) {
+  ProductionFixture fixture;
+  std::vector<std::string> socket{"1E 21 FF", "FF FF FF", "FF FF FF", "1E 21 FF", "1E 21 FF"};
+  std::size_t reads = 0;
+  auto* detect = fixture.view->findChild<QCheckBox*>("ChkDetectChipChange");
+  ASSERT_NE(detect, nullptr);
+  EXPECT_EQ(detect->text(), "自动检测换片");
+  fixture.protocol->duringWait = [&](const std::string& call) {
+    if (call != "signature") return;
+    ++reads;
+    if (!socket.empty()) {
+      fixture.protocol->signature = socket.front();
+      socket.erase(socket.begin());
+    } else if (reads > 20) {
+      // The chip is still in: the operator gives up waiting.
+      detect->setChecked(false);
+    }
+  };
+  // The script's first read is the one before the call.
+  fixture.protocol->signature = "1E 21 FF";
+  detect->setChecked(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !detect->isChecked(); }, 5000));
+  EXPECT_EQ(fixture.Text("LblPassed"), "通过 1");
+  EXPECT_EQ(fixture.Text("LblNextSerial"), "下一序列号：42");
+  EXPECT_FALSE(fixture.session.commandRunning);
 }
 
 }  // namespace

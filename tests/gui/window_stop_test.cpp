@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -40,6 +42,20 @@ struct StopWindow {
     return static_cast<std::size_t>(std::count_if(frames.begin(), frames.end(), [](const auto& f) {
       return f[2] == protocol::kReadBlockCommand;
     }));
+  }
+  std::size_t Frames(std::uint8_t command) const {
+    const auto& frames = programmer.ReceivedFrames();
+    return static_cast<std::size_t>(std::count_if(
+        frames.begin(), frames.end(), [command](const auto& f) { return f[2] == command; }));
+  }
+  // Runs each act once, inside the wait for the reply to the `n`-th frame of `command`.
+  void AtFrames(std::uint8_t command,
+                std::vector<std::pair<std::size_t, std::function<void()>>> acts) {
+    timing.clock.SetOnPump(
+        [this, command, acts = std::move(acts), next = std::size_t{0}]() mutable {
+          if (next == acts.size() || Frames(command) < acts[next].first) return;
+          acts[next++].second();
+        });
   }
   // Runs `act` once, inside the read's wait for the reply to its `n`-th block.
   void AtReadBlock(std::size_t n, std::function<void()> act) {
@@ -136,6 +152,68 @@ INSTANTIATE_TEST_SUITE_P(WindowStop, WindowExitDuringATransfer,
                          ::testing::Values(ExitCase{"ExitButton", false},
                                            ExitCase{"CloseBox", true}),
                          [](const ::testing::TestParamInfo<ExitCase>& info) {
+                           return info.param.name;
+                         });
+
+// The close box while 编程 writes: a question that holds nothing up, answered while the blocks go
+// on; a stop signal's close asks nothing.
+struct WritingExitCase {
+  const char* name;
+  const char* button;  // the answer's object name; null: the close a stop signal makes
+  bool exits;
+};
+
+class WindowExitWhileWriting : public ::testing::TestWithParam<WritingExitCase> {};
+
+TEST_P(WindowExitWhileWriting, AsksFirstAndDoesWhatTheAnswerSays) {
+  const WritingExitCase& c = GetParam();
+  StopWindow run;
+  run.session.deviceChosen = true;
+  QMessageBox* question = nullptr;
+  QString asked;
+  run.AtFrames(protocol::kProgramBlockCommand,
+               {{3,
+                 [&] {
+                   if (c.button == nullptr) {
+                     run.window.CloseAtOnce();
+                   } else {
+                     run.window.close();
+                   }
+                   question = run.window.findChild<QMessageBox*>("ExitWhileWriting");
+                   if (question != nullptr) asked = question->text();
+                 }},
+                {6, [&] {
+                   if (question != nullptr) {
+                     question->findChild<QPushButton*>(c.button)->click();
+                   }
+                 }}});
+  Tool(run.window, "Cmd_DeviceProgram")->click();
+
+  const std::size_t blocks = run.Frames(protocol::kProgramBlockCommand);
+  if (c.button == nullptr) {
+    EXPECT_EQ(question, nullptr) << "a signal ends the program without asking";
+    EXPECT_EQ(blocks, 3u);
+  } else {
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(asked.startsWith("正在写入芯片。")) << asked.toStdString();
+    EXPECT_EQ(blocks,
+              c.exits ? 6u : static_cast<std::size_t>(run.session.device.DeviceCapacity / 128))
+        << "the blocks went on while the question was open";
+  }
+  EXPECT_EQ(run.window.ShutDownDone(), c.exits);
+  if (!c.exits) {
+    EXPECT_EQ(OperationLine(run.window).contains("成功"), true)
+        << OperationLine(run.window).toStdString();
+    run.window.close();  // at rest: closes without asking
+    EXPECT_TRUE(run.window.ShutDownDone());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowStop, WindowExitWhileWriting,
+                         ::testing::Values(WritingExitCase{"StopAndExit", "CmdStopAndExit", true},
+                                           WritingExitCase{"GoOn", "CmdGoOnWriting", false},
+                                           WritingExitCase{"Signal", nullptr, true}),
+                         [](const ::testing::TestParamInfo<WritingExitCase>& info) {
                            return info.param.name;
                          });
 

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../failure_words.h"
@@ -52,6 +54,18 @@ class LateReply : public testing::Test {
     link.SendCommand();
     return link.ReceiveReply(6).ok();
   }
+  void Idle(std::int64_t ms) {
+    const std::int64_t until = timing.clock.NowMs() + ms;
+    timing.clock.Schedule(until, [] {});
+    while (timing.clock.NowMs() < until) timing.clock.Pump();
+  }
+  // The clear's failure, else the reply's.
+  Result CheckedExchange() {
+    if (Result cleared = link.ClearReceiveBuffer(); !cleared) return cleared;
+    link.LoadSendFrame(BuildCommandFrame(0x00, 0));
+    link.SendCommand();
+    return link.ReceiveReply(6);
+  }
 
   platform::fakes::FakeTiming timing;
   platform::fakes::ScriptedPort port;
@@ -78,7 +92,9 @@ TEST_F(LateReply, TheNextCommandWaitsForTheTwinOrAQuietLine) {
       {"in time, no resend", 10, std::nullopt, false, 10},
       {"late, twin after it", 3300, 3305, false, 3305 + kSettledQuietMs},
       {"late, twin in the same read", 3300, std::nullopt, true, 3300 + kSettledQuietMs},
-      {"late, no twin", 3300, std::nullopt, false, 3300 + kProgrammerHeaderWaitMs},
+      // The twin is given as long as the reply took: a programmer late by 3.3 s answers its
+      // queue 3.3 s apart.
+      {"late, no twin", 3300, std::nullopt, false, 3300 + 3300 + kOwedReplySlackMs},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,6 +130,106 @@ TEST_F(LateReply, ALineThatNeverFallsQuietIsGivenUpOnAfterTheBusyLimit) {
   EXPECT_LE(timing.clock.NowMs() - settleStart, kBusyLimitMs + 1000);
   EXPECT_EQ(port.BytesAvailable(), 0u);
   EXPECT_EQ(link.OwedReplies(), 0);
+}
+
+TEST_F(LateReply, TwinsAreEachGivenAsLongAsTheReplyTook) {
+  // A programmer late by 7 s answers the request and both resend requests, 7 s apart.
+  answer = [this](std::size_t write) {
+    if (write == 0) {
+      FeedAt(7000, Ok(1));
+      FeedAt(14005, Ok(1));
+      FeedAt(21010, Ok(1));
+    }
+    if (write == 3) FeedAt(timing.clock.NowMs() + 10, Ok(2));
+  };
+  ASSERT_TRUE(Exchange());
+  EXPECT_EQ(link.OwedReplies(), 2);
+  ASSERT_TRUE(Exchange());
+  EXPECT_EQ(link.ReplyBuff[3], 2) << "the next command took a twin";
+  ASSERT_EQ(writeTimes.size(), 4u);
+  EXPECT_EQ(writeTimes[3], 21010 + kSettledQuietMs);
+  EXPECT_TRUE(view.messages.empty());
+}
+
+// Bytes after a late reply that no request can own fail the next step as a stray reply, never
+// reaching it as its answer.
+TEST_F(LateReply, BytesThatCannotBePlacedFailTheNextStep) {
+  const Bytes twin = Ok(1);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::int64_t, Bytes>> afterFirst;  // besides the reply at 3300
+  };
+  const Case cases[] = {
+      {"two twins for one resend", {{3305, twin}, {3310, twin}}},
+      {"half a twin", {{3305, Bytes(twin.begin(), twin.begin() + 3)}}},
+      // Given up on at 3300 + 3800: the twin then comes just ahead of the next answer.
+      {"a twin later than its wait", {{3300 + 3300 + kOwedReplySlackMs + 40, twin}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t start = timing.clock.NowMs();
+    writeTimes.clear();
+    answer = [&, start](std::size_t write) {
+      if (write == 0) {
+        FeedAt(start + 3300, twin);
+        for (const auto& [atMs, bytes] : c.afterFirst) FeedAt(start + atMs, bytes);
+      }
+      if (write == 2) FeedAt(std::max(timing.clock.NowMs(), start + 7200) + 5, Ok(2));
+    };
+    ASSERT_TRUE(Exchange());
+    const Result next = CheckedExchange();
+    EXPECT_EQ(next.kind(), FailureKind::StrayReply);
+    // The line is left to settle before the next case.
+    answer = nullptr;
+    Idle(20000);
+    link.ClearReceiveBuffer();
+  }
+}
+
+// The next frame waits one more header wait only where a reply may still be owed: after a
+// time-out, not after a reply that answered its request, however wrong it was.
+TEST_F(LateReply, OnlyAReplyStillOwedHoldsBackTheNextFrame) {
+  Bytes badSum = Ok(1);
+  badSum.back() ^= 0xFF;
+  struct Case {
+    const char* name;
+    std::optional<Bytes> reply;  // to every request; none: silence
+    std::int64_t failedAtMs;
+    std::int64_t nextSentAfterMs;  // after the failure
+  };
+  const Case cases[] = {
+      {"no reply at all", std::nullopt, 4 * kProgrammerHeaderWaitMs, kProgrammerHeaderWaitMs},
+      {"a short reply", Bytes(badSum.begin(), badSum.begin() + 3), 4 * kProgrammerHeaderWaitMs, 0},
+      {"a bad checksum", badSum, 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t start = timing.clock.NowMs();
+    writeTimes.clear();
+    const std::size_t nextWrite = c.failedAtMs == 10 ? 1 : 4;
+    answer = [&](std::size_t write) {
+      if (write < nextWrite && c.reply) FeedAt(timing.clock.NowMs() + 10, *c.reply);
+      if (write == nextWrite) FeedAt(timing.clock.NowMs() + 10, Ok(2));
+    };
+    EXPECT_FALSE(Exchange());
+    EXPECT_EQ(timing.clock.NowMs() - start, c.failedAtMs);
+    const std::int64_t failedAt = timing.clock.NowMs();
+    ASSERT_TRUE(Exchange());
+    EXPECT_EQ(writeTimes.back() - failedAt, c.nextSentAfterMs);
+    answer = nullptr;
+    Idle(1000);
+  }
+}
+
+TEST_F(LateReply, AStrayByteStillInTheDriverIsSeenByTheNextClear) {
+  answer = [this](std::size_t write) {
+    if (write == 0) FeedAt(timing.clock.NowMs() + 10, Ok(1));
+  };
+  ASSERT_TRUE(Exchange());
+  // Arrived after the reply, not yet handed from the driver to the port's buffer.
+  port.heldByDriver = 1;
+  EXPECT_EQ(CheckedExchange().kind(), FailureKind::StrayReply);
+  EXPECT_EQ(port.heldByDriver, 0u);
 }
 
 }  // namespace

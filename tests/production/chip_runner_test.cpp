@@ -3,6 +3,7 @@
 #include "production/chip_run.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "../data/temp_dir.h"
 #include "app/session/device_setup.h"
@@ -41,7 +42,7 @@ TEST(ChipRunner, TheChipGetsItsNumberAndTheLoadedBufferNeverDoes) {
   job.name = "runner";
   job.device = "AT89C2051";
   job.steps = {"erase", "program", "verify"};
-  job.serial = SerialSettings{0x100, 4, SerialFormat::BinaryBe, 0x11223344, 1, std::nullopt};
+  job.serial = SerialSettings{0x100, 4, SerialFormat::BinaryBe, 0x11223344, 1, std::nullopt, true};
   ChipRunner runner(session, job, *opening.store, "bench:1");
 
   for (const std::uint8_t last : {0x44, 0x45}) {
@@ -89,7 +90,7 @@ TEST(ChipRunner, ANumberThatNoLongerFitsStartsNoChip) {
     job.device = "AT89C2051";
     job.steps = {"erase", "program", "verify"};
     // The device's last byte holds the number.
-    job.serial = SerialSettings{0x7FF, 1, c.format, c.largest, 1, std::nullopt};
+    job.serial = SerialSettings{0x7FF, 1, c.format, c.largest, 1, std::nullopt, true};
     ChipRunner runner(session, job, *opening.store, "bench:1");
 
     const ChipOutcome fits = runner.RunNextChip();
@@ -101,6 +102,81 @@ TEST(ChipRunner, ANumberThatNoLongerFitsStartsNoChip) {
     std::string error;
     EXPECT_FALSE(runner.NextSerial(error));
     EXPECT_EQ(runner.passed(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace corvane::production
+
+namespace corvane::production {
+namespace {
+
+// A store another station holds for a moment as the chip ends: its row is still written, once
+// the lock is gone, and the chip is not reported unrecorded.
+TEST(ChipRunner, ARecordRefusedOnceByALockedStoreIsTriedAgain) {
+  for (const bool releases : {true, false}) {
+    SCOPED_TRACE(releases ? "released" : "held");
+    platform::fakes::FakeTiming timing;
+    emulator::Krt520Emulator programmer;
+    emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
+    platform::fakes::RecordingView view;
+    platform::fakes::MemorySettings settings;
+    platform::fakes::CountingBeeper beeper;
+    app::Session session(app::ProgrammerEdition(),
+                         app::Machine{view, port, timing.timing(), settings, beeper});
+    ASSERT_TRUE(session.commPort.InitCommPort(1));
+    session.device.SelectedDeviceIndex =
+        static_cast<std::int16_t>(session.deviceTable.front().DeviceIndex);  // AT89C2051
+    app::InitSysForNewDevice(session);
+
+    const corvane::testing::TempDir dir;
+    const std::string file = dir.PathOf("results.sqlite");
+    StoreOptions options;
+    options.busyTimeoutMs = 0;
+    auto opening = OpenResultsStore("sqlite:" + file, options);
+    ASSERT_TRUE(opening.store) << opening.error;
+    Job job;
+    job.name = "locked";
+    job.device = "AT89C2051";
+    job.steps = {"erase", "program", "verify"};
+    ChipRunner runner(session, job, *opening.store, "bench:1");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    bool locked = false;
+    int steps = 0;
+    // After the last step, as the record is about to be written.
+    session.innerStepEnded = [&](bool) {
+      if (++steps == 3) {
+        locked = sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+      }
+    };
+    timing.clock.SetOnPump([&] {
+      if (locked && releases) {
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        locked = false;
+      }
+    });
+    const ChipOutcome outcome = runner.RunNextChip();
+    timing.clock.SetOnPump(nullptr);
+    session.innerStepEnded = nullptr;
+    ASSERT_EQ(steps, 3);
+    if (locked) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(outcome.kind, ChipOutcome::Kind::Passed) << outcome.message;
+    std::string error;
+    const auto rows = opening.store->Rows(error);
+    ASSERT_TRUE(rows) << error;
+    ASSERT_EQ(rows->size(), 1u);
+    if (releases) {
+      EXPECT_EQ(outcome.storeError, "");
+      EXPECT_EQ(rows->front().result, "pass");
+    } else {
+      // A store that stays locked is said, never waited on for ever.
+      EXPECT_NE(outcome.storeError.find("database is locked"), std::string::npos)
+          << outcome.storeError;
+      EXPECT_EQ(rows->front().result, "reserved");
+    }
   }
 }
 

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "../data/temp_dir.h"
 #include "app/batch/batch.h"
+#include "app/session/edition.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "platform/fakes/counting_beeper.h"
@@ -27,7 +32,7 @@ constexpr std::size_t kCapacity = 2048;  // AT89C2051
 // store.
 class Station {
  public:
-  Station() {
+  explicit Station(const app::Edition& program = app::ProgrammerEdition()) : edition(program) {
     image = corvane::testing::PatternBytes(kCapacity, 7);
     dir.Write("app.bin", image);
     job.name = "line-a";
@@ -35,6 +40,7 @@ class Station {
     job.image = "app.bin";
     job.imageCrc32 = *FileCrc32(dir.PathOf("app.bin"));
     job.steps = {"erase", "blank", "program", "verify"};
+    // Simulated chips go beside it, to results-simulated.sqlite.
     job.results = "sqlite:results.sqlite";
   }
 
@@ -51,13 +57,14 @@ class Station {
     app::BatchIo io{out, err, false};
     io.watchStop = [this](platform::StopRequest* request) { stop = request; };
     return RunJobBatch(*parse.options, edition, port, timing.timing(), settings, beeper, io,
-                       StoreOptions{0});
+                       StoreOptions{0}, loopIo);
   }
   int RunJob(int chips = 1) {
-    return Run({"--simulate", "--job", SaveJob(), "--chips", std::to_string(chips)});
+    return Run(
+        {"--simulate", "--job", SaveJob(), "--chips", std::to_string(chips), "--insert", "none"});
   }
   std::vector<ChipRow> Rows() {
-    StoreOpening opening = OpenResultsStore("sqlite:" + dir.PathOf("results.sqlite"));
+    StoreOpening opening = OpenResultsStore("sqlite:" + dir.PathOf("results-simulated.sqlite"));
     EXPECT_TRUE(opening.store) << opening.error;
     if (!opening.store) return {};
     std::string error;
@@ -70,7 +77,7 @@ class Station {
         frames.begin(), frames.end(), [&](const auto& frame) { return frame[2] == command; }));
   }
 
-  const app::Edition& edition = app::ProgrammerEdition();
+  const app::Edition& edition;
   corvane::testing::TempDir dir;
   Bytes image;
   Job job;
@@ -82,6 +89,8 @@ class Station {
   std::ostringstream out;
   std::ostringstream err;
   platform::StopRequest* stop = nullptr;
+  // The chip signals: none read unless a test gives lines.
+  ChipLoopIo loopIo;
 };
 
 TEST(JobRun, EachFormatLandsAtTheStartMiddleAndEndOfTheDevice) {
@@ -100,7 +109,8 @@ TEST(JobRun, EachFormatLandsAtTheStartMiddleAndEndOfTheDevice) {
     for (const std::uint32_t address :
          {0u, 1021u, static_cast<std::uint32_t>(kCapacity - f.size)}) {
       Station station;
-      station.job.serial = SerialSettings{address, f.size, f.format, f.start, 3, std::nullopt};
+      station.job.serial =
+          SerialSettings{address, f.size, f.format, f.start, 3, std::nullopt, true};
       const std::string what = std::string(NameOf(f.format)) + " at " + std::to_string(address);
       ASSERT_EQ(station.RunJob(2), app::kBatchSucceeded)
           << what << station.out.str() << station.err.str();
@@ -136,7 +146,7 @@ TEST(JobRun, EveryChipIsRecordedWithWhatALineAsksOfIt) {
 
 TEST(JobRun, AFailedChipKeepsItsNumberAndTheNextChipGetsTheNext) {
   Station station;
-  station.job.serial = SerialSettings{0x10, 2, SerialFormat::BinaryBe, 500, 1, std::nullopt};
+  station.job.serial = SerialSettings{0x10, 2, SerialFormat::BinaryBe, 500, 1, std::nullopt, true};
   station.programmer.knobs.faultCommand = protocol::kEraseCommand;
   station.programmer.knobs.errorNumber = 7;
   EXPECT_EQ(station.RunJob(3), app::kBatchFailed);
@@ -158,10 +168,11 @@ TEST(JobRun, AFailedChipKeepsItsNumberAndTheNextChipGetsTheNext) {
 
 TEST(JobRun, AKilledRunsNumberStaysReservedAndIsNeverReissued) {
   Station station;
-  station.job.serial = SerialSettings{0, 1, SerialFormat::BinaryLe, 1, 1, std::nullopt};
+  station.job.serial = SerialSettings{0, 1, SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
   // A station died between its reservation and its record.
   {
-    StoreOpening opening = OpenResultsStore("sqlite:" + station.dir.PathOf("results.sqlite"));
+    StoreOpening opening =
+        OpenResultsStore("sqlite:" + station.dir.PathOf("results-simulated.sqlite"));
     ASSERT_TRUE(opening.store) << opening.error;
     ChipStart dead;
     dead.station = "dead:/dev/ttyUSB0";
@@ -201,7 +212,7 @@ TEST(JobRun, AStopMidChipRecordsItFailedAndTheNextRunGoesOn) {
 
 TEST(JobRun, PastTheLastNumberNoChipIsStarted) {
   Station station;
-  station.job.serial = SerialSettings{0, 1, SerialFormat::BinaryLe, 9, 1, 10};
+  station.job.serial = SerialSettings{0, 1, SerialFormat::BinaryLe, 9, 1, 10, true};
   EXPECT_EQ(station.RunJob(3), app::kBatchFailed);
   EXPECT_NE(station.err.str().find("序列号已用完，不能再开始新的芯片"), std::string::npos)
       << station.err.str();
@@ -230,14 +241,15 @@ TEST(JobRun, ALockedStoreTouchesNoChipAndSaysWhichStoreAndWhy) {
   station.programmer.ReceivedFrames();
   const std::size_t framesBefore = station.programmer.ReceivedFrames().size();
   sqlite3* other = nullptr;
-  const std::string file = station.dir.PathOf("results.sqlite");
+  const std::string file = station.dir.PathOf("results-simulated.sqlite");
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_EQ(station.Run({"--simulate", "--job", job}), app::kBatchFailed);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
+  // Opening only reads (WAL lets it); the reservation is what the lock refuses.
   EXPECT_EQ(station.err.str(),
-            "corvane_prog: results store sqlite:" + file + ": database is locked\n");
+            "corvane_prog: 结果库无法使用：sqlite:" + file + ": database is locked\n");
   EXPECT_EQ(station.FramesOf(protocol::kEraseCommand), 1u);
   EXPECT_GE(station.programmer.ReceivedFrames().size(), framesBefore);
 }
@@ -278,10 +290,10 @@ TEST(JobRun, OptionsThatContradictTheJobAreUsageErrors) {
 TEST(JobRun, ResultsExportToCsvWithOrWithoutAJob) {
   Station station;
   const std::string csv = station.dir.PathOf("out.csv");
-  ASSERT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--chips", "2",
-                         "--export-results", csv}),
+  ASSERT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--chips", "2", "--insert",
+                         "none", "--export-results", csv}),
             app::kBatchSucceeded);
-  ASSERT_EQ(station.Run({"--results", "sqlite:" + station.dir.PathOf("results.sqlite"),
+  ASSERT_EQ(station.Run({"--results", "sqlite:" + station.dir.PathOf("results-simulated.sqlite"),
                          "--export-results", station.dir.PathOf("again.csv")}),
             app::kBatchSucceeded)
       << station.err.str();
@@ -324,6 +336,133 @@ TEST(JobRun, AnUnreachableServerTouchesNoChipAndSaysWhichStoreAndWhy) {
       << station.err.str();
   EXPECT_EQ(station.err.str().find("secret"), std::string::npos);
   EXPECT_TRUE(station.programmer.ReceivedFrames().empty());
+}
+
+}  // namespace
+}  // namespace corvane::production
+
+namespace corvane::production {
+namespace {
+
+// Simulated chips never land among real ones: their own file beside the job's store, unless
+// --results names one.
+TEST(JobRun, SimulatedChipsHaveAStoreOfTheirOwn) {
+  Station station;
+  ASSERT_EQ(station.RunJob(), app::kBatchSucceeded) << station.err.str();
+  EXPECT_TRUE(std::filesystem::exists(station.dir.PathOf("results-simulated.sqlite")));
+  EXPECT_FALSE(std::filesystem::exists(station.dir.PathOf("results.sqlite")));
+  const std::string named = "sqlite:" + station.dir.PathOf("named.sqlite");
+  ASSERT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--results", named}),
+            app::kBatchSucceeded);
+  EXPECT_TRUE(std::filesystem::exists(station.dir.PathOf("named.sqlite")));
+  EXPECT_EQ(station.Rows().size(), 1u);
+  // A real port's chips go where the job says.
+  ASSERT_EQ(station.Run({"--port", "5", "--job", station.SaveJob()}), app::kBatchSucceeded)
+      << station.err.str();
+  EXPECT_TRUE(std::filesystem::exists(station.dir.PathOf("results.sqlite")));
+  EXPECT_EQ(station.Rows().size(), 1u);
+}
+
+// A job that would run something else than it says, or prove nothing, is refused before any
+// chip is touched or any number is reserved: a device this program lacks crashed the run, a
+// FIFO image hung it, /dev/zero filled memory, a program step without a verify passed any chip.
+TEST(JobRun, AJobThatCannotDoWhatItSaysIsAUsageErrorBeforeAnyChip) {
+  const struct {
+    const char* what;
+    std::function<void(Station&)> spoil;
+    const app::Edition* program;
+    std::string said;  // a part of the error line
+  } cases[] = {
+      {"no such device", [](Station& s) { s.job.device = "NOPE"; }, nullptr,
+       "作业的器件 NOPE 不是 corvane_prog 的器件"},
+      {"another program's device", [](Station& s) { s.job.device = "AT29C256"; },
+       &app::P89c61x2Edition(), "作业的器件 AT29C256 不是 corvane_prog_p89c61x2 的器件"},
+      {"the image is a folder",
+       [](Station& s) {
+         std::filesystem::create_directory(s.dir.PathOf("folder.bin"));
+         s.job.image = "folder.bin";
+       },
+       nullptr, "不是普通文件"},
+      {"the image is a FIFO",
+       [](Station& s) {
+         ASSERT_EQ(mkfifo(s.dir.PathOf("fifo.bin").c_str(), 0600), 0);
+         s.job.image = "fifo.bin";
+       },
+       nullptr, "不是普通文件"},
+      {"the image is a device", [](Station& s) { s.job.image = "/dev/zero"; }, nullptr,
+       "映像 /dev/zero 不是普通文件"},
+      {"a binary image larger than the device",
+       [](Station& s) {
+         s.dir.Write("big.bin", corvane::testing::PatternBytes(kCapacity + 1, 1));
+         s.job.image = "big.bin";
+       },
+       nullptr, "有 2049 字节，器件 AT89C2051 的映像最多 2048 字节"},
+      {"program last",
+       [](Station& s) {
+         s.job.steps = {"erase", "program"};
+       },
+       nullptr, "作业最后的编程步骤 program 之后没有校验"},
+      {"program after the verify",
+       [](Station& s) {
+         s.job.steps = {"program", "verify", "program"};
+       },
+       nullptr, "作业最后的编程步骤 program 之后没有校验"},
+      {"program after an auto",
+       [](Station& s) {
+         s.job.steps = {"auto", "program", "lock"};
+       },
+       nullptr, "作业最后的编程步骤 program 之后没有校验"},
+      {"read replaces the image",
+       [](Station& s) {
+         s.job.steps = {"program", "read", "verify"};
+       },
+       nullptr, "read 不能作为作业的步骤"},
+      {"a serial field over the image's bytes",
+       [](Station& s) {
+         s.job.serial = SerialSettings{0x20, 2, SerialFormat::BinaryLe, 1, 1, std::nullopt, false};
+       },
+       nullptr, "序列号会覆盖映像中地址 0x0020 的字节 "},
+  };
+  for (const auto& c : cases) {
+    Station station(c.program != nullptr ? *c.program : app::ProgrammerEdition());
+    c.spoil(station);
+    EXPECT_EQ(station.RunJob(), app::kBatchUsageError) << c.what << ": " << station.err.str();
+    EXPECT_NE(station.err.str().find(c.said), std::string::npos)
+        << c.what << ": " << station.err.str();
+    EXPECT_EQ(station.FramesOf(protocol::kEraseCommand), 0u) << c.what;
+    EXPECT_EQ(station.FramesOf(protocol::kProgramBlockCommand), 0u) << c.what;
+    EXPECT_TRUE(station.Rows().empty()) << c.what;
+  }
+}
+
+TEST(JobRun, StepsThatProveWhatTheyWroteAndAConsentedSerialRun) {
+  const struct {
+    std::vector<std::string> steps;
+    std::optional<SerialSettings> serial;
+  } cases[] = {
+      {{"program", "compare"}, std::nullopt},
+      {{"auto"}, std::nullopt},
+      {{"program", "auto"}, std::nullopt},
+      {{"erase", "program", "verify", "lock"}, std::nullopt},
+      {{"erase", "program", "verify"},
+       SerialSettings{0x20, 2, SerialFormat::BinaryLe, 1, 1, std::nullopt, true}},
+  };
+  for (const auto& c : cases) {
+    Station station;
+    station.job.steps = c.steps;
+    station.job.serial = c.serial;
+    EXPECT_EQ(station.RunJob(), app::kBatchSucceeded)
+        << c.steps.front() << ": " << station.out.str() << station.err.str();
+  }
+  // A serial field over erased bytes of the image needs no consent.
+  Station station;
+  station.image[0x30] = 0xFF;
+  station.image[0x31] = 0xFF;
+  station.dir.Write("app.bin", station.image);
+  station.job.imageCrc32 = *FileCrc32(station.dir.PathOf("app.bin"));
+  station.job.serial = SerialSettings{0x30, 2, SerialFormat::BinaryLe, 1, 1, std::nullopt, false};
+  EXPECT_EQ(station.RunJob(), app::kBatchSucceeded) << station.err.str();
+  EXPECT_EQ(station.Chip()[0x30], 1);
 }
 
 }  // namespace

@@ -52,38 +52,40 @@ TEST(Job, OtherStoresAndAbsolutePathsAreLeftAsWritten) {
 }
 
 TEST(Job, RefusesWhatCannotBeRunWithAReason) {
-  const std::string base = R"("device": "AT89C2051", "image": "a.hex", "imageCrc32": "00000000", )";
+  const std::string base =
+      R"("name": "a", "device": "AT89C2051", "image": "a.hex", "imageCrc32": "00000000", )";
   const struct {
     std::string text;
     std::string reason;
   } cases[] = {
       {"[1, 2]", "not a JSON object"},
-      {"{", "not JSON"},
-      {R"({"image": "a.hex", "imageCrc32": "00000000", "steps": ["program"]})",
+      {"{", "not JSON (line 1)"},
+      {R"({"name": "a", "image": "a.hex", "imageCrc32": "00000000", "steps": ["program"]})",
        "the job needs device"},
-      {"{" + base + R"("steps": []})", "the job needs steps, a list of command words"},
-      {"{" + base + R"("steps": [1]})", "steps holds something that is not a command word"},
-      {R"({"device": "X", "image": "a", "imageCrc32": "abc", "steps": ["program"]})",
-       "imageCrc32 is not eight hex digits"},
-      {"{" + base + R"("steps": ["program"], "lockLevel": 4})", "lockLevel is 0 to 3"},
-      {"{" + base + R"("steps": ["program"], "sparse": "yes"})", "sparse is true or false"},
-      {"{" + base + R"("steps": ["program"], "serial": {"size": 2}})", "serial needs an address"},
+      {"{" + base + R"("steps": []})", "line 1: the job needs steps, a list of command words"},
+      {"{" + base + R"("steps": [1]})", "line 1: steps holds something that is not a command word"},
+      {R"({"name": "a", "device": "X", "image": "a", "imageCrc32": "abc", "steps": ["program"]})",
+       "line 1: imageCrc32 is not eight hex digits"},
+      {"{" + base + R"("steps": ["program"], "lockLevel": 4})", "line 1: lockLevel is 0 to 3"},
+      {"{" + base + R"("steps": ["program"], "sparse": "yes"})", "line 1: sparse is true or false"},
+      {"{" + base + R"("steps": ["program"], "serial": {"size": 2}})",
+       "line 1: serial needs an address"},
       {"{" + base + R"("steps": ["program"], "serial": {"address": "0xZZ"}})",
-       "address is not a number (e.g. 4096 or \"0x1000\")"},
+       "line 1: address is not a number (e.g. 4096 or \"0x1000\")"},
       {"{" + base + R"("steps": ["program"], "serial": {"address": -1}})",
-       "address is not a number (e.g. 4096 or \"0x1000\")"},
+       "line 1: address is not a number (e.g. 4096 or \"0x1000\")"},
       {"{" + base + R"("steps": ["program"], "serial": {"address": 0, "size": 9}})",
-       "serial size is 1 to 8 bytes"},
+       "line 1: serial size is 1 to 8 bytes"},
       {"{" + base + R"("steps": ["program"], "serial": {"address": 0, "format": "hex"}})",
-       "serial format is binary-le, binary-be, bcd or ascii"},
+       "line 1: serial format is binary-le, binary-be, bcd or ascii"},
       {"{" + base + R"("steps": ["program"], "serial": {"address": 0, "step": 0}})",
-       "serial step is 0: every chip would get the same number"},
+       "line 1: serial step is 0: every chip would get the same number"},
       {"{" + base + R"("steps": ["program"], "serial": {"address": 0, "start": 5, "last": 4}})",
-       "serial last is below start"},
+       "line 1: serial last is below start"},
       {"{" + base +
            R"("steps": ["program"], "serial": {"address": 0, "size": 2, "format": "bcd",
                "last": 10000}})",
-       "serial numbers above 9999 do not fit 2 bytes of bcd"},
+       "line 2: serial numbers above 9999 do not fit 2 bytes of bcd"},
   };
   for (const auto& c : cases) {
     const JobRead read = ParseJob(c.text, "/");
@@ -107,15 +109,70 @@ TEST(Job, WrittenAndReadBackIsTheSameJob) {
   EXPECT_NE(JobText(job).find(R"("imageCrc32": "0a1b2c3d")"), std::string::npos);
 }
 
-TEST(Job, NameDefaultsToTheFilesStem) {
+// A name taken from the file's would start the line's numbers again at 1 once the file is
+// copied or renamed.
+TEST(Job, NameIsRequired) {
   const testing::TempDir dir;
   const std::string path = dir.Write(
       "boards-rev2.json",
       R"({"device": "AT89C2051", "image": "a.hex", "imageCrc32": "00000000", "steps": ["auto"]})");
   const JobRead read = ReadJob(path);
-  ASSERT_TRUE(read.job) << read.error;
-  EXPECT_EQ(read.job->name, "boards-rev2");
+  EXPECT_FALSE(read.job);
+  EXPECT_EQ(read.error, "the job needs name");
   EXPECT_EQ(ReadJob(dir.PathOf("missing.json")).error, "cannot read it");
+}
+
+// A misspelt key used to be passed over: "lockLevle" locked at level 3, a "Serial" reserved
+// numbers and wrote none; a key given twice took the last.
+TEST(Job, UnknownRepeatedAndMistypedKeysAreRefusedNamingTheKeyAndItsLine) {
+  const std::string head = R"({
+  "name": "line-a",
+  "device": "AT89C2051",
+  "image": "a.hex",
+  "imageCrc32": "00000000",
+  "steps": ["program", "verify"])";
+  const struct {
+    std::string tail;
+    std::string reason;
+  } cases[] = {
+      {",\n  \"lockLevle\": 1\n}",
+       "line 7: unknown key \"lockLevle\" (a job's keys are name, device, image, imageCrc32, "
+       "steps, lockLevel, sparse, serial, results)"},
+      {",\n  \"Serial\": {\"address\": 0}\n}", "line 7: unknown key \"Serial\""},
+      {",\n  \"serial\": {\"address\": 0,\n    \"fromat\": \"bcd\"}\n}",
+       "line 8: unknown key \"serial.fromat\" (serial's keys are address, size, format, start, "
+       "step, last, overwrite)"},
+      {",\n  \"serial\": {\"address\": 0,\n\n    \"lastt\": 9}\n}",
+       "line 9: unknown key \"serial.lastt\""},
+      {",\n  \"stpe\": 2\n}", "line 7: unknown key \"stpe\""},
+      {",\n  \"lockLevel\": 1,\n  \"lockLevel\": 3\n}",
+       "line 8: \"lockLevel\" is given twice (first on line 7)"},
+      {",\n  \"serial\": {\"address\": 0, \"size\": 2,\n \"size\": 4}\n}",
+       "line 8: \"serial.size\" is given twice (first on line 7)"},
+      {",\n  \"lockLevel\": true\n}", "line 7: lockLevel is 0 to 3"},
+      {",\n  \"lockLevel\": 1.5\n}", "line 7: lockLevel is 0 to 3"},
+      {",\n  \"sparse\": 1\n}", "line 7: sparse is true or false"},
+      {",\n  \"results\": 5\n}", "line 7: results is not a non-empty text"},
+      {",\n  \"serial\": [1]\n}", "line 7: serial is not an object"},
+      {",\n  \"serial\": {\"address\": 0,\n \"overwrite\": \"yes\"}\n}",
+       "line 8: serial overwrite is true or false"},
+      {",\n  \"serial\": {\"address\": 0,\n \"size\": \"four\"}\n}",
+       "line 8: size is not a number (e.g. 4096 or \"0x1000\")"},
+      {",\n  \"lockLevel\": 1,\n}", "not JSON (line 8)"},
+  };
+  for (const auto& c : cases) {
+    const JobRead read = ParseJob(head + c.tail, "/");
+    EXPECT_FALSE(read.job) << c.tail;
+    EXPECT_EQ(read.error.substr(0, c.reason.size()), c.reason) << c.tail;
+  }
+  // The same keys once each, spelt right, make a job, and the overwrite consent is kept.
+  const JobRead read =
+      ParseJob(head + R"(, "serial": {"address": 0, "overwrite": true}, "lockLevel": 1})", "/");
+  ASSERT_TRUE(read.job) << read.error;
+  EXPECT_TRUE(read.job->serial->overwrite);
+  EXPECT_EQ(read.job->lockLevel, 1);
+  EXPECT_NE(JobText(*read.job).find(R"("overwrite": true)"), std::string::npos);
+  EXPECT_EQ(JobText(*ParseJob(head + "}", "/").job).find("overwrite"), std::string::npos);
 }
 
 TEST(Job, ImageChecksumIsTheZlibCrcOfTheFilesBytes) {

@@ -57,5 +57,30 @@ TEST(SerialNumber, FormatsAreNamedAsInTheJob) {
   EXPECT_EQ(SerialFormatNamed("BCD"), std::nullopt);
 }
 
+TEST(SerialNumber, TheProposedAddressIsTheLastBlankBytesNeverTheResetVector) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> device;
+    int size;
+    std::uint32_t address;
+  };
+  const std::vector<std::uint8_t> blank(16, 0xFF);
+  std::vector<std::uint8_t> imageAtTheEnd = blank;
+  imageAtTheEnd[14] = 0x02;  // the image's last byte below two blank ones
+  std::vector<std::uint8_t> full(16, 0x12);
+  std::vector<std::uint8_t> hole = full;
+  hole[5] = hole[6] = hole[7] = 0xFF;
+  const Case cases[] = {
+      {"a blank device ends in the number", blank, 4, 12},
+      {"the image's last byte is left alone", imageAtTheEnd, 2, 12},
+      {"the highest gap wide enough", hole, 3, 5},
+      {"a gap too narrow is passed by", hole, 4, 12},
+      {"a full device: its last bytes", full, 8, 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProposedSerialAddress(c.device, c.size), c.address) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace corvane::production

@@ -116,16 +116,30 @@ StepResult StepResultOf(int status) {
 // A usage error: its line on stderr and, under --json, its one object on stdout.
 int UsageError(const Session& session, const BatchOptions& options, BatchIo io,
                const std::string& message) {
-  io.err << session.edition.programName << ": " << message << '\n';
-  if (options.json) JsonEvents::UsageError(io.out, session.edition.programName, message);
-  return kBatchUsageError;
+  return RefuseUsage(options, io, session.edition.programName, message);
 }
 
 // Runs the run's steps one by one; under --json each is announced, timed and ended with the
 // failure that ended it.
 class Steps {
  public:
-  Steps(Session& session, JsonEvents* json) : session_(session), json_(json) {}
+  Steps(Session& session, JsonEvents* json) : session_(session), json_(json) {
+    if (json_ == nullptr) return;
+    // An automatic sequence's own steps are steps inside the command word that runs it.
+    session_.innerStepStarted = [this](std::string_view name) { json_->StepStarted(name); };
+    session_.innerStepEnded = [this](bool done) {
+      const StepResult result = done                        ? StepResult::Pass
+                                : session_.stop.Requested() ? StepResult::Stopped
+                                                            : StepResult::Fail;
+      json_->StepEnded(result, FailureOf(result));
+    };
+  }
+  ~Steps() {
+    session_.innerStepStarted = nullptr;
+    session_.innerStepEnded = nullptr;
+  }
+  Steps(const Steps&) = delete;
+  Steps& operator=(const Steps&) = delete;
 
   // The step's status is its failure's; a step that failed while a stop was asked is a stop.
   int Run(std::string_view name, const std::function<link::Result()>& body) {
@@ -147,6 +161,15 @@ class Steps {
   }
 
  private:
+  // An inner step's failure: the link's, else one of its own kind.
+  link::Failure FailureOf(StepResult result) const {
+    if (result == StepResult::Pass || session_.lastFailure) return session_.lastFailure;
+    link::Failure failure;
+    failure.kind =
+        result == StepResult::Stopped ? link::FailureKind::Stopped : link::FailureKind::Other;
+    return failure;
+  }
+
   Session& session_;
   JsonEvents* json_;
 };
@@ -156,8 +179,13 @@ int SelectDevice(Session& session, const BatchOptions& options,
                  const platform::SettingsStore& settings, ConsoleView& view, BatchIo io) {
   const Edition& edition = session.edition;
   if (options.device) {
-    session.device.SelectedDeviceIndex = static_cast<std::int16_t>(
-        devices::FindDeviceByName(session.deviceTable, *options.device)->DeviceIndex);
+    // A job's device reaches here unparsed: a name this program lacks is refused, not followed.
+    const devices::DeviceRecord* device =
+        devices::FindDeviceByName(session.deviceTable, *options.device);
+    if (device == nullptr) {
+      return UsageError(session, options, io, "unknown device " + *options.device);
+    }
+    session.device.SelectedDeviceIndex = static_cast<std::int16_t>(device->DeviceIndex);
   } else if (session.deviceTable.size() == 1) {
     // A program of one device needs no name for it.
     session.device.SelectedDeviceIndex =
@@ -210,36 +238,42 @@ int ChoosePort(Session& session, const BatchOptions& options,
   return static_cast<int>(savedPort);
 }
 
-// The port's own failure (missing, busy) stays what it is told in; its kind is the port's.
-link::Result PortNotReady(const Session& session) {
-  link::Failure failure = session.lastFailure;
-  failure.kind = link::FailureKind::PortNotReady;
-  return failure;
+// A failure batch mode words itself: its line on stderr and, under --json, as a message too.
+void SayError(const Session& session, BatchIo io, JsonEvents* json, const std::string& text) {
+  io.err << session.edition.programName << ": " << text << '\n';
+  if (json != nullptr) json->ErrorLine(text);
 }
 
-link::Result OpenPort(Session& session, const BatchOptions& options, int portNumber, BatchIo io) {
-  const Edition& edition = session.edition;
+link::Result OpenPort(Session& session, const BatchOptions& options, int portNumber, BatchIo io,
+                      JsonEvents* json) {
   if (options.port && !options.simulate && session.portPathOverrides.contains(portNumber)) {
     // A path given outright is no port number's: its failure names the path, not how Com1
     // maps to a device.
     std::error_code error;
     if (!std::filesystem::exists(data::PathFromUtf8(*options.port), error)) {
-      io.err << edition.programName << ": --port " << *options.port << ": no such device\n";
-      return PortNotReady(session);
+      SayError(session, io, json, "--port " + *options.port + ": no such device");
+      link::Failure missing = link::MakeFailure(link::FailureKind::PortMissing);
+      missing.path = *options.port;
+      session.lastFailure = missing;
+      return missing;
     }
   }
-  if (!session.commPort.InitCommPort(static_cast<std::uint8_t>(portNumber))) {
-    io.err << edition.programName << ": cannot open ";
-    if (options.port) io.err << "--port " << *options.port << " (";
-    io.err << session.commPort.PathOf(portNumber) << (options.port ? ")\n" : "\n");
-    return PortNotReady(session);
+  const link::Result opened = session.commPort.InitCommPort(static_cast<std::uint8_t>(portNumber));
+  if (!opened) {
+    std::string text = "cannot open ";
+    if (options.port) text += "--port " + *options.port + " (";
+    text += session.commPort.PathOf(portNumber) + (options.port ? ")" : "");
+    SayError(session, io, json, text);
+    // The open's own kind: missing, held by another program, or not ready for another reason.
+    session.lastFailure = opened.failure();
+    return opened;
   }
   return {};
 }
 
 // The buffer: the file, over the fill.
 link::Result LoadBuffer(Session& session, const BatchOptions& options, const ConsoleView& view,
-                        BatchIo io, std::uint8_t background) {
+                        BatchIo io, std::uint8_t background, JsonEvents* json) {
   const Edition& edition = session.edition;
   const LoadOutcome outcome = LoadProgramFile(
       session, *options.load, text::Tr(edition.hexAddressText), background, options.loadOffset);
@@ -251,7 +285,7 @@ link::Result LoadBuffer(Session& session, const BatchOptions& options, const Con
     if (outcome == LoadOutcome::NotLoaded && nameTaken &&
         data::InputFileStateOf(*options.load) != data::InputFileState::Special &&
         !Readable(*options.load)) {
-      io.err << edition.programName << ": cannot read " << *options.load << '\n';
+      SayError(session, io, json, "cannot read " + *options.load);
     }
     return FailedStep(session);
   }
@@ -264,6 +298,7 @@ link::Result LoadBuffer(Session& session, const BatchOptions& options, const Con
 // of the two options.
 int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& view, BatchIo io,
                   Steps& steps) {
+  JsonEvents* json = view.json;
   std::uint8_t background = 0xFF;
   if (options.fill) {
     const int status =
@@ -272,7 +307,8 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
     background = data::ParseByteValue(*options.fill).value_or(background);
   }
   if (!options.load) return kBatchSucceeded;
-  return steps.Run("load", [&] { return LoadBuffer(session, options, view, io, background); });
+  return steps.Run("load",
+                   [&] { return LoadBuffer(session, options, view, io, background, json); });
 }
 
 // The command words in order; the first failure ends the run.
@@ -280,7 +316,7 @@ int RunCommands(Session& session, const BatchOptions& options, Steps& steps) {
   for (const BatchCommand& command : options.commands) {
     if (EndedByStop(session)) return Stopped(session);
     const CommandRow* row = BatchWordRow(command.name, session.edition);
-    if (row != nullptr && row->writesTheChip) steps.ChipHoldsTheBuffer(false);
+    if (row != nullptr && row->writesTheData) steps.ChipHoldsTheBuffer(false);
     const std::string_view step = row != nullptr ? row->stepName : std::string_view(command.name);
     const int status = steps.Run(step, [&] { return RunCommandWord(session, command); });
     if (status != kBatchSucceeded) return status;
@@ -336,11 +372,13 @@ RunStart RunStartOf(const Session& session, const BatchOptions& options, int por
   const devices::DeviceRecord* device =
       devices::FindDeviceByIndex(session.deviceTable, session.device.SelectedDeviceIndex);
   start.device = device != nullptr ? device->DeviceName : "";
+  start.signature = session.device.ExpectedSignature;
   start.port = options.simulate ? std::string("simulated")
                : options.port   ? *options.port
                                 : std::to_string(portNumber);
   start.portPath = session.commPort.PathOf(portNumber);
   start.image = options.load;
+  start.job = options.job;
   if (options.load) start.imageCrc32 = data::FileCrc32(data::PathFromUtf8(*options.load));
   return start;
 }
@@ -356,8 +394,8 @@ int RunSteps(Session& session, const BatchOptions& options, ConsoleView& view, B
     });
     if (status != kBatchSucceeded) return status;
   }
-  if (int status =
-          steps.Run("open_port", [&] { return OpenPort(session, options, portNumber, io); });
+  if (int status = steps.Run("open_port",
+                             [&] { return OpenPort(session, options, portNumber, io, view.json); });
       status != kBatchSucceeded) {
     return status;
   }
@@ -376,6 +414,13 @@ int BatchStatusOf(const link::Failure& failure) {
   if (!failure) return kBatchSucceeded;
   if (failure.kind == link::FailureKind::Stopped) return kBatchStopped;
   return IsStationFault(failure) ? kBatchStationFailed : kBatchFailed;
+}
+
+int RefuseUsage(const BatchOptions& options, BatchIo io, std::string_view program,
+                const std::string& message) {
+  io.err << program << ": " << message << '\n';
+  if (options.json) JsonEvents::UsageError(io.out, program, message);
+  return kBatchUsageError;
 }
 
 int RunBatch(const BatchOptions& options, const Edition& edition, platform::SerialPort& port,

@@ -31,6 +31,14 @@ struct BatchCommand {
 class Session;
 class ConsoleView;
 
+// How a production run learns that the next chip is in the socket (--insert).
+enum class InsertMode {
+  Enter,   // the operator presses Enter at a prompt; q ends the run
+  Stdin,   // each line read starts one chip; the end of input ends the run
+  Detect,  // the socket reads empty, then a chip's signature reads the same twice
+  None,    // back to back: a handler swaps the chips itself
+};
+
 struct BatchOptions {
   bool batch = false;                 // --batch: commands without a window
   std::optional<std::string> port;    // a port number or a device path
@@ -64,6 +72,13 @@ struct BatchOptions {
   std::optional<std::string> results;
   std::optional<int> chips;
   std::optional<std::string> exportResults;
+  // How each chip is started; by default Enter on a terminal, else a line of standard input.
+  std::optional<InsertMode> insert;
+  // Who runs the line, for the record; the login name when not given.
+  std::optional<std::string> operatorName;
+  // The store's own steps: make or upgrade its tables; walk its chains (--job NAME: one job).
+  bool initResults = false;
+  bool verifyResults = false;
   // --gang: the stations that run the line side by side, each in a process of its own.
   std::vector<GangStation> gang;
 };
@@ -136,6 +151,11 @@ struct BatchIo {
   // run's own when none. --json's summary reports it.
   std::function<int(int)> exitStatus = nullptr;
 };
+
+// A run refused before it starts: its line on stderr and, under --json, its one usage_error
+// object on stdout. Returns kBatchUsageError.
+int RefuseUsage(const BatchOptions& options, BatchIo io, std::string_view program,
+                const std::string& message);
 
 // Runs on `port`, in this order whatever the order of the options: the device, the port, the
 // fill, the load over it, the commands as given, the save; the first failure stops the run.

@@ -196,6 +196,23 @@ const OptionRow kOptions[] = {
        o.chips = count;
        return {};
      }},
+    {"--insert", "MODE", &kOptionInsertHelp, kEvery, OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
+       if (o.insert) return "--insert given twice";
+       for (const auto& [name, mode] :
+            {std::pair{"enter", InsertMode::Enter}, std::pair{"stdin", InsertMode::Stdin},
+             std::pair{"detect", InsertMode::Detect}, std::pair{"none", InsertMode::None}}) {
+         if (a == name) {
+           o.insert = mode;
+           return {};
+         }
+       }
+       return "--insert " + a + ": enter, stdin, detect or none";
+     }},
+    {"--operator", "NAME", &kOptionOperatorHelp, kEvery, OptionUse::Batch, "",
+     [](BatchOptions& o, const std::string& a, const Edition&) {
+       return Text(o.operatorName, "--operator", a, "a name");
+     }},
     {"--results", "URI", &kOptionResultsHelp, kEvery, OptionUse::Batch, "",
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.results, "--results", a, "a store");
@@ -204,6 +221,10 @@ const OptionRow kOptions[] = {
      [](BatchOptions& o, const std::string& a, const Edition&) {
        return Text(o.exportResults, "--export-results", a, "a file");
      }},
+    {"--init-results", "", &kOptionInitResultsHelp, kEvery, OptionUse::Batch, "",
+     &Flag<&BatchOptions::initResults>},
+    {"--verify-results", "", &kOptionVerifyResultsHelp, kEvery, OptionUse::Batch, "",
+     &Flag<&BatchOptions::verifyResults>},
 };
 
 const OptionRow* FindOption(std::string_view name) {
@@ -246,9 +267,15 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
   const bool compareCommand =
       std::any_of(options.commands.begin(), options.commands.end(),
                   [](const BatchCommand& c) { return c.name == "compare"; });
-  // A job's chips report through their own lines, which have no events yet.
-  if (options.json && (options.job || options.exportResults)) {
-    return "--json does not go with --job or --export-results";
+  // An export alone runs nothing to tell of; a job's chips have events of their own.
+  if (options.json && options.exportResults && !options.job) {
+    return "--json does not go with --export-results alone: an export has no events";
+  }
+  if ((options.insert || options.operatorName) && !options.job) {
+    return std::string(options.insert ? "--insert" : "--operator") + " goes with --job";
+  }
+  if (options.insert == InsertMode::None && !options.chips) {
+    return "--insert none needs --chips: back to back would never end";
   }
   // A job's chips each run their own compare: one file could hold only the last chip's list.
   if (options.diff && options.job) return "--diff does not go with --job: each chip would write it";

@@ -96,6 +96,12 @@ std::vector<std::string> StationArguments(const std::vector<std::string>& args,
                                           const GangStation& station, bool simulate) {
   std::vector<std::string> result;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    // The store's URI may hold a password: the gang hands it down in the environment, never
+    // on a command line that every user can read.
+    if (args[i] == "--results") {
+      ++i;
+      continue;
+    }
     if (args[i] != "--gang") {
       result.push_back(args[i]);
       continue;
@@ -107,6 +113,36 @@ std::vector<std::string> StationArguments(const std::vector<std::string>& args,
     }
   }
   return result;
+}
+
+std::vector<std::string> WithInsertMode(std::vector<std::string> args, const std::string& mode) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--insert") continue;
+    if (i + 1 < args.size()) args[i + 1] = mode;
+    return args;
+  }
+  args.insert(args.end(), {"--insert", mode});
+  return args;
+}
+
+std::optional<std::vector<std::size_t>> StationsOfLine(std::string_view line,
+                                                       const std::vector<GangStation>& stations,
+                                                       std::string& error) {
+  const auto first = line.find_first_not_of(" \t\r");
+  line = first == std::string_view::npos
+             ? std::string_view()
+             : line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+  std::vector<std::size_t> chosen;
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    if (line.empty() || line == "all" || line == stations[i].label || line == stations[i].port) {
+      chosen.push_back(i);
+    }
+  }
+  if (chosen.empty()) {
+    error = "no station " + std::string(line) + " (a station's name, or all)";
+    return std::nullopt;
+  }
+  return chosen;
 }
 
 std::vector<std::string> WindowStationArguments(const Session& session, const std::string& image) {

@@ -29,6 +29,16 @@ std::string SameDeviceTwice(const std::vector<GangStation>& stations,
 std::vector<std::string> StationArguments(const std::vector<std::string>& args,
                                           const GangStation& station, bool simulate);
 
+// A station's line with its --insert replaced by `mode` (added when it had none): the gang
+// reads the operator's or the handler's lines itself and passes each station its own.
+std::vector<std::string> WithInsertMode(std::vector<std::string> args, const std::string& mode);
+
+// Which stations one line of the gang's input starts: its station's label, "all", or an empty
+// line for all; nullopt for a line that names no station (`error` says so).
+std::optional<std::vector<std::size_t>> StationsOfLine(std::string_view line,
+                                                       const std::vector<GangStation>& stations,
+                                                       std::string& error);
+
 class Session;
 
 // The line one station of the window runs, before its --port or --simulate: the window's

@@ -1,6 +1,7 @@
 #include "app/commands/auto_sequence.h"
 
 #include <string>
+#include <string_view>
 
 #include "app/commands/device_commands.h"
 #include "app/commands/sparse_transfer.h"
@@ -87,6 +88,25 @@ bool VerifyFollows(const AutoSequenceSteps& sequence, std::size_t from,
   return false;
 }
 
+// The command word that runs the step alone, its name in batch mode's events.
+std::string_view WordOf(AutoStepKind kind) {
+  switch (kind) {
+    case AutoStepKind::Signature:
+      return "signature";
+    case AutoStepKind::Erase:
+      return "erase";
+    case AutoStepKind::Blank:
+      return "blank";
+    case AutoStepKind::Program:
+      return "program";
+    case AutoStepKind::Verify:
+      return "verify";
+    case AutoStepKind::Lock:
+      return "lock";
+  }
+  return "auto";
+}
+
 // Ended: the sequence ends here, the operation line already says why.
 enum class Outcome { Done, Failed, Ended };
 
@@ -164,7 +184,9 @@ bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence) {
     if (!IsOn(step, options)) continue;
     // The signature is read first thing; a stop before it is seen when the read returns.
     if (step.kind != AutoStepKind::Signature && EndedByStop(session)) return false;
+    if (session.innerStepStarted) session.innerStepStarted(WordOf(step.kind));
     const Outcome outcome = RunStep(session, step, VerifyFollows(sequence, i, options));
+    if (session.innerStepEnded) session.innerStepEnded(outcome == Outcome::Done);
     if (outcome == Outcome::Ended) return false;
     if (outcome == Outcome::Failed) {
       // Batch mode ends every sequence at its first failure; the window keeps the table's way.

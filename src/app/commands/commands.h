@@ -117,9 +117,9 @@ struct CommandRow {
   const text::Text* batchHelp = nullptr;
   // The batch word's step, as --json names it ("blank_check"); the stable name scripts read.
   std::string_view stepName = {};
-  // What the command leaves known of the chip: it may have changed it, or it proved it holds the
-  // buffer.
-  bool writesTheChip = false;
+  // What the command leaves known of the chip's bytes: it may have changed them, or it proved the
+  // chip holds the buffer.
+  bool writesTheData = false;
   Proof proves = Proof::None;
   // The edition's field that offers the command (menu item, tool button and batch word); every
   // edition when null.
@@ -130,6 +130,9 @@ struct CommandRow {
   bool Edition::*itemEnabledBy = nullptr;
   // It talks to the programmer: a port that failed to open is opened again first.
   bool talksToProgrammer = false;
+  // It may change what the chip holds (erase, program, lock): stopping it halfway leaves a part
+  // that cannot be written again half written, so the window asks before closing.
+  bool writesTheChip = false;
   // Runs it; false when it did not do what it said. Null for the items that do nothing and for
   // the window's own (Exit).
   bool (*run)(const CommandCall& call) = nullptr;

@@ -1,6 +1,8 @@
 #include "app/commands/compare_command.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "app/commands/device_commands.h"
@@ -9,6 +11,7 @@
 #include "app/texts/common_texts.h"
 #include "app/texts/file_texts.h"
 #include "data/hex_text.h"
+#include "data/program_file.h"
 #include "data/save_file.h"
 #include "text/text.h"
 
@@ -64,6 +67,11 @@ void RecordDifference(Session& session, const data::ByteDifference& difference) 
 bool CompareCommand(Session& session) {
   platform::MainView& view = session.view();
   view.SetOperationLine(text::Tr(kCompareStartText));
+  // A compare that ends before it writes must not leave an earlier chip's differences behind.
+  if (session.compareDiffFile) {
+    std::error_code ignored;
+    std::filesystem::remove(data::PathFromUtf8(*session.compareDiffFile), ignored);
+  }
   if (!SignatureCheck(session)) return false;
   const std::size_t cells = UsedCells(session);
   // The read lands in the buffer; what the user loaded goes back whatever the read did.

@@ -85,6 +85,15 @@ std::string SkippedText(const data::HexSkipped& skipped, const std::string& kind
                                                 std::to_string(skipped.firstAfterEndLine)}) +
             "\r\n";
   }
+  if (skipped.overlaps != 0) {
+    char address[24];
+    std::snprintf(address, sizeof address, "0x%04llX",
+                  static_cast<unsigned long long>(skipped.overlapAddress));
+    text += text::Format(kRecordsOverlapText, {kind, std::to_string(skipped.overlapLine),
+                                               std::to_string(skipped.overlappedLine), address,
+                                               std::to_string(skipped.overlaps)}) +
+            "\r\n";
+  }
   if (!text.empty()) text += text::Format(kCheckFileText, {kind});
   return text;
 }

@@ -1,5 +1,7 @@
 #include "app/reports/failure_report.h"
 
+#include <cstdio>
+
 #include <utility>
 
 #include "app/texts/device_command_texts.h"
@@ -16,6 +18,14 @@ using Where = FailureTelling::Where;
 
 std::string Decimal(const std::optional<std::uint32_t>& value) {
   return std::to_string(value.value_or(0));
+}
+
+// An address in a failure text, in the notation the language's texts use.
+std::string Address(const std::optional<std::uint32_t>& value) {
+  if (text::Tr(kAddressNotationText) != "0x") return Decimal(value);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(value.value_or(0)));
+  return hex;
 }
 
 FailureTelling Line(std::string text) {
@@ -139,20 +149,20 @@ FailureTelling TellFailure(const link::Failure& failure, const std::string& prog
     case Notice::ReadError:
       return CheckBox(text::Format(kReadErrorText, {number}));
     case Notice::WriteError:
-      return CheckBox(text::Format(kWriteErrorText, {number, Decimal(failure.address)}));
+      return CheckBox(text::Format(kWriteErrorText, {number, Address(failure.address)}));
     case Notice::SelectMismatch:
       return Box(text::Tr(kSelectMismatchText), programTitle);
     case Notice::NotBlank:
       return Box(text::Tr(kNotBlankText), programTitle);
     case Notice::VerifyMismatch:
-      return Box(text::Format(kVerifyMismatchText, {Decimal(failure.address)}), programTitle);
+      return Box(text::Format(kVerifyMismatchText, {Address(failure.address)}), programTitle);
     case Notice::SkippedRunNotBlank:
       return Box(
-          text::Format(kSkippedRunNotBlankText, {Decimal(failure.address), Decimal(failure.last)}),
+          text::Format(kSkippedRunNotBlankText, {Address(failure.address), Address(failure.last)}),
           programTitle);
     case Notice::SkippedRunNotErased:
       return Box(
-          text::Format(kSkippedRunNotErasedText, {Decimal(failure.address), Decimal(failure.last)}),
+          text::Format(kSkippedRunNotErasedText, {Address(failure.address), Address(failure.last)}),
           programTitle, MessageIcon::Error);
     case Notice::NoReply:
       return Box(text::Tr(kNoReplyText), programTitle);
@@ -241,6 +251,7 @@ ViewReporter::ViewReporter(platform::MainView& view, std::string programTitle,
     : view_(view), programTitle_([programTitle] { return programTitle; }), record_(record) {}
 
 void ViewReporter::Found(const link::Failure& failure) {
+  if (muted) return;
   // The first failure of a command is its cause; what follows tells of it again.
   if (record_ != nullptr && !*record_) *record_ = failure;
   const FailureTelling telling = TellFailure(failure, programTitle_());

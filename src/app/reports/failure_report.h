@@ -54,6 +54,10 @@ class ViewReporter : public link::Reporter {
   void Found(const link::Failure& failure) override;
   void OnLineSucceeded() override;
 
+  // While set (a socket watched for its next chip), failures are expected: neither told nor
+  // kept as a command's cause.
+  bool muted = false;
+
  private:
   platform::MainView& view_;
   std::function<std::string()> programTitle_;

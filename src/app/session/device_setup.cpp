@@ -32,6 +32,11 @@ void InitSysForNewDevice(Session& session) {
 }
 
 void RefreshPGMSysInfo(Session& session) {
+  // The class's words are the interface language's of the moment, as the rest of the lines.
+  if (const auto* row =
+          devices::FindDeviceByIndex(session.deviceTable, session.device.SelectedDeviceIndex)) {
+    session.sysInfo.SysInfoDeviceType = devices::PaddedDeviceClassText(row->DeviceTypeID);
+  }
   const SystemInformation& info = session.sysInfo;
   std::string text = info.SysInfoFileName + "\r\n";
   text += text::Format(kSysInfoDeviceLine,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/reports/failure_report.h"
 #include "app/session/edition.h"
@@ -125,6 +126,12 @@ class Session {
   // kind None after a command that did what it said. Execute, and batch mode before each
   // command word, clear it as a command starts.
   link::Failure lastFailure;
+
+  // Told as each step inside a command or a production chip starts (its command word: "erase",
+  // "blank", ...) and ends (whether it did what it said): an automatic sequence's steps, a job's
+  // steps for each chip. Batch mode's --json reports them as steps of their own.
+  std::function<void(std::string_view step)> innerStepStarted;
+  std::function<void(bool done)> innerStepEnded;
 
   // True while a command runs; a second command is refused until it ends.
   bool commandRunning = false;

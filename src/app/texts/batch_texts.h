@@ -90,6 +90,15 @@ inline constexpr text::Text kOptionJobHelp =
 inline constexpr text::Text kOptionChipsHelp =
     CORVANE_TEXT("app", "with --job: the number of chips to run, one after another (default 1)",
                  "option_help_chips");
+inline constexpr text::Text kOptionInsertHelp = CORVANE_TEXT(
+    "app",
+    "with --job: what starts each chip: enter (a prompt; q ends), stdin (a line each; "
+    "with --gang, a station's name or all), detect (the socket empties, then a signature "
+    "reads twice alike) or none (back to back); enter on a terminal, else stdin",
+    "option_help_insert");
+inline constexpr text::Text kOptionOperatorHelp =
+    CORVANE_TEXT("app", "with --job: who runs the line, for the record (default: the login name)",
+                 "option_help_operator");
 inline constexpr text::Text kOptionResultsHelp =
     CORVANE_TEXT("app",
                  "the results store: sqlite:PATH or postgresql://... (default: the job's,\n"
@@ -97,6 +106,14 @@ inline constexpr text::Text kOptionResultsHelp =
                  "option_help_results");
 inline constexpr text::Text kOptionExportResultsHelp = CORVANE_TEXT(
     "app", "write every chip of the results store to a CSV file", "option_help_export_results");
+inline constexpr text::Text kOptionInitResultsHelp =
+    CORVANE_TEXT("app", "创建结果库的表，或把旧版本的表升级到本版本（工程师的步骤：工位从不建表）",
+                 "option_help_init_results");
+inline constexpr text::Text kOptionVerifyResultsHelp = CORVANE_TEXT(
+    "app",
+    "逐个作业核对结果链（--job 名称：只核对该作业），指出第一条被改、被删或被插入的行，"
+    "并打印每个作业的最后哈希",
+    "option_help_verify_results");
 // The rest of --help.
 inline constexpr text::Text kUsageText = CORVANE_TEXT("app",
                                                       "usage: %1 [--simulate]\n"

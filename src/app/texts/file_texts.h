@@ -76,6 +76,11 @@ inline constexpr text::Text kSkippedLinesText =
 inline constexpr text::Text kRecordsAfterEndText =
     CORVANE_TEXT("app", "%1第%2行的记录结束了装入，其后还有%3条记录（自第%4行起）未装入",
                  "file_records_after_end");
+// %1 the file's word, %2 the later record's line, %3 the earlier one's, %4 the first address both
+// write, %5 how many bytes were written twice in the whole file.
+inline constexpr text::Text kRecordsOverlapText = CORVANE_TEXT(
+    "app", "%1第%2行的记录与第%3行的记录重叠（自地址 %4 起），装入的是后写的数据（共%5个字节重叠）",
+    "file_records_overlap");
 // The warning's last line; %1: the file's word.
 inline constexpr text::Text kCheckFileText = CORVANE_TEXT("app", "请检查%1", "file_check");
 

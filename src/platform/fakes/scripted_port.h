@@ -19,6 +19,11 @@ class ScriptedPort : public SerialPort {
   void Close() override { open_ = false; }
   bool IsOpen() const override { return open_; }
   std::size_t BytesAvailable() override { return incoming.size(); }
+  std::size_t HeldByDriver() override { return heldByDriver; }
+  void DiscardInput() override {
+    incoming.clear();
+    heldByDriver = 0;
+  }
   std::vector<std::uint8_t> Read(std::size_t maxBytes) override;
   bool Write(std::span<const std::uint8_t> bytes) override;
   bool SetDtr(bool on) override;
@@ -31,6 +36,8 @@ class ScriptedPort : public SerialPort {
   std::map<std::string, OpenFailure> failures;  // path -> how opening it fails
   std::function<void(const std::vector<std::uint8_t>&)> onWrite;
   std::deque<std::uint8_t> incoming;
+  // Bytes in the driver, not yet in the port's buffer: only a discard or HeldByDriver sees them.
+  std::size_t heldByDriver = 0;
   std::vector<std::vector<std::uint8_t>> writes;
   std::vector<std::string> opened;      // every path opened successfully, in order
   std::vector<std::string> lineEvents;  // "dtr on", "rts off", ...

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_serial_port.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +133,13 @@ bool QtSerialPort::IsOpen() const {
 std::size_t QtSerialPort::BytesAvailable() {
   if (!port_.isOpen()) return 0;
   return static_cast<std::size_t>(port_.bytesAvailable());
+}
+
+std::size_t QtSerialPort::HeldByDriver() {
+  if (!port_.isOpen()) return 0;
+  int held = 0;
+  if (::ioctl(static_cast<int>(port_.handle()), FIONREAD, &held) != 0 || held < 0) return 0;
+  return static_cast<std::size_t>(held);
 }
 
 std::vector<std::uint8_t> QtSerialPort::Read(std::size_t maxBytes) {

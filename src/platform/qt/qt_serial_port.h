@@ -43,6 +43,8 @@ class QtSerialPort : public SerialPort {
   void Close() override;
   bool IsOpen() const override;
   std::size_t BytesAvailable() override;
+  // FIONREAD on the open device.
+  std::size_t HeldByDriver() override;
   std::vector<std::uint8_t> Read(std::size_t maxBytes) override;
   bool Write(std::span<const std::uint8_t> bytes) override;
   void DiscardInput() override;

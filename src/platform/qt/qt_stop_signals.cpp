@@ -17,6 +17,8 @@ constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<StopRequest*> watched{nullptr};
 volatile std::sig_atomic_t caught = 0;
 std::atomic<int> wakeFd{-1};
+// CatchFromNow was called: what was caught since belongs to the next instance.
+std::atomic<bool> caughtEarly{false};
 
 static_assert(std::atomic<StopRequest*>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -42,8 +44,14 @@ void SetAction(int number, void (*handler)(int)) {
 
 }  // namespace
 
-StopSignals::StopSignals() {
+void StopSignals::CatchFromNow() {
   caught = 0;
+  caughtEarly.store(true);
+  for (int number : kStopSignals) SetAction(number, OnStopSignal);
+}
+
+StopSignals::StopSignals() {
+  if (!caughtEarly.exchange(false)) caught = 0;
   if (::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) == 0) {
     wakeFd.store(wakePipe_[1]);
     notifier_ = std::make_unique<QSocketNotifier>(wakePipe_[0], QSocketNotifier::Read);
@@ -58,6 +66,11 @@ StopSignals::StopSignals() {
   }
   for (int number : kStopSignals) SetAction(number, OnStopSignal);
   SetAction(SIGPIPE, SIG_IGN);
+  // One that came before the loop could be woken still tells the owner.
+  if (caught != 0 && wakePipe_[1] >= 0) {
+    const char wake = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wakePipe_[1], &wake, 1);
+  }
 }
 
 StopSignals::~StopSignals() {

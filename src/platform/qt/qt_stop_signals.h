@@ -21,6 +21,10 @@ class StopSignals {
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
+  // Catches the three signals from now on, before there is an event loop to wake: a signal that
+  // comes while the program starts is kept for the next instance, not the end of the process.
+  static void CatchFromNow();
+
   // The request a signal sets; nullptr for none. A signal caught before there was one stops the
   // request as soon as it is given.
   void Watch(StopRequest* request);

@@ -1,0 +1,220 @@
+// The chip-change handshake over the real serial path: corvane_emu's socket driven through its
+// FIFO as a chip handler drives a socket, an operator's Enter on a terminal, and a gang whose
+// supervisor is killed.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../data/temp_dir.h"
+#include "e2e_support.h"
+#include "production/chip_run.h"
+#include "production/job.h"
+#include "production/results_store.h"
+
+namespace corvane::e2e {
+namespace {
+
+class ChipChangeOverPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    const auto image = corvane::testing::PatternBytes(2048, 3);
+    dir.Write("app.bin", image);
+    production::Job job;
+    job.name = "socket-line";
+    job.device = "AT89C2051";
+    job.image = "app.bin";
+    job.imageCrc32 = *production::FileCrc32(dir.PathOf("app.bin"));
+    job.steps = {"erase", "blank", "program", "verify"};
+    job.results = "sqlite:results.sqlite";
+    ASSERT_EQ(production::WriteJob(job, dir.PathOf("job.json")), "");
+  }
+  void Prepare(QProcess& process, const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path());
+    environment.insert("XDG_DATA_HOME", home.path());
+    process.setProcessEnvironment(environment);
+    process.setProgram(QString::fromStdString(BinaryPath("corvane_prog")));
+    process.setArguments(
+        QStringList{"--batch", "--job", QString::fromStdString(dir.PathOf("job.json"))} +
+        arguments);
+  }
+  std::vector<production::ChipRow> Rows(const std::string& file = "results.sqlite") {
+    auto opening = production::OpenResultsStore("sqlite:" + dir.PathOf(file));
+    if (!opening.store) return {};
+    std::string error;
+    return opening.store->Rows(error).value_or(std::vector<production::ChipRow>{});
+  }
+  // Waits for the next whole line of `process`'s standard output (that starts with `start`:
+  // the steps' own lines come between).
+  static std::string NextLine(QProcess& process, const std::string& start = {},
+                              int limitMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < limitMs) {
+      while (process.canReadLine()) {
+        const std::string line = process.readLine().trimmed().toStdString();
+        if (line.rfind(start, 0) == 0) return line;
+      }
+      if (!process.waitForReadyRead(200) && process.state() == QProcess::NotRunning) break;
+    }
+    return {};
+  }
+
+  QTemporaryDir home;
+  corvane::testing::TempDir dir;
+};
+
+// The handler takes each chip out once its line is printed and puts a new one in; the
+// programmer burns exactly the chips put in, each once.
+TEST_F(ChipChangeOverPty, DetectStartsEachChipTheHandlerPutsIn) {
+  const std::string fifo = dir.PathOf("socket");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EmulatorProcess emulator;
+  ASSERT_TRUE(emulator.Start({"--socket-control", QString::fromStdString(fifo)}));
+  std::ofstream control(fifo);
+  ASSERT_TRUE(control.is_open());
+  QProcess station;
+  Prepare(station, {"--port", QString::fromStdString(emulator.linkPath()), "--chips", "2",
+                    "--insert", "detect"});
+  station.start();
+  ASSERT_TRUE(station.waitForStarted());
+  for (int chip = 1; chip <= 2; ++chip) {
+    control << "remove\n" << std::flush;
+    ASSERT_EQ(NextLine(emulator.process()), "remove");
+    // A hand takes longer than two reads of the socket to bring the next chip; a swap quicker
+    // than that is not seen, by design.
+    QElapsedTimer hand;
+    hand.start();
+    while (hand.elapsed() < 3 * 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    control << "insert\n" << std::flush;
+    ASSERT_EQ(NextLine(emulator.process()), "insert");
+    EXPECT_EQ(NextLine(station, "chip "), "chip " + std::to_string(chip) + ": pass");
+  }
+  ASSERT_TRUE(station.waitForFinished(20000));
+  EXPECT_EQ(station.exitCode(), 0) << station.readAllStandardError().toStdString();
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].result, "pass");
+  EXPECT_EQ(rows[1].result, "pass");
+}
+
+// On a terminal the operator is prompted with the next number; Enter starts it, q ends.
+TEST_F(ChipChangeOverPty, EnterOnATerminalStartsAChipAndQEndsTheRun) {
+  EmulatorProcess emulator;
+  ASSERT_TRUE(emulator.Start({}));
+  RawPty terminal;
+  QProcess station;
+  Prepare(station, {"--port", QString::fromStdString(emulator.linkPath()), "--chips", "3"});
+  station.setStandardInputFile(QString::fromStdString(terminal.slavePath()));
+  station.start();
+  ASSERT_TRUE(station.waitForStarted());
+  ASSERT_TRUE(terminal.Write({'\n'}));
+  EXPECT_EQ(NextLine(station, "chip "), "chip 1: pass");
+  ASSERT_TRUE(terminal.Write({'q', '\n'}));
+  ASSERT_TRUE(station.waitForFinished(20000));
+  EXPECT_EQ(station.exitCode(), 0);
+  const std::string prompts = station.readAllStandardError().toStdString();
+  EXPECT_NE(prompts.find("序列号 1）"), std::string::npos) << prompts;
+  EXPECT_NE(prompts.find("序列号 2）"), std::string::npos) << prompts;
+  EXPECT_EQ(Rows().size(), 1u);
+}
+
+// A gang reads the handler's lines and starts the stations they name.
+TEST_F(ChipChangeOverPty, AGangStartsTheStationsEachLineNames) {
+  EmulatorProcess first;
+  EmulatorProcess second;
+  ASSERT_TRUE(first.Start({}));
+  ASSERT_TRUE(second.Start({}));
+  QProcess gang;
+  Prepare(gang, {"--gang", QString::fromStdString(first.linkPath() + "," + second.linkPath()),
+                 "--chips", "5"});
+  gang.start();
+  ASSERT_TRUE(gang.waitForStarted());
+  gang.write(QByteArray::fromStdString(second.linkPath() + "\nall\n"));
+  gang.closeWriteChannel();
+  ASSERT_TRUE(gang.waitForFinished(30000));
+  EXPECT_EQ(gang.exitCode(), 0) << gang.readAllStandardError().toStdString();
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  long onSecond = std::count_if(rows.begin(), rows.end(), [&](const production::ChipRow& row) {
+    return row.station.find(second.slavePath()) != std::string::npos ||
+           row.station.find(second.linkPath()) != std::string::npos;
+  });
+  EXPECT_EQ(onSecond, 2);
+}
+
+// The processes whose parent is `pid`.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  for (const QString& task :
+       QDir(QString("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + task.toStdString() +
+                       "/children");
+    for (pid_t child; list >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+// Alive and not a zombie left for a parent that may never reap it.
+bool Alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string number;
+  std::string name;
+  std::string state;
+  if (!(stat >> number >> name >> state)) return false;
+  return state != "Z" && state != "X";
+}
+
+// SIGKILL leaves the gang no time to pass a stop on: its stations stop all the same, and no
+// chip is started after it died.
+TEST_F(ChipChangeOverPty, StationsStopWhenTheirGangIsKilled) {
+  QProcess gang;
+  Prepare(gang, {"--simulate", "--gang", "1-2", "--chips", "100000", "--insert", "none"});
+  gang.start();
+  ASSERT_TRUE(gang.waitForStarted());
+  // A chip has run.
+  for (std::string line = NextLine(gang, "["); line.find("] chip ") == std::string::npos;
+       line = NextLine(gang, "[")) {
+    ASSERT_FALSE(line.empty());
+  }
+  const std::vector<pid_t> stations = ChildrenOf(static_cast<pid_t>(gang.processId()));
+  ASSERT_EQ(stations.size(), 2u);
+  const std::string killedAt = production::UtcNow();
+  ::kill(static_cast<pid_t>(gang.processId()), SIGKILL);
+  gang.waitForFinished();
+  QElapsedTimer timer;
+  timer.start();
+  // Bounded only against a hang: the stations go within a frame.
+  while (timer.elapsed() < 20000 &&
+         std::any_of(stations.begin(), stations.end(), [](pid_t pid) { return Alive(pid); })) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  for (const pid_t pid : stations) EXPECT_FALSE(Alive(pid)) << "station " << pid << " lives";
+  // Simulated chips are kept apart from real ones.
+  const auto rows = Rows("results-simulated.sqlite");
+  ASSERT_FALSE(rows.empty());
+  for (const auto& row : rows) {
+    EXPECT_LE(row.started, killedAt) << "chip " << row.serial << " started after the kill";
+  }
+}
+
+}  // namespace
+}  // namespace corvane::e2e
