@@ -244,7 +244,7 @@ TEST(JobRun, ALockedStoreTouchesNoChipAndSaysWhichStoreAndWhy) {
   const std::string file = station.dir.PathOf("results-simulated.sqlite");
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_EQ(station.Run({"--simulate", "--job", job}), app::kBatchFailed);
+  EXPECT_EQ(station.Run({"--simulate", "--job", job}), app::kBatchStationFailed);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   // Opening only reads (WAL lets it); the reservation is what the lock refuses.
