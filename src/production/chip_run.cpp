@@ -192,7 +192,7 @@ std::string CheckSerialField(const Job& job, const data::DataBuff& image) {
   const std::uint64_t to = std::min<std::uint64_t>(from + job.serial->size, image.size());
   for (std::uint64_t address = from; address < to; ++address) {
     if (image[static_cast<std::size_t>(address)] == 0xFF) continue;
-    char where[16];
+    char where[24];
     std::snprintf(where, sizeof where, "0x%04llX", static_cast<unsigned long long>(address));
     char value[8];
     std::snprintf(value, sizeof value, "0x%02X", image[static_cast<std::size_t>(address)]);
