@@ -1773,6 +1773,46 @@ object a line on stdout, and nothing else there</translation>
         <comment>failure_step_failed</comment>
         <translation>The operation did not complete</translation>
     </message>
+    <message>
+        <source>自动编程结束，以下步骤失败：%1</source>
+        <comment>auto_steps_failed</comment>
+        <translation>Automatic programming finished; these steps failed: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>auto_step_list_separator</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>读特征字</source>
+        <comment>auto_step_signature</comment>
+        <translation>signature read</translation>
+    </message>
+    <message>
+        <source>擦除</source>
+        <comment>auto_step_erase</comment>
+        <translation>erase</translation>
+    </message>
+    <message>
+        <source>查空</source>
+        <comment>auto_step_blank</comment>
+        <translation>blank check</translation>
+    </message>
+    <message>
+        <source>编程</source>
+        <comment>auto_step_program</comment>
+        <translation>program</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <comment>auto_step_verify</comment>
+        <translation>verify</translation>
+    </message>
+    <message>
+        <source>写加密位%1</source>
+        <comment>auto_step_lock</comment>
+        <translation>lock bit %1</translation>
+    </message>
 </context>
 <context>
     <name>data</name>

@@ -134,8 +134,8 @@ bool WriteBinImage(std::ostream& out, std::span<const std::uint8_t> bytes,
 }
 
 const FileFormat kFormats[] = {
-    {FileFormatId::IntelHex, "Intel HEX", kHexFormatName, "*.Hex", kHexExtensions, &IsHexRecord,
-     &ReadHexImage, &WriteHexImage},
+    {FileFormatId::IntelHex, "Intel HEX", kHexFormatName, "*.Hex *.ihx", kHexExtensions,
+     &IsHexRecord, &ReadHexImage, &WriteHexImage},
     {FileFormatId::Srec, "Motorola S-record", kSrecFormatName, "*.s19 *.s28 *.s37 *.srec *.mot",
      kSrecExtensions, &IsSrecRecord, &ReadSrecImage, &WriteSrecImage},
     {FileFormatId::Binary, "binary", kBinFormatName, "*.bin", kBinExtensions, nullptr,

@@ -85,7 +85,7 @@ const FileFormat* DetectFormat(const std::string& path);
 // An S-record file's style by its name: .s19, .s28 and .s37 fix it; others choose by address.
 std::optional<SrecStyle> SrecStyleOfName(std::string_view path);
 
-// "Hex文件(*.Hex);;S记录文件(...);;Bin文件(*.bin);;所有文件(*.*)"
+// "Hex文件(*.Hex *.ihx);;S记录文件(...);;Bin文件(*.bin);;所有文件(*.*)"
 std::string OpenDialogFilter();
 // "Hex文件(*.hex);;S记录文件(*.s19 ...);;Bin文件(*.bin)"
 std::string SaveDialogFilter();

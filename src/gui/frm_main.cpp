@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStringList>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
@@ -64,7 +65,8 @@ namespace {
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
 constexpr int kTestDelayRounds = 101;
-constexpr const char* kGeometryKey = "WindowGeometry";
+// The window's client rectangle as "x,y,width,height", frame left out (see PlaceOnScreen).
+constexpr const char* kGeometryKey = "WindowPlace";
 constexpr const char* kLogShownKey = "OperationLogShown";
 constexpr int kTestDelayMs = 60;
 
@@ -147,10 +149,29 @@ FrmMain::FrmMain(const app::Edition& edition, QWidget* parent)
 void FrmMain::PlaceOnScreen(bool keepPosition) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  const QRect placed = PlaceWindow(QRect(pos(), size()), minimumSizeHint(),
-                                   screen->availableGeometry(), keepPosition);
-  resize(placed.size());
-  move(placed.topLeft());
+  // The client rectangle both ways: pos() and move() count the window manager's frame, which is
+  // not known before the window is shown, so mixing the two moved the window by its title bar.
+  const QRect placed =
+      PlaceWindow(geometry(), minimumSizeHint(), screen->availableGeometry(), keepPosition);
+  setGeometry(placed);
+}
+
+std::string PlaceText(const QRect& place) {
+  return std::to_string(place.x()) + "," + std::to_string(place.y()) + "," +
+         std::to_string(place.width()) + "," + std::to_string(place.height());
+}
+
+std::optional<QRect> PlaceOfText(const std::string& text) {
+  const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
+  if (parts.size() != 4) return std::nullopt;
+  int numbers[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    numbers[i] = parts[i].trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+  }
+  if (numbers[2] <= 0 || numbers[3] <= 0) return std::nullopt;
+  return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
 QRect PlaceWindow(const QRect& wanted, const QSize& minimum, const QRect& available,
@@ -702,7 +723,8 @@ void FrmMain::RestoreLook() {
   const platform::SettingsStore& settings = session_->machine.settings;
   const std::string program = edition_.settingsApplication;
   if (const auto saved = settings.Get(program, app::kOwnSettingsSection, kGeometryKey)) {
-    if (restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(*saved)))) {
+    if (const std::optional<QRect> place = PlaceOfText(*saved)) {
+      setGeometry(*place);
       PlaceOnScreen(true);  // the scale or the screen may have changed since
     }
   }
@@ -713,8 +735,7 @@ void FrmMain::RestoreLook() {
 void FrmMain::SaveLook() {
   platform::SettingsStore& settings = session_->machine.settings;
   const std::string program = edition_.settingsApplication;
-  settings.Set(program, app::kOwnSettingsSection, kGeometryKey,
-               saveGeometry().toBase64().toStdString());
+  settings.Set(program, app::kOwnSettingsSection, kGeometryKey, PlaceText(geometry()));
   settings.Set(program, app::kOwnSettingsSection, kLogShownKey,
                logWidget_->isVisible() ? "1" : "0");
 }

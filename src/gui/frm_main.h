@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/commands/commands.h"
@@ -45,6 +47,11 @@ inline constexpr QSize kFrameAllowance{16, 40};
 // Where a window of `wanted` size goes on a screen whose free part is `available`: no larger
 // than that leaves room for, no smaller than `minimum`, centred or, with `keepPosition`, where
 // `wanted` puts it, moved only as far as it must to stay on the screen.
+// The saved place of the window: its client rectangle as "x,y,width,height"; nullopt for any
+// other text (an older build's saved geometry included).
+std::string PlaceText(const QRect& place);
+std::optional<QRect> PlaceOfText(const std::string& text);
+
 QRect PlaceWindow(const QRect& wanted, const QSize& minimum, const QRect& available,
                   bool keepPosition);
 

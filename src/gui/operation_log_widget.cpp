@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextOption>
 
 #include "app/reports/operation_log.h"
 #include "gui/gui_texts.h"
@@ -21,7 +22,9 @@ OperationLogWidget::OperationLogWidget(QWidget* parent) : QDockWidget(parent) {
   text_ = new QPlainTextEdit(this);
   text_->setObjectName("TxtOperationLog");
   text_->setReadOnly(true);
-  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Long lines wrap: scrolled sideways, the log would hide the times at the start of its lines.
+  text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   text_->setMaximumBlockCount(static_cast<int>(app::OperationLog::kMaxLines));
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

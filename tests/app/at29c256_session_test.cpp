@@ -13,6 +13,7 @@
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/memory_settings.h"
 #include "platform/fakes/recording_view.h"
+#include "protocol/frames.h"
 #include "session_fixture.h"
 
 namespace corvane::app {
@@ -55,6 +56,21 @@ TEST_F(At29c256Session, FixedSequenceOnABlankDeviceEndsWithLevelThree) {
   EXPECT_EQ(view.operationLine, "写加密位3操作成功。");
   EXPECT_EQ(programmer.LockLevel(1), 3);
   EXPECT_EQ(programmer.Memory(1)[0x1234], 0x34);
+}
+
+// The fixed sequence goes on past a refused block to the lock steps, then says what failed.
+TEST_F(At29c256Session, FixedSequenceAfterAFailedProgramEndsNamingTheFailedSteps) {
+  for (std::int32_t i = 0; i < 32768; ++i) session.buffer[i] = static_cast<std::uint8_t>(i);
+  programmer.knobs.faultCommand = protocol::kProgramBlockCommand;
+  programmer.knobs.faultCount = 1;
+  programmer.knobs.errorNumber = emulator::kErrProgram;
+  EXPECT_FALSE(AutoExecCommand(session));
+  EXPECT_EQ(programmer.LockLevel(1), 3) << "the lock steps still ran";
+  const std::string said = "自动编程结束，以下步骤失败：编程、校验";
+  EXPECT_EQ(view.operationLine, said);
+  ASSERT_FALSE(view.messages.empty());
+  EXPECT_EQ(view.messages.back().text, said);
+  EXPECT_EQ(view.messages.back().icon, platform::MessageIcon::Warning);
 }
 
 TEST_F(At29c256Session, TheHeaderWaitIsTenSeconds) {

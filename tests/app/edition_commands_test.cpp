@@ -47,7 +47,8 @@ TEST_F(At29c256, FailedEraseDoesNotStopTheSequence) {
                                     "lock 2", "lock 3"}));
   EXPECT_TRUE(testing_support::TextsInOrder(
       view.operationLines, {"芯片擦除操作失败!", "写加密位1操作成功.", "写加密位3操作成功。"}));
-  EXPECT_EQ(view.operationLine, "写加密位3操作成功。");
+  EXPECT_EQ(view.operationLine, "自动编程结束，以下步骤失败：擦除")
+      << "the last word names the failure";
 }
 
 TEST_F(At29c256, SignatureQuestionYesStopsBeforeTheEraseAndNoGoesOn) {

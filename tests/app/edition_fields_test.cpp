@@ -71,7 +71,7 @@ TEST(EditionFields, TheSequenceTableIsTheEditionsOwn) {
   EXPECT_FALSE(AutoExecCommand(fixture.session));
   EXPECT_EQ(fixture.protocol->calls,
             (Calls{"signature", "erase", "program 0", "verify 0", "lock 1", "lock 2", "lock 3"}));
-  EXPECT_EQ(fixture.view.operationLine, "写加密位3操作成功。");
+  EXPECT_EQ(fixture.view.operationLine, "自动编程结束，以下步骤失败：擦除");
 }
 
 }  // namespace

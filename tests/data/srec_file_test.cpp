@@ -318,7 +318,8 @@ TEST(FileFormatTable, TheFirstRecordDecidesElseTheName) {
 
 TEST(FileFormatTable, FiltersAndExtensionsComeFromTheRows) {
   EXPECT_EQ(OpenDialogFilter(),
-            "Hex文件(*.Hex);;S记录文件(*.s19 *.s28 *.s37 *.srec *.mot);;Bin文件(*.bin);;所有文件(*.*)");
+            "Hex文件(*.Hex *.ihx);;S记录文件(*.s19 *.s28 *.s37 *.srec "
+            "*.mot);;Bin文件(*.bin);;所有文件(*.*)");
   EXPECT_EQ(ExtensionList(), ".hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin");
   EXPECT_EQ(FormatByExtension("/a/.hex"), nullptr);
   EXPECT_EQ(FormatByExtension("/a/b.S28")->id, FileFormatId::Srec);

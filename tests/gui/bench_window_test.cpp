@@ -232,7 +232,8 @@ TEST(FileDrop, AnotherKindOfFileGetsTheOpenCommandsBox) {
   AnswerNextBox("确定", seen);
   ASSERT_TRUE(DropFiles(w.window, {QString::fromStdString(dir.Write("notes.txt", "x"))}));
   EXPECT_TRUE(seen.shown);
-  EXPECT_EQ(seen.text, "无效的文件扩展名\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件");
+  EXPECT_EQ(seen.text,
+            "无效的文件扩展名\n只接受 .hex, .ihx, .s19, .s28, .s37, .srec, .mot, .bin 文件");
 }
 
 TEST(RecentFiles, TheSubmenuListsLoadedFilesNewestFirstAndLoadsOne) {
@@ -379,6 +380,19 @@ TEST(FileDrop, ADropWhileACommandRunsGetsTheBusyHint) {
   EXPECT_FALSE(w.window.DumpText().startsWith("00000000 02 00 30 75"));
 }
 
+// A long failure text wraps: scrolled sideways, the log would hide every line's time.
+TEST(OperationLogWindow, ALongLineWrapsAndTheTimesStayInView) {
+  LoggedWindow w;
+  w.window.show();
+  w.Action("MNU_Window_OperationLog")->trigger();
+  w.log.Add("10:00:00",
+            "校验出错,Addr is 300 " + std::string(400, 'x') + " 请检查器件是否已加密。");
+  w.log.Add("10:00:01", "写加密位3操作成功。");
+  QApplication::processEvents();
+  EXPECT_EQ(w.window.LogWidget()->TextView()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(w.window.LogWidget()->Text().contains("10:00:01  写加密位3操作成功。"));
+}
+
 TEST(OperationLogWindow, FollowsNewLinesUnlessTheUserScrolledUp) {
   LoggedWindow w;
   w.window.show();
@@ -403,6 +417,36 @@ TEST(OperationLogWindow, FollowsNewLinesUnlessTheUserScrolledUp) {
   w.window.close();
 }
 
+// The place is the client rectangle both when saved and when restored, so a restart puts the
+// window where it was: it used to creep down by the title bar on every restart.
+TEST(WindowLook, RestartAfterRestartTheWindowStaysWhereItWas) {
+  CountingSettings shared;
+  QRect first;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    LoggedWindow window;
+    window.settings.values = shared.values;
+    window.window.Attach(window.session, window.dialogs);
+    window.window.show();
+    if (run == 0) {
+      // x 0: the test screen is only as wide as the window and its frame allowance.
+      window.window.setGeometry(QRect(QPoint(0, 60), window.window.size()));
+      first = window.window.geometry();
+    }
+    EXPECT_EQ(window.window.geometry(), first);
+    window.window.close();
+    shared.values = window.settings.values;
+  }
+}
+
+TEST(WindowLook, OnlyAWholePlaceIsRestored) {
+  EXPECT_EQ(PlaceOfText("10,20,700,500"), QRect(10, 20, 700, 500));
+  EXPECT_EQ(PlaceOfText(PlaceText(QRect(-5, 3, 640, 480))), QRect(-5, 3, 640, 480));
+  for (const char* bad : {"", "10,20,700", "a,b,c,d", "10,20,0,500", "AdnQywADAAAAAAG4"}) {
+    EXPECT_FALSE(PlaceOfText(bad).has_value()) << bad;
+  }
+}
+
 TEST(WindowLook, SizePlaceAndTheLogAreRememberedInOurOwnSection) {
   CountingSettings shared;
   {
@@ -414,7 +458,7 @@ TEST(WindowLook, SizePlaceAndTheLogAreRememberedInOurOwnSection) {
     first.window.close();
     shared.values = first.settings.values;
   }
-  EXPECT_TRUE(shared.Get("Corvane仿真编程器KRT520", "Corvane", "WindowGeometry").has_value());
+  EXPECT_TRUE(shared.Get("Corvane仿真编程器KRT520", "Corvane", "WindowPlace").has_value());
   EXPECT_EQ(shared.Get("Corvane仿真编程器KRT520", "Corvane", "OperationLogShown"), "1");
   LoggedWindow second;
   second.settings.values = shared.values;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QString>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,12 +65,14 @@ class ScriptedProtocol : public protocol::DeviceProtocol {
   // Runs inside every call, as events pumped during a wait would.
   std::function<void(const std::string& call)> duringWait;
   std::vector<std::string> calls;
+  // Calls that answer with a device error.
+  std::set<std::string> failing;
 
  private:
   link::Result Call(const std::string& call, bool result) {
     calls.push_back(call);
     if (duringWait) duringWait(call);
-    if (result) return {};
+    if (result && !failing.contains(call)) return {};
     return link::FailureKind::DeviceError;
   }
 };

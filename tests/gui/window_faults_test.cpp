@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <map>
+#include <set>
 
 #include "app/commands/device_commands.h"
 #include "app/session/device_setup.h"
@@ -23,6 +25,8 @@
 #include "data/dump.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
+#include "gui/language.h"
+#include "gui/operation_log_widget.h"
 #include "gui/window_habits.h"
 #include "gui_support.h"
 #include "platform/qt/qt_stop_signals.h"
@@ -167,6 +171,75 @@ TEST(WindowChain, TheRepeatedVerifyShowsItsPassNumberThroughTheLogWrapper) {
   window.findChild<QPushButton*>("CmdVerifyMuchTimes")->click();
   EXPECT_EQ(seen, (std::vector<std::string>{"0", "1", "2"}));
   EXPECT_TRUE(label->isHidden());
+}
+
+// The fixed sequence goes on past a failed step, so its last step's success must not be the
+// last word: the operation line, the log and a warning box name what failed.
+TEST(WindowChain, TheFixedSequenceEndsNamingTheStepsThatFailed) {
+  struct Case {
+    const char* language;
+    std::set<std::string> failing;
+    QString line;
+  };
+  const Case cases[] = {
+      {"zh", {"program", "verify"}, "自动编程结束，以下步骤失败：编程、校验"},
+      {"zh", {"lock 2"}, "自动编程结束，以下步骤失败：写加密位2"},
+      {"en",
+       {"erase", "verify"},
+       "Automatic programming finished; these steps failed: erase, verify"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.toStdString());
+    const bool english = std::string(c.language) == "en";
+    struct Speaking {
+      explicit Speaking(bool english) {
+        if (english) SetLanguage(app::Language::English);
+      }
+      ~Speaking() { SetLanguage(app::Language::Chinese); }
+    } speaking(english);
+    WindowFixture fixture(app::At29c256Edition());
+    fixture.session.device.ExpectedSignature = fixture.protocol->signature;
+    fixture.protocol->failing = c.failing;
+    FrmMain& window = fixture.window;
+    std::vector<std::pair<QString, QMessageBox::Icon>> boxes;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      boxes.emplace_back(box->text(), box->icon());
+      box->accept();
+    });
+    answer.start();
+    Tool(window, "Cmd_AutoExec")->click();
+    answer.stop();
+
+    EXPECT_EQ(fixture.protocol->calls.back(), "lock 3") << "every step still ran";
+    EXPECT_EQ(Label(window, "LblOperationInfoDisp"), c.line);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().first, c.line);
+    EXPECT_EQ(boxes.back().second, QMessageBox::Warning);
+    EXPECT_TRUE(window.LogWidget()->Text().contains("12:00:00  " + c.line));
+  }
+}
+
+TEST(WindowChain, TheFixedSequenceWithNoFailureEndsOnItsLastStepAndAsksNothing) {
+  WindowFixture fixture(app::At29c256Edition());
+  fixture.session.device.ExpectedSignature = fixture.protocol->signature;
+  bool boxShown = false;
+  QTimer answer;
+  answer.setInterval(5);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxShown = true;
+      box->accept();
+    }
+  });
+  answer.start();
+  Tool(fixture.window, "Cmd_AutoExec")->click();
+  answer.stop();
+  EXPECT_EQ(Label(fixture.window, "LblOperationInfoDisp"), "写加密位3操作成功。");
+  EXPECT_FALSE(boxShown);
 }
 
 TEST(WindowSettings, OnlyADeviceChosenInThisProgramIsWrittenForTheOthers) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/commands/device_commands.h"
 #include "app/commands/sparse_transfer.h"
@@ -107,6 +108,39 @@ std::string_view WordOf(AutoStepKind kind) {
   return "auto";
 }
 
+// The step's name in the closing list of failed steps.
+std::string NameOf(const AutoStep& step) {
+  switch (step.kind) {
+    case AutoStepKind::Signature:
+      return text::Tr(kStepNameSignatureText);
+    case AutoStepKind::Erase:
+      return text::Tr(kStepNameEraseText);
+    case AutoStepKind::Blank:
+      return text::Tr(kStepNameBlankText);
+    case AutoStepKind::Program:
+      return text::Tr(kStepNameProgramText);
+    case AutoStepKind::Verify:
+      return text::Tr(kStepNameVerifyText);
+    case AutoStepKind::Lock:
+      return text::Format(kStepNameLockText, {std::to_string(step.lockLevel)});
+  }
+  return {};
+}
+
+// The sequence's last word when it went on past failed steps: the operation line (and so the
+// log) ends on what failed rather than on the last step's success, and a warning box says it.
+void SayFailedSteps(Session& session, const std::vector<std::string>& failed) {
+  std::string names;
+  for (const std::string& name : failed) {
+    if (!names.empty()) names += text::Tr(kStepListSeparatorText);
+    names += name;
+  }
+  const std::string said = text::Format(kAutoStepsFailedText, {names});
+  Say(session, said);
+  session.view().ShowMessage(
+      {said, text::Tr(session.edition.title), platform::MessageIcon::Warning});
+}
+
 // Ended: the sequence ends here, the operation line already says why.
 enum class Outcome { Done, Failed, Ended };
 
@@ -178,7 +212,7 @@ const AutoSequenceSteps& StepsOf(AutoSequence sequence) {
 bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence) {
   const AutoExecOptions& options = session.autoExec;
   Say(session, text::Tr(kAutoStartText));
-  bool allDone = true;
+  std::vector<std::string> failed;
   for (std::size_t i = 0; i < sequence.steps.size(); ++i) {
     const AutoStep& step = sequence.steps[i];
     if (!IsOn(step, options)) continue;
@@ -191,13 +225,15 @@ bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence) {
     if (outcome == Outcome::Failed) {
       // Batch mode ends every sequence at its first failure; the window keeps the table's way.
       if (sequence.stopOnFailure || session.endAtFirstFailure) return false;
-      allDone = false;
+      failed.push_back(NameOf(step));
     }
     // In batch mode a fault box ends the sequence even after a step that went on past it (a
     // select answered for another device before a signature read).
     if (EndedByFault(session)) return false;
   }
-  return allDone;
+  if (failed.empty()) return true;
+  SayFailedSteps(session, failed);
+  return false;
 }
 
 bool AutoExecCommand(Session& session) {

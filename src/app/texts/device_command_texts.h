@@ -135,6 +135,19 @@ inline constexpr text::Text kFixedLock3DoneText =
 inline constexpr text::Text kFixedLock3FailedText =
     CORVANE_TEXT("app", "写加密位3操作失败!", "fixed_lock3_failed");
 
+// The fixed sequence goes on past a failed step; at its end it names every step that failed.
+inline constexpr text::Text kAutoStepsFailedText =
+    CORVANE_TEXT("app", "自动编程结束，以下步骤失败：%1", "auto_steps_failed");
+inline constexpr text::Text kStepListSeparatorText =
+    CORVANE_TEXT("app", "、", "auto_step_list_separator");
+inline constexpr text::Text kStepNameSignatureText =
+    CORVANE_TEXT("app", "读特征字", "auto_step_signature");
+inline constexpr text::Text kStepNameEraseText = CORVANE_TEXT("app", "擦除", "auto_step_erase");
+inline constexpr text::Text kStepNameBlankText = CORVANE_TEXT("app", "查空", "auto_step_blank");
+inline constexpr text::Text kStepNameProgramText = CORVANE_TEXT("app", "编程", "auto_step_program");
+inline constexpr text::Text kStepNameVerifyText = CORVANE_TEXT("app", "校验", "auto_step_verify");
+inline constexpr text::Text kStepNameLockText = CORVANE_TEXT("app", "写加密位%1", "auto_step_lock");
+
 // corvane_prog_at29c256's repeated verify.
 inline constexpr text::Text kBadVerifyCountText =
     CORVANE_TEXT("app", "校验次数必须是0到255之间的数字，请重新输入", "bad_verify_count");
