@@ -168,7 +168,8 @@ std::vector<std::string> LineModel::ProcessEnded(std::size_t index, int status,
     chip.reason = reason;
     Finish(index, chip, nowMs);
     events.push_back(EventJson("chip_end", index, nowMs, station.last));
-  } else if (station.chipEnded && status != 0 && station.last && station.last->result == "pass") {
+  } else if (!stopped && station.chipEnded && status != 0 && station.last &&
+             station.last->result == "pass") {
     // A chip that passed but whose run then failed: its outcome did not reach the store.
     ++station.storeErrors;
   }

@@ -109,6 +109,18 @@ TEST(LineModel, AChipThatPassedInARunThatFailedIsAStoreError) {
             std::string::npos);
 }
 
+// A station that runs for the whole line and is stopped after a good chip lost nothing.
+TEST(LineModel, AStationStoppedAfterAPassedChipIsNoStoreError) {
+  LineModel model = TwoStations();
+  model.ChipStarted(1, 0);
+  model.Apply(1, End(4, "pass"), 100);
+  model.Stopping(110);
+  model.ProcessEnded(1, 130, "", 120);
+  EXPECT_NE(model.MetricsText(200).find("corvane_store_errors_total{station=\"Com2\"} 0"),
+            std::string::npos);
+  EXPECT_EQ(model.Station(1).state, StationState::Stopped);
+}
+
 TEST(LineModel, TheEventsOfAChipCarryItsStationAndTheLineTotals) {
   LineModel model = TwoStations();
   const std::vector<std::string> start = model.ChipStarted(1, 0);

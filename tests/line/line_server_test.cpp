@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ std::string WriteJob(const corvane::testing::TempDir& dir) {
   job.image = "eeprom.bin";
   job.imageCrc32 = *production::FileCrc32(dir.PathOf("eeprom.bin"));
   job.steps = {"program", "verify"};
-  job.serial =
-      production::SerialSettings{0xF0, 4, production::SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
+  job.serial = production::SerialSettings{
+      0xF0, 4, production::SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
   job.results = "sqlite:" + dir.PathOf("results.sqlite");
   const std::string path = dir.PathOf("line.json");
   EXPECT_EQ(production::WriteJob(job, path), "");
@@ -118,7 +119,8 @@ class LineServer : public ::testing::Test {
     return std::stoi(ran.out.substr(cut + 1));
   }
   // Starts a chip on `station` and reads the events until that chip's end; the chip_end event.
-  Json RunChip(const std::string& station) {
+  // The start's answer, which names the chip before it ends, in `started`.
+  Json RunChip(const std::string& station, Json* started = nullptr) {
     int out[2];
     EXPECT_EQ(::pipe(out), 0);
     posix_spawn_file_actions_t actions;
@@ -139,6 +141,7 @@ class LineServer : public ::testing::Test {
     EXPECT_NE(std::fgets(line, sizeof line, stream), nullptr);  // the hello: the stream is live
     std::string body;
     EXPECT_EQ(Post("/api/v1/stations/" + station + "/start", Bearer(), &body), 202) << body;
+    if (started != nullptr) *started = Json::parse(body, nullptr, false);
     Json end;
     while (std::fgets(line, sizeof line, stream) != nullptr) {
       const std::string text = line;
@@ -199,12 +202,30 @@ TEST_F(LineServer, ControlWithoutTheRightTokenIsRefusedAndChangesNothing) {
   }
 }
 
+// The corvane_prog stations corvane_line runs: one per port, from its start on.
+std::vector<pid_t> StationProcesses(pid_t line) {
+  std::vector<pid_t> children;
+  std::istringstream list(Shell("ps -o pid= --ppid " + std::to_string(line)).out);
+  for (pid_t pid; list >> pid;) children.push_back(pid);
+  return children;
+}
+
 TEST_F(LineServer, AStartRunsOneChipWhoseEndReachesTheEventsAndTheCounts) {
-  const Json end = RunChip("Com2");
+  const std::vector<pid_t> processes = StationProcesses(pid_);
+  EXPECT_EQ(processes.size(), 4U);
+  Json started;
+  const Json end = RunChip("Com2", &started);
   ASSERT_FALSE(end.is_null());
   EXPECT_EQ(end["chip"]["result"], "pass");
   EXPECT_EQ(end["chip"]["serial"], 1);
-  EXPECT_EQ(RunChip("Com3")["chip"]["serial"], 2);
+  // Answered with the chip's number as it started, not with its outcome.
+  EXPECT_EQ(started["station"], "Com2") << started;
+  EXPECT_EQ(started["serial"], 1) << started;
+  EXPECT_FALSE(started.contains("result")) << started;
+  EXPECT_EQ(RunChip("Com3", &started)["chip"]["serial"], 2);
+  EXPECT_EQ(started["serial"], 2) << started;
+  // Each chip went to the station already waiting for it: no station was started again.
+  EXPECT_EQ(StationProcesses(pid_), processes);
   const Json stations = Stations();
   EXPECT_EQ(stations[1]["passed"], 1);
   EXPECT_EQ(stations[2]["passed"], 1);
@@ -221,6 +242,10 @@ TEST_F(LineServer, AStartNamesOnlyStationsOfTheLine) {
 TEST_F(LineServer, AStopIsAnsweredAndLeavesTheStationsStopped) {
   std::string body;
   EXPECT_EQ(Post("/api/v1/stop", Bearer(), &body), 200) << body;
+  for (const Json& station : Stations()) EXPECT_EQ(station["state"], "stopped");
+  // The waiting stations end at once; a generous bound only against a hang.
+  for (int wait = 0; wait < 1000 && !StationProcesses(pid_).empty(); ++wait) ::usleep(20000);
+  EXPECT_TRUE(StationProcesses(pid_).empty());
   for (const Json& station : Stations()) EXPECT_EQ(station["state"], "stopped");
 }
 
@@ -249,7 +274,8 @@ std::string DumpDom(const std::string& url, const std::string& language) {
 }
 
 // Off until chromium's dump under ctest's environment is understood: it dumps no cards there, while
-// the same command by hand shows them.
+// the same command by hand shows them. --virtual-time-budget is no way out: the page's live event
+// stream never lets the network idle, so chromium never ends.
 TEST_F(LineServer, DISABLED_TheDashboardShowsEveryStationAndItsCountsChange) {
   const std::string before = DumpDom(url_, "zh-CN");
   for (const char* station : {"Com1", "Com2", "Com3", "Com4"}) {

@@ -216,6 +216,17 @@ class LineServer {
     Routes();
   }
 
+  // Each station's process, waiting for its first chip; the error when one could not start.
+  std::string OpenStations() {
+    for (std::size_t station = 0; station < stations_.Size(); ++station) {
+      if (!starter_.Open(station)) {
+        return stations_.Label(station) + ": " + std::strerror(errno);
+      }
+    }
+    Watch();
+    return {};
+  }
+
   std::optional<quint16> Listen() {
     const quint16 port =
         server_.listen(QHostAddress(QString::fromStdString(options_.address)), options_.port);
@@ -267,6 +278,8 @@ class LineServer {
     server_.route("/api/v1/stop", Method::Post, [this](const QHttpServerRequest& request) {
       if (!Authorized(request)) return Unauthorized();
       Broadcast(model_.Stopping(Now()));
+      // A station waiting for a chip ends at once; one with a chip in hand stops it safely.
+      starter_.CloseAll();
       stations_.SignalAll(SIGTERM);
       return Json(R"({"stopping":true})");
     });
@@ -322,7 +335,7 @@ class LineServer {
             Error(QHttpServerResponse::StatusCode::NotFound, "no station named " + name));
       return;
     }
-    if (stations_.Running(*station) || waiting_.count(*station) != 0) {
+    if (model_.Station(*station).chipRunning || waiting_.count(*station) != 0) {
       Reply(responder,
             Error(QHttpServerResponse::StatusCode::Conflict, name + " is running a chip"));
       return;
@@ -334,7 +347,8 @@ class LineServer {
     }
     Watch();
     Broadcast(model_.ChipStarted(*station, Now()));
-    // The answer waits for the chip's number, which the station reserves in the store.
+    // The answer waits for the chip's number, which the station reserves in the store and
+    // announces as the chip starts; the chip's end follows on the events.
     waiting_.emplace(*station, std::make_unique<QHttpServerResponder>(std::move(responder)));
   }
 
@@ -496,6 +510,10 @@ int RunLineServer(const std::vector<std::string>& args) {
   // A client gone mid-answer or a station gone mid-line is no reason to end the line.
   ::signal(SIGPIPE, SIG_IGN);
   LineServer server(options, JobInfoOf(*job.job, jobPath), gang.stations, token, program);
+  if (std::string error = server.OpenStations(); !error.empty()) {
+    std::cerr << kProgram << ": " << error << '\n';
+    return 3;
+  }
   const std::optional<quint16> port = server.Listen();
   if (!port) {
     std::cerr << kProgram << ": --listen " << options.address << ':' << options.port
