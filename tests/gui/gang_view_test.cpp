@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -71,7 +72,11 @@ TEST(GangView, TickedStationsRunTheSequenceAndKeepTheirOwnCounts) {
   EXPECT_TRUE(fixture.Log().contains("多机编程 Com1：通过")) << fixture.Log().toStdString();
   EXPECT_TRUE(fixture.Log().contains("多机编程 Com4：通过"));
   EXPECT_EQ(fixture.Result(1), "");
-  EXPECT_EQ(fixture.Panel(0)->findChild<QLabel*>("LblTime")->text(), "已用 0:00");
+  // The run's real time: a second or more on a loaded machine or under the sanitizers.
+  EXPECT_TRUE(QRegularExpression("^已用 \\d+:\\d\\d$")
+                  .match(fixture.Panel(0)->findChild<QLabel*>("LblTime")->text())
+                  .hasMatch())
+      << fixture.Panel(0)->findChild<QLabel*>("LblTime")->text().toStdString();
 
   fixture.view->Restart(3);
   ASSERT_TRUE(fixture.WaitUntilIdle());
