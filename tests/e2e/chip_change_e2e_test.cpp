@@ -197,9 +197,11 @@ TEST_F(ChipChangeOverPty, StationsStopWhenTheirGangIsKilled) {
   }
   const std::vector<pid_t> stations = ChildrenOf(static_cast<pid_t>(gang.processId()));
   ASSERT_EQ(stations.size(), 2u);
-  const std::string killedAt = production::UtcNow();
   ::kill(static_cast<pid_t>(gang.processId()), SIGKILL);
   gang.waitForFinished();
+  // Reaped: the stations have been sent their parent-death signal. A chip may have begun in the
+  // moment between the kill and the gang's end, never after it.
+  const std::string killedAt = production::UtcNow();
   QElapsedTimer timer;
   timer.start();
   // Bounded only against a hang: the stations go within a frame.
