@@ -1,5 +1,6 @@
 #include "line/line_model.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -51,6 +52,14 @@ std::string Number(double value) {
   return text;
 }
 
+// How far a chip is: each of the job's steps an equal share, the step running `stepPercent`
+// through its own.
+int ChipPercent(int stepIndex, int stepPercent, std::size_t steps) {
+  if (steps == 0) return -1;
+  return static_cast<int>(
+      (static_cast<std::size_t>(stepIndex) * 100 + static_cast<std::size_t>(stepPercent)) / steps);
+}
+
 }  // namespace
 
 std::string_view StateName(StationState state) {
@@ -92,6 +101,7 @@ std::vector<std::string> LineModel::ChipStarted(std::size_t index, std::int64_t 
   station.runningSerial.reset();
   station.percent = -1;
   station.step.clear();
+  station.stepIndex = -1;
   station.chipStartedMs = nowMs;
   if (station.firstStartMs < 0) station.firstStartMs = nowMs;
   return {EventJson("chip_start", index, nowMs, std::nullopt)};
@@ -105,11 +115,25 @@ std::vector<std::string> LineModel::Apply(std::size_t index, const StationEvent&
       // The handler's start already announced the chip; now its number is known.
       station.runningSerial = event.serial;
       return {EventJson("chip_serial", index, nowMs, std::nullopt)};
-    case StationEvent::Kind::Progress:
+    case StationEvent::Kind::StepStart: {
       if (!station.chipRunning) return {};
-      station.percent = event.percent;
+      const auto found = std::find(job_.steps.begin(), job_.steps.end(), event.step);
+      if (found == job_.steps.end()) return {};  // a step of its own (the signature check)
+      station.stepIndex = static_cast<int>(found - job_.steps.begin());
       station.step = event.step;
+      station.percent = ChipPercent(station.stepIndex, 0, job_.steps.size());
       return {EventJson("progress", index, nowMs, std::nullopt)};
+    }
+    case StationEvent::Kind::Progress: {
+      if (!station.chipRunning) return {};
+      if (station.stepIndex < 0) return {};
+      const int percent =
+          ChipPercent(station.stepIndex, std::clamp(event.percent, 0, 100), job_.steps.size());
+      // The same percent again tells the clients nothing.
+      if (percent == station.percent) return {};
+      station.percent = percent;
+      return {EventJson("progress", index, nowMs, std::nullopt)};
+    }
     case StationEvent::Kind::ChipEnd:
       break;
   }
@@ -149,6 +173,7 @@ void LineModel::Finish(std::size_t index, ChipRecord chip, std::int64_t nowMs) {
   station.runningSerial.reset();
   station.percent = -1;
   station.step.clear();
+  station.stepIndex = -1;
   station.state = chip.result == "error" ? StationState::Error : StationState::Idle;
   station.last = std::move(chip);
 }

@@ -52,8 +52,9 @@ struct StationStatus {
   bool chipRunning = false;
   bool chipEnded = false;  // this process's chip has its end
   std::optional<std::uint64_t> runningSerial;
-  int percent = -1;  // -1: not known
+  int percent = -1;  // of the whole chip, over the job's steps; -1: not known
   std::string step;
+  int stepIndex = -1;  // the job's step running, by its place in the job
   std::int64_t chipStartedMs = 0;
   std::int64_t firstStartMs = -1;
   std::deque<std::int64_t> endsMs;  // the last hour's chip ends

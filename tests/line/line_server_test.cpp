@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "../data/temp_dir.h"
+#include "headless_chromium.h"
 #include "production/job.h"
 
 extern char** environ;
@@ -260,33 +262,63 @@ TEST_F(LineServer, MetricsPassPromtoolAndCountTheChips) {
             std::string::npos);
 }
 
-// The page as headless chromium has it once its scripts ran.
-std::string DumpDom(const std::string& url, const std::string& language) {
-  return Shell(
-             "profile=$(mktemp -d) && /usr/bin/chromium --headless --no-sandbox --disable-gpu "
-             "--disable-background-networking --disable-component-update --disable-sync "
-             "--no-first-run --lang=" +
-             language +
-             " --user-data-dir=$profile "
-             "--timeout=3000 --dump-dom '" +
-             url + "/' 2>/dev/null; rm -rf $profile")
-      .out;
-}
+// One page, loaded once: its cards come from the server, and a chip's end changes them in place
+// through the events, the bar showing the chip's way through its steps while it runs.
+TEST_F(LineServer, TheDashboardShowsEveryStationAndItsCountsChange) {
+  corvane::testing::HeadlessChromium chromium;
+  ASSERT_TRUE(chromium.Start());
+  // The page speaks the reader's language when the server is not told one.
+  ASSERT_TRUE(chromium.Open(url_ + "/", "en-US,en;q=0.9"));
+  ASSERT_TRUE(chromium.WaitFor("document.querySelectorAll('.card').length === 4"));
+  EXPECT_EQ(chromium.Evaluate("document.documentElement.lang"), "en");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .state').textContent"),
+            "Idle");
 
-// Off until chromium's dump under ctest's environment is understood: it dumps no cards there, while
-// the same command by hand shows them. --virtual-time-budget is no way out: the page's live event
-// stream never lets the network idle, so chromium never ends.
-TEST_F(LineServer, DISABLED_TheDashboardShowsEveryStationAndItsCountsChange) {
-  const std::string before = DumpDom(url_, "zh-CN");
-  for (const char* station : {"Com1", "Com2", "Com3", "Com4"}) {
-    EXPECT_NE(before.find(std::string("id=\"station-") + station + "\""), std::string::npos)
-        << station;
+  ASSERT_TRUE(chromium.Open(url_ + "/", "zh-CN,zh;q=0.9,en;q=0.5"));
+  ASSERT_TRUE(
+      chromium.WaitFor("document.querySelectorAll('.card').length === 4 && "
+                       "document.getElementById('link').textContent === T.connected"));
+  EXPECT_EQ(chromium.Evaluate("[...document.querySelectorAll('.card')].map((c) => c.id)"),
+            Json({"station-Com1", "station-Com2", "station-Com3", "station-Com4"}));
+  EXPECT_EQ(chromium.Evaluate("document.documentElement.lang"), "zh-CN");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .state').textContent"),
+            "空闲");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .n-pass').textContent"), "0");
+  EXPECT_EQ(chromium.Evaluate("document.getElementById('total-pass').textContent"), "0");
+  EXPECT_EQ(chromium.Evaluate("typeof Chart"), "function");  // served by the program itself
+  // What Com1's bar shows at each change of the page, and a mark a reload would lose.
+  ASSERT_EQ(chromium.Evaluate(R"(
+      window.loadedOnce = true;
+      window.bars = [];
+      new MutationObserver(() => {
+        const card = document.getElementById('station-Com1');
+        const bar = card.querySelector('.bar');
+        if (card.classList.contains('running') && getComputedStyle(bar).visibility === 'visible')
+          bars.push(bar.dataset.percent);
+      }).observe(document.getElementById('cards'), {subtree: true, childList: true});
+      true)"),
+            true);
+
+  ASSERT_EQ(RunChip("Com1")["chip"]["result"], "pass");
+  ASSERT_TRUE(chromium.WaitFor("document.getElementById('total-pass').textContent === '1'"));
+  EXPECT_EQ(chromium.Evaluate("window.loadedOnce === true"), true);
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .n-pass').textContent"), "1");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com2 .n-pass').textContent"), "0");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .state').textContent"),
+            "空闲");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .bar').dataset.percent"), "");
+  // The bar ran while the chip did: unknown before its first step, then up through the steps
+  // (program, verify: half each) and never back.
+  const Json bars = chromium.Evaluate("bars");
+  ASSERT_TRUE(bars.is_array() && !bars.empty()) << bars;
+  std::vector<int> percents;
+  for (const Json& bar : bars) {
+    if (bar != "") percents.push_back(std::stoi(bar.get<std::string>()));
   }
-  EXPECT_NE(before.find("<b class=\"n-pass\">0</b>"), std::string::npos);
-  EXPECT_NE(before.find("空闲"), std::string::npos);
-  RunChip("Com1");
-  const std::string after = DumpDom(url_, "zh-CN");
-  EXPECT_NE(after.find("<b id=\"total-pass\">1</b>"), std::string::npos);
+  ASSERT_FALSE(percents.empty()) << bars;
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << bars;
+  EXPECT_GE(percents.back(), 50) << bars;
+  EXPECT_LE(percents.back(), 100) << bars;
 }
 
 }  // namespace

@@ -235,10 +235,21 @@ class LineServer {
   }
 
  private:
+  // Each station's name in the API and its port. A station on a device path is named by the
+  // path's last part (ttyUSB0), which a URL can carry; two of one name get their place after it.
   static std::vector<std::pair<std::string, std::string>> Names(
       const std::vector<app::GangStation>& gang) {
     std::vector<std::pair<std::string, std::string>> names;
-    for (const app::GangStation& station : gang) names.emplace_back(station.label, station.port);
+    std::map<std::string, int> seen;
+    for (const app::GangStation& station : gang) {
+      std::string name = station.label;
+      if (name.find('/') != std::string::npos) {
+        name = std::filesystem::path(name).filename().string();
+        if (name.empty()) name = "station";
+      }
+      if (++seen[name] > 1) name += "-" + std::to_string(names.size() + 1);
+      names.emplace_back(name, station.port);
+    }
     return names;
   }
   static std::vector<std::string> Ports(const std::vector<app::GangStation>& gang) {
