@@ -10,13 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../data/temp_dir.h"
@@ -82,6 +85,31 @@ class Child {
       buffer_.append(chunk, static_cast<std::size_t>(n));
     }
   }
+  // A whole line already read, without waiting.
+  std::optional<std::string> Ready() {
+    const std::size_t end = buffer_.find('\n');
+    if (end == std::string::npos) return std::nullopt;
+    std::string line = buffer_.substr(0, end);
+    buffer_.erase(0, end + 1);
+    return line;
+  }
+  // Reads what is there; false at its end.
+  bool Fill() {
+    char chunk[16384];
+    const ssize_t n = ::read(out_, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    buffer_.append(chunk, static_cast<std::size_t>(n));
+    return true;
+  }
+  // Everything it wrote, once it ended; its exit waited for.
+  std::string Rest() {
+    while (Fill()) {
+    }
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    return std::exchange(buffer_, {});
+  }
+  int Fd() const { return out_; }
   pid_t Pid() const { return pid_; }
 
  private:
@@ -107,6 +135,11 @@ struct Station {
   int control = -1;  // the socket control's FIFO, open for writing
   bool chipIn = false;
   int started = 0;
+  // The handler's step on this station: what it waits for now.
+  enum class Waits { Nothing, Inserted, ChipEnd, Removed } waits = Waits::Nothing;
+  std::unique_ptr<Child> start;  // the start request in flight
+  bool answered = false;         // its answer came
+  bool ended = false;            // the chip's end came
 };
 
 constexpr int kStations = 4;
@@ -161,25 +194,19 @@ class ChipHandler : public ::testing::Test {
     }
   }
 
-  // Says `change` to the station's socket and waits for its emulator to have carried it out.
+  // Says `change` to the station's socket; its emulator says it back once done.
   void Socket(int s, const std::string& change) {
     const std::string line = change + "\n";
     ASSERT_EQ(::write(stations_[s].control, line.data(), line.size()),
               static_cast<ssize_t>(line.size()));
-    EXPECT_EQ(stations_[s].emulator.Line(), change);
-    stations_[s].chipIn = change == "insert";
   }
 
-  // The handler's "chip is in, go": the station's name and the chip's serial from the answer.
-  Json Start(int s) {
-    const std::string name = Name(s);
-    const std::string out = Output(
-        "curl -sS --max-time 60 -X POST -w '\\n%{http_code}' -H "
-        "'Authorization: Bearer " +
-        token_ + "' '" + url_ + "/api/v1/stations/" + name + "/start'");
-    const std::size_t cut = out.rfind('\n');
-    EXPECT_EQ(out.substr(cut + 1), "202") << out;
-    return Json::parse(out.substr(0, cut), nullptr, false);
+  // The handler's "chip is in, go", sent without waiting: the answer names the chip.
+  void Start(int s) {
+    stations_[s].start = std::make_unique<Child>();
+    ASSERT_TRUE(stations_[s].start->Start(
+        {"curl", "-sS", "--max-time", "60", "-X", "POST", "-w", "\n%{http_code}", "-H",
+         "Authorization: Bearer " + token_, url_ + "/api/v1/stations/" + Name(s) + "/start"}));
   }
 
   // A station on a device path is named by the path's last part.
@@ -208,34 +235,85 @@ TEST_F(ChipHandler, TwoHundredChipsEachStartedOnceOnAFullSocketAndEveryOutcomeCo
   std::map<std::string, std::map<std::string, int>> ended;  // by station, by result
   int begun = 0;
   int done = 0;
-  const auto next = [&](int s) {
+  // Each station on its own: insert, start, its chip's end, remove, and again; the four side by
+  // side, as a handler with four arms would.
+  const auto insert = [&](int s) {
     Socket(s, "insert");
-    const Json answer = Start(s);
-    if (!answer.contains("serial") || !answer["serial"].is_number()) {
-      ADD_FAILURE() << answer;
-      return false;
-    }
-    EXPECT_TRUE(serials.insert(answer["serial"].get<std::uint64_t>()).second)
-        << "chip " << answer["serial"] << " started twice";
-    ++stations_[s].started;
+    stations_[s].waits = Station::Waits::Inserted;
     ++begun;
-    return true;
   };
-  for (int s = 0; s < kStations; ++s) ASSERT_TRUE(next(s));
-  while (done < kChips) {
-    const std::optional<std::string> line = events.Line();
-    ASSERT_TRUE(line) << done << " chips ended";
-    if (line->rfind("data: ", 0) != 0) continue;
-    const Json event = Json::parse(line->substr(6));
-    if (event["event"] != "chip_end") continue;
-    const int s = Index(event["station"]);
-    ASSERT_GE(s, 0) << event;
-    ASSERT_TRUE(stations_[s].chipIn) << "a chip ended on an empty socket: " << event;
-    ++ended[event["station"]][event["chip"]["result"]];
-    ++done;
+  const auto finish = [&](int s) {
+    Station& station = stations_[s];
+    if (!station.answered || !station.ended) return;
     Socket(s, "remove");
-    if (begun < kChips) {
-      ASSERT_TRUE(next(s));
+    station.waits = Station::Waits::Removed;
+  };
+  for (int s = 0; s < kStations; ++s) insert(s);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (done < kChips ||
+         std::any_of(std::begin(stations_), std::end(stations_), [](const Station& station) {
+           return station.waits != Station::Waits::Nothing;
+         })) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << done << " chips ended";
+    std::vector<pollfd> watch{{events.Fd(), POLLIN, 0}};
+    for (const Station& station : stations_) {
+      watch.push_back({station.emulator.Fd(), POLLIN, 0});
+      watch.push_back({station.start ? station.start->Fd() : -1, POLLIN, 0});
+    }
+    if (::poll(watch.data(), watch.size(), 1000) <= 0) continue;
+    if (watch[0].revents != 0) {
+      ASSERT_TRUE(events.Fill()) << "the events ended";
+    }
+    for (int s = 0; s < kStations; ++s) {
+      Station& station = stations_[s];
+      if (watch[1 + 2 * s].revents != 0) {
+        ASSERT_TRUE(station.emulator.Fill());
+      }
+      if (watch[2 + 2 * s].revents != 0 && station.start) {
+        const std::string out = station.start->Rest();
+        station.start.reset();
+        const std::size_t cut = out.rfind('\n');
+        ASSERT_NE(cut, std::string::npos) << out;
+        ASSERT_EQ(out.substr(cut + 1), "202") << out;
+        const Json answer = Json::parse(out.substr(0, cut), nullptr, false);
+        ASSERT_TRUE(answer.contains("serial") && answer["serial"].is_number()) << answer;
+        EXPECT_TRUE(serials.insert(answer["serial"].get<std::uint64_t>()).second)
+            << "chip " << answer["serial"] << " started twice";
+        station.answered = true;
+        finish(s);
+      }
+      while (const std::optional<std::string> said = station.emulator.Ready()) {
+        if (*said == "insert") {
+          ASSERT_EQ(station.waits, Station::Waits::Inserted);
+          station.chipIn = true;
+          station.answered = false;
+          station.ended = false;
+          station.waits = Station::Waits::ChipEnd;
+          ++station.started;
+          Start(s);
+        } else if (*said == "remove") {
+          ASSERT_EQ(station.waits, Station::Waits::Removed);
+          station.chipIn = false;
+          station.waits = Station::Waits::Nothing;
+          if (begun < kChips) insert(s);
+        } else {
+          ADD_FAILURE() << "the emulator said " << *said;
+        }
+      }
+    }
+    while (const std::optional<std::string> line = events.Ready()) {
+      if (line->rfind("data: ", 0) != 0) continue;
+      const Json event = Json::parse(line->substr(6));
+      if (event["event"] != "chip_end") continue;
+      const int s = Index(event["station"]);
+      ASSERT_GE(s, 0) << event;
+      ASSERT_TRUE(stations_[s].chipIn) << "a chip ended on an empty socket: " << event;
+      ASSERT_EQ(stations_[s].waits, Station::Waits::ChipEnd) << event;
+      ASSERT_FALSE(stations_[s].ended) << "a chip ended twice: " << event;
+      ++ended[event["station"]][event["chip"]["result"]];
+      ++done;
+      stations_[s].ended = true;
+      finish(s);
     }
   }
   EXPECT_EQ(begun, kChips);

@@ -27,6 +27,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "app/batch/gang.h"
 #include "line/line_model.h"
@@ -289,6 +291,14 @@ class LineServer {
     server_.route("/api/v1/stop", Method::Post, [this](const QHttpServerRequest& request) {
       if (!Authorized(request)) return Unauthorized();
       Broadcast(model_.Stopping(Now()));
+      // A start still waiting for its station's last run to end is not begun.
+      for (const std::size_t station : std::exchange(deferred_, {})) {
+        const auto found = waiting_.find(station);
+        if (found == waiting_.end()) continue;
+        Reply(*found->second,
+              Error(QHttpServerResponse::StatusCode::ServiceUnavailable, "the line is stopping"));
+        waiting_.erase(found);
+      }
       // A station waiting for a chip ends at once; one with a chip in hand stops it safely.
       starter_.CloseAll();
       stations_.SignalAll(SIGTERM);
@@ -351,16 +361,31 @@ class LineServer {
             Error(QHttpServerResponse::StatusCode::Conflict, name + " is running a chip"));
       return;
     }
-    if (!starter_.Start(*station)) {
-      Reply(responder, Error(QHttpServerResponse::StatusCode::ServiceUnavailable,
-                             name + ": " + std::strerror(errno)));
-      return;
-    }
-    Watch();
-    Broadcast(model_.ChipStarted(*station, Now()));
     // The answer waits for the chip's number, which the station reserves in the store and
     // announces as the chip starts; the chip's end follows on the events.
     waiting_.emplace(*station, std::make_unique<QHttpServerResponder>(std::move(responder)));
+    // A station whose last chip did not pass is ending its run: a "go" written to it now would
+    // be lost with it. The chip starts on its next process, once this one is gone.
+    if (ending_.count(*station) != 0) {
+      deferred_.insert(*station);
+      return;
+    }
+    Begin(*station);
+  }
+
+  // Starts the chip a start asked for, whose answer waits.
+  void Begin(std::size_t station) {
+    if (!starter_.Start(station)) {
+      const std::string problem = model_.Station(station).name + ": " + std::strerror(errno);
+      const auto found = waiting_.find(station);
+      if (found != waiting_.end()) {
+        Reply(*found->second, Error(QHttpServerResponse::StatusCode::ServiceUnavailable, problem));
+        waiting_.erase(found);
+      }
+      return;
+    }
+    Watch();
+    Broadcast(model_.ChipStarted(station, Now()));
   }
 
   void Answer(std::size_t station, const std::optional<std::uint64_t>& serial,
@@ -425,12 +450,21 @@ class LineServer {
     if (!event) return;
     Broadcast(model_.Apply(station, *event, Now()));
     if (event->kind == StationEvent::Kind::ChipStart) Answer(station, event->serial, {});
-    if (event->kind == StationEvent::Kind::ChipEnd) Answer(station, event->serial, event->result);
+    if (event->kind == StationEvent::Kind::ChipEnd) {
+      // A station's run ends at its first chip that did not pass.
+      if (event->result != "pass") ending_.insert(station);
+      Answer(station, event->serial, event->result);
+    }
   }
 
   void OnExit(std::size_t station, int status) {
     const std::string reason = stations_.LastLine(station, supervisor::Stream::Err);
+    ending_.erase(station);
     Broadcast(model_.ProcessEnded(station, status, reason, Now()));
+    if (deferred_.erase(station) != 0) {
+      Begin(station);
+      return;
+    }
     Answer(station, std::nullopt, "error");
   }
 
@@ -473,6 +507,8 @@ class LineServer {
   QTimer keepAlive_;
   std::map<int, std::unique_ptr<QSocketNotifier>> notifiers_;
   std::map<std::size_t, std::unique_ptr<QHttpServerResponder>> waiting_;
+  std::set<std::size_t> ending_;    // stations whose process ends after a chip that failed
+  std::set<std::size_t> deferred_;  // starts waiting for such a process to be gone
   std::vector<Client> clients_;
 };
 
