@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -440,8 +441,15 @@ class LineServer {
     }
   }
 
+  // Each event stamped with the wall-clock time the server learned it, for a client that wants
+  // to know how old what it reads is.
   void Broadcast(const std::vector<std::string>& events) {
-    for (const std::string& event : events) Send("data: " + event + "\n\n");
+    const std::int64_t wall = QDateTime::currentMSecsSinceEpoch();
+    for (const std::string& event : events) {
+      nlohmann::ordered_json object = nlohmann::ordered_json::parse(event, nullptr, false);
+      if (object.is_object()) object["time_unix_ms"] = wall;
+      Send("data: " + (object.is_object() ? object.dump() : event) + "\n\n");
+    }
   }
 
   void OnLine(std::size_t station, supervisor::Stream stream, std::string_view line) {
