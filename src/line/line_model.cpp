@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -328,6 +329,65 @@ std::string LineModel::MetricsText(std::int64_t nowMs) const {
         << '\n';
   }
   return out.str();
+}
+
+std::string LineViewJson(const std::vector<production::ChipRow>& rows, const std::string& job,
+                         const std::string& store) {
+  struct Seen {
+    std::uint64_t passed = 0;
+    std::uint64_t failed = 0;
+    std::uint64_t errors = 0;
+    std::uint64_t unfinished = 0;  // reserved, no outcome yet: running, or lost with its station
+    const production::ChipRow* last = nullptr;
+  };
+  std::vector<std::string> order;
+  std::map<std::string, Seen> stations;
+  for (const production::ChipRow& row : rows) {
+    if (row.job != job) continue;
+    auto [found, added] = stations.try_emplace(row.station);
+    if (added) order.push_back(row.station);
+    Seen& seen = found->second;
+    if (row.result == "pass") {
+      ++seen.passed;
+    } else if (row.result == "fail") {
+      ++seen.failed;
+    } else if (row.result == "error") {
+      ++seen.errors;
+    } else if (row.result == "reserved") {
+      ++seen.unfinished;
+    }
+    if (row.result != "reserved" && row.result != "void") seen.last = &row;
+  }
+  Json list = Json::array();
+  Json totals{{"passed", 0}, {"failed", 0}, {"errors", 0}};
+  for (const std::string& station : order) {
+    const Seen& seen = stations[station];
+    // A station is named host:port by the program that wrote its rows.
+    const std::size_t colon = station.find(':');
+    const std::uint64_t chips = seen.passed + seen.failed;
+    Json last = nullptr;
+    if (seen.last != nullptr) {
+      last = Json{{"serial", seen.last->serial},
+                  {"result", seen.last->result},
+                  {"failure_kind", seen.last->failureKind},
+                  {"finished", seen.last->finished}};
+    }
+    list.push_back(Json{
+        {"station", station},
+        {"host", colon == std::string::npos ? std::string() : station.substr(0, colon)},
+        {"port", colon == std::string::npos ? station : station.substr(colon + 1)},
+        {"passed", seen.passed},
+        {"failed", seen.failed},
+        {"errors", seen.errors},
+        {"unfinished", seen.unfinished},
+        {"yield", chips == 0 ? Json(nullptr)
+                             : Json(static_cast<double>(seen.passed) / static_cast<double>(chips))},
+        {"last_chip", last}});
+    totals["passed"] = totals["passed"].get<std::uint64_t>() + seen.passed;
+    totals["failed"] = totals["failed"].get<std::uint64_t>() + seen.failed;
+    totals["errors"] = totals["errors"].get<std::uint64_t>() + seen.errors;
+  }
+  return Json{{"job", job}, {"store", store}, {"stations", list}, {"totals", totals}}.dump();
 }
 
 bool TokensEqual(std::string_view given, std::string_view expected) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "line/station_events.h"
+#include "production/results_store.h"
 
 namespace corvane::line {
 
@@ -98,6 +99,11 @@ class LineModel {
   JobInfo job_;
   std::map<std::string, std::uint64_t> failures_;
 };
+
+// The line as the job's store sees it: every station that wrote a chip of `job` there, on any
+// host, with its counts and its last chip; the stations in the order they first wrote.
+std::string LineViewJson(const std::vector<production::ChipRow>& rows, const std::string& job,
+                         const std::string& store);
 
 // Two tokens compared in a time that does not depend on where they differ.
 bool TokensEqual(std::string_view given, std::string_view expected);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "../data/temp_dir.h"
 #include "headless_chromium.h"
+#include "postgres_cluster.h"
 #include "production/job.h"
 
 extern char** environ;
@@ -45,7 +47,7 @@ Ran Shell(const std::string& command) {
   return ran;
 }
 
-std::string WriteJob(const corvane::testing::TempDir& dir) {
+std::string WriteJob(const corvane::testing::TempDir& dir, const std::string& results = {}) {
   dir.Write("eeprom.bin", corvane::testing::PatternBytes(256, 3));
   production::Job job;
   job.name = "line-server";
@@ -55,7 +57,7 @@ std::string WriteJob(const corvane::testing::TempDir& dir) {
   job.steps = {"program", "verify"};
   job.serial = production::SerialSettings{
       0xF0, 4, production::SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
-  job.results = "sqlite:" + dir.PathOf("results.sqlite");
+  job.results = results.empty() ? "sqlite:" + dir.PathOf("results.sqlite") : results;
   const std::string path = dir.PathOf("line.json");
   EXPECT_EQ(production::WriteJob(job, path), "");
   return path;
@@ -65,7 +67,7 @@ std::string WriteJob(const corvane::testing::TempDir& dir) {
 class LineServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    job_ = WriteJob(dir_);
+    job_ = WriteJob(dir_, results_);
     tokenFile_ = dir_.PathOf("token");
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -161,6 +163,7 @@ class LineServer : public ::testing::Test {
   }
 
   corvane::testing::TempDir dir_;
+  std::string results_;  // the job's store; a SQLite file of the test's own when empty
   std::string job_;
   std::string tokenFile_;
   std::string token_;
@@ -319,6 +322,84 @@ TEST_F(LineServer, TheDashboardShowsEveryStationAndItsCountsChange) {
   EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << bars;
   EXPECT_GE(percents.back(), 50) << bars;
   EXPECT_LE(percents.back(), 100) << bars;
+}
+
+// The same server on a PostgreSQL store that other stations, elsewhere, write to as well.
+class LineServerOnPostgres : public LineServer {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(cluster_.problem(), "");
+    ASSERT_EQ(Shell(std::string(CORVANE_BINARY_DIR) + "/corvane_prog --batch --results '" +
+                    cluster_.uri() + "' --init-results >/dev/null")
+                  .status,
+              0);
+    results_ = cluster_.uri();
+    LineServer::SetUp();
+  }
+  const corvane::testing::PostgresCluster cluster_;
+};
+
+// The line view is the store's: stations of other PCs, which this server never ran, are there
+// with their chips, and another job's chips are not. (This server's own stations are simulated:
+// their chips go to a file of their own, never into a production store.)
+TEST_F(LineServerOnPostgres, TheLineViewShowsEveryStationThatWroteToTheJobsStore) {
+  const auto reservation = [](const std::string& job, int serial, const std::string& station) {
+    return "('" + job + "', " + std::to_string(serial) + ", '" + station +
+           "', 'AT24C02', '', '2026-01-01T00:00:00Z', '', 'corvane_prog', '1', '', false)";
+  };
+  const auto outcome = [](int serial, const std::string& result) {
+    return "('line-server', " + std::to_string(serial) + ", '" + result +
+           "', '2026-01-01T00:00:01Z', '" + (result == "pass" ? "" : "verify") + "', '', '" +
+           (result == "pass" ? "" : "verify_mismatch") + "', '', '', '', '', '', 'x')";
+  };
+  const std::string insert =
+      "INSERT INTO reservations (job, serial, station, device, image_crc32, started, job_sha256, "
+      "program, version, operator, simulated) VALUES " +
+      reservation("line-server", 900, "line-pc-2:/dev/ttyUSB0") + ", " +
+      reservation("line-server", 901, "line-pc-3:/dev/ttyACM0") + ", " +
+      reservation("line-server", 902, "line-pc-2:/dev/ttyUSB0") + ", " +
+      reservation("line-server", 903, "line-pc-3:/dev/ttyACM0") + ", " +
+      reservation("line-server", 904, "line-pc-2:/dev/ttyUSB0") + ", " +
+      reservation("other-job", 1, "line-pc-4:/dev/ttyUSB0") +
+      "; INSERT INTO outcomes (job, serial, result, finished, failed_step, message, failure_kind, "
+      "expected, found, signature, chip_crc32, previous_hash, record_hash) VALUES " +
+      outcome(900, "fail") + ", " + outcome(901, "pass") + ", " + outcome(902, "pass") + ", " +
+      outcome(903, "pass") + ";";
+  ASSERT_EQ(corvane::testing::PostgresCluster::Psql(cluster_.uri(), insert), 0);
+  const Json view = Json::parse(Shell(Curl("", "/api/v1/line")).out);
+  EXPECT_EQ(view["job"], "line-server");
+  ASSERT_EQ(view["stations"].size(), 2U) << view;
+  const Json first = view["stations"][0];
+  EXPECT_EQ(first["host"], "line-pc-2");
+  EXPECT_EQ(first["port"], "/dev/ttyUSB0");
+  EXPECT_EQ(first["passed"], 1);
+  EXPECT_EQ(first["failed"], 1);
+  EXPECT_EQ(first["unfinished"], 1);  // 904: reserved, no outcome yet
+  EXPECT_DOUBLE_EQ(first["yield"].get<double>(), 0.5);
+  EXPECT_EQ(first["last_chip"]["serial"], 902);
+  const Json second = view["stations"][1];
+  EXPECT_EQ(second["host"], "line-pc-3");
+  EXPECT_EQ(second["passed"], 2);
+  EXPECT_EQ(view["totals"]["passed"], 3);
+  EXPECT_EQ(view["totals"]["failed"], 1);
+  EXPECT_EQ(view.dump().find("line-pc-4"), std::string::npos);
+
+  // The dashboard shows it in a section of its own.
+  corvane::testing::HeadlessChromium chromium;
+  ASSERT_TRUE(chromium.Start());
+  ASSERT_TRUE(chromium.Open(url_ + "/", "en"));
+  ASSERT_TRUE(chromium.WaitFor("document.querySelectorAll('.line-station').length === 2"));
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('.line-station .n-pass').textContent"), "1");
+  EXPECT_EQ(chromium.Evaluate("document.getElementById('line').textContent.includes('line-pc-3')"),
+            true);
+}
+
+// Without a store to read, the line view says why and the rest of the API goes on.
+TEST_F(LineServer, TheLineViewOfAStoreThatCannotBeReadIsUnavailable) {
+  std::filesystem::remove(dir_.PathOf("results.sqlite"));
+  const Ran ran = Shell(Curl("-w '\\n%{http_code}'", "/api/v1/line"));
+  EXPECT_EQ(ran.out.substr(ran.out.rfind('\n') + 1), "503") << ran.out;
+  EXPECT_EQ(Stations().size(), 4U);
 }
 
 }  // namespace

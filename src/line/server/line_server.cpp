@@ -37,6 +37,7 @@
 #include "line/server/chip_starter.h"
 #include "line/station_events.h"
 #include "production/job.h"
+#include "production/results_store.h"
 #include "supervisor/station_supervisor.h"
 
 namespace corvane::line {
@@ -198,10 +199,12 @@ extern "C" void OnStopSignal(int) {
 
 class LineServer {
  public:
-  LineServer(Options options, JobInfo job, std::vector<app::GangStation> gang, std::string token,
-             std::string program)
+  LineServer(Options options, JobInfo job, std::string storeUri, std::vector<app::GangStation> gang,
+             std::string token, std::string program)
       : options_(std::move(options)),
         token_(std::move(token)),
+        storeUri_(std::move(storeUri)),
+        jobName_(job.name),
         model_(Names(gang), std::move(job)),
         stations_({[this](std::size_t s, supervisor::Stream stream, std::string_view line) {
                      OnLine(s, stream, line);
@@ -309,6 +312,8 @@ class LineServer {
                   [this](const QHttpServerRequest&, QHttpServerResponder&& responder) {
                     Subscribe(std::move(responder));
                   });
+    server_.route("/api/v1/line", Method::Get,
+                  [this](const QHttpServerRequest&) { return LineView(); });
     server_.route("/metrics", Method::Get, [this](const QHttpServerRequest&) {
       return QHttpServerResponse("text/plain; version=0.0.4; charset=utf-8",
                                  QByteArray::fromStdString(model_.MetricsText(Now())));
@@ -323,6 +328,26 @@ class LineServer {
     server_.route("/", Method::Get, [this](const QHttpServerRequest& request) {
       return QHttpServerResponse("text/html; charset=utf-8", Dashboard(request));
     });
+  }
+
+  // Every station that wrote to the job's store, on any host, read from the store itself.
+  QHttpServerResponse LineView() {
+    if (!store_) {
+      production::StoreOptions options;
+      options.createIfMissing = false;
+      production::StoreOpening opening = production::OpenResultsStore(storeUri_, options);
+      if (!opening.store) {
+        return Error(QHttpServerResponse::StatusCode::ServiceUnavailable, opening.error);
+      }
+      store_ = std::move(opening.store);
+    }
+    std::string error;
+    const auto rows = store_->Rows(error);
+    if (!rows) {
+      store_.reset();  // opened again at the next request: the server may be back by then
+      return Error(QHttpServerResponse::StatusCode::ServiceUnavailable, error);
+    }
+    return Json(LineViewJson(*rows, jobName_, production::StoreNameOf(storeUri_)));
   }
 
   QByteArray Dashboard(const QHttpServerRequest& request) {
@@ -505,6 +530,9 @@ class LineServer {
 
   Options options_;
   std::string token_;
+  std::string storeUri_;
+  std::string jobName_;
+  std::unique_ptr<production::ResultsStore> store_;  // the line view's, opened at its first use
   LineModel model_;
   supervisor::StationSupervisor stations_;
   ChipStarter starter_;
@@ -564,7 +592,9 @@ int RunLineServer(const std::vector<std::string>& args) {
   options.job = jobPath;
   // A client gone mid-answer or a station gone mid-line is no reason to end the line.
   ::signal(SIGPIPE, SIG_IGN);
-  LineServer server(options, JobInfoOf(*job.job, jobPath), gang.stations, token, program);
+  const std::string storeUri =
+      job.job->ResultsUri().empty() ? production::DefaultStoreUri() : job.job->ResultsUri();
+  LineServer server(options, JobInfoOf(*job.job, jobPath), storeUri, gang.stations, token, program);
   if (std::string error = server.OpenStations(); !error.empty()) {
     std::cerr << kProgram << ": " << error << '\n';
     return 3;
