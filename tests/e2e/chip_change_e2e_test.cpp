@@ -161,6 +161,52 @@ TEST_F(ChipChangeOverPty, AGangStartsTheStationsEachLineNames) {
   EXPECT_EQ(onSecond, 2);
 }
 
+// The programmer's cable pulled during a line's second chip and put back at once: that chip is
+// the station's error, not a failed chip; no later chip takes a number though more were asked
+// for, and the run ends with status 3 in the failure's own words.
+TEST_F(ChipChangeOverPty, ALinkLostMidLineEndsTheRunAsTheStationsFault) {
+  const QString link = QString::fromStdString(dir.PathOf("com"));
+  // Each erase keeps the programmer busy for a second: time enough to pull the cable.
+  const QStringList slowErase{"--erase-busy", "10", "--busy-interval", "100", "--link", link};
+  QProcess emulator;
+  auto startEmulator = [&] {
+    emulator.start(QString::fromStdString(BinaryPath("corvane_emu")), slowErase);
+    if (!emulator.waitForStarted(5000)) return false;
+    while (!emulator.canReadLine()) {
+      if (!emulator.waitForReadyRead(5000)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(startEmulator());
+  QProcess station;
+  Prepare(station, {"--port", link, "--chips", "5", "--insert", "stdin"});
+  station.start();
+  ASSERT_TRUE(station.waitForStarted());
+  station.write("\n\n\n\n\n");  // the handler has five chips ready
+  ASSERT_EQ(NextLine(station, "chip "), "chip 1: pass");
+  ASSERT_NE(NextLine(station, "开始擦除芯片"), "") << "chip 2 erases";
+  // SIGKILL: the pseudo-terminal's master goes as a cable does; a new programmer is there at once.
+  ::kill(static_cast<pid_t>(emulator.processId()), SIGKILL);
+  ASSERT_TRUE(emulator.waitForFinished(5000));
+  ASSERT_TRUE(startEmulator());
+
+  ASSERT_TRUE(station.waitForFinished(20000));
+  std::string said = station.readAllStandardOutput().toStdString();
+  EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(station.exitCode(), 3) << said;
+  EXPECT_NE(said.find("chip 2: error at erase: 串口未初始化,通讯失败!"), std::string::npos) << said;
+  EXPECT_NE(said.find("共运行 2 片芯片，1 片通过"), std::string::npos) << said;
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 2u) << "no chip after the lost link takes a number";
+  EXPECT_EQ(rows[0].result, "pass");
+  EXPECT_EQ(rows[1].result, "error");
+  EXPECT_EQ(rows[1].failedStep, "erase");
+  EXPECT_EQ(rows[1].failureKind, "port_not_ready");
+  EXPECT_EQ(rows[1].message, "串口未初始化,通讯失败!");
+  ::kill(static_cast<pid_t>(emulator.processId()), SIGTERM);
+  emulator.waitForFinished(5000);
+}
+
 // The processes whose parent is `pid`.
 std::vector<pid_t> ChildrenOf(pid_t pid) {
   std::vector<pid_t> children;
