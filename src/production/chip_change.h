@@ -47,7 +47,8 @@ class ChipHandshake {
   // Why the mode cannot serve the session's device (detect on a device whose signature reads
   // as an empty socket); empty when it can.
   std::string Refusal() const;
-  // Waits for the next chip; `nextSerial` names it in enter's prompt (empty when unknown).
+  // Waits for the next chip; `nextSerial` names it in enter's prompt and detect's word that the
+  // socket is empty (empty when unknown).
   // After Start the session checks the new chip's signature again.
   ChipSignal WaitForChip(const std::string& nextSerial);
 
@@ -60,7 +61,8 @@ class ChipHandshake {
 
   InsertMode mode() const { return mode_; }
 
-  // enter and stdin read their lines here; enter writes its prompt through `prompt`.
+  // enter and stdin read their lines here; enter writes its prompt through `prompt`, detect
+  // what it waits for (a line each: the chip out, then the next one in).
   LineSource lines;
   std::function<void(const std::string&)> prompt = [](const std::string&) {};
 

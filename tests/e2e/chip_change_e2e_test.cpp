@@ -78,12 +78,30 @@ class ChipChangeOverPty : public ::testing::Test {
     return {};
   }
 
+  // Waits until `process`'s standard error, gathered into `said` from the mark on, holds `text`;
+  // the mark moves past it.
+  bool WaitForError(QProcess& process, const std::string& text, std::string& said,
+                    int limitMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+      said += process.readAllStandardError().toStdString();
+      if (const auto at = said.find(text, mark_); at != std::string::npos) {
+        mark_ = at + text.size();
+        return true;
+      }
+      if (timer.elapsed() >= limitMs || process.state() == QProcess::NotRunning) return false;
+      process.waitForReadyRead(100);
+    }
+  }
+
   QTemporaryDir home;
   corvane::testing::TempDir dir;
+  std::size_t mark_ = 0;
 };
 
-// The handler takes each chip out once its line is printed and puts a new one in; the
-// programmer burns exactly the chips put in, each once.
+// The handler takes each chip out once the station asks for it and puts a new one in once the
+// station has seen the socket empty; the programmer burns exactly the chips put in, each once.
 TEST_F(ChipChangeOverPty, DetectStartsEachChipTheHandlerPutsIn) {
   const std::string fifo = dir.PathOf("socket");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -96,20 +114,21 @@ TEST_F(ChipChangeOverPty, DetectStartsEachChipTheHandlerPutsIn) {
                     "--insert", "detect"});
   station.start();
   ASSERT_TRUE(station.waitForStarted());
+  std::string said;
   for (int chip = 1; chip <= 2; ++chip) {
+    // Taken out only once the station watches: a chip swapped before it looks is the last one.
+    ASSERT_TRUE(WaitForError(station, "等待换片", said)) << said;
     control << "remove\n" << std::flush;
     ASSERT_EQ(NextLine(emulator.process()), "remove");
-    // A hand takes longer than two reads of the socket to bring the next chip; a swap quicker
-    // than that is not seen, by design.
-    QElapsedTimer hand;
-    hand.start();
-    while (hand.elapsed() < 3 * 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(
+        WaitForError(station, "插座已空，请放入下一片芯片（序列号 " + std::to_string(chip), said))
+        << said;
     control << "insert\n" << std::flush;
     ASSERT_EQ(NextLine(emulator.process()), "insert");
-    EXPECT_EQ(NextLine(station, "chip "), "chip " + std::to_string(chip) + ": pass");
+    EXPECT_EQ(NextLine(station, "chip "), "chip " + std::to_string(chip) + ": pass") << said;
   }
   ASSERT_TRUE(station.waitForFinished(20000));
-  EXPECT_EQ(station.exitCode(), 0) << station.readAllStandardError().toStdString();
+  EXPECT_EQ(station.exitCode(), 0) << said << station.readAllStandardError().toStdString();
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].result, "pass");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -170,9 +171,69 @@ TEST(ChipChange, DetectBurnsEachChipPutInOnceWhateverTheHandlersPace) {
     EXPECT_GE(line.programmer.Insertions(), 20);
     EXPECT_NE(line.out.str().find("共运行 20 片芯片，20 片通过"), std::string::npos)
         << line.out.str();
-    EXPECT_EQ(line.err.str(), "");
+    // Nothing but what it waits for, a line each: the chip out, the socket empty.
+    std::istringstream said(line.err.str());
+    int lines = 0;
+    for (std::string text; std::getline(said, text); ++lines) {
+      EXPECT_TRUE(text.rfind("等待换片", 0) == 0 || text.rfind("插座已空", 0) == 0) << text;
+    }
+    EXPECT_EQ(lines, 40);
   }
 }
+
+// Every mode's signal with a handler that changes the chip (sometimes seating one in two
+// touches) before it gives the signal: twenty signals are twenty new chips, each burned once.
+class EveryInsertMode : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryInsertMode, TwentyChipChangesAreTwentyChipsEachBurnedOnce) {
+  const std::string mode = GetParam();
+  Line line;
+  line.loopIo.terminal = mode == "enter";
+  std::mt19937 random(20261217u);
+  auto change = [&] {
+    line.programmer.ChangeChip(emulator::ChipChange::Remove);
+    if (random() % 4 == 0) {
+      line.programmer.ChangeChip(emulator::ChipChange::Insert);
+      line.programmer.ChangeChip(emulator::ChipChange::Remove);
+    }
+    line.programmer.ChangeChip(emulator::ChipChange::Insert);
+  };
+  int signals = 0;
+  if (mode == "none") {
+    // The handler swaps on its own between two chips: no line, no prompt.
+    line.loopIo.events.waiting = [&](const std::string&) { change(); };
+  } else {
+    line.loopIo.lines = [&]() -> std::optional<std::string> {
+      if (signals == 20) return mode == "enter" ? std::optional<std::string>("q") : std::nullopt;
+      ++signals;
+      change();
+      return std::string();
+    };
+  }
+  std::vector<int> insertionAtStart;
+  line.loopIo.events.started = [&](std::uint64_t) {
+    EXPECT_FALSE(line.programmer.SocketEmpty());
+    insertionAtStart.push_back(line.programmer.Insertions());
+  };
+  ASSERT_EQ(line.Run({"--chips", mode == "none" ? "20" : "25", "--insert", mode}),
+            app::kBatchSucceeded)
+      << line.err.str();
+  const auto rows = line.Rows();
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(Serials(rows).size(), 20u) << "no number twice";
+  EXPECT_TRUE(std::all_of(rows.begin(), rows.end(),
+                          [](const ChipRow& row) { return row.result == "pass"; }));
+  ASSERT_EQ(insertionAtStart.size(), 20u);
+  // Each chip started on a chip put in since the last start: none burned twice.
+  EXPECT_TRUE(std::adjacent_find(insertionAtStart.begin(), insertionAtStart.end(),
+                                 std::greater_equal<int>()) == insertionAtStart.end());
+  EXPECT_NE(line.out.str().find("共运行 20 片芯片，20 片通过"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChipChange, EveryInsertMode, ::testing::Values("enter", "stdin", "none"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST(ChipChange, DetectWaitsForTheSocketToEmptyBeforeTheFirstChip) {
   Line line;
