@@ -224,7 +224,15 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
       io.err << program << ": --insert " << InsertModeName(mode) << ": " << error << '\n';
       return app::kBatchUsageError;
     }
-    handshake.lines = loopIo.lines ? loopIo.lines : DescriptorLines(STDIN_FILENO, session.stop);
+    // Nobody sees what the station does any more: the chip in hand ends whole, none starts after.
+    // A job's one chip without a count is the command's own, as any command is: it ends whole.
+    const std::function<bool()> outputGone = !signalled ? [] { return false; }
+                                             : loopIo.outputGone
+                                                 ? loopIo.outputGone
+                                                 : [] { return ReaderGone(STDOUT_FILENO); };
+    handshake.readerGone = outputGone;
+    handshake.lines =
+        loopIo.lines ? loopIo.lines : DescriptorLines(STDIN_FILENO, session.stop, outputGone);
     handshake.prompt = [&io](const std::string& text) { io.err << text << std::flush; };
     if (io.translatorOf) runner.recordLanguage = io.translatorOf(RecordLanguageOf(job));
     runner.trace.simulated = options.simulate;
@@ -252,6 +260,7 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     };
     const std::optional<int> limit = signalled ? options.chips : std::optional<int>(1);
     for (int chip = 0; !limit || chip < *limit; ++chip) {
+      if (outputGone()) return tally(kOutputGoneStatus);
       std::string error;
       const auto next = runner.NextSerial(error);
       const std::string nextText = next ? std::to_string(*next) : std::string();
@@ -261,6 +270,7 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
         session.commPort.Close();
         return tally(app::kBatchStopped);
       }
+      if (outputGone()) return tally(kOutputGoneStatus);
       // q or the end of input before the count: what ran stands, if anything ran.
       if (signal == ChipSignal::End)
         return tally(ran > 0 ? app::kBatchSucceeded : app::kBatchFailed);

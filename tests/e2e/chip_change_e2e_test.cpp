@@ -2,6 +2,8 @@
 // FIFO as a chip handler drives a socket, an operator's Enter on a terminal, and a gang whose
 // supervisor is killed.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -224,6 +226,47 @@ TEST_F(ChipChangeOverPty, ALinkLostMidLineEndsTheRunAsTheStationsFault) {
   EXPECT_EQ(rows[1].message, "串口未初始化,通讯失败!");
   ::kill(static_cast<pid_t>(emulator.processId()), SIGTERM);
   emulator.waitForFinished(5000);
+}
+
+// The reader of a line's output goes away (its supervisor died without a signal to the station,
+// a pipe's reader left): the station finishes the chip in hand and starts none after it, though
+// its input still signals chips; it ends as SIGPIPE would end it.
+TEST_F(ChipChangeOverPty, AStationWhoseOutputNobodyReadsStartsNoMoreChips) {
+  EmulatorProcess emulator;
+  ASSERT_TRUE(emulator.Start({}));
+  // The station writes into a FIFO the test reads and then closes, as a supervisor that died.
+  const std::string fifo = dir.PathOf("output");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  QProcess station;
+  Prepare(station, {"--port", QString::fromStdString(emulator.linkPath()), "--chips", "5",
+                    "--insert", "stdin"});
+  station.setStandardOutputFile(QString::fromStdString(fifo));
+  station.start();
+  ASSERT_TRUE(station.waitForStarted());
+  station.write("\n");
+  ASSERT_TRUE(station.waitForBytesWritten(5000));
+  std::string said;
+  QElapsedTimer timer;
+  timer.start();
+  while (said.find("chip 1: pass\n") == std::string::npos && timer.elapsed() < 20000) {
+    pollfd waiting{reader, POLLIN, 0};
+    if (::poll(&waiting, 1, 100) <= 0) continue;
+    char chunk[512];
+    const ssize_t count = ::read(reader, chunk, sizeof chunk);
+    if (count > 0) said.append(chunk, static_cast<std::size_t>(count));
+  }
+  ASSERT_NE(said.find("chip 1: pass\n"), std::string::npos) << said;
+  ::close(reader);
+  station.write("\n\n\n");
+  ASSERT_TRUE(station.waitForBytesWritten(5000));
+  ASSERT_TRUE(station.waitForFinished(20000));
+  EXPECT_EQ(station.exitStatus(), QProcess::NormalExit) << "not killed by SIGPIPE mid-write";
+  EXPECT_EQ(station.exitCode(), 141);
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 1u) << "no chip after the reader went";
+  EXPECT_EQ(rows[0].result, "pass");
 }
 
 // The processes whose parent is `pid`.

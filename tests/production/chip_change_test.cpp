@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -329,6 +330,37 @@ TEST(ChipChange, AStopWhileWaitingForAChipEndsTheRunAsAStop) {
   };
   EXPECT_EQ(line.Run({"--chips", "2", "--insert", "detect"}), app::kBatchStopped);
   EXPECT_TRUE(line.Rows().empty());
+}
+
+// Nobody reads the run's output any more (its supervisor died, a pipe's reader left): the chip
+// in hand ends whole and is recorded, and no chip starts after it, whatever signals it waits for.
+TEST(ChipChange, AnOutputNobodyReadsEndsTheRunBetweenChips) {
+  Line line;
+  line.Lines({"", "", "", ""});
+  bool gone = false;
+  line.loopIo.outputGone = [&] { return gone; };
+  line.loopIo.events.started = [&](std::uint64_t) { gone = true; };
+  EXPECT_EQ(line.Run({"--chips", "4", "--insert", "stdin"}), kOutputGoneStatus);
+  const auto rows = line.Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].result, "pass");
+  Bytes chip = line.image;
+  std::copy_n(std::array<std::uint8_t, 4>{1, 0, 0, 0}.begin(), 4, chip.begin() + 0x10);
+  EXPECT_TRUE(line.programmer.Memory(0) == chip) << "the chip in hand was finished";
+  EXPECT_EQ(line.ChipLines(), "chip 1: pass\n共运行 1 片芯片，1 片通过\n");
+
+  Line detecting;
+  bool detectGone = false;
+  detecting.loopIo.outputGone = [&] { return detectGone; };
+  detecting.loopIo.events.waiting = [&](const std::string&) { detectGone = true; };
+  EXPECT_EQ(detecting.Run({"--chips", "2", "--insert", "detect"}), kOutputGoneStatus);
+  EXPECT_TRUE(detecting.Rows().empty());
+
+  // A job's one chip without a count is the command's: it runs whole, as any command does.
+  Line single;
+  single.loopIo.outputGone = [] { return true; };
+  EXPECT_EQ(single.Run({}), app::kBatchSucceeded);
+  EXPECT_EQ(single.Rows().size(), 1u);
 }
 
 TEST(ChipChange, GangLinesNameTheirStations) {
