@@ -54,22 +54,36 @@ int Export(ResultsStore& store, const std::string& path, app::BatchIo io,
   return app::kBatchSucceeded;
 }
 
+// A message of several lines as one: a chip's line is read line by line (the line server, a gang).
+std::string OneLine(const std::string& message) {
+  std::string line;
+  for (const char c : message) {
+    if (c == '\r' || c == '\n') {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+    } else {
+      line += c;
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 // What the run says of a chip, one line on stdout (and the reason on stderr when it failed).
 int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& program) {
   const std::string serial = outcome.serial ? std::to_string(*outcome.serial) : "-";
+  const std::string message = OneLine(outcome.message);
   switch (outcome.kind) {
     case ChipOutcome::Kind::Passed:
       io.out << "chip " << serial << ": pass\n";
       break;
     case ChipOutcome::Kind::Failed:
     case ChipOutcome::Kind::Stopped:
-      io.out << "chip " << serial << ": fail at " << outcome.failedStep << ": " << outcome.message
-             << '\n';
+      io.out << "chip " << serial << ": fail at " << outcome.failedStep << ": " << message << '\n';
       break;
     case ChipOutcome::Kind::StationFailed:
       if (outcome.serial) {
-        io.out << "chip " << serial << ": error at " << outcome.failedStep << ": "
-               << outcome.message << '\n';
+        io.out << "chip " << serial << ": error at " << outcome.failedStep << ": " << message
+               << '\n';
       } else {
         io.err << program << ": " << outcome.message << '\n';
       }

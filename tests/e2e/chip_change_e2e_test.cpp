@@ -269,6 +269,50 @@ TEST_F(ChipChangeOverPty, AStationWhoseOutputNobodyReadsStartsNoMoreChips) {
   EXPECT_EQ(rows[0].result, "pass");
 }
 
+// The record speaks the job's one language whatever each station speaks: a station in English
+// writes a failed chip's message in Chinese into a store of a zh_CN job (the default), and a
+// Chinese station writes English for a job that says "language": "en". Each station's own line
+// is in its language, on one line.
+TEST_F(ChipChangeOverPty, AFailedChipsMessageIsInTheJobsLanguageWhateverTheStationSpeaks) {
+  EmulatorProcess emulator;
+  // A cell that does not take its byte; a quick erase.
+  ASSERT_TRUE(emulator.Start({"--disturb-cell", "100", "--erase-busy", "0"}));
+  const QString port = QString::fromStdString(emulator.linkPath());
+  struct LanguageCase {
+    const char* station;
+    const char* job;  // empty: the default
+    const char* said;
+    const char* recorded;
+    const char* store;
+  };
+  const LanguageCase cases[] = {
+      {"en", "", "chip 1: fail at verify: Verify error at address 0x0064 Check whether",
+       "校验出错,Addr is 100\r\n请检查器件是否已加密。", "chinese.sqlite"},
+      {"zh_CN", "en", "chip 1: fail at verify: 校验出错,Addr is 100 请检查器件是否已加密。",
+       "Verify error at address 0x0064\r\nCheck whether the device is locked.", "english.sqlite"},
+  };
+  for (const LanguageCase& c : cases) {
+    production::Job job = *production::ReadJob(dir.PathOf("job.json")).job;
+    job.language = *c.job != '\0' ? c.job : job.language;
+    job.results = std::string("sqlite:") + c.store;
+    ASSERT_EQ(production::WriteJob(job, dir.PathOf("job.json")), "");
+    QProcess station;
+    Prepare(station, {"--port", port, "--language", c.station});
+    station.start();
+    ASSERT_TRUE(station.waitForFinished(20000));
+    const std::string said = station.readAllStandardOutput().toStdString();
+    EXPECT_EQ(station.exitCode(), 1) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    const auto rows = Rows(c.store);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].result, "fail");
+    EXPECT_EQ(rows[0].failureKind, "verify_mismatch");
+    EXPECT_EQ(rows[0].failureAddress, 100u);
+    EXPECT_EQ(rows[0].found, "0x00");
+    EXPECT_EQ(rows[0].message, c.recorded);
+  }
+}
+
 // The processes whose parent is `pid`.
 std::vector<pid_t> ChildrenOf(pid_t pid) {
   std::vector<pid_t> children;
