@@ -165,8 +165,6 @@ ChipSignal ChipHandshake::WaitForChip(const std::string& nextSerial) {
       // Back to back still ends between two chips on a stop: no number is taken after it.
       return session_.stop.Requested() ? ChipSignal::Stopped : ChipSignal::Start;
     case InsertMode::Detect: {
-      // Said as each half begins, so that an operator or a handler knows when its move is seen.
-      prompt(text::Tr(kWaitingForChipText) + "\n");
       if (const ChipSignal empty = WaitUntilEmpty(); empty != ChipSignal::Start) return empty;
       prompt((nextSerial.empty() ? text::Tr(kSocketEmptyPlainText)
                                  : text::Format(kSocketEmptyText, {nextSerial})) +

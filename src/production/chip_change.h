@@ -67,8 +67,8 @@ class ChipHandshake {
 
   InsertMode mode() const { return mode_; }
 
-  // enter and stdin read their lines here; enter writes its prompt through `prompt`, detect
-  // what it waits for (a line each: the chip out, then the next one in).
+  // enter and stdin read their lines here; enter writes its prompt through `prompt`, and detect
+  // says there when it saw the socket empty.
   LineSource lines;
   std::function<void(const std::string&)> prompt = [](const std::string&) {};
   // detect gives up waiting (End) once this turns true: the output's reader went away.

@@ -102,8 +102,9 @@ class ChipChangeOverPty : public ::testing::Test {
   std::size_t mark_ = 0;
 };
 
-// The handler takes each chip out once the station asks for it and puts a new one in once the
-// station has seen the socket empty; the programmer burns exactly the chips put in, each once.
+// The handler takes each chip out once its line is printed and puts a new one in once the
+// station said it saw the socket empty (a swap quicker than its reads is not seen, by design); the
+// programmer burns exactly the chips put in, each once.
 TEST_F(ChipChangeOverPty, DetectStartsEachChipTheHandlerPutsIn) {
   const std::string fifo = dir.PathOf("socket");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -118,12 +119,10 @@ TEST_F(ChipChangeOverPty, DetectStartsEachChipTheHandlerPutsIn) {
   ASSERT_TRUE(station.waitForStarted());
   std::string said;
   for (int chip = 1; chip <= 2; ++chip) {
-    // Taken out only once the station watches: a chip swapped before it looks is the last one.
-    ASSERT_TRUE(WaitForError(station, "等待换片", said)) << said;
     control << "remove\n" << std::flush;
     ASSERT_EQ(NextLine(emulator.process()), "remove");
     ASSERT_TRUE(
-        WaitForError(station, "插座已空，请放入下一片芯片（序列号 " + std::to_string(chip), said))
+        WaitForError(station, "插座已空，放入下一片芯片（序列号 " + std::to_string(chip), said))
         << said;
     control << "insert\n" << std::flush;
     ASSERT_EQ(NextLine(emulator.process()), "insert");

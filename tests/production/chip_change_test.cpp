@@ -172,13 +172,13 @@ TEST(ChipChange, DetectBurnsEachChipPutInOnceWhateverTheHandlersPace) {
     EXPECT_GE(line.programmer.Insertions(), 20);
     EXPECT_NE(line.out.str().find("共运行 20 片芯片，20 片通过"), std::string::npos)
         << line.out.str();
-    // Nothing but what it waits for, a line each: the chip out, the socket empty.
+    // Nothing but the word that the socket was seen empty, once a chip.
     std::istringstream said(line.err.str());
     int lines = 0;
     for (std::string text; std::getline(said, text); ++lines) {
-      EXPECT_TRUE(text.rfind("等待换片", 0) == 0 || text.rfind("插座已空", 0) == 0) << text;
+      EXPECT_EQ(text.rfind("插座已空", 0), 0u) << text;
     }
-    EXPECT_EQ(lines, 40);
+    EXPECT_EQ(lines, 20);
   }
 }
 
