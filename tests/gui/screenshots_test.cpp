@@ -106,8 +106,9 @@ TEST_P(Screenshots, DISABLED_GangRunningAJobOnFourStations) {
   }
   gang.Restart(1);
   settle();
+  // Caught as the next chips start: their panels busy, the last results and counts beneath.
   gang.StartAll();
-  Wait(250);
+  QTest::qWait(1);
   EXPECT_TRUE(gang.grab().save(Target("gang_job", GetParam())));
   settle();
   gang.StopAll();

@@ -326,8 +326,10 @@ bool FrmGang::StartProcess(std::size_t index, const std::vector<std::string>& ar
   station.events = std::make_unique<app::StationEvents>();
   station.stopAsked = false;
   station.chipEnded = false;
-  station.result->clear();
-  station.result->setStyleSheet(QString());
+  if (!job_) {
+    station.result->clear();
+    station.result->setStyleSheet(QString());
+  }
   const std::vector<std::string> environment =
       job_ ? GangJobEnvironment(*job_) : std::vector<std::string>{};
   if (!processes_.Start(index, program_.toStdString(), args, keepInput, environment)) {

@@ -138,9 +138,7 @@ void FrmGang::NextChip(std::size_t index) {
   }
   if (!processes_.WriteLine(index, "")) return;
   station.chipInHand = true;
-  station.chipStarted = false;
-  station.result->clear();
-  station.result->setStyleSheet(QString());
+  station.chipStarted = false;  // the last chip's result stays until this one's
   station.state->setText(Caption(kStationRunning));
   station.bar->setRange(0, 0);
   station.started.start();
