@@ -170,7 +170,11 @@ TEST(ChipChange, DetectBurnsEachChipPutInOnceWhateverTheHandlersPace) {
     EXPECT_GE(line.programmer.Insertions(), 20);
     EXPECT_NE(line.out.str().find("共运行 20 片芯片，20 片通过"), std::string::npos)
         << line.out.str();
-    EXPECT_EQ(line.err.str(), "");
+    // Nothing on standard error but detect's word that it saw each socket empty.
+    std::istringstream said(line.err.str());
+    for (std::string words; std::getline(said, words);) {
+      EXPECT_TRUE(words.starts_with("插座已空，放入下一片芯片")) << words;
+    }
   }
 }
 
