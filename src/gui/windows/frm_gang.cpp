@@ -385,10 +385,10 @@ void FrmGang::Event(std::size_t index, std::string_view line) {
       // A failed chip in its failed step's name and its own words; a fault in its words alone.
       std::string failure = event->reason;
       if (event->result == "fail") {
-        failure = event->step.empty()
-                      ? text::Format(kStationFailed, {failure})
-                      : text::Format(kStationFailedIn,
-                                     {StepCaption(event->step).toStdString(), failure});
+        failure =
+            event->step.empty()
+                ? text::Format(kStationFailed, {failure})
+                : text::Format(kStationFailedIn, {StepCaption(event->step).toStdString(), failure});
       }
       ChipEnded(station, serial, event->result, failure);
       return;

@@ -104,7 +104,7 @@ class FrmGang : public QDialog {
     bool stopAsked = false;
     bool chipInHand = false;   // a job's chip asked for and not yet ended
     bool chipStarted = false;  // the station said it began that chip
-    bool chipEnded = false;   // the station's run saw a chip's result
+    bool chipEnded = false;    // the station's run saw a chip's result
     GangCounts tally;
   };
   bool WriteImage();
