@@ -2630,6 +2630,26 @@ object a line on stdout, and nothing else there</translation>
         <comment>no_chip</comment>
         <translation>No chip yet</translation>
     </message>
+    <message>
+        <source>结果库中的全部工位</source>
+        <comment>line_view</comment>
+        <translation>Every station in the results store</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <comment>host</comment>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <comment>port</comment>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <comment>unfinished</comment>
+        <translation>Unfinished</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
