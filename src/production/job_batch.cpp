@@ -97,17 +97,6 @@ int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& progr
   return ExitStatusOf(outcome);
 }
 
-// Simulated chips never mix with real ones: their own file beside the store the job names, or
-// beside the default store when the job's is none or no file.
-std::string SimulatedStoreUri(const std::string& jobUri) {
-  constexpr std::string_view kSqlite = "sqlite:";
-  constexpr const char* kName = "results-simulated.sqlite";
-  std::string base = jobUri.rfind(kSqlite, 0) == 0 ? jobUri : std::string();
-  if (base.size() <= kSqlite.size()) base = DefaultStoreUri();
-  const std::filesystem::path file(base.substr(kSqlite.size()));
-  return std::string(kSqlite) + (file.parent_path() / kName).string();
-}
-
 // The SHA-256 of a file's bytes in lower-case hexadecimal; empty when it cannot be read.
 std::string FileSha256(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -138,6 +127,17 @@ std::string LoginName() {
 }
 
 }  // namespace
+
+// Simulated chips never mix with real ones: their own file beside the store the job names, or
+// beside the default store when the job's is none or no file.
+std::string SimulatedStoreUri(const std::string& jobUri) {
+  constexpr std::string_view kSqlite = "sqlite:";
+  constexpr const char* kName = "results-simulated.sqlite";
+  std::string base = jobUri.rfind(kSqlite, 0) == 0 ? jobUri : std::string();
+  if (base.size() <= kSqlite.size()) base = DefaultStoreUri();
+  const std::filesystem::path file(base.substr(kSqlite.size()));
+  return std::string(kSqlite) + (file.parent_path() / kName).string();
+}
 
 bool IsProductionRun(const app::BatchOptions& options) {
   return options.job || options.exportResults || options.chips || options.results ||

@@ -32,6 +32,10 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
                 const platform::SettingsStore& saved, platform::Beeper& beeper, app::BatchIo io,
                 StoreOptions storeOptions = {}, ChipLoopIo loopIo = {});
 
+// Where a simulated run of a job whose store is `jobUri` records its chips: simulated chips never
+// mix with real ones.
+std::string SimulatedStoreUri(const std::string& jobUri);
+
 // True when the command line asks for a production run or an export, or names their options.
 bool IsProductionRun(const app::BatchOptions& options);
 
