@@ -2565,6 +2565,26 @@ object a line on stdout, and nothing else there</translation>
         <comment>no_chip</comment>
         <translation>No chip yet</translation>
     </message>
+    <message>
+        <source>结果库中的全部工位</source>
+        <comment>line_view</comment>
+        <translation>Every station in the results store</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <comment>host</comment>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <comment>port</comment>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <comment>unfinished</comment>
+        <translation>Unfinished</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -2723,6 +2743,16 @@ object a line on stdout, and nothing else there</translation>
         <source>已将 %1 个结果送到结果库 %2，本地队列已空</source>
         <comment>spool_flushed</comment>
         <translation>%1 outcomes sent to the results store %2; the spool is empty</translation>
+    </message>
+    <message>
+        <source>插座已空，放入下一片芯片（序列号 %1）</source>
+        <comment>socket_empty</comment>
+        <translation>The socket is empty: insert the next chip (serial %1)</translation>
+    </message>
+    <message>
+        <source>插座已空，放入下一片芯片</source>
+        <comment>socket_empty_plain</comment>
+        <translation>The socket is empty: insert the next chip</translation>
     </message>
 </context>
 <context>
