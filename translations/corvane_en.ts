@@ -1813,6 +1813,11 @@ object a line on stdout, and nothing else there</translation>
         <comment>auto_step_lock</comment>
         <translation>lock bit %1</translation>
     </message>
+    <message>
+        <source>把本地队列中尚未送到结果库的结果送出；队列空时才以 0 退出</source>
+        <comment>option_help_flush_results</comment>
+        <translation>send the outcomes the store&apos;s spool still holds; exits 0 only when the spool is empty</translation>
+    </message>
 </context>
 <context>
     <name>data</name>
@@ -2778,6 +2783,36 @@ object a line on stdout, and nothing else there</translation>
         <source>序列号会覆盖映像中地址 %1 的字节 %2（不是 FF）；确要覆盖时在作业的 serial 中写 &quot;overwrite&quot;: true</source>
         <comment>serial_over_image</comment>
         <translation>The serial number would overwrite the image&apos;s byte %2 at address %1 (not FF); if that is meant, write &quot;overwrite&quot;: true in the job&apos;s serial</translation>
+    </message>
+    <message>
+        <source>无法连接结果库（%1）：本工位在其恢复之前不取新芯片，正在等待……</source>
+        <comment>store_wait</comment>
+        <translation>The results store cannot be reached (%1): this station takes no new chip until it answers; waiting...</translation>
+    </message>
+    <message>
+        <source>结果库已恢复，继续</source>
+        <comment>store_back</comment>
+        <translation>The results store answers again; going on</translation>
+    </message>
+    <message>
+        <source>芯片 %1 的结果已存入本地队列，结果库恢复后送出（%2）</source>
+        <comment>outcome_spooled</comment>
+        <translation>Chip %1&apos;s outcome is kept in the local spool and sent once the store answers (%2)</translation>
+    </message>
+    <message>
+        <source>本地队列中还有 %1 个结果未送到结果库：请运行 %2</source>
+        <comment>spool_left</comment>
+        <translation>%1 outcomes are still in the local spool, not in the results store: run %2</translation>
+    </message>
+    <message>
+        <source>结果库拒收结果：%1（保存在 %2）</source>
+        <comment>outcome_refused</comment>
+        <translation>The results store refused an outcome: %1 (kept in %2)</translation>
+    </message>
+    <message>
+        <source>已将 %1 个结果送到结果库 %2，本地队列已空</source>
+        <comment>spool_flushed</comment>
+        <translation>%1 outcomes sent to the results store %2; the spool is empty</translation>
     </message>
     <message>
         <source>插座已空，放入下一片芯片（序列号 %1）</source>

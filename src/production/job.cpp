@@ -58,8 +58,9 @@ std::string HexText(std::uint64_t value) {
 }
 
 // The keys a job knows; any other is a misspelling that would run something else than it says.
-constexpr std::string_view kJobKeys[] = {"name",      "device", "image",  "imageCrc32", "steps",
-                                         "lockLevel", "sparse", "serial", "results",    "language"};
+constexpr std::string_view kJobKeys[] = {"name",    "device",    "image",  "imageCrc32",
+                                         "steps",   "lockLevel", "sparse", "serial",
+                                         "results", "language",  "lease"};
 constexpr std::string_view kSerialKeys[] = {"address", "size", "format",   "start",
                                             "step",    "last", "overwrite"};
 
@@ -354,6 +355,13 @@ JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
     if (!root.at("sparse").is_boolean()) return reader.Fail("sparse", "sparse is true or false");
     job.sparse = root.at("sparse").get<bool>();
   }
+  if (root.contains("lease")) {
+    const auto lease = NumberOf(root.at("lease"));
+    if (!lease || *lease < 1 || *lease > kLargestLease) {
+      return reader.Fail("lease", "lease is 1 to " + std::to_string(kLargestLease) + " numbers");
+    }
+    job.lease = static_cast<int>(*lease);
+  }
   if (root.contains("serial")) {
     SerialSettings serial;
     if (auto refusal = reader.Serial(root.at("serial"), serial)) return *refusal;
@@ -396,6 +404,7 @@ std::string JobText(const Job& job) {
     root["serial"] = object;
   }
   if (!job.results.empty()) root["results"] = job.results;
+  if (job.lease) root["lease"] = *job.lease;
   if (job.language != Job().language) root["language"] = job.language;
   return root.dump(2) + "\n";
 }

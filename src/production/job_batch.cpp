@@ -18,6 +18,7 @@
 #include "production/chip_run.h"
 #include "production/job.h"
 #include "production/production_texts.h"
+#include "production/spool.h"
 #include "production/store_steps.h"
 #include "text/text.h"
 
@@ -93,6 +94,7 @@ int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& progr
       break;
   }
   io.out << std::flush;
+  if (!outcome.spooled.empty()) io.err << program << ": " << outcome.spooled << '\n';
   if (!outcome.storeError.empty()) io.err << program << ": " << outcome.storeError << '\n';
   return ExitStatusOf(outcome);
 }
@@ -211,6 +213,14 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     return app::kBatchFailed;
   }
   ResultsStore& store = *opening.store;
+  // Every outcome goes through the store's spool: written there before its chip is reported.
+  Spool spool(SpoolPathOf(uri));
+  if (!spool.error().empty()) {
+    io.err << program << ": " << spool.error() << '\n';
+    return app::kBatchFailed;
+  }
+  // What an earlier run left in it goes first.
+  spool.Deliver(store);
   // The job as it was read, before any chip: a later edit of the file does not change the rows.
   const std::string jobSha256 = FileSha256(*options.job);
 
@@ -254,6 +264,10 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     runner.trace.program = edition.programName;
     runner.trace.version = CORVANE_VERSION;
     runner.trace.jobSha256 = jobSha256;
+    runner.spool = &spool;
+    runner.said = [&io, &program](const std::string& line) {
+      io.err << program << ": " << line << '\n' << std::flush;
+    };
     // --json: each chip's events in place of its line.
     std::ostringstream chipLines;
     app::BatchIo chipIo{view.json != nullptr ? chipLines : io.out, io.err, io.progressBar};
@@ -273,31 +287,41 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
       return status;
     };
     const std::optional<int> limit = signalled ? options.chips : std::optional<int>(1);
-    for (int chip = 0; !limit || chip < *limit; ++chip) {
-      if (outputGone()) return tally(kOutputGoneStatus);
-      std::string error;
-      const auto next = runner.NextSerial(error);
-      const std::string nextText = next ? std::to_string(*next) : std::string();
-      loopIo.events.waiting(nextText);
-      const ChipSignal signal = handshake.WaitForChip(nextText);
-      if (signal == ChipSignal::Stopped) {
-        session.commPort.Close();
-        return tally(app::kBatchStopped);
+    const auto chips = [&]() -> int {
+      for (int chip = 0; !limit || chip < *limit; ++chip) {
+        if (outputGone()) return kOutputGoneStatus;
+        std::string error;
+        const auto next = runner.NextSerial(error);
+        const std::string nextText = next ? std::to_string(*next) : std::string();
+        loopIo.events.waiting(nextText);
+        const ChipSignal signal = handshake.WaitForChip(nextText);
+        if (signal == ChipSignal::Stopped) {
+          session.commPort.Close();
+          return app::kBatchStopped;
+        }
+        if (outputGone()) return kOutputGoneStatus;
+        // q or the end of input before the count: what ran stands, if anything ran.
+        if (signal == ChipSignal::End) return ran > 0 ? app::kBatchSucceeded : app::kBatchFailed;
+        ++ran;
+        const ChipOutcome outcome = runner.RunNextChip();
+        if (view.json != nullptr && outcome.serial) {
+          view.json->ChipEnded(ChipEventOf(outcome, job));
+        }
+        const int status = Report(outcome, chipIo, program);
+        if (status != app::kBatchSucceeded) {
+          if (status == app::kBatchStopped) session.commPort.Close();
+          return status;
+        }
       }
-      if (outputGone()) return tally(kOutputGoneStatus);
-      // q or the end of input before the count: what ran stands, if anything ran.
-      if (signal == ChipSignal::End)
-        return tally(ran > 0 ? app::kBatchSucceeded : app::kBatchFailed);
-      ++ran;
-      const ChipOutcome outcome = runner.RunNextChip();
-      if (view.json != nullptr && outcome.serial) view.json->ChipEnded(ChipEventOf(outcome, job));
-      const int status = Report(outcome, chipIo, program);
-      if (status != app::kBatchSucceeded) {
-        if (status == app::kBatchStopped) session.commPort.Close();
-        return tally(status);
-      }
+      return app::kBatchSucceeded;
+    };
+    int status = chips();
+    // The lease's unused numbers void, and the store given every outcome the spool holds.
+    if (const std::string left = runner.EndRun(); !left.empty()) {
+      io.err << program << ": " << left << '\n' << std::flush;
+      if (status == app::kBatchSucceeded) status = app::kBatchStationFailed;
     }
-    return tally(app::kBatchSucceeded);
+    return tally(status);
   };
   const int status = app::RunBatch(run, edition, port, timing, saved, beeper, io);
   // A usage error (an export target that cannot be made among them) has said all there is.

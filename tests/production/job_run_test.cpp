@@ -267,24 +267,50 @@ TEST(JobRun, AChangedImageIsRefusedNamingBothChecksums) {
   EXPECT_TRUE(station.Rows().empty());
 }
 
-TEST(JobRun, ALockedStoreTouchesNoChipAndSaysWhichStoreAndWhy) {
+// A store locked by another program when the chip's number is due: the station says it waits,
+// touches no chip until the lock is gone (on virtual time), then runs it and says so.
+TEST(JobRun, ALockedStoreIsWaitedForBeforeAChipIsTouched) {
   Station station;
   const std::string job = station.SaveJob();
   ASSERT_EQ(station.RunJob(), app::kBatchSucceeded);  // the store exists
-  station.programmer.ReceivedFrames();
-  const std::size_t framesBefore = station.programmer.ReceivedFrames().size();
   sqlite3* other = nullptr;
   const std::string file = station.dir.PathOf("results-simulated.sqlite");
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_EQ(station.Run({"--simulate", "--job", job}), app::kBatchStationFailed);
+  std::size_t erasesWhileLocked = 0;
+  station.timing.clock.Schedule(station.timing.clock.NowMs() + 7000, [&] {
+    erasesWhileLocked = station.FramesOf(protocol::kEraseCommand);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  });
+  EXPECT_EQ(station.Run({"--simulate", "--job", job}), app::kBatchSucceeded);
+  sqlite3_close(other);
+  EXPECT_EQ(erasesWhileLocked, 1u) << "no chip was touched while the store was locked";
+  EXPECT_EQ(station.FramesOf(protocol::kEraseCommand), 2u);
+  // Opening only reads (WAL lets it); the reservation is what the lock holds up.
+  EXPECT_EQ(station.err.str(),
+            "corvane_prog: 无法连接结果库（sqlite:" + file +
+                ": database is locked）：本工位在其恢复之前不取新芯片，正在等待……\n"
+                "corvane_prog: 结果库已恢复，继续\n");
+  EXPECT_EQ(station.Rows().back().result, "pass");
+}
+
+// A stop while the station waits for its store ends the run; no number was taken.
+TEST(JobRun, AStopEndsTheWaitForALockedStore) {
+  Station station;
+  const std::string job = station.SaveJob();
+  ASSERT_EQ(station.RunJob(), app::kBatchSucceeded);
+  sqlite3* other = nullptr;
+  const std::string file = station.dir.PathOf("results-simulated.sqlite");
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  station.timing.clock.Schedule(station.timing.clock.NowMs() + 3000, [&] {
+    if (station.stop != nullptr) station.stop->Request();
+  });
+  EXPECT_NE(station.Run({"--simulate", "--job", job}), app::kBatchSucceeded);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  // Opening only reads (WAL lets it); the reservation is what the lock refuses.
-  EXPECT_EQ(station.err.str(),
-            "corvane_prog: 结果库无法使用：sqlite:" + file + ": database is locked\n");
   EXPECT_EQ(station.FramesOf(protocol::kEraseCommand), 1u);
-  EXPECT_GE(station.programmer.ReceivedFrames().size(), framesBefore);
+  EXPECT_EQ(station.Rows().size(), 1u);
 }
 
 TEST(JobRun, OptionsThatContradictTheJobAreUsageErrors) {
