@@ -2308,11 +2308,6 @@ object a line on stdout, and nothing else there</translation>
         <translation>Invalid job file: %1</translation>
     </message>
     <message>
-        <source>本程序没有作业的器件 %1</source>
-        <comment>job_device_missing</comment>
-        <translation>This program does not have the job&apos;s device %1</translation>
-    </message>
-    <message>
         <source>生产模式</source>
         <comment>production</comment>
         <translation>Production mode</translation>
@@ -2456,6 +2451,61 @@ object a line on stdout, and nothing else there</translation>
         <source>已从结果库 %2 导出 %1 行到 %3</source>
         <comment>exported_rows</comment>
         <translation>Exported %1 rows from results store %2 to %3</translation>
+    </message>
+    <message>
+        <source>工位故障</source>
+        <comment>production_station_fault</comment>
+        <translation>Station fault</translation>
+    </message>
+    <message>
+        <source>本片不计入通过或失败。检查编程器的连接后按“重新连接”，或按下一片重新打开端口。</source>
+        <comment>production_station_fault_advice</comment>
+        <translation>No chip is counted passed or failed. Check the connection to the programmer, then press Reconnect, or start the next chip to open the port again.</translation>
+    </message>
+    <message>
+        <source>重新连接</source>
+        <comment>production_reconnect</comment>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>连接已恢复</source>
+        <comment>production_reconnected</comment>
+        <translation>Link restored</translation>
+    </message>
+    <message>
+        <source>放入芯片后按 Enter</source>
+        <comment>production_insert_chip</comment>
+        <translation>Insert a chip, then press Enter</translation>
+    </message>
+    <message>
+        <source>端口：%1&#x3000;结果库：%2</source>
+        <comment>production_where</comment>
+        <translation>Port: %1   Results store: %2</translation>
+    </message>
+    <message>
+        <source>保存地址范围…</source>
+        <comment>save_range_item</comment>
+        <translation>Save Address Range…</translation>
+    </message>
+    <message>
+        <source>保存地址范围</source>
+        <comment>save_range</comment>
+        <translation>Save Address Range</translation>
+    </message>
+    <message>
+        <source>起始地址:长度（十进制，或以 0x、&amp;H 开头的十六进制）</source>
+        <comment>save_range_prompt</comment>
+        <translation>START:LENGTH (decimal, or hexadecimal after 0x or &amp;H)</translation>
+    </message>
+    <message>
+        <source>地址范围无效：%1（应为 起始地址:长度）</source>
+        <comment>save_range_bad</comment>
+        <translation>Invalid address range: %1 (give START:LENGTH)</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <comment>production_operator</comment>
+        <translation>Operator</translation>
     </message>
 </context>
 <context>
@@ -2688,6 +2738,16 @@ object a line on stdout, and nothing else there</translation>
         <source>序列号会覆盖映像中地址 %1 的字节 %2（不是 FF）；确要覆盖时在作业的 serial 中写 &quot;overwrite&quot;: true</source>
         <comment>serial_over_image</comment>
         <translation>The serial number would overwrite the image&apos;s byte %2 at address %1 (not FF); if that is meant, write &quot;overwrite&quot;: true in the job&apos;s serial</translation>
+    </message>
+    <message>
+        <source>%1 已断开</source>
+        <comment>port_lost_label</comment>
+        <translation>%1 lost</translation>
+    </message>
+    <message>
+        <source>与编程器的连接中断（%1，%2）</source>
+        <comment>link_lost</comment>
+        <translation>Link to the programmer lost (%1, %2)</translation>
     </message>
 </context>
 <context>
