@@ -103,9 +103,12 @@ TEST_P(Screenshots, ProductionAfterALostLink) {
   Unplugged* protocol = unplugged.get();
   fixture.session.protocol = std::move(unplugged);
   fixture.session.device.ExpectedSignature = protocol->signature;
+  fixture.session.portPathOverrides[1] = "/dev/ttyUSB0";
+  ASSERT_TRUE(fixture.session.commPort.InitCommPort(1));
   production::Job job;
   job.name = "blink-line";
   job.device = "AT89C2051";
+  job.imageCrc32 = 0x60bed85e;  // examples/blink_p1_0.hex
   job.steps = {"erase", "blank", "program", "verify"};
   job.serial =
       production::SerialSettings{0x07FC, 4, production::SerialFormat::BinaryLe, 1, 1, 9999, false};
