@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -364,6 +367,29 @@ TEST(WindowPlace, TheUsualSizeWhereItFitsAndTheWholeWindowOnTheScreenAtAnyScale)
     const QRect placed = PlaceWindow(c.wanted, c.minimum, c.available, c.keepPosition);
     EXPECT_EQ(placed, c.placed);
   }
+}
+
+}  // namespace
+}  // namespace corvane::gui::testing
+
+namespace corvane::gui::testing {
+namespace {
+
+// At 200 % on a 1280×900 screen the window gets 624×410 of its own pixels: with the operation
+// log shown the dump still shows eight rows, and the log gives way.
+TEST(WindowLayout, TheDumpKeepsEightRowsWithTheLogShownOnASmallScreen) {
+  WindowFixture fixture;
+  fixture.window.show();
+  auto* log = fixture.window.findChild<QDockWidget*>("OperationLogDock");
+  ASSERT_NE(log, nullptr);
+  if (!log->isVisible()) fixture.window.findChild<QAction*>("MNU_Window_OperationLog")->trigger();
+  fixture.window.resize(624, 410);
+  QApplication::processEvents();
+  auto* dump = fixture.window.findChild<QAbstractScrollArea*>("TxtDataBuffDispBox");
+  ASSERT_NE(dump, nullptr);
+  ASSERT_TRUE(log->isVisible());
+  EXPECT_GE(dump->viewport()->height(), dump->fontMetrics().lineSpacing() * 8);
+  EXPECT_LE(fixture.window.height(), 450) << "the whole window still fits the screen";
 }
 
 }  // namespace
