@@ -2610,6 +2610,26 @@ object a line on stdout, and nothing else there</translation>
         <comment>no_chip</comment>
         <translation>No chip yet</translation>
     </message>
+    <message>
+        <source>结果库中的全部工位</source>
+        <comment>line_view</comment>
+        <translation>Every station in the results store</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <comment>host</comment>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <comment>port</comment>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <comment>unfinished</comment>
+        <translation>Unfinished</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -2748,6 +2768,16 @@ object a line on stdout, and nothing else there</translation>
         <source>与编程器的连接中断（%1，%2）</source>
         <comment>link_lost</comment>
         <translation>Link to the programmer lost (%1, %2)</translation>
+    </message>
+    <message>
+        <source>插座已空，放入下一片芯片（序列号 %1）</source>
+        <comment>socket_empty</comment>
+        <translation>The socket is empty: insert the next chip (serial %1)</translation>
+    </message>
+    <message>
+        <source>插座已空，放入下一片芯片</source>
+        <comment>socket_empty_plain</comment>
+        <translation>The socket is empty: insert the next chip</translation>
     </message>
 </context>
 <context>
