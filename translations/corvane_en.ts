@@ -2313,11 +2313,6 @@ object a line on stdout, and nothing else there</translation>
         <translation>Invalid job file: %1</translation>
     </message>
     <message>
-        <source>本程序没有作业的器件 %1</source>
-        <comment>job_device_missing</comment>
-        <translation>This program does not have the job&apos;s device %1</translation>
-    </message>
-    <message>
         <source>生产模式</source>
         <comment>production</comment>
         <translation>Production mode</translation>
@@ -2528,9 +2523,64 @@ object a line on stdout, and nothing else there</translation>
         <translation>The results store cannot be read: %1</translation>
     </message>
     <message>
+        <source>工位故障</source>
+        <comment>production_station_fault</comment>
+        <translation>Station fault</translation>
+    </message>
+    <message>
+        <source>本片不计入通过或失败。检查编程器的连接后按“重新连接”，或按下一片重新打开端口。</source>
+        <comment>production_station_fault_advice</comment>
+        <translation>No chip is counted passed or failed. Check the connection to the programmer, then press Reconnect, or start the next chip to open the port again.</translation>
+    </message>
+    <message>
+        <source>重新连接</source>
+        <comment>production_reconnect</comment>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>连接已恢复</source>
+        <comment>production_reconnected</comment>
+        <translation>Link restored</translation>
+    </message>
+    <message>
+        <source>放入芯片后按 Enter</source>
+        <comment>production_insert_chip</comment>
+        <translation>Insert a chip, then press Enter</translation>
+    </message>
+    <message>
+        <source>端口：%1&#x3000;结果库：%2</source>
+        <comment>production_where</comment>
+        <translation>Port: %1   Results store: %2</translation>
+    </message>
+    <message>
+        <source>保存地址范围…</source>
+        <comment>save_range_item</comment>
+        <translation>Save Address Range…</translation>
+    </message>
+    <message>
+        <source>保存地址范围</source>
+        <comment>save_range</comment>
+        <translation>Save Address Range</translation>
+    </message>
+    <message>
+        <source>起始地址:长度（十进制，或以 0x、&amp;H 开头的十六进制）</source>
+        <comment>save_range_prompt</comment>
+        <translation>START:LENGTH (decimal, or hexadecimal after 0x or &amp;H)</translation>
+    </message>
+    <message>
+        <source>地址范围无效：%1（应为 起始地址:长度）</source>
+        <comment>save_range_bad</comment>
+        <translation>Invalid address range: %1 (give START:LENGTH)</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <comment>production_operator</comment>
+        <translation>Operator</translation>
+    </message>
+    <message>
         <source>多机编程 %1 芯片 %2：%3</source>
         <comment>gang_log_chip</comment>
-        <translation>Gang %1 chip %2: %3</translation>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2810,9 +2860,14 @@ object a line on stdout, and nothing else there</translation>
         <translation>The results store refused an outcome: %1 (kept in %2)</translation>
     </message>
     <message>
-        <source>已将 %1 个结果送到结果库 %2，本地队列已空</source>
-        <comment>spool_flushed</comment>
-        <translation>%1 outcomes sent to the results store %2; the spool is empty</translation>
+        <source>%1 已断开</source>
+        <comment>port_lost_label</comment>
+        <translation>%1 lost</translation>
+    </message>
+    <message>
+        <source>与编程器的连接中断（%1，%2）</source>
+        <comment>link_lost</comment>
+        <translation>Link to the programmer lost (%1, %2)</translation>
     </message>
     <message>
         <source>插座已空，放入下一片芯片（序列号 %1）</source>
@@ -2823,6 +2878,11 @@ object a line on stdout, and nothing else there</translation>
         <source>插座已空，放入下一片芯片</source>
         <comment>socket_empty_plain</comment>
         <translation>The socket is empty: insert the next chip</translation>
+    </message>
+    <message>
+        <source>已将 %1 个结果送到结果库 %2，本地队列已空</source>
+        <comment>spool_flushed</comment>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

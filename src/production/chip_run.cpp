@@ -20,6 +20,7 @@
 #include "data/program_file.h"
 #include "devices/catalogue.h"
 #include "platform/timing.h"
+#include "production/job_station.h"
 #include "production/production_texts.h"
 #include "text/text.h"
 
@@ -348,7 +349,27 @@ ChipOutcome ChipRunner::Refuse(std::string message) const {
   return outcome;
 }
 
+std::string ChipRunner::LinkLostWords() const {
+  const std::uint8_t port = session_.commPort.CurrentCommPort();
+  return text::Format(kLinkLostText,
+                      {"Com" + std::to_string(port), session_.commPort.PathOf(port)});
+}
+
+bool ChipRunner::Reconnect() {
+  linkLost_ = !ReconnectLink(session_);
+  return !linkLost_;
+}
+
 ChipOutcome ChipRunner::RunNextChip() {
+  if (reconnectLostLink && linkLost_ && !Reconnect()) {
+    // The station is down, not the chip: nothing is reserved or charged.
+    ChipOutcome outcome = Refuse(app::FailureWords(session_.lastFailure));
+    outcome.kind = ChipOutcome::Kind::StationFailed;
+    outcome.failure = session_.lastFailure;
+    outcome.failedStep = "online";
+    outcome.linkLost = LinkLostWords();
+    return outcome;
+  }
   const std::string started = now();
   ChipStart start = trace;
   start.station = station_;
@@ -394,6 +415,11 @@ ChipOutcome ChipRunner::RunNextChip() {
   outcome.failedStep = run.failedStep;
   outcome.failure = run.failure;
   if (run.failure) outcome.message = app::FailureWords(run.failure);
+  if (outcome.kind == ChipOutcome::Kind::StationFailed) {
+    linkLost_ = true;
+    outcome.linkLost = LinkLostWords();
+    session_.reporter.SetPortLabel(PortLabelOf(session_));
+  }
   return Finish(std::move(outcome), run);
 }
 

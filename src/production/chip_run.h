@@ -40,6 +40,8 @@ struct ChipOutcome {
   std::string storeError;  // the outcome could not be recorded (the row stays reserved)
   // The outcome is safe in the spool, not yet in the store: why, for the operator.
   std::string spooled;
+  // The lost link, "与编程器的连接中断（Com1，/dev/ttyUSB0）", when the station's link failed.
+  std::string linkLost;
   // What the chip's row was given.
   ChipStart start;
   ChipEnd end;
@@ -90,9 +92,18 @@ class ChipRunner {
   int storeRetryMs = 500;
   // Told once a chip has its number, before any of its steps runs.
   std::function<void(std::uint64_t serial)> chipStarted = [](std::uint64_t) {};
+  // The window's: once the link failed, the next chip first opens
+  // the port again and asks whether the programmer answers; no number is taken until it does.
+  // Batch mode ends at a station fault instead.
+  bool reconnectLostLink = false;
+  // The link failed at the last chip or reconnection and has not answered since.
+  bool linkLost() const { return linkLost_; }
+  // Opens the link again now (重新连接); true once the programmer answers.
+  bool Reconnect();
 
  private:
   ChipOutcome Refuse(std::string message) const;
+  std::string LinkLostWords() const;
   // What the chip's steps proved of it: the failure that ended them, and the checksum of the
   // bytes a step compared with the whole chip, since nothing wrote it again.
   struct StepsRun {
@@ -115,6 +126,7 @@ class ChipRunner {
   int passed_ = 0;
   int failed_ = 0;
   std::deque<std::uint64_t> leased_;  // numbers this station holds and has not used yet
+  bool linkLost_ = false;
 };
 
 // The host's name, and the port, as a chip's station.

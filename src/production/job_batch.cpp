@@ -1,11 +1,9 @@
 #include "production/job_batch.h"
 
 #include <openssl/evp.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +15,7 @@
 #include "production/chip_events.h"
 #include "production/chip_run.h"
 #include "production/job.h"
+#include "production/job_station.h"
 #include "production/production_texts.h"
 #include "production/spool.h"
 #include "production/store_steps.h"
@@ -118,16 +117,6 @@ std::string FileSha256(const std::string& path) {
   return text;
 }
 
-// Who runs the line when --operator does not say: the login name.
-std::string LoginName() {
-  if (const passwd* entry = ::getpwuid(::geteuid());
-      entry != nullptr && entry->pw_name != nullptr) {
-    return entry->pw_name;
-  }
-  const char* user = std::getenv("USER");
-  return user != nullptr ? user : "";
-}
-
 }  // namespace
 
 // Simulated chips never mix with real ones: their own file beside the store the job names, or
@@ -191,12 +180,8 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     return app::RefuseUsage(options, io, program, error);
   }
   // What the job itself gets wrong is a usage error, found before the port is opened.
-  std::string (*const checks[])(const Job&, const app::Edition&) = {&CheckDevice, &CheckSteps,
-                                                                    &CheckImageFile};
-  for (const auto check : checks) {
-    if (std::string error = check(job, edition); !error.empty()) {
-      return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + error);
-    }
+  if (std::string error = CheckJob(job, edition); !error.empty()) {
+    return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + error);
   }
   if (std::string error = CheckImage(job); !error.empty()) {
     io.err << program << ": " << error << '\n';
@@ -224,11 +209,7 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
   // The job as it was read, before any chip: a later edit of the file does not change the rows.
   const std::string jobSha256 = FileSha256(*options.job);
 
-  app::BatchOptions run = options;
-  run.device = job.device;
-  run.load = job.ImagePath().string();
-  run.lockLevel = job.lockLevel;
-  run.sparse = job.sparse;
+  const app::BatchOptions run = JobRunOptions(options, job);
   // Without --chips or --insert the command itself is the one chip's signal.
   const bool signalled = options.chips || options.insert;
   const bool terminal = loopIo.terminal.value_or(isatty(STDIN_FILENO) != 0);
@@ -303,7 +284,10 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
         // q or the end of input before the count: what ran stands, if anything ran.
         if (signal == ChipSignal::End) return ran > 0 ? app::kBatchSucceeded : app::kBatchFailed;
         ++ran;
-        const ChipOutcome outcome = runner.RunNextChip();
+        const ChipOutcome outcome = [&runner, &session] {
+          const ChipGuard guard(session, ChipGuard::Stops::EndTheRun);
+          return runner.RunNextChip();
+        }();
         if (view.json != nullptr && outcome.serial) {
           view.json->ChipEnded(ChipEventOf(outcome, job));
         }

@@ -86,6 +86,12 @@ inline constexpr text::Text kNoSignatureToDetectText = CORVANE_TEXT(
 // %1 how many chips ran, %2 how many passed.
 inline constexpr text::Text kChipsRanText =
     CORVANE_TEXT("production", "共运行 %1 片芯片，%2 片通过", "chips_ran");
+// The port label once the port closed underneath. %1: the port, "Com1".
+inline constexpr text::Text kPortLostLabel =
+    CORVANE_TEXT("production", "%1 已断开", "port_lost_label");
+// A station fault of the link: %1 the port, "Com1", %2 its path.
+inline constexpr text::Text kLinkLostText =
+    CORVANE_TEXT("production", "与编程器的连接中断（%1，%2）", "link_lost");
 inline constexpr text::Text kStoppedStepText = CORVANE_TEXT("production", "已停止", "stopped");
 
 }  // namespace corvane::production

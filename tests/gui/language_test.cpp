@@ -5,17 +5,22 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <map>
 
 #include "app/session/device_setup.h"
 #include "app/session/language.h"
 #include "app/session/own_settings.h"
+#include "app/texts/device_command_texts.h"
+#include "app/texts/file_texts.h"
 #include "gui/common/gui_texts.h"
 #include "gui/common/language.h"
 #include "gui_support.h"
@@ -112,6 +117,27 @@ TEST_F(WindowLanguage, TheSystemInformationFollowsTheSwitch) {
   EXPECT_TRUE(HasCjk(information()));
 }
 
+// The operation line is said again in the new words, an entry with its arguments as well; a line
+// that is no entry's stays as it was.
+TEST_F(WindowLanguage, TheOperationLineFollowsTheSwitch) {
+  const auto line = [this] {
+    return window.findChild<QLabel*>("LblOperationInfoDisp")->text().toStdString();
+  };
+  fixture.session.view().SetOperationLine(text::Tr(app::kEraseDoneText));
+  Choose("en");
+  EXPECT_EQ(line(), "Erase succeeded.");
+  Choose("zh_CN");
+  EXPECT_EQ(line(), "擦除操作成功。");
+  fixture.session.view().SetOperationLine(text::Format(app::kNotRegularFileText, {"/tmp/a"}));
+  Choose("en");
+  EXPECT_FALSE(HasCjk(QString::fromStdString(line()))) << line();
+  EXPECT_NE(line().find("/tmp/a"), std::string::npos) << line();
+  Choose("zh_CN");
+  fixture.session.view().SetOperationLine("02 00 30 FF");
+  Choose("en");
+  EXPECT_EQ(line(), "02 00 30 FF");
+}
+
 TEST_F(WindowLanguage, TheChoiceIsSavedInOurOwnSectionAndLeadsTheNextStart) {
   Choose("en");
   const std::string& program = fixture.session.edition.settingsApplication;
@@ -144,6 +170,17 @@ TEST(QtsOwnWords, FollowTheLanguage) {
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().toStdString(), cancel);
   }
+}
+
+// The file dialog's type column: Debian's translation of Qt lacks it, our supplement has it.
+TEST(QtsOwnWords, TheFileDialogSaysFolderInTheInterfacesLanguage) {
+  QTemporaryDir folder;
+  for (const auto& [language, word] :
+       {std::pair{Language::Chinese, "文件夹"}, std::pair{Language::English, "Folder"}}) {
+    SetLanguage(language);
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(folder.path())).toStdString(), word);
+  }
+  SetLanguage(Language::Chinese);
 }
 
 TEST(LanguageOption, TheLastWordAfterLanguageIsTaken) {

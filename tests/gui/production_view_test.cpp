@@ -16,15 +16,19 @@
 #include <fstream>
 
 #include "../data/temp_dir.h"
+#include "app/session/own_settings.h"
 #include "devices/catalogue.h"
+#include "gui/common/language.h"
 #include "gui/windows/frm_production.h"
 #include "gui_support.h"
 #include "production/job.h"
+#include "production/job_station.h"
 
 namespace corvane::gui::testing {
 namespace {
 
-// Verify fails while `verifyFails` is set.
+// Verify fails while `verifyFails` is set; the programmer goes silent at erase while
+// `eraseTimesOut` is.
 class VerifyFailing : public ScriptedProtocol {
  public:
   link::Result VerifyProgramCode(std::int32_t count) override {
@@ -32,7 +36,13 @@ class VerifyFailing : public ScriptedProtocol {
     if (verified && verifyFails) return link::FailureKind::VerifyMismatch;
     return verified;
   }
+  link::Result EraseChip() override {
+    link::Result erased = ScriptedProtocol::EraseChip();
+    if (erased && eraseTimesOut) return link::FailureKind::HeaderTimeout;
+    return erased;
+  }
   bool verifyFails = false;
+  bool eraseTimesOut = false;
 };
 
 struct ProductionFixture : WindowFixture {
@@ -92,6 +102,84 @@ TEST(ProductionView, EachChipUpdatesTheCountsTheNumberAndTheResult) {
   EXPECT_EQ(fixture.Text("LblResult"), "未开始");
   EXPECT_EQ(fixture.Text("LblResultDetail"), "序列号已用完，不能再开始新的芯片");
   EXPECT_EQ(fixture.protocol->calls.size(), calls) << "no chip is touched past the last number";
+}
+
+// The banner, the counts and the failure's words say again what they said in the language just
+// chosen: no "失败：erase" in one window and no Chinese in the other.
+TEST(ProductionView, TheBannerFollowsTheLanguage) {
+  ProductionFixture fixture;
+  fixture.verify->verifyFails = true;
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  ASSERT_EQ(fixture.Text("LblResult"), "41　失败：校验");
+  SetLanguage(app::Language::English);
+  EXPECT_EQ(fixture.Text("LblResult"), "41  Failed: Verify");
+  EXPECT_EQ(fixture.Text("LblFailed").toStdString().find("失败"), std::string::npos);
+  EXPECT_EQ(fixture.Text("LblPrompt"), "Insert a chip, then press Enter");
+  SetLanguage(app::Language::Chinese);
+  EXPECT_EQ(fixture.Text("LblResult"), "41　失败：校验");
+  EXPECT_EQ(fixture.Text("LblResultDetail"), "校验出错,Addr is 0\r\n请检查器件是否已加密。");
+}
+
+// A programmer that stops answering is the station's fault: the chip's row says error, no chip
+// is counted failed, and no number is taken until the programmer answers again.
+TEST(ProductionView, AStationFaultChargesNoChipUntilTheLinkAnswers) {
+  ProductionFixture fixture;
+  ASSERT_TRUE(fixture.session.commPort.InitCommPort(1));
+  fixture.verify->eraseTimesOut = true;
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  EXPECT_EQ(fixture.Text("LblResult"), "工位故障");
+  EXPECT_TRUE(fixture.Text("LblResultDetail").contains("与编程器的连接中断（Com"))
+      << fixture.Text("LblResultDetail").toStdString();
+  EXPECT_TRUE(fixture.Text("LblResultDetail").contains("重新连接"));
+  EXPECT_EQ(fixture.Text("LblFailed"), "失败 0");
+  EXPECT_EQ(fixture.Text("LblNextSerial"), "下一序列号：42");
+
+  // The programmer still silent: the next chip asks it first and takes no number.
+  fixture.verify->eraseTimesOut = false;
+  fixture.protocol->onLine = false;
+  fixture.protocol->calls.clear();
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  EXPECT_EQ(fixture.protocol->calls, std::vector<std::string>{"online"});
+  EXPECT_EQ(fixture.Text("LblResult"), "工位故障");
+  EXPECT_EQ(fixture.Text("LblNextSerial"), "下一序列号：42");
+
+  // 重新连接 once it answers, then the next chip runs on number 42.
+  fixture.protocol->onLine = true;
+  fixture.view->findChild<QPushButton*>("CmdReconnect")->click();
+  EXPECT_EQ(fixture.Text("LblResult"), "连接已恢复");
+  fixture.protocol->calls.clear();
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  EXPECT_EQ(fixture.Text("LblResult"), "42　通过");
+  EXPECT_EQ(fixture.protocol->calls.front(), "erase") << "the link answered: no second test";
+
+  std::string error;
+  const auto rows = fixture.store->Rows(error);
+  ASSERT_TRUE(rows) << error;
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ((*rows)[0].result, "error");
+  EXPECT_EQ((*rows)[1].result, "pass");
+}
+
+// 操作员: the login name until someone types another, which every row gets and the next start
+// offers again.
+TEST(ProductionView, TheOperatorGoesIntoEveryRowAndIsRemembered) {
+  ProductionFixture fixture;
+  auto* field = fixture.view->findChild<QLineEdit*>("TxtOperator");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text().toStdString(), production::LoginName());
+  field->setText("li.na");
+  QMetaObject::invokeMethod(field, "editingFinished");
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  std::string error;
+  const auto rows = fixture.store->Rows(error);
+  ASSERT_TRUE(rows && rows->size() == 1u) << error;
+  EXPECT_EQ((*rows)[0].operatorName, "li.na");
+  EXPECT_EQ(fixture.settings.Get(fixture.session.edition.settingsApplication,
+                                 app::kOwnSettingsSection, "Operator"),
+            "li.na");
+  FrmProduction again(fixture.session, *fixture.runner, *fixture.store, nullptr);
+  EXPECT_EQ(again.findChild<QLineEdit*>("TxtOperator")->text(), "li.na");
+  EXPECT_TRUE(again.findChild<QLabel*>("LblWhere")->text().contains("results.sqlite"));
 }
 
 TEST(ProductionView, AFailureFoundFailsTheChipEvenWhereItsCommandWentOn) {
@@ -368,6 +456,56 @@ TEST(ProductionView, DetectStartsAChipOnlyAfterTheSocketEmptiedAndFilled) {
   EXPECT_EQ(fixture.Text("LblPassed"), "通过 1");
   EXPECT_EQ(fixture.Text("LblNextSerial"), "下一序列号：42");
   EXPECT_FALSE(fixture.session.commandRunning);
+}
+
+}  // namespace
+}  // namespace corvane::gui::testing
+
+namespace corvane::gui::testing {
+namespace {
+
+// 保存地址范围…: the part of the buffer batch mode's --save FILE@START:LENGTH writes; a range that
+// cannot be read writes nothing.
+TEST(SaveRange, TheWindowWritesTheAddressRangeAsBatchModeDoes) {
+  WindowFixture fixture;
+  corvane::testing::TempDir dir;
+  const auto* device = devices::FindDeviceByName(fixture.session.deviceTable, "AT89C2051");
+  fixture.session.device.SelectedDeviceIndex = static_cast<std::int16_t>(device->DeviceIndex);
+  fixture.session.device.DeviceCapacity = device->Capacity;
+  for (int i = 0; i < device->Capacity; ++i) {
+    fixture.session.buffer[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  }
+  for (const auto& [typed, written] :
+       {std::pair{"0x10:0x20", std::string(32, '\0')}, std::pair{"zz:4", std::string()}}) {
+    const std::string target =
+        dir.PathOf(std::string("part") + (written.empty() ? "x" : "") + ".bin");
+    ModalScript script({
+        {"QInputDialog",
+         [typed](QWidget* widget) {
+           auto* dialog = static_cast<QInputDialog*>(widget);
+           dialog->setTextValue(QString::fromLatin1(typed));
+           dialog->accept();
+         }},
+        {"QFileDialog",
+         [target](QWidget* widget) {
+           auto* dialog = static_cast<QFileDialog*>(widget);
+           dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(target));
+           QMetaObject::invokeMethod(dialog, "accept");
+         }},
+        {"QMessageBox", [](QWidget* widget) { static_cast<QMessageBox*>(widget)->accept(); }},
+    });
+    fixture.window.findChild<QAction*>("MNU_File_SaveRange")->trigger();
+    std::ifstream in(target, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (written.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(target)) << typed;
+      EXPECT_EQ(script.seen, (std::vector<QString>{"QInputDialog", "QMessageBox"})) << typed;
+      continue;
+    }
+    ASSERT_EQ(bytes.size(), 32u) << typed;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x10);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[31]), 0x2F);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +44,7 @@ const Lines kFileToDevice = {
     "MNU_File 文件(&F)",
     "  MNU_File_FileOpen 装入文件",
     "  MNU_File_FileSave 保存文件",
+    "  MNU_File_SaveRange 保存地址范围…",
     "  MNU_File_Recent 最近的文件 [disabled]",
     "  --- MNU_File_SeparateJobs",
     "  MNU_File_OpenJob 打开作业…",
@@ -138,6 +142,7 @@ TEST(WindowLayout, P89c61x2DisablesHidesAndAddsItems) {
       "MNU_File 文件(&F)",
       "  MNU_File_FileOpen 装入文件",
       "  MNU_File_FileSave 保存文件",
+      "  MNU_File_SaveRange 保存地址范围…",
       "  MNU_File_Recent 最近的文件 [disabled]",
       "  --- MNU_File_SeparateJobs",
       "  MNU_File_OpenJob 打开作业…",
@@ -362,6 +367,29 @@ TEST(WindowPlace, TheUsualSizeWhereItFitsAndTheWholeWindowOnTheScreenAtAnyScale)
     const QRect placed = PlaceWindow(c.wanted, c.minimum, c.available, c.keepPosition);
     EXPECT_EQ(placed, c.placed);
   }
+}
+
+}  // namespace
+}  // namespace corvane::gui::testing
+
+namespace corvane::gui::testing {
+namespace {
+
+// At 200 % on a 1280×900 screen the window gets 624×410 of its own pixels: with the operation
+// log shown the dump still shows eight rows, and the log gives way.
+TEST(WindowLayout, TheDumpKeepsEightRowsWithTheLogShownOnASmallScreen) {
+  WindowFixture fixture;
+  fixture.window.show();
+  auto* log = fixture.window.findChild<QDockWidget*>("OperationLogDock");
+  ASSERT_NE(log, nullptr);
+  if (!log->isVisible()) fixture.window.findChild<QAction*>("MNU_Window_OperationLog")->trigger();
+  fixture.window.resize(624, 410);
+  QApplication::processEvents();
+  auto* dump = fixture.window.findChild<QAbstractScrollArea*>("TxtDataBuffDispBox");
+  ASSERT_NE(dump, nullptr);
+  ASSERT_TRUE(log->isVisible());
+  EXPECT_GE(dump->viewport()->height(), dump->fontMetrics().lineSpacing() * 8);
+  EXPECT_LE(fixture.window.height(), 450) << "the whole window still fits the screen";
 }
 
 }  // namespace

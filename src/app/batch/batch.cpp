@@ -66,24 +66,6 @@ bool Readable(const std::string& path) {
   return in.is_open() && !in.bad();
 }
 
-AutoExecOptions AutoOptionsOf(const BatchOptions& options) {
-  AutoExecOptions automatic;
-  automatic.AutoReadSignature = !options.noSignature;
-  automatic.AutoEraseChip = !options.noErase;
-  automatic.AutoCheckBlank = !options.noBlank;
-  automatic.AutoProgram = !options.noProgram;
-  automatic.AutoVerify = !options.noVerify;
-  automatic.AutoLockBits = !options.noLock;
-  if (options.lockLevel) {
-    if (*options.lockLevel == 0) {
-      automatic.AutoLockBits = false;  // the boot loader's "不加密"
-    } else {
-      automatic.AutoLockLevel = static_cast<std::uint8_t>(*options.lockLevel);
-    }
-  }
-  return automatic;
-}
-
 // Hands the session's stop request to whoever asks for stops, for as long as the session lives.
 class StopWatch {
  public:
@@ -409,6 +391,24 @@ int RunSteps(Session& session, const BatchOptions& options, ConsoleView& view, B
 }
 
 }  // namespace
+
+AutoExecOptions AutoOptionsOf(const BatchOptions& options) {
+  AutoExecOptions automatic;
+  automatic.AutoReadSignature = !options.noSignature;
+  automatic.AutoEraseChip = !options.noErase;
+  automatic.AutoCheckBlank = !options.noBlank;
+  automatic.AutoProgram = !options.noProgram;
+  automatic.AutoVerify = !options.noVerify;
+  automatic.AutoLockBits = !options.noLock;
+  if (options.lockLevel) {
+    if (*options.lockLevel == 0) {
+      automatic.AutoLockBits = false;  // the boot loader's "不加密"
+    } else {
+      automatic.AutoLockLevel = static_cast<std::uint8_t>(*options.lockLevel);
+    }
+  }
+  return automatic;
+}
 
 int BatchStatusOf(const link::Failure& failure) {
   if (!failure) return kBatchSucceeded;

@@ -22,6 +22,8 @@
 
 namespace corvane::app {
 
+struct AutoExecOptions;
+
 // One command word of the command line, with its number where it takes one (verify-times N).
 struct BatchCommand {
   std::string name;
@@ -157,6 +159,10 @@ struct BatchIo {
 // object on stdout. Returns kBatchUsageError.
 int RefuseUsage(const BatchOptions& options, BatchIo io, std::string_view program,
                 const std::string& message);
+
+// The automatic options a run's --no-... and --lock-level give: every step the line does not
+// turn off, the lock at the level asked for (0: none).
+AutoExecOptions AutoOptionsOf(const BatchOptions& options);
 
 // Runs on `port`, in this order whatever the order of the options: the device, the port, the
 // fill, the load over it, the commands as given, the save; the first failure stops the run.

@@ -152,8 +152,6 @@ inline constexpr text::Text kSerialInvalid =
 inline constexpr text::Text kImageUnreadable =
     CORVANE_TEXT("gui", "无法读取映像文件 %1", "job_image_unreadable");
 inline constexpr text::Text kJobInvalid = CORVANE_TEXT("gui", "作业文件无效：%1", "job_invalid");
-inline constexpr text::Text kJobDeviceMissing =
-    CORVANE_TEXT("gui", "本程序没有作业的器件 %1", "job_device_missing");
 inline constexpr text::Text kProductionCaption = CORVANE_TEXT("gui", "生产模式", "production");
 inline constexpr text::Text kJobLine =
     CORVANE_TEXT("gui", "作业：%1　器件：%2　映像 CRC-32：%3", "production_job_line");
@@ -180,5 +178,30 @@ inline constexpr text::Text kDetectChipChangeCaption =
     CORVANE_TEXT("gui", "自动检测换片", "production_detect_chip_change");
 inline constexpr text::Text kChipRunning =
     CORVANE_TEXT("gui", "编程中……", "production_chip_running");
+// The station failed, not the chip: its link, its port or its store.
+inline constexpr text::Text kStationFaultBanner =
+    CORVANE_TEXT("gui", "工位故障", "production_station_fault");
+inline constexpr text::Text kStationFaultAdvice = CORVANE_TEXT(
+    "gui", "本片不计入通过或失败。检查编程器的连接后按“重新连接”，或按下一片重新打开端口。",
+    "production_station_fault_advice");
+inline constexpr text::Text kReconnectCaption =
+    CORVANE_TEXT("gui", "重新连接", "production_reconnect");
+inline constexpr text::Text kReconnectedText =
+    CORVANE_TEXT("gui", "连接已恢复", "production_reconnected");
+inline constexpr text::Text kInsertChipPrompt =
+    CORVANE_TEXT("gui", "放入芯片后按 Enter", "production_insert_chip");
+// %1 the port ("Com1", or that it is lost), %2 the results store.
+inline constexpr text::Text kProductionWhere =
+    CORVANE_TEXT("gui", "端口：%1　结果库：%2", "production_where");
+// 文件 → 保存地址范围…
+inline constexpr text::Text kSaveRangeItem =
+    CORVANE_TEXT("gui", "保存地址范围…", "save_range_item");
+inline constexpr text::Text kSaveRangeCaption = CORVANE_TEXT("gui", "保存地址范围", "save_range");
+inline constexpr text::Text kSaveRangePrompt =
+    CORVANE_TEXT("gui", "起始地址:长度（十进制，或以 0x、&H 开头的十六进制）", "save_range_prompt");
+// %1: what was typed.
+inline constexpr text::Text kSaveRangeBad =
+    CORVANE_TEXT("gui", "地址范围无效：%1（应为 起始地址:长度）", "save_range_bad");
+inline constexpr text::Text kOperatorCaption = CORVANE_TEXT("gui", "操作员", "production_operator");
 
 }  // namespace corvane::gui

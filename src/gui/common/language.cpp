@@ -15,6 +15,8 @@ namespace corvane::gui {
 namespace {
 
 constexpr const char* kOurTranslation = ":/i18n/corvane_en.qm";
+// Qt's own words its Debian translation lacks (the file dialog's "Folder").
+constexpr const char* kQtSupplement = ":/i18n/qtbase_supplement_zh_CN.qm";
 
 // What the running application has installed; a child of the application, so a test's next
 // application starts afresh.
@@ -25,6 +27,7 @@ class LanguageState : public QObject {
   app::Language language = app::Language::Chinese;
   QTranslator* ours = nullptr;
   QTranslator* qts = nullptr;
+  QTranslator* qtSupplement = nullptr;
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> followers;
 };
 
@@ -74,12 +77,14 @@ void SetLanguage(app::Language language) {
   LanguageState& state = State();
   Drop(state.ours);
   Drop(state.qts);
+  Drop(state.qtSupplement);
   // Qt's source words are English, so English needs no translation of its own words.
   if (language == app::Language::English) {
     state.ours = Load(state, QString::fromLatin1(kOurTranslation));
   } else {
     state.qts = Load(state, QStringLiteral("qtbase_zh_CN"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    state.qtSupplement = Load(state, QString::fromLatin1(kQtSupplement));
   }
   state.language = language;
   // In Chinese the catalogue's sources are shown as they are, byte for byte.

@@ -210,8 +210,12 @@ void FrmMain::RetranslateUi() {
   QString title = Caption(text::Tr(edition_.caption));
   if (simulated_) title += Caption(kSimulatedTitleText);
   setWindowTitle(title);
-  // What the core said stays in the words it was said in; the greeting is the window's own.
-  if (greetingShown_) lblOperationInfoDisp_->setText(Caption(kGreetingText));
+  // The greeting is the window's own; the operation line is said again where it was one entry.
+  if (greetingShown_) {
+    lblOperationInfoDisp_->setText(Caption(kGreetingText));
+  } else if (operationSaid_) {
+    SetLabelText(lblOperationInfoDisp_, DisplayText(text::SayAgain(*operationSaid_)));
+  }
   // The system information is the session's facts put in words: said again in the new ones.
   if (session_ != nullptr && !session_->commandRunning &&
       !session_->sysInfo.SysInfoDeviceName.empty()) {

@@ -16,6 +16,7 @@
 #include "app/session/language.h"
 #include "gui/windows/main_window_shell.h"
 #include "platform/main_view.h"
+#include "text/said.h"
 #include "text/text.h"
 
 class QAbstractButton;
@@ -175,7 +176,8 @@ class FrmMain : public MainWindowShell, public platform::MainView {
   app::Session* session_ = nullptr;
   app::Dialogs* dialogs_ = nullptr;
   bool simulated_ = false;
-  bool greetingShown_ = true;  // the operation line still shows its greeting
+  bool greetingShown_ = true;                // the operation line still shows its greeting
+  std::optional<text::Said> operationSaid_;  // the operation line as its entry, when it is one
   bool shutDownDone_ = false;
   bool exitPending_ = false;
   bool chipWriting_ = false;

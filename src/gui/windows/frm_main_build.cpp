@@ -67,6 +67,13 @@ QLabel* BorderedLabel(const QString& text, const char* objectName, QWidget* pare
   return label;
 }
 
+// The dump keeps a useful number of rows whatever the scale; the operation log below it gives
+// way instead.
+constexpr int kDumpRowsKept = 8;
+int DumpMinimumHeight(const QAbstractScrollArea& dump) {
+  return dump.fontMetrics().lineSpacing() * kDumpRowsKept + 2 * dump.frameWidth() + 8;
+}
+
 // Nothing reads the dump back, so it takes no typing; a caret still moves, selects and copies.
 template <typename TextView>
 void MakeViewOnly(TextView& view) {
@@ -191,6 +198,7 @@ void FrmMain::BuildCentralArea() {
     MakeViewOnly(*richDump_);
     richDump_->setAcceptDrops(false);  // a dropped file goes to the window, to be loaded
     layout->addWidget(richDump_, 1);
+    richDump_->setMinimumHeight(DumpMinimumHeight(*richDump_));
   } else {
     plainDump_ = new QPlainTextEdit(central);
     plainDump_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -200,6 +208,7 @@ void FrmMain::BuildCentralArea() {
     MakeViewOnly(*plainDump_);
     plainDump_->setAcceptDrops(false);  // a dropped file goes to the window, to be loaded
     layout->addWidget(plainDump_, 1);
+    plainDump_->setMinimumHeight(DumpMinimumHeight(*plainDump_));
   }
 
   auto* status = new QGridLayout;

@@ -79,6 +79,8 @@ void FrmMain::SetLabelText(QLabel* label, const QString& text) {
 
 void FrmMain::SetOperationLine(const std::string& text) {
   greetingShown_ = false;
+  // Kept as its entry, so that a language switch says it again in the new words.
+  operationSaid_ = text::SaidOf(text);
   SetLabelText(lblOperationInfoDisp_, DisplayText(text));
 }
 

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "gui/windows/frm_job.h"
 #include "production/chip_run.h"
 #include "production/results_store.h"
+#include "text/text.h"
 
 class QLabel;
 class QLineEdit;
@@ -26,40 +29,10 @@ class MainWindowShell;
 // 打开作业…, 保存作业… and 导出结果… in the file menu, in a group of their own above 退出.
 void AddProductionItems(MainWindowShell& window);
 
-// 文件 → 保存作业…: the device, the loaded image, the automatic options and the serial settings
-// the user fills in, to a job file.
-void SaveJobFromWindow(QWidget* parent, app::Session& session);
 // 文件 → 打开作业…: sets up the job's device and image, opens its results store and runs the
 // production view until the operator leaves it. `openedStore`, when given, is set to the job's
 // results store once it opened.
 void OpenJobInWindow(QWidget* parent, app::Session& session, std::string* openedStore = nullptr);
-// 文件 → 导出结果…: every chip of `store` (the last job's; asked for when empty, the default
-// offered) to a CSV file, and how many rows went where.
-void ExportResultsFromWindow(QWidget* parent, app::Session& session, std::string store = {});
-
-// The serial settings and store of a job being saved.
-class FrmJob : public QDialog {
-  Q_OBJECT
-
- public:
-  // `propose` gives the serial's address for a size until the user types one.
-  FrmJob(const std::string& name, QWidget* parent,
-         std::function<std::uint32_t(int size)> propose = {});
-  // The job's serial and results from the fields; an error line when one is not valid.
-  std::string Fill(production::Job& job) const;
-
- private:
-  QLineEdit* name_;
-  QCheckBox* serialOn_;
-  QLineEdit* address_;
-  QComboBox* size_;
-  QComboBox* format_;
-  QLineEdit* start_;
-  QLineEdit* step_;
-  QLineEdit* last_;
-  QLineEdit* results_;
-  bool addressTyped_ = false;
-};
 
 // The operator's view of a job: what runs, the counts, the next number and the last result in
 // large colour. Enter or F5 runs the next chip; only 退出生产模式 leaves.
@@ -71,6 +44,8 @@ class FrmProduction : public QDialog {
                 production::ResultsStore& store, QWidget* parent);
 
   void RunNextChip();
+  // 重新连接: opens the programmer's port again and asks whether it answers.
+  void Reconnect();
   // 自动检测换片: waits for each chip change and runs the chip, until unchecked.
   void DetectChips();
   // Asks, and leaves when the operator says yes.
@@ -85,8 +60,12 @@ class FrmProduction : public QDialog {
 
  private:
   void Refresh();
-  void ShowOutcome(const production::ChipOutcome& outcome);
+  // The last outcome in the window's language, again after a language switch.
+  void ShowOutcome();
+  // The chip's banner while it runs (`what`), and the buttons a running chip leaves usable.
+  void Running(const text::Text& what, bool running);
 
+  std::optional<production::ChipOutcome> last_;
   app::Session& session_;
   production::ChipRunner& runner_;
   production::ResultsStore& store_;
@@ -97,7 +76,11 @@ class FrmProduction : public QDialog {
   QLabel* totals_;
   QLabel* result_;
   QLabel* detail_;  // the failing step's text, or why no chip was started
+  QLabel* prompt_;
+  QLabel* where_;  // the port and the results store
+  QLineEdit* operator_;
   QPushButton* next_;
+  QPushButton* reconnect_;
   QPushButton* stop_;
   QCheckBox* detect_;
 };
