@@ -2580,7 +2580,7 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>多机编程 %1 芯片 %2：%3</source>
         <comment>gang_log_chip</comment>
-        <translation type="unfinished"></translation>
+        <translation>Gang %1 chip %2: %3</translation>
     </message>
 </context>
 <context>
@@ -2882,7 +2882,7 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>已将 %1 个结果送到结果库 %2，本地队列已空</source>
         <comment>spool_flushed</comment>
-        <translation type="unfinished"></translation>
+        <translation>%1 outcomes sent to the results store %2; the spool is empty</translation>
     </message>
 </context>
 <context>
