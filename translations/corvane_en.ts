@@ -2704,6 +2704,16 @@ object a line on stdout, and nothing else there</translation>
         <comment>serial_over_image</comment>
         <translation>The serial number would overwrite the image&apos;s byte %2 at address %1 (not FF); if that is meant, write &quot;overwrite&quot;: true in the job&apos;s serial</translation>
     </message>
+    <message>
+        <source>插座已空，放入下一片芯片（序列号 %1）</source>
+        <comment>socket_empty</comment>
+        <translation>The socket is empty: insert the next chip (serial %1)</translation>
+    </message>
+    <message>
+        <source>插座已空，放入下一片芯片</source>
+        <comment>socket_empty_plain</comment>
+        <translation>The socket is empty: insert the next chip</translation>
+    </message>
 </context>
 <context>
     <name>protocol</name>

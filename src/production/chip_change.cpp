@@ -158,6 +158,9 @@ ChipSignal ChipHandshake::WaitForChip(const std::string& nextSerial) {
       return session_.stop.Requested() ? ChipSignal::Stopped : ChipSignal::Start;
     case InsertMode::Detect: {
       if (const ChipSignal empty = WaitUntilEmpty(); empty != ChipSignal::Start) return empty;
+      prompt((nextSerial.empty() ? text::Tr(kSocketEmptyPlainText)
+                                 : text::Format(kSocketEmptyText, {nextSerial})) +
+             "\n");
       if (const ChipSignal chip = WaitForSteadyChip(); chip != ChipSignal::Start) return chip;
       return Started();
     }

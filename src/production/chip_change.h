@@ -60,7 +60,8 @@ class ChipHandshake {
 
   InsertMode mode() const { return mode_; }
 
-  // enter and stdin read their lines here; enter writes its prompt through `prompt`.
+  // enter and stdin read their lines here; enter writes its prompt through `prompt`, and detect
+  // says there when it saw the socket empty.
   LineSource lines;
   std::function<void(const std::string&)> prompt = [](const std::string&) {};
 

@@ -99,11 +99,12 @@ TEST_F(ChipChangeOverPty, DetectStartsEachChipTheHandlerPutsIn) {
   for (int chip = 1; chip <= 2; ++chip) {
     control << "remove\n" << std::flush;
     ASSERT_EQ(NextLine(emulator.process()), "remove");
-    // A hand takes longer than two reads of the socket to bring the next chip; a swap quicker
-    // than that is not seen, by design.
-    QElapsedTimer hand;
-    hand.start();
-    while (hand.elapsed() < 3 * 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The next chip goes in once the station said it saw the socket empty: a swap quicker than
+    // its reads of the socket is not seen, by design.
+    station.setReadChannel(QProcess::StandardError);
+    EXPECT_EQ(NextLine(station, "插座已空"),
+              "插座已空，放入下一片芯片（序列号 " + std::to_string(chip) + "）");
+    station.setReadChannel(QProcess::StandardOutput);
     control << "insert\n" << std::flush;
     ASSERT_EQ(NextLine(emulator.process()), "insert");
     EXPECT_EQ(NextLine(station, "chip "), "chip " + std::to_string(chip) + ": pass");
