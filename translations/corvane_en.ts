@@ -2472,6 +2472,76 @@ object a line on stdout, and nothing else there</translation>
         <comment>exported_rows</comment>
         <translation>Exported %1 rows from results store %2 to %3</translation>
     </message>
+    <message>
+        <source>作业：%1（%2）</source>
+        <comment>gang_job</comment>
+        <translation>Job: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>无作业：各工位运行自动编程序列</source>
+        <comment>gang_no_job</comment>
+        <translation>No job: each station runs the automatic sequence</translation>
+    </message>
+    <message>
+        <source>选择作业…</source>
+        <comment>gang_choose_job</comment>
+        <translation>Choose job…</translation>
+    </message>
+    <message>
+        <source>不用作业</source>
+        <comment>gang_drop_job</comment>
+        <translation>No job</translation>
+    </message>
+    <message>
+        <source>作业不能用：%1</source>
+        <comment>gang_job_unusable</comment>
+        <translation>The job cannot run: %1</translation>
+    </message>
+    <message>
+        <source>下一片</source>
+        <comment>gang_next_chip</comment>
+        <translation>Next chip</translation>
+    </message>
+    <message>
+        <source>放入芯片后按“下一片”或 Enter</source>
+        <comment>gang_insert_chip</comment>
+        <translation>Insert a chip, then press Next chip or Enter</translation>
+    </message>
+    <message>
+        <source>等待换片（自动检测）</source>
+        <comment>gang_detecting</comment>
+        <translation>Waiting for a chip change (detect)</translation>
+    </message>
+    <message>
+        <source>芯片 %1：%2</source>
+        <comment>gang_chip</comment>
+        <translation>Chip %1: %2</translation>
+    </message>
+    <message>
+        <source>错误：%1</source>
+        <comment>gang_chip_error</comment>
+        <translation>Error: %1</translation>
+    </message>
+    <message>
+        <source>通过 %1  失败 %2  错误 %3</source>
+        <comment>gang_job_counts</comment>
+        <translation>Passed %1  Failed %2  Errors %3</translation>
+    </message>
+    <message>
+        <source>结果库合计：通过 %1，失败 %2，错误 %3，未完成 %4（%5）</source>
+        <comment>gang_store_totals</comment>
+        <translation>Results store totals: passed %1, failed %2, errors %3, unfinished %4 (%5)</translation>
+    </message>
+    <message>
+        <source>结果库读不出：%1</source>
+        <comment>gang_store_unreadable</comment>
+        <translation>The results store cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>多机编程 %1 芯片 %2：%3</source>
+        <comment>gang_log_chip</comment>
+        <translation>Gang %1 chip %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>line</name>
@@ -2574,6 +2644,26 @@ object a line on stdout, and nothing else there</translation>
         <source>尚无芯片</source>
         <comment>no_chip</comment>
         <translation>No chip yet</translation>
+    </message>
+    <message>
+        <source>结果库中的全部工位</source>
+        <comment>line_view</comment>
+        <translation>Every station in the results store</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <comment>host</comment>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <comment>port</comment>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <comment>unfinished</comment>
+        <translation>Unfinished</translation>
     </message>
 </context>
 <context>
