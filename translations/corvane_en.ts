@@ -430,7 +430,7 @@ Telephone: %2</translation>
     <message>
         <source>保存文件操作成功,%1字节已写入%2</source>
         <comment>file_saved</comment>
-        <translation>File saved, %1 bytes written to %2</translation>
+        <translation>File saved to %2; bytes written: %1</translation>
     </message>
     <message>
         <source>请输入准备填充到缓冲区的值，16进制以&amp;H开头</source>
@@ -485,7 +485,7 @@ Telephone: %2</translation>
     <message>
         <source>地址 %1：应为 %2，读出 %3</source>
         <comment>compare_difference</comment>
-        <translation>Address %1: expected %2, read %3</translation>
+        <translation>Address 0x%1: expected %2, read %3</translation>
     </message>
     <message>
         <source>无法写入差异文件：%1</source>
@@ -520,12 +520,12 @@ Telephone: %2</translation>
     <message>
         <source>比较完成：%1字节不同，首地址 %2，末地址 %3。%4</source>
         <comment>compare_different</comment>
-        <translation>Compare done: differences: %1, first at address %2, last at %3. %4</translation>
+        <translation>Compare done: differences: %1, the first at address 0x%2, the last at 0x%3. %4</translation>
     </message>
     <message>
         <source>校验出错的数据块 %1 中有%2字节不同：</source>
         <comment>compare_mismatched_block</comment>
-        <translation>Verify error in the block at %1; differing bytes: %2</translation>
+        <translation>Verify error in the block at 0x%1; differing bytes: %2</translation>
     </message>
     <message>
         <source>空闲</source>
@@ -1741,7 +1741,7 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>%1第%2行的记录与第%3行的记录重叠（自地址 %4 起），装入的是后写的数据（共%5个字节重叠）</source>
         <comment>file_records_overlap</comment>
-        <translation>The record on %1 line %2 overlaps the one on line %3 (from address %4); the later data was loaded (%5 bytes overlap)</translation>
+        <translation>The record on %1 line %2 overlaps the one on line %3 (from address %4); the later data was loaded (overlapping bytes: %5)</translation>
     </message>
     <message>
         <source>十进制</source>
@@ -1814,9 +1814,24 @@ object a line on stdout, and nothing else there</translation>
         <translation>lock bit %1</translation>
     </message>
     <message>
+        <source>数据文件未完整装入：有数据超出器件的地址范围</source>
+        <comment>file_open_partly</comment>
+        <translation>The data file was not loaded whole: some of its data lies beyond the device&apos;s end</translation>
+    </message>
+    <message>
+        <source>BIN文件有%1字节，大于地址%2起的剩余容量%3字节，文件未装入，请检查BIN文件</source>
+        <comment>file_bin_too_large_at_offset</comment>
+        <translation>The BIN file has %1 bytes; from %2 to the device&apos;s end there is room for %3; file not loaded, check the BIN file</translation>
+    </message>
+    <message>
+        <source>只有应为1的位读出为0，而编程前已擦除并查空：这些单元被写错，请检查芯片。</source>
+        <comment>compare_written_wrong</comment>
+        <translation>Only bits that should be 1 read as 0, though the chip was erased and found blank before programming: these bytes were written wrong; check the chip.</translation>
+    </message>
+    <message>
         <source>把本地队列中尚未送到结果库的结果送出；队列空时才以 0 退出</source>
         <comment>option_help_flush_results</comment>
-        <translation>send the outcomes the store&apos;s spool still holds; exits 0 only when the spool is empty</translation>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

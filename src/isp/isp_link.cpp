@@ -106,23 +106,32 @@ link::Result IspLink::WaitForReply(int n) {
   platform::SerialPort& port = commPort_.port();
   const std::size_t wanted = n < 0 ? 0 : static_cast<std::size_t>(n);
   timing_.timer.Start(kReplyWaitMs);
+  // The characters are taken as they come, so that a refusal, which ends the reply short, is
+  // seen at once instead of waited out as a reply that never came whole.
+  std::string reply;
+  const auto take = [&] {
+    const std::vector<std::uint8_t> bytes = port.Read(port.BytesAvailable());
+    reply.append(bytes.begin(), bytes.end());
+  };
   // Look before pumping: a reply already held must not wait for the next event.
-  std::size_t held = port.BytesAvailable();
+  take();
   platform::StopGrace grace(stop_);
   bool stoppingShown = false;
-  while (held < wanted && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
+  const auto complete = [&] { return reply.size() >= wanted || EndsInRefusal(reply); };
+  while (!complete() && !timing_.timer.TimedOut() && commPort_.CommPortReady()) {
     // A reply not begun soon after a stop is still waited out, so that it never reaches the
     // next command or the next run; the user is told why the stop takes a moment.
-    if (held == 0 && !stoppingShown && grace.Over(timing_)) {
+    if (reply.empty() && !stoppingShown && grace.Over(timing_)) {
       stoppingShown = true;
       reporter_.SetOperationLine(text::Tr(link::kStoppingText));
     }
     timing_.pump.Pump();
-    held = port.BytesAvailable();
+    take();
   }
+  const std::size_t held = reply.size();
 
   // A port that closed underneath (its adapter pulled) ends the wait: nothing more can come.
-  if (!timing_.timer.TimedOut() && held < wanted) {
+  if (!timing_.timer.TimedOut() && !complete()) {
     timing_.timer.Stop();
     return PortNotReady();
   }
@@ -139,8 +148,8 @@ link::Result IspLink::WaitForReply(int n) {
     return Report(failure);
   }
   timing_.timer.Stop();
-  const std::vector<std::uint8_t> bytes = port.Read(port.BytesAvailable());
-  replyText_.assign(bytes.begin(), bytes.end());
+  take();
+  replyText_ = std::move(reply);
   return {};
 }
 

@@ -97,6 +97,11 @@ link::Result IspProtocol::ReadDeviceSignature(std::string& signature) {
     if (link::Result reply = link_.ReceiveReply(kSignatureReplyLength); !reply) {
       return Failed(reply, link::Notice::SignatureFailed);
     }
+    // Refused: no digits came, and none may be taken from the echo for a signature.
+    if (!Acknowledged(link_.ReplyText())) {
+      return Report(
+          link::MakeFailure(link::FailureKind::DeviceError, link::Notice::SignatureFailed));
+    }
     if (k > 0) signature += ' ';
     signature += SignatureDigits(link_.ReplyText());
   }

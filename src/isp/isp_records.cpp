@@ -76,6 +76,13 @@ bool Acknowledged(std::string_view reply) {
   return reply.size() >= 3 && reply[reply.size() - 3] == '.';
 }
 
+bool EndsInRefusal(std::string_view reply) {
+  if (reply.size() < 3 || !reply.ends_with("\r\n")) return false;
+  const char c = reply[reply.size() - 3];
+  const bool digit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  return !digit && c != '.' && c != '=' && c != ':' && c != '\r' && c != '\n';
+}
+
 std::string SignatureDigits(std::string_view reply) {
   if (reply.size() < 5) return {};
   return std::string(reply.substr(reply.size() - 5, 2));

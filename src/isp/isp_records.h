@@ -60,6 +60,9 @@ std::string DataRecord(std::int32_t index, std::span<const std::uint8_t, kBlockB
 
 // The "." test: the third character from the end is the acknowledgement.
 bool Acknowledged(std::string_view reply);
+// The reply has ended before its full length: a refusal character (anything but "." that no
+// echo, address or data digit can be) and the line end. The boot loader sends no data then.
+bool EndsInRefusal(std::string_view reply);
 
 // The two data digits of a signature reply, just before its last three characters.
 std::string SignatureDigits(std::string_view reply);

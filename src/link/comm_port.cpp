@@ -34,8 +34,13 @@ Result CommPort::OpenCommPort(int speed, std::uint8_t portNumber) {
       reporter_.Found(failure);
       break;
     default:
-      if (!result.reason.empty())
-        log_.Log("Com" + std::to_string(portNumber) + " (" + path + "): " + result.reason);
+      if (result.reason.empty()) break;
+      if (portNumber == pathNamedPort_) {
+        log_.Log(result.reason.starts_with(path + ": ") ? result.reason
+                                                        : path + ": " + result.reason);
+      } else {
+        log_.Log(NameOf(portNumber) + " (" + path + "): " + result.reason);
+      }
       break;
   }
   if (wasOpen) port_.Open(pathForPort_(currentCommPort_), platform::LineSettings{kLineSpeed});
@@ -46,13 +51,18 @@ Result CommPort::InitCommPort(std::uint8_t portNumber) {
   Result opened = OpenCommPort(kLineSpeed, portNumber);
   if (opened) {
     currentCommPort_ = portNumber;
-    reporter_.SetPortLabel("Com" + std::to_string(portNumber));
+    reporter_.SetPortLabel(NameOf(portNumber));
     sysInfoPortNo_ = portNumber;
     ++openings_;
   }
   commPortReady_ = opened.ok();
   if (opened && onOpened_) onOpened_();
   return opened;
+}
+
+std::string CommPort::NameOf(std::uint8_t portNumber) const {
+  if (portNumber != 0 && portNumber == pathNamedPort_) return pathForPort_(portNumber);
+  return "Com" + std::to_string(portNumber);
 }
 
 void CommPort::Close() {

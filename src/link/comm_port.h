@@ -43,6 +43,11 @@ class CommPort {
   std::uint32_t Openings() const { return openings_; }
   void SetSysInfoPortNo(std::uint8_t portNumber) { sysInfoPortNo_ = portNumber; }
   std::string PathOf(int portNumber) const { return pathForPort_(portNumber); }
+  // `portNumber` stands for a device path the user gave outright (--port PATH): what is said
+  // about it names the path, since no Com number leads there.
+  void NameByPath(std::uint8_t portNumber) { pathNamedPort_ = portNumber; }
+  // "Com5", or the path for the port named by it.
+  std::string NameOf(std::uint8_t portNumber) const;
 
   platform::SerialPort& port() { return port_; }
 
@@ -56,6 +61,7 @@ class CommPort {
   std::uint8_t currentCommPort_ = 0;
   std::uint8_t sysInfoPortNo_ = 0;
   std::uint32_t openings_ = 0;
+  std::uint8_t pathNamedPort_ = 0;
 };
 
 }  // namespace corvane::link

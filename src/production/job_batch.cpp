@@ -161,6 +161,12 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     if (options.chips || !options.commands.empty() || options.load || options.device) {
       return app::RefuseUsage(options, io, program, "without --job, --export-results only exports");
     }
+    // A target that cannot be written is a usage error, as with a job, told before the store
+    // is opened.
+    if (std::string problem = app::OutputTargetProblem("--export-results", *options.exportResults);
+        !problem.empty()) {
+      return app::RefuseUsage(options, io, program, problem);
+    }
     // An export reads a line's record: it never makes an empty one up.
     storeOptions.createIfMissing = false;
     StoreOpening opening = OpenResultsStore(GivenStoreUri(options), storeOptions);

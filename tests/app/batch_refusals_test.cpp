@@ -145,7 +145,17 @@ TEST_F(Refusals, TheRepeatCountIsAWholeNumber) {
 TEST(ListPortsLine, IsRefusedWithAnythingElseOnIt) {
   const Edition& edition = ProgrammerEdition();
   EXPECT_TRUE(ParseCommandLine({"--list-ports"}, edition).options);
+  // The language its words are written in is no other job (it was refused).
+  for (const Words& args :
+       {Words{"--language", "en", "--list-ports"}, Words{"--list-ports", "--language", "zh_CN"}}) {
+    const BatchParse parse = ParseCommandLine(args, edition);
+    ASSERT_TRUE(parse.options) << parse.error;
+    EXPECT_EQ(parse.options->language, args[0] == "--language" ? "en" : "zh_CN");
+  }
   const std::pair<Words, std::string> cases[] = {
+      {{"--list-ports", "--language", "fr"}, "--language fr: the language is zh_CN or en"},
+      {{"--list-ports", "--language", "en", "online"},
+       "--list-ports takes no other option or command"},
       {{"--list-ports", "--bogus"}, "--list-ports takes no other option or command"},
       {{"online", "--list-ports"}, "--list-ports takes no other option or command"},
       {{"--list-ports", "--simulate"}, "--list-ports takes no other option or command"},
@@ -199,16 +209,22 @@ TEST(SingleDeviceProgram, NeedsNoDeviceName) {
 TEST_F(Refusals, ABinaryThatDoesNotFitOrHoldsNothingIsRefusedNamingTheSizes) {
   struct Case {
     std::size_t bytes;
+    std::string at;
     std::string box;
   };
+  // At an offset the room is what is left from there (it was called the device's).
   const Case cases[] = {
-      {0, "[请注意] BIN文件是空的（0字节），器件容量为2048字节，文件未装入，请检查BIN文件"},
-      {2049, "[请注意] BIN文件有2049字节，大于器件容量2048字节，文件未装入，请检查BIN文件"},
+      {0, "", "[请注意] BIN文件是空的（0字节），器件容量为2048字节，文件未装入，请检查BIN文件"},
+      {2049, "", "[请注意] BIN文件有2049字节，大于器件容量2048字节，文件未装入，请检查BIN文件"},
+      {0, "@0x7F0",
+       "[请注意] BIN文件是空的（0字节），器件容量为2048字节，文件未装入，请检查BIN文件"},
+      {17, "@0x7F0",
+       "[请注意] BIN文件有17字节，大于地址0x07F0起的剩余容量16字节，文件未装入，请检查BIN文件"},
   };
   for (const Case& c : cases) {
     const std::string path = dir.Write("image" + std::to_string(c.bytes) + ".bin",
                                        std::vector<std::uint8_t>(c.bytes, 7));
-    EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", path, "program"}),
+    EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", path + c.at, "program"}),
               kBatchFailed);
     EXPECT_EQ(Last(), c.box);
     EXPECT_TRUE(port.writes.empty()) << c.bytes;
@@ -217,6 +233,23 @@ TEST_F(Refusals, ABinaryThatDoesNotFitOrHoldsNothingIsRefusedNamingTheSizes) {
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--load", exact, "program"}),
             kBatchSucceeded)
       << Describe();
+}
+
+// Data past the device's end: the box says so, and the run's last line says the file was not
+// loaded whole (it was "打开编程数据文件操作成功…", which a gang summary then gave as the reason).
+TEST_F(Refusals, AFileWithDataPastTheDevicesEndEndsTheRunSayingSo) {
+  const std::pair<std::string, std::string> files[] = {
+      {"past.s19", "S1070000112233444E\nS1071000556677882E\nS9030000FC\n"},
+      {"past.hex", ":040000001122334452\n:04080000556677883A\n:00000001FF\n"},
+  };
+  for (const auto& [name, text] : files) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(
+        Run({"--simulate", "--device", "AT89C2051", "--load", dir.Write(name, text), "program"}),
+        kBatchFailed);
+    EXPECT_EQ(Last(), "数据文件未完整装入：有数据超出器件的地址范围") << Describe();
+    EXPECT_TRUE(port.writes.empty());
+  }
 }
 
 TEST_F(Refusals, HexLinesThatLoadNothingAreNamedAndFailTheRunBeforeAnythingIsSent) {

@@ -239,5 +239,38 @@ TEST(CompareInBatch, ExitsZeroOnlyWhenIdenticalAndPrintsTheList) {
             kBatchUsageError);
 }
 
+// Ones read as zeros after this run erased the chip and found it blank are no old data left by a
+// missing erase, whatever the pattern alone would say (it blamed "not erased" regardless).
+TEST(CompareInBatch, OnesLostAfterThisRunsEraseAndBlankCheckAreNotBlamedOnAMissingErase) {
+  platform::fakes::FakeTiming timing;
+  emulator::Krt520Emulator programmer;
+  programmer.knobs.disturbedCell = 0x77;
+  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
+  platform::fakes::MemorySettings settings;
+  platform::fakes::CountingBeeper beeper;
+  const auto run = [&](const std::vector<std::string>& commands) {
+    std::vector<std::string> args{"--simulate", "--device", "AT89C2051", "--fill", "&H5A"};
+    args.insert(args.end(), commands.begin(), commands.end());
+    std::ostringstream out;
+    std::ostringstream err;
+    const BatchParse parse = ParseBatchArguments(args, ProgrammerEdition());
+    EXPECT_TRUE(parse.options) << parse.error;
+    EXPECT_EQ(RunBatch(*parse.options, ProgrammerEdition(), port, timing.timing(), settings, beeper,
+                       BatchIo{out, err, false}),
+              kBatchFailed);
+    return out.str();
+  };
+  const std::string notErased = "只有应为1的位读出为0：芯片编程前没有擦除，留有旧数据。";
+  const std::string writtenWrong =
+      "只有应为1的位读出为0，而编程前已擦除并查空：这些单元被写错，请检查芯片。";
+  // Without this run's erase and blank check nothing is proven: the old words stand.
+  const std::string unproven = run({"program", "compare"});
+  EXPECT_NE(unproven.find(notErased), std::string::npos) << unproven;
+  EXPECT_EQ(unproven.find(writtenWrong), std::string::npos) << unproven;
+  const std::string proven = run({"erase", "blank", "program", "compare"});
+  EXPECT_EQ(proven.find(notErased), std::string::npos) << proven;
+  EXPECT_NE(proven.find(writtenWrong), std::string::npos) << proven;
+}
+
 }  // namespace
 }  // namespace corvane::app

@@ -61,6 +61,27 @@ TEST_F(EnglishTexts, ALoadRefusedSaysItsNumbersAndNamesInTheirPlaces) {
             "are accepted");
 }
 
+// At an offset the room is what is left from there, the offset in hexadecimal with 0x; no
+// count reads "1 bytes".
+TEST_F(EnglishTexts, ABinaryAtAnOffsetIsMeasuredAgainstTheRoomLeft) {
+  view().Clear();
+  EXPECT_EQ(LoadProgramFile(session(), dir.Write("b.bin", PatternBytes(17)),
+                            text::Tr(session().edition.hexAddressText), 0xFF, 0x7FF0),
+            LoadOutcome::NotLoaded);
+  ASSERT_EQ(view().messages.size(), 1u);
+  EXPECT_EQ(view().messages[0].text,
+            "The BIN file has 17 bytes; from 0x7FF0 to the device's end there is room for 16; "
+            "file not loaded, check the BIN file");
+  view().Clear();
+  EXPECT_EQ(LoadProgramFile(session(), dir.Write("c.bin", PatternBytes(2)),
+                            text::Tr(session().edition.hexAddressText), 0xFF, 0x7FFF),
+            LoadOutcome::NotLoaded);
+  ASSERT_EQ(view().messages.size(), 1u);
+  EXPECT_EQ(view().messages[0].text,
+            "The BIN file has 2 bytes; from 0x7FFF to the device's end there is room for 1; "
+            "file not loaded, check the BIN file");
+}
+
 TEST_F(EnglishTexts, ALoadThatSkippedLinesCountsThemInEnglish) {
   const std::string box = OpenBoxText(
       dir.Write("notes.hex",

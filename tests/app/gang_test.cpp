@@ -124,6 +124,19 @@ TEST(GangSummary, SaysEachStationsOutcomeAndNamesTheFailedOnes) {
   EXPECT_EQ(GangFailedLine({{"Com5", 0, "", ""}}), "");
 }
 
+// A station killed outright said nothing of it: its last line ("Verifying…") was taken for the
+// reason it failed, while --json called it stopped.
+TEST(GangSummary, AStationASignalEndedIsStoppedWhateverItSaidLast) {
+  const std::vector<GangOutcome> outcomes{
+      {"Com5", 128 + 9, "开始进行校验操作...", ""},
+      {"Com6", 128 + 6, "开始进行编程操作...", "a trace"},
+      {"Com7", 128 + 1, "开始进行编程操作...", ""},
+  };
+  EXPECT_EQ(GangSummary(outcomes),
+            (Words{"[Com5] stopped (SIGKILL)", "[Com6] stopped (SIGABRT)", "[Com7] stopped"}));
+  EXPECT_EQ(GangFailedLine(outcomes), "failed: Com5, Com6, Com7");
+}
+
 TEST(GangExit, IsZeroOnlyWhenEveryStationPassed) {
   struct Case {
     std::vector<int> statuses;

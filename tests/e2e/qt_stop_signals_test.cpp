@@ -56,6 +56,18 @@ TEST(StopSignals, ASignalBeforeThereIsARequestStopsItWhenItComes) {
   stopSignals.Watch(nullptr);
 }
 
+// A second stop signal (a Ctrl+C after a SIGTERM) hurries the stop; the first says why (it
+// exited 130 after SIGTERM, SIGINT, SIGTERM).
+TEST(StopSignals, TheFirstSignalDecidesWhatWasCaught) {
+  StopSignals stopSignals;
+  StopRequest request;
+  stopSignals.Watch(&request);
+  for (int number : {SIGTERM, SIGINT, SIGTERM, SIGHUP}) ::raise(number);
+  EXPECT_TRUE(request.Requested());
+  EXPECT_EQ(stopSignals.Caught(), SIGTERM);
+  stopSignals.Watch(nullptr);
+}
+
 // Not at a frame: that would leave a chip half written. A production run ends between two chips
 // once its reader is gone (ChipChangeOverPty.AStationWhoseOutputNobodyReadsStartsNoMoreChips).
 TEST(StopSignals, AReaderThatWentAwayStopsNothing) {

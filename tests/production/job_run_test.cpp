@@ -378,6 +378,24 @@ TEST(JobRun, AnExportThatCannotBeWrittenTouchesNoChip) {
   EXPECT_TRUE(station.Rows().empty());
 }
 
+// The export alone, from a store that is there, to a folder that is not: 2 as the manual says
+// (it was 1, a chip's failure, with no chip anywhere).
+TEST(JobRun, AnExportAloneThatCannotBeWrittenIsAUsageError) {
+  Station station;
+  ASSERT_EQ(station.Run({"--simulate", "--job", station.SaveJob()}), app::kBatchSucceeded);
+  const std::string store = "sqlite:" + station.dir.PathOf("results-simulated.sqlite");
+  const std::string csv = station.dir.PathOf("no-such-folder/out.csv");
+  EXPECT_EQ(station.Run({"--results", store, "--export-results", csv}), app::kBatchUsageError);
+  EXPECT_EQ(station.err.str(),
+            "corvane_prog: --export-results " + csv + ": cannot create a file in " +
+                station.dir.PathOf("no-such-folder") + " (No such file or directory)\n");
+  const std::string folder = station.dir.PathOf("a-folder");
+  std::filesystem::create_directory(folder);
+  EXPECT_EQ(station.Run({"--results", store, "--export-results", folder}), app::kBatchUsageError);
+  EXPECT_EQ(station.err.str(),
+            "corvane_prog: --export-results " + folder + ": not a regular file\n");
+}
+
 }  // namespace
 }  // namespace corvane::production
 

@@ -19,6 +19,7 @@
 #include "app/session/session.h"
 #include "app/session/setting_number.h"
 #include "app/session/startup.h"
+#include "app/texts/file_texts.h"
 #include "data/checksum.h"
 #include "data/file_formats.h"
 #include "data/fill_value.h"
@@ -208,6 +209,7 @@ int ChoosePort(Session& session, const BatchOptions& options,
       return *number;
     }
     session.portPathOverrides[kOverriddenPort] = *options.port;
+    session.commPort.NameByPath(kOverriddenPort);
     return kOverriddenPort;
   }
   const auto text =
@@ -243,8 +245,12 @@ link::Result OpenPort(Session& session, const BatchOptions& options, int portNum
   const link::Result opened = session.commPort.InitCommPort(static_cast<std::uint8_t>(portNumber));
   if (!opened) {
     std::string text = "cannot open ";
-    if (options.port) text += "--port " + *options.port + " (";
-    text += session.commPort.PathOf(portNumber) + (options.port ? ")" : "");
+    if (options.port && session.portPathOverrides.contains(portNumber)) {
+      text += "--port " + *options.port;
+    } else {
+      if (options.port) text += "--port " + *options.port + " (";
+      text += session.commPort.PathOf(portNumber) + (options.port ? ")" : "");
+    }
     SayError(session, io, json, text);
     // The open's own kind: missing, held by another program, or not ready for another reason.
     session.lastFailure = opened.failure();
@@ -269,6 +275,9 @@ link::Result LoadBuffer(Session& session, const BatchOptions& options, const Con
         !Readable(*options.load)) {
       SayError(session, io, json, "cannot read " + *options.load);
     }
+    // The window went on to say the file was opened; a run's last line says why it ended.
+    if (outcome == LoadOutcome::PartlyLoaded)
+      session.view().SetOperationLine(text::Tr(kOpenPartlyText));
     return FailedStep(session);
   }
   // A warning about what the file held and the load skipped fails the run too: the buffer is
@@ -317,21 +326,9 @@ int ProbeOutputs(const Session& session, const BatchOptions& options, BatchIo io
   };
   for (const auto& [option, path] : outputs) {
     if (!*path) continue;
-    const std::string given = std::string(option) + ' ' + **path;
-    std::error_code ignored;
-    const std::filesystem::file_status status =
-        std::filesystem::status(data::SaveDestinationOf(**path), ignored);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-      return UsageError(session, options, io, given + ": not a regular file");
+    if (std::string problem = OutputTargetProblem(option, **path); !problem.empty()) {
+      return UsageError(session, options, io, problem);
     }
-    const std::error_code error = data::ProbeSaveTarget(**path);
-    if (!error) continue;
-    const std::filesystem::path target = data::SaveDestinationOf(**path);
-    return UsageError(
-        session, options, io,
-        given + ": cannot create a file in " +
-            (target.has_parent_path() ? target.parent_path().string() : std::string(".")) + " (" +
-            error.message() + ")");
   }
   return kBatchSucceeded;
 }
@@ -414,6 +411,22 @@ int BatchStatusOf(const link::Failure& failure) {
   if (!failure) return kBatchSucceeded;
   if (failure.kind == link::FailureKind::Stopped) return kBatchStopped;
   return IsStationFault(failure) ? kBatchStationFailed : kBatchFailed;
+}
+
+std::string OutputTargetProblem(std::string_view option, const std::string& path) {
+  const std::string given = std::string(option) + ' ' + path;
+  std::error_code ignored;
+  const std::filesystem::file_status status =
+      std::filesystem::status(data::SaveDestinationOf(path), ignored);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return given + ": not a regular file";
+  }
+  const std::error_code error = data::ProbeSaveTarget(path);
+  if (!error) return {};
+  const std::filesystem::path target = data::SaveDestinationOf(path);
+  return given + ": cannot create a file in " +
+         (target.has_parent_path() ? target.parent_path().string() : std::string(".")) + " (" +
+         error.message() + ")";
 }
 
 int RefuseUsage(const BatchOptions& options, BatchIo io, std::string_view program,

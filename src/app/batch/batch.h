@@ -164,6 +164,10 @@ int RefuseUsage(const BatchOptions& options, BatchIo io, std::string_view progra
 // turn off, the lock at the level asked for (0: none).
 AutoExecOptions AutoOptionsOf(const BatchOptions& options);
 
+// Why `path`, given to `option` (--save, --diff, --export-results), cannot take a new file:
+// a usage error found before anything is sent; empty when it can.
+std::string OutputTargetProblem(std::string_view option, const std::string& path);
+
 // Runs on `port`, in this order whatever the order of the options: the device, the port, the
 // fill, the load over it, the commands as given, the save; the first failure stops the run.
 // The user's settings are read only for what the command line leaves out, and never written.

@@ -307,9 +307,18 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
   if (!batch) {
     options.batch = std::find(args.begin(), args.end(), "--batch") != args.end();
   }
-  // The list is all such a run does: anything else on the line would be ignored.
-  if (args.size() > 1 && std::find(args.begin(), args.end(), "--list-ports") != args.end()) {
-    return Fail("--list-ports takes no other option or command");
+  // The list is all such a run does: anything else on the line would be ignored, save the
+  // language its header and states are written in.
+  if (std::find(args.begin(), args.end(), "--list-ports") != args.end()) {
+    std::size_t others = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (args[i] == "--language" && i + 1 < args.size() && FindOption(args[i + 1]) == nullptr) {
+        ++i;
+      } else if (args[i] != "--list-ports") {
+        ++others;
+      }
+    }
+    if (others > 0) return Fail("--list-ports takes no other option or command");
   }
   // An option that takes a value, given twice, says two things: which one was meant is a guess.
   std::set<std::string_view> valuesGiven;

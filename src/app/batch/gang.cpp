@@ -3,6 +3,9 @@
 
 #include "app/batch/gang.h"
 
+#include <csignal>
+#include <cstring>
+
 #include <algorithm>
 #include <charconv>
 #include <set>
@@ -38,8 +41,19 @@ GangStation NumberStation(int number) {
   return GangStation{std::to_string(number), "Com" + std::to_string(number)};
 }
 
+// A signal ended the station: it stopped where it was, whatever it said last.
 bool Stopped(int status) {
-  return status == 128 + 1 || status == 128 + 2 || status == 128 + 15;
+  return status > 128;
+}
+
+// "stopped"; a signal other than the three a stop is asked with is named (a SIGKILL's station
+// is no chip that failed at its last line).
+std::string StoppedText(int status) {
+  const int number = status - 128;
+  if (number == SIGHUP || number == SIGINT || number == SIGTERM) return "stopped";
+  const char* name = sigabbrev_np(number);
+  return "stopped (" +
+         (name != nullptr ? "SIG" + std::string(name) : "signal " + std::to_string(number)) + ")";
 }
 
 }  // namespace
@@ -176,7 +190,7 @@ std::vector<std::string> GangSummary(const std::vector<GangOutcome>& outcomes) {
     if (outcome.status == kBatchSucceeded) {
       line += "pass";
     } else if (Stopped(outcome.status)) {
-      line += "stopped";
+      line += StoppedText(outcome.status);
     } else {
       const std::string& last = outcome.status == kBatchUsageError || outcome.lastOut.empty()
                                     ? outcome.lastErr

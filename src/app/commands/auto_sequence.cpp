@@ -149,6 +149,8 @@ Outcome RunSignatureStep(Session& session, const AutoStep& step) {
   Say(session, text::Tr(step.start));
   const SignatureRead signature = ReadSignature(session);
   if (EndedByStop(session)) return Outcome::Ended;
+  // A batch run ends on the failure the read reported: no signature came to be asked about.
+  if (!signature.read && EndedByFault(session)) return Outcome::Ended;
   if (!signature.matches) {
     if (session.view().ShowMessage(SignatureQuestion(session, text::Tr(step.failure))) ==
         platform::MessageAnswer::Yes) {

@@ -512,6 +512,7 @@ std::optional<link::Result> Execute(Session& session, Dialogs& dialogs, Command 
   session.stop.Clear();  // a stop asked of the last command does not carry over
   // The chip may have been changed in the socket since the last command.
   session.chipBlankness = Session::ChipBlankness::Unknown;
+  session.programmedOntoProvenBlank = false;
   const link::Result outcome =
       Perform(RowOf(command), {session, dialogs, std::nullopt}, Caller::Window);
   session.commandRunning = false;

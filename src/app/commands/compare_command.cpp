@@ -34,14 +34,14 @@ bool WriteDiffFile(Session& session, const std::string& path, const data::Compar
 
 }  // namespace
 
-std::string PatternText(const data::CompareReport& report) {
+std::string PatternText(const data::CompareReport& report, bool programmedOntoProvenBlank) {
   switch (report.pattern) {
     case data::DifferencePattern::None:
       return {};
     case data::DifferencePattern::NotProgrammed:
       return text::Tr(kNotProgrammedText);
     case data::DifferencePattern::NotErased:
-      return text::Tr(kNotErasedText);
+      return text::Tr(programmedOntoProvenBlank ? kWrittenWrongText : kNotErasedText);
     case data::DifferencePattern::OneValue:
       return text::Format(kOneValueText, {data::ByteToHex(report.oneValue)});
     case data::DifferencePattern::Mixed:
@@ -92,7 +92,7 @@ bool CompareCommand(Session& session) {
   if (count > listed) {
     view.AddLogNote(text::Format(kUnlistedText, {std::to_string(count - listed)}));
   }
-  if (count > 0) view.AddLogNote(PatternText(report));
+  if (count > 0) view.AddLogNote(PatternText(report, session.programmedOntoProvenBlank));
   const bool written =
       !session.compareDiffFile || WriteDiffFile(session, *session.compareDiffFile, report);
   if (count == 0) {
@@ -105,7 +105,7 @@ bool CompareCommand(Session& session) {
                    {std::to_string(count),
                     data::LongToHex(static_cast<std::int32_t>(report.differences.front().address)),
                     data::LongToHex(static_cast<std::int32_t>(report.differences.back().address)),
-                    PatternText(report)}));
+                    PatternText(report, session.programmedOntoProvenBlank)}));
   return false;
 }
 

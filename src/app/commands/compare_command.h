@@ -19,6 +19,6 @@ inline constexpr std::size_t kListedDifferences = 1000;
 bool CompareCommand(Session& session);
 
 // What the pattern most likely means, one line.
-std::string PatternText(const data::CompareReport& report);
+std::string PatternText(const data::CompareReport& report, bool programmedOntoProvenBlank = false);
 
 }  // namespace corvane::app

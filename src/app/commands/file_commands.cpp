@@ -266,11 +266,19 @@ LoadOutcome LoadBinFile(Session& session, const std::string& path, std::uint8_t 
   // chip would be programmed in its place.
   const std::optional<std::uintmax_t> size = data::BinFileSize(path);
   if (size && (*size == 0 || *size > static_cast<std::uintmax_t>(room))) {
-    const std::string device = std::to_string(room);
-    ShowError(session,
-              *size == 0 ? text::Format(kEmptyBinText, {device})
-                         : text::Format(kBinTooLargeText, {std::to_string(*size), device}),
-              text::Tr(kAttentionTitle));
+    // At an offset the room is what is left from there, not the device's.
+    std::string text;
+    if (*size == 0) {
+      text = text::Format(kEmptyBinText, {std::to_string(capacity)});
+    } else if (offset == 0) {
+      text = text::Format(kBinTooLargeText, {std::to_string(*size), std::to_string(capacity)});
+    } else {
+      char at[16];
+      std::snprintf(at, sizeof at, "0x%04X", static_cast<unsigned>(offset));
+      text =
+          text::Format(kBinTooLargeAtOffsetText, {std::to_string(*size), at, std::to_string(room)});
+    }
+    ShowError(session, text, text::Tr(kAttentionTitle));
     return LoadOutcome::NotLoaded;
   }
   const data::ImageLoadResult result =

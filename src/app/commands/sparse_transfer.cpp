@@ -42,6 +42,7 @@ link::Result SkippedRunsBlank(Session& session, const protocol::TransferPlan& pl
 
 bool ProgramCapacity(Session& session) {
   const bool provenBlank = session.chipBlankness == Session::ChipBlankness::ProvenBlank;
+  session.programmedOntoProvenBlank = provenBlank;
   // From here on the chip holds the buffer's data, or part of it.
   session.chipBlankness = Session::ChipBlankness::Unknown;
   if (!session.sparseTransfer) {

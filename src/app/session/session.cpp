@@ -38,6 +38,7 @@ Session::~Session() = default;
 void ForgetDeviceSync(Session& session) {
   session.device.DeviceSelected = false;
   session.chipBlankness = Session::ChipBlankness::Unknown;
+  session.programmedOntoProvenBlank = false;
   if (session.bootLoader != nullptr) session.bootLoader->ClearBootLoaderSynced();
 }
 

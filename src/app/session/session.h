@@ -117,6 +117,9 @@ class Session {
   // nothing programmed since. One batch run; one command of the window.
   enum class ChipBlankness { Unknown, Erased, ProvenBlank };
   ChipBlankness chipBlankness = ChipBlankness::Unknown;
+  // The last program went onto a chip this run had erased and found blank: a 1 read as 0 then
+  // is no old data left behind.
+  bool programmedOntoProvenBlank = false;
 
   // The signature the chip in the socket reported last ("1E 51 FF"); empty until one is read.
   // What a chip's record says it was.

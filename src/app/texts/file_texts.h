@@ -26,6 +26,10 @@ inline constexpr text::Text kAcceptedExtensionsText =
 // %1: the first six bytes of the buffer.
 inline constexpr text::Text kOpenDoneText =
     CORVANE_TEXT("app", "打开编程数据文件操作成功,编程数据缓冲区前6单元为:%1", "file_open_done");
+// Batch mode's last word on a file whose data ran past the device's end: the buffer holds only
+// part of it, so the run ends here.
+inline constexpr text::Text kOpenPartlyText =
+    CORVANE_TEXT("app", "数据文件未完整装入：有数据超出器件的地址范围", "file_open_partly");
 
 // The record files' loads. A file's word (%1 below) names it in the texts it shares.
 inline constexpr text::Text kHexFileWord = CORVANE_TEXT("app", "HEX文件", "file_word_hex");
@@ -89,6 +93,11 @@ inline constexpr text::Text kEmptyBinText = CORVANE_TEXT(
     "app", "BIN文件是空的（0字节），器件容量为%1字节，文件未装入，请检查BIN文件", "file_bin_empty");
 inline constexpr text::Text kBinTooLargeText = CORVANE_TEXT(
     "app", "BIN文件有%1字节，大于器件容量%2字节，文件未装入，请检查BIN文件", "file_bin_too_large");
+// Loaded at an offset: %2 the offset (0x and hexadecimal digits), %3 the bytes from there to the
+// device's end.
+inline constexpr text::Text kBinTooLargeAtOffsetText =
+    CORVANE_TEXT("app", "BIN文件有%1字节，大于地址%2起的剩余容量%3字节，文件未装入，请检查BIN文件",
+                 "file_bin_too_large_at_offset");
 
 // Saving.
 inline constexpr text::Text kSaveRangeBeyondDeviceText = CORVANE_TEXT(
@@ -143,6 +152,10 @@ inline constexpr text::Text kNotProgrammedText =
     CORVANE_TEXT("app", "只有应为0的位读出为1：这些单元没有编程进去。", "compare_not_programmed");
 inline constexpr text::Text kNotErasedText = CORVANE_TEXT(
     "app", "只有应为1的位读出为0：芯片编程前没有擦除，留有旧数据。", "compare_not_erased");
+// The same pattern where this run erased the chip and found it blank before it programmed.
+inline constexpr text::Text kWrittenWrongText =
+    CORVANE_TEXT("app", "只有应为1的位读出为0，而编程前已擦除并查空：这些单元被写错，请检查芯片。",
+                 "compare_written_wrong");
 // %1: the one value every byte read as.
 inline constexpr text::Text kOneValueText = CORVANE_TEXT(
     "app", "读出的每个字节都是%1：没有芯片、器件选错或芯片已加密。", "compare_one_value");

@@ -25,7 +25,8 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 void OnStopSignal(int number) {
   const int savedErrno = errno;
-  caught = number;
+  // The first signal decides the exit status: a Ctrl+C after a SIGTERM only hurries it.
+  if (caught == 0) caught = number;
   if (StopRequest* request = watched.load()) request->Request();
   if (const int fd = wakeFd.load(); fd >= 0) {
     const char wake = 1;
@@ -37,7 +38,9 @@ void OnStopSignal(int number) {
 void SetAction(int number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
+  // A stop signal never interrupts the handler of another, so "first" is the first handled.
   sigemptyset(&action.sa_mask);
+  for (int stop : kStopSignals) sigaddset(&action.sa_mask, stop);
   action.sa_flags = SA_RESTART;
   ::sigaction(number, &action, nullptr);
 }
