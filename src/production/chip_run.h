@@ -86,6 +86,7 @@ class ChipRunner {
     std::optional<std::uint32_t> provenCrc32;
   };
   StepsRun RunSteps();
+  StepsRun RunStepsInSequence();
   ChipOutcome Finish(ChipOutcome outcome, const StepsRun& run);
 
   app::Session& session_;
