@@ -16,7 +16,7 @@
 #include "app/session/edition.h"
 #include "data/data_buff.h"
 #include "data/dump.h"
-#include "gui/frm_main.h"
+#include "gui/windows/frm_main.h"
 #include "link/comm_port.h"
 #include "link/serial_link.h"
 #include "platform/fakes/recording_view.h"

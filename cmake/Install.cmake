@@ -112,9 +112,11 @@ set_tests_properties(ListsInStepWithTheTables PROPERTIES LABELS unit)
 # translation in translations/.
 add_test(NAME TextsLiveInTheCatalogue COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check_texts.py)
 set_tests_properties(TextsLiveInTheCatalogue PROPERTIES LABELS unit)
-# No two components of src/app include one another, however far round.
-add_test(NAME AppHasNoIncludeCircle COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check_app_cycles.py)
-set_tests_properties(AppHasNoIncludeCircle PROPERTIES LABELS unit)
+# No two components of src/app or src/gui include one another, however far round, and no room of
+# src/gui includes one above it.
+add_test(NAME RoomsIncludeNoCircleAndNothingAbove
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/check_rooms.py)
+set_tests_properties(RoomsIncludeNoCircleAndNothingAbove PROPERTIES LABELS unit)
 if(CORVANE_GUI)
   add_test(NAME TranslationsComplete COMMAND ${CMAKE_SOURCE_DIR}/tools/translations.sh --check)
   set_tests_properties(TranslationsComplete PROPERTIES LABELS unit)

@@ -1,5 +1,5 @@
 #include "app/session/edition.h"
-#include "gui/program_main.h"
+#include "gui/launch/program_main.h"
 
 int main(int argc, char** argv) {
   return corvane::gui::RunProgram(argc, argv, corvane::app::P89c61x2Edition());

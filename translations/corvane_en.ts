@@ -2560,6 +2560,26 @@ object a line on stdout, and nothing else there</translation>
         <comment>no_chip</comment>
         <translation>No chip yet</translation>
     </message>
+    <message>
+        <source>结果库中的全部工位</source>
+        <comment>line_view</comment>
+        <translation>Every station in the results store</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <comment>host</comment>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <comment>port</comment>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <comment>unfinished</comment>
+        <translation>Unfinished</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -2688,6 +2708,16 @@ object a line on stdout, and nothing else there</translation>
         <source>序列号会覆盖映像中地址 %1 的字节 %2（不是 FF）；确要覆盖时在作业的 serial 中写 &quot;overwrite&quot;: true</source>
         <comment>serial_over_image</comment>
         <translation>The serial number would overwrite the image&apos;s byte %2 at address %1 (not FF); if that is meant, write &quot;overwrite&quot;: true in the job&apos;s serial</translation>
+    </message>
+    <message>
+        <source>插座已空，放入下一片芯片（序列号 %1）</source>
+        <comment>socket_empty</comment>
+        <translation>The socket is empty: insert the next chip (serial %1)</translation>
+    </message>
+    <message>
+        <source>插座已空，放入下一片芯片</source>
+        <comment>socket_empty_plain</comment>
+        <translation>The socket is empty: insert the next chip</translation>
     </message>
 </context>
 <context>

@@ -59,7 +59,7 @@ std::string HexText(std::uint64_t value) {
 
 // The keys a job knows; any other is a misspelling that would run something else than it says.
 constexpr std::string_view kJobKeys[] = {"name",      "device", "image",  "imageCrc32", "steps",
-                                         "lockLevel", "sparse", "serial", "results", "language"};
+                                         "lockLevel", "sparse", "serial", "results",    "language"};
 constexpr std::string_view kSerialKeys[] = {"address", "size", "format",   "start",
                                             "step",    "last", "overwrite"};
 
@@ -328,7 +328,8 @@ JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
       !textOf("results", job.results, false) || !textOf("language", job.language, false)) {
     return *refused;
   }
-  if (!app::LanguageNamed(job.language)) return reader.Fail("language", "language is \"zh_CN\" or \"en\"");
+  if (!app::LanguageNamed(job.language))
+    return reader.Fail("language", "language is \"zh_CN\" or \"en\"");
   std::uint32_t crcValue = 0;
   const auto [end, parseError] = std::from_chars(crc.data(), crc.data() + crc.size(), crcValue, 16);
   if (crc.size() != 8 || parseError != std::errc() || end != crc.data() + crc.size()) {

@@ -54,22 +54,36 @@ int Export(ResultsStore& store, const std::string& path, app::BatchIo io,
   return app::kBatchSucceeded;
 }
 
+// A message of several lines as one: a chip's line is read line by line (the line server, a gang).
+std::string OneLine(const std::string& message) {
+  std::string line;
+  for (const char c : message) {
+    if (c == '\r' || c == '\n') {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+    } else {
+      line += c;
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 // What the run says of a chip, one line on stdout (and the reason on stderr when it failed).
 int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& program) {
   const std::string serial = outcome.serial ? std::to_string(*outcome.serial) : "-";
+  const std::string message = OneLine(outcome.message);
   switch (outcome.kind) {
     case ChipOutcome::Kind::Passed:
       io.out << "chip " << serial << ": pass\n";
       break;
     case ChipOutcome::Kind::Failed:
     case ChipOutcome::Kind::Stopped:
-      io.out << "chip " << serial << ": fail at " << outcome.failedStep << ": " << outcome.message
-             << '\n';
+      io.out << "chip " << serial << ": fail at " << outcome.failedStep << ": " << message << '\n';
       break;
     case ChipOutcome::Kind::StationFailed:
       if (outcome.serial) {
-        io.out << "chip " << serial << ": error at " << outcome.failedStep << ": "
-               << outcome.message << '\n';
+        io.out << "chip " << serial << ": error at " << outcome.failedStep << ": " << message
+               << '\n';
       } else {
         io.err << program << ": " << outcome.message << '\n';
       }
@@ -224,7 +238,15 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
       io.err << program << ": --insert " << InsertModeName(mode) << ": " << error << '\n';
       return app::kBatchUsageError;
     }
-    handshake.lines = loopIo.lines ? loopIo.lines : DescriptorLines(STDIN_FILENO, session.stop);
+    // Nobody sees what the station does any more: the chip in hand ends whole, none starts after.
+    // A job's one chip without a count is the command's own, as any command is: it ends whole.
+    const std::function<bool()> outputGone = !signalled ? [] { return false; }
+                                             : loopIo.outputGone
+                                                 ? loopIo.outputGone
+                                                 : [] { return ReaderGone(STDOUT_FILENO); };
+    handshake.readerGone = outputGone;
+    handshake.lines =
+        loopIo.lines ? loopIo.lines : DescriptorLines(STDIN_FILENO, session.stop, outputGone);
     handshake.prompt = [&io](const std::string& text) { io.err << text << std::flush; };
     if (io.translatorOf) runner.recordLanguage = io.translatorOf(RecordLanguageOf(job));
     runner.trace.simulated = options.simulate;
@@ -252,6 +274,7 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     };
     const std::optional<int> limit = signalled ? options.chips : std::optional<int>(1);
     for (int chip = 0; !limit || chip < *limit; ++chip) {
+      if (outputGone()) return tally(kOutputGoneStatus);
       std::string error;
       const auto next = runner.NextSerial(error);
       const std::string nextText = next ? std::to_string(*next) : std::string();
@@ -261,6 +284,7 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
         session.commPort.Close();
         return tally(app::kBatchStopped);
       }
+      if (outputGone()) return tally(kOutputGoneStatus);
       // q or the end of input before the count: what ran stands, if anything ran.
       if (signal == ChipSignal::End)
         return tally(ran > 0 ? app::kBatchSucceeded : app::kBatchFailed);

@@ -57,6 +57,12 @@ inline constexpr text::Text kNextChipPromptPlainText = CORVANE_TEXT(
     "production", "放入下一片芯片，按 Enter 开始，输入 q 结束：", "next_chip_prompt_plain");
 inline constexpr text::Text kWaitingForChipText =
     CORVANE_TEXT("production", "等待换片：请取出芯片并放入下一片", "waiting_for_chip");
+// Detect mode's word that the chip was taken out: the operator sees the removal was noticed.
+// %1: the next chip's serial.
+inline constexpr text::Text kSocketEmptyText =
+    CORVANE_TEXT("production", "插座已空，放入下一片芯片（序列号 %1）", "socket_empty");
+inline constexpr text::Text kSocketEmptyPlainText =
+    CORVANE_TEXT("production", "插座已空，放入下一片芯片", "socket_empty_plain");
 // %1: the device.
 inline constexpr text::Text kNoSignatureToDetectText = CORVANE_TEXT(
     "production", "器件 %1 没有可读的特征字，不能自动检测换片", "no_signature_to_detect");

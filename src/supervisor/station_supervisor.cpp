@@ -74,7 +74,8 @@ bool StationSupervisor::Start(std::size_t index, const std::string& program,
     ::dup2(input, STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
-    // A station must not inherit our ignored SIGPIPE: a closed output is its stop.
+    // The station starts with the default SIGPIPE, as from a shell; it ignores it itself and
+    // ends its chips between two of them once nobody reads its output.
     ::signal(SIGPIPE, SIG_DFL);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);

@@ -24,8 +24,8 @@
 #include "../data/temp_dir.h"
 #include "app/reports/operation_log.h"
 #include "app/session/file_history.h"
-#include "gui/operation_log_widget.h"
-#include "gui/window_habits.h"
+#include "gui/widgets/operation_log_widget.h"
+#include "gui/windows/window_habits.h"
 #include "gui_support.h"
 
 namespace corvane::gui::testing {

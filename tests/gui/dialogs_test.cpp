@@ -12,12 +12,12 @@
 #include <map>
 
 #include "app/dialogs/frm_option_model.h"
-#include "gui/frm_about_soft.h"
-#include "gui/frm_option.h"
-#include "gui/frm_select_device.h"
-#include "gui/frm_set_auto_exec_option.h"
-#include "gui/frm_set_lock_level.h"
-#include "gui/frm_start.h"
+#include "gui/dialogs/frm_about_soft.h"
+#include "gui/dialogs/frm_option.h"
+#include "gui/dialogs/frm_select_device.h"
+#include "gui/dialogs/frm_set_auto_exec_option.h"
+#include "gui/dialogs/frm_set_lock_level.h"
+#include "gui/dialogs/frm_start.h"
 #include "gui_support.h"
 
 namespace corvane::gui::testing {

@@ -14,8 +14,8 @@
 
 #include "app/batch/gang.h"
 #include "app/session/device_setup.h"
-#include "gui/frm_gang.h"
-#include "gui/operation_log_widget.h"
+#include "gui/windows/frm_gang.h"
+#include "gui/widgets/operation_log_widget.h"
 #include "gui_support.h"
 #include "platform/fakes/fake_port_finder.h"
 

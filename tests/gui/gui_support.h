@@ -9,9 +9,9 @@
 
 #include "app/dialogs/frm_about_soft_model.h"
 #include "app/session/session.h"
-#include "gui/frm_main.h"
-#include "gui/program_window.h"
-#include "gui/qt_dialogs.h"
+#include "gui/windows/frm_main.h"
+#include "gui/launch/program_window.h"
+#include "gui/launch/qt_dialogs.h"
 #include "platform/fakes/counting_beeper.h"
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/memory_settings.h"

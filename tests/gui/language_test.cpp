@@ -16,8 +16,8 @@
 #include "app/session/device_setup.h"
 #include "app/session/language.h"
 #include "app/session/own_settings.h"
-#include "gui/gui_texts.h"
-#include "gui/language.h"
+#include "gui/common/gui_texts.h"
+#include "gui/common/language.h"
 #include "gui_support.h"
 #include "platform/fakes/memory_settings.h"
 

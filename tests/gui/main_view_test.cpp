@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "gui/message_box.h"
+#include "gui/common/message_box.h"
 #include "gui_support.h"
 
 namespace corvane::gui::testing {

@@ -1,4 +1,4 @@
-#include "gui/frm_port_map.h"
+#include "gui/dialogs/frm_port_map.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -17,7 +17,7 @@
 
 #include "../data/temp_dir.h"
 #include "devices/catalogue.h"
-#include "gui/frm_production.h"
+#include "gui/windows/frm_production.h"
 #include "gui_support.h"
 #include "production/job.h"
 

@@ -10,9 +10,9 @@
 #include <QTest>
 
 #include "app/session/device_setup.h"
-#include "gui/frm_gang.h"
-#include "gui/frm_production.h"
-#include "gui/language.h"
+#include "gui/windows/frm_gang.h"
+#include "gui/windows/frm_production.h"
+#include "gui/common/language.h"
 #include "gui_support.h"
 #include "production/serial_number.h"
 

@@ -8,7 +8,7 @@
 #include "app/session/startup.h"
 #include "emulator/built_in.h"
 #include "emulator/emulated_port.h"
-#include "gui/simulation.h"
+#include "gui/launch/simulation.h"
 #include "gui_support.h"
 
 namespace corvane::gui::testing {

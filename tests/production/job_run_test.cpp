@@ -13,6 +13,7 @@
 #include "../data/temp_dir.h"
 #include "app/batch/batch.h"
 #include "app/session/edition.h"
+#include "data/checksum.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "platform/fakes/counting_beeper.h"
@@ -142,6 +143,38 @@ TEST(JobRun, EveryChipIsRecordedWithWhatALineAsksOfIt) {
   EXPECT_EQ(row.started.size(), 24u) << row.started;  // 2026-01-31T12:00:00.000Z
   EXPECT_LE(row.started, row.finished);
   EXPECT_EQ(row.failedStep, "");
+}
+
+// A passed chip's row traces it: who ran what, with which program, on which chip, proven how.
+TEST(JobRun, APassedChipsRowFillsAtLeastTwelveColumns) {
+  Station station;
+  station.job.serial = SerialSettings{0x10, 4, SerialFormat::BinaryLe, 7, 1, std::nullopt, true};
+  ASSERT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--operator", "王芳"}),
+            app::kBatchSucceeded)
+      << station.err.str();
+  const auto rows = station.Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  const ChipRow& row = rows[0];
+  const std::pair<const char*, std::string> filled[] = {
+      {"result", row.result},          {"job", row.job},
+      {"station", row.station},        {"device", row.device},
+      {"image_crc32", row.imageCrc32}, {"started", row.started},
+      {"finished", row.finished},      {"job_sha256", row.jobSha256},
+      {"program", row.program},        {"version", row.version},
+      {"operator", row.operatorName},  {"signature", row.signature},
+      {"chip_crc32", row.chipCrc32},
+  };
+  for (const auto& [column, value] : filled) EXPECT_FALSE(value.empty()) << column;
+  EXPECT_EQ(row.serial, 7u);
+  EXPECT_TRUE(row.simulated);
+  EXPECT_EQ(row.operatorName, "王芳");
+  EXPECT_EQ(row.program, station.edition.programName);
+  EXPECT_EQ(row.jobSha256.size(), 64u);
+  // The CRC-32 of what was proven on the chip: the image with its number in it.
+  EXPECT_EQ(row.chipCrc32, Crc32Text(data::ChecksumOf(station.Chip()).crc32));
+  EXPECT_NE(row.chipCrc32, row.imageCrc32) << "the number is part of what was proven";
+  EXPECT_EQ(row.failureKind, "");
+  EXPECT_EQ(row.message, "");
 }
 
 TEST(JobRun, AFailedChipKeepsItsNumberAndTheNextChipGetsTheNext) {

@@ -1,0 +1,462 @@
+#include "gui/windows/frm_gang.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <span>
+
+#include "app/batch/gang.h"
+#include "app/dialogs/frm_port_map_model.h"
+#include "app/reports/transfer_time.h"
+#include "app/session/own_settings.h"
+#include "app/session/session.h"
+#include "data/bin_file.h"
+#include "gui/common/gui_texts.h"
+#include "gui/common/language.h"
+#include "gui/common/qt_text.h"
+#include "gui/common/step_names.h"
+#include "gui/windows/main_window_shell.h"
+#include "platform/serial_port_finder.h"
+
+namespace corvane::gui {
+
+namespace {
+
+constexpr int kSimulatedStations = 8;
+constexpr int kPanelColumns = 2;
+constexpr int kPaceSteps = 1000;
+constexpr int kStopWaitMs = 5000;
+// The ticked stations' ports, comma-separated, in the program's own settings.
+constexpr const char* kTicksKey = "GangStations";
+
+// The whole lines that arrived, the rest kept for the next read.
+QStringList WholeLines(QString& pending, const QByteArray& bytes) {
+  pending += QString::fromUtf8(bytes);
+  const qsizetype end = pending.lastIndexOf('\n');
+  if (end < 0) return {};
+  QStringList lines = pending.left(end).split('\n', Qt::SkipEmptyParts);
+  pending.remove(0, end + 1);
+  return lines;
+}
+
+QString UsedText(std::int64_t ms) {
+  return Caption(kBusyTimeText, {app::DurationText(ms)});
+}
+
+// A label whose long text wraps inside its panel instead of widening the window.
+QLabel* WrappingLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setWordWrap(true);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return label;
+}
+
+QScrollArea* Scrolling(QWidget* inside, QWidget* parent) {
+  auto* area = new QScrollArea(parent);
+  area->setWidget(inside);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return area;
+}
+
+}  // namespace
+
+FrmGang::FrmGang(app::Session& session, QString program, std::vector<GangPort> ports, bool simulate,
+                 QWidget* parent, GangMemory* memory)
+    : QDialog(parent),
+      session_(session),
+      program_(std::move(program)),
+      simulate_(simulate),
+      memory_(memory) {
+  setObjectName("FrmGang");
+  SetTitleFollowing(this, kGangCaption);
+  if (simulate_) {
+    for (int i = 1; i <= kSimulatedStations; ++i) {
+      ports.push_back({"Com" + std::to_string(i), std::string()});
+    }
+  }
+
+  auto* portBox = new QGroupBox;
+  FollowLanguage(portBox, [portBox] { portBox->setTitle(Caption(kPortsCaption)); });
+  auto* portList = new QVBoxLayout(portBox);
+  auto* panels = new QWidget;
+  auto* grid = new QGridLayout(panels);
+  stations_.reserve(ports.size());
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    Station station;
+    station.port = ports[i];
+    station.label = QString::fromStdString(ports[i].label);
+    station.tick = new QCheckBox(station.label, portBox);
+    station.tick->setObjectName(QString("ChkStation%1").arg(i));
+    portList->addWidget(station.tick);
+    station.panel = new QGroupBox(station.label, panels);
+    station.panel->setObjectName(QString("PnlStation%1").arg(i));
+    auto* rows = new QGridLayout(station.panel);
+    station.state = WrappingLabel(station.panel);
+    station.state->setObjectName("LblState");
+    station.state->setText(Caption(kStationWaiting));
+    station.bar = new QProgressBar(station.panel);
+    station.bar->setRange(0, 1);
+    station.bar->setValue(0);
+    station.bar->setTextVisible(false);
+    station.time = new QLabel(station.panel);
+    station.time->setObjectName("LblTime");
+    station.result = WrappingLabel(station.panel);
+    station.result->setObjectName("LblResult");
+    station.counts = new QLabel(station.panel);
+    station.counts->setObjectName("LblCounts");
+    station.restart = new QPushButton(station.panel);
+    SetTextFollowing(station.restart, kStationRestart);
+    rows->addWidget(station.state, 0, 0);
+    rows->addWidget(station.time, 0, 1);
+    rows->addWidget(station.bar, 1, 0, 1, 2);
+    rows->addWidget(station.result, 2, 0, 1, 2);
+    rows->addWidget(station.counts, 3, 0);
+    rows->addWidget(station.restart, 3, 1);
+    rows->setColumnStretch(0, 1);
+    grid->addWidget(station.panel, static_cast<int>(i) / kPanelColumns,
+                    static_cast<int>(i) % kPanelColumns);
+    station.panel->setVisible(false);
+    if (memory_ != nullptr) station.tally = (*memory_)[ports[i].label];
+    stations_.push_back(std::move(station));
+    ShowCounts(stations_.back());
+  }
+  portList->addStretch();
+  grid->setRowStretch(grid->rowCount(), 1);
+  RestoreTicks();
+  for (std::size_t i = 0; i < stations_.size(); ++i) {
+    stations_[i].panel->setVisible(stations_[i].tick->isChecked());
+    connect(stations_[i].tick, &QCheckBox::toggled, this, [this, i](bool on) {
+      stations_[i].panel->setVisible(on);
+      SaveTicks();
+    });
+    connect(stations_[i].restart, &QPushButton::clicked, this, [this, i] { Restart(i); });
+  }
+
+  auto* startAll = new QPushButton(this);
+  SetTextFollowing(startAll, kStartAllCaption);
+  startAll->setObjectName("BtnStartAll");
+  auto* stop = new QPushButton(this);
+  SetTextFollowing(stop, kStopCaption);
+  stop->setObjectName("BtnStop");
+  auto* close = new QPushButton(this);
+  SetTextFollowing(close, kCloseCaption);
+  close->setObjectName("BtnClose");
+  for (QPushButton* button : {startAll, stop, close}) button->setAutoDefault(false);
+  connect(startAll, &QPushButton::clicked, this, &FrmGang::StartAll);
+  connect(stop, &QPushButton::clicked, this, &FrmGang::StopAll);
+  connect(close, &QPushButton::clicked, this, &FrmGang::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(startAll);
+  buttons->addWidget(stop);
+  buttons->addWidget(close);
+
+  // Many ports and stations scroll; the window keeps the size it opened with.
+  auto* body = new QHBoxLayout;
+  QScrollArea* portArea = Scrolling(portBox, this);
+  portArea->setObjectName("ScrPorts");
+  portArea->setMinimumWidth(portBox->sizeHint().width() + 24);
+  portArea->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  QScrollArea* panelArea = Scrolling(panels, this);
+  panelArea->setObjectName("ScrStations");
+  body->addWidget(portArea);
+  body->addWidget(panelArea, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(body, 1);
+  layout->addLayout(buttons);
+  const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  const QRect free = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  resize(std::min(900, free.width() - 40), std::min(600, free.height() - 80));
+
+  clock_.setInterval(500);
+  connect(&clock_, &QTimer::timeout, this, &FrmGang::Tick);
+}
+
+FrmGang::~FrmGang() {
+  StopAll();
+  for (Station& station : stations_) {
+    if (station.process != nullptr) station.process->waitForFinished(kStopWaitMs);
+  }
+}
+
+bool FrmGang::Running() const {
+  return std::any_of(stations_.begin(), stations_.end(), [](const Station& s) {
+    return s.process != nullptr && s.process->state() != QProcess::NotRunning;
+  });
+}
+
+void FrmGang::SaveTicks() const {
+  std::string ticked;
+  for (const Station& station : stations_) {
+    if (!station.tick->isChecked()) continue;
+    if (!ticked.empty()) ticked += ',';
+    ticked += station.port.label;
+  }
+  session_.machine.settings.Set(session_.edition.settingsApplication, app::kOwnSettingsSection,
+                                kTicksKey, ticked);
+}
+
+void FrmGang::RestoreTicks() {
+  const auto saved = session_.machine.settings.Get(session_.edition.settingsApplication,
+                                                   app::kOwnSettingsSection, kTicksKey);
+  if (!saved) return;
+  const QStringList ticked = QString::fromStdString(*saved).split(',', Qt::SkipEmptyParts);
+  for (Station& station : stations_) {
+    station.tick->setChecked(ticked.contains(QString::fromStdString(station.port.label)));
+  }
+}
+
+bool FrmGang::MayClose() {
+  if (!Running()) return true;
+  QMessageBox box(QMessageBox::Question, windowTitle(), Caption(kGangCloseWhileRunning),
+                  QMessageBox::NoButton, this);
+  QPushButton* yes = box.addButton(Caption(kYesButton), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(Caption(kNoButton), QMessageBox::NoRole);
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  if (box.clickedButton() != yes) return false;
+  StopAll();
+  for (Station& station : stations_) {
+    if (station.process != nullptr) station.process->waitForFinished(kStopWaitMs);
+  }
+  return true;
+}
+
+void FrmGang::reject() {
+  if (MayClose()) QDialog::reject();
+}
+
+void FrmGang::closeEvent(QCloseEvent* event) {
+  if (MayClose()) {
+    QDialog::closeEvent(event);
+  } else {
+    event->ignore();
+  }
+}
+
+// The buffer goes to each station whole, as the window holds it now.
+bool FrmGang::WriteImage() {
+  if (!folder_.isValid() || session_.sysInfo.SysInfoDeviceName.empty()) return false;
+  image_ = folder_.filePath("image.bin");
+  const auto capacity = static_cast<std::size_t>(session_.device.DeviceCapacity);
+  return data::WriteBinFile(image_.toStdString(),
+                            std::span<const std::uint8_t>(session_.buffer.data(), capacity));
+}
+
+void FrmGang::StartAll() {
+  const bool anyTicked = std::any_of(stations_.begin(), stations_.end(),
+                                     [](const Station& s) { return s.tick->isChecked(); });
+  if (!anyTicked) {
+    session_.view().ShowMessage({text::Tr(kGangNothingTicked), text::Tr(session_.edition.title),
+                                 platform::MessageIcon::Information, platform::MessageButtons::Ok});
+    return;
+  }
+  if (!Running() && !WriteImage()) return;
+  for (Station& station : stations_) {
+    if (station.tick->isChecked()) Start(station);
+  }
+}
+
+void FrmGang::Restart(std::size_t index) {
+  if (index >= stations_.size()) return;
+  if (!Running() && !WriteImage()) return;
+  Start(stations_[index]);
+}
+
+void FrmGang::StopAll() {
+  for (Station& station : stations_) {
+    if (station.process != nullptr && station.process->state() != QProcess::NotRunning) {
+      station.stopAsked = true;
+      station.process->terminate();  // the station's own stop path: its next frame
+    }
+  }
+}
+
+void FrmGang::Start(Station& station) {
+  if (station.process != nullptr && station.process->state() != QProcess::NotRunning) return;
+  std::vector<std::string> args = app::WindowStationArguments(session_, image_.toStdString());
+  // The stations speak the window's language, whatever chose it, in events the panel reads.
+  args.insert(args.begin() + 1, {"--json", "--language", app::LanguageName(CurrentLanguage())});
+  if (simulate_) {
+    args.insert(args.begin() + 1, "--simulate");
+  } else {
+    args.insert(args.begin() + 1, {"--port", station.port.port});
+  }
+  QStringList arguments;
+  for (const std::string& arg : args) arguments << QString::fromStdString(arg);
+  delete station.process;
+  station.process = new QProcess(this);
+  station.events = std::make_unique<app::StationEvents>();
+  station.pendingOut.clear();
+  station.pendingErr.clear();
+  station.lastErr.clear();
+  station.stopAsked = false;
+  connect(station.process, &QProcess::readyReadStandardOutput, this,
+          [this, &station] { ReadEvents(station); });
+  connect(station.process, &QProcess::readyReadStandardError, this, [&station] {
+    for (const QString& line :
+         WholeLines(station.pendingErr, station.process->readAllStandardError())) {
+      station.lastErr = line;
+    }
+  });
+  connect(station.process, &QProcess::finished, this,
+          [this, &station](int code, QProcess::ExitStatus how) {
+            ReadEvents(station);
+            Finished(station, code, how != QProcess::NormalExit);
+          });
+  station.state->setText(Caption(kStationRunning));
+  station.result->clear();
+  station.result->setStyleSheet(QString());
+  // Until a step tells its percent, the last chip that passed sets the pace, else the bar only
+  // shows that it runs.
+  station.bar->setRange(0, lastPassMs_ > 0 ? kPaceSteps : 0);
+  station.bar->setValue(0);
+  station.started.start();
+  station.process->start(program_, arguments);
+  clock_.start();
+  Tick();
+}
+
+void FrmGang::ReadEvents(Station& station) {
+  if (station.process == nullptr || station.events == nullptr) return;
+  for (const QString& line :
+       WholeLines(station.pendingOut, station.process->readAllStandardOutput())) {
+    station.events->Line(line.toStdString());
+  }
+  if (station.process->state() != QProcess::NotRunning) ShowStep(station);
+}
+
+void FrmGang::ShowStep(Station& station) {
+  const app::StationState& state = station.events->State();
+  if (state.step.empty()) return;
+  const std::string step = StepCaption(state.step).toStdString();
+  if (state.running && state.percent >= 0) {
+    station.state->setText(Caption(kStationStepPercent, {step, std::to_string(state.percent)}));
+    station.bar->setRange(0, 100);
+    station.bar->setValue(state.percent);
+  } else {
+    station.state->setText(Caption(kStationStep, {step}));
+  }
+}
+
+void FrmGang::Finished(Station& station, int code, bool crashed) {
+  const app::StationState state =
+      station.events != nullptr ? station.events->State() : app::StationState{};
+  const std::string label = station.port.label;
+  station.bar->setRange(0, 1);
+  const bool passed = !crashed && code == 0 && state.result == "pass";
+  station.bar->setValue(passed ? 1 : 0);
+  station.state->setText(Caption(kStationDone));
+  if (passed) {
+    ++station.tally.passed;
+    lastPassMs_ = station.started.elapsed();
+    station.result->setText(Caption(kStationPassed));
+    station.result->setStyleSheet("color: #1a7f37; font-weight: bold");
+    session_.view().AddLogNote(text::Format(kGangLogPassed, {label}));
+  } else if (station.stopAsked || state.result == "stopped") {
+    station.state->setText(Caption(kStationStopped));
+    station.result->clear();
+    session_.view().AddLogNote(text::Format(kGangLogStopped, {label}));
+  } else {
+    ++station.tally.failed;
+    std::string failure;
+    if (crashed || !state.exitStatus) {
+      failure = text::Tr(kStationEndedUnexpectedly);
+      if (!state.step.empty()) {
+        failure = text::Format(kStationFailedIn, {StepCaption(state.step).toStdString(), failure});
+      }
+    } else {
+      const std::string reason =
+          !state.reason.empty() ? state.reason : station.lastErr.toStdString();
+      failure = state.failedStep.empty()
+                    ? text::Format(kStationFailed, {reason})
+                    : text::Format(kStationFailedIn,
+                                   {StepCaption(state.failedStep).toStdString(), reason});
+    }
+    station.result->setText(Caption(failure));
+    station.result->setStyleSheet("color: #c62828; font-weight: bold");
+    session_.view().AddLogNote(text::Format(kGangLogFailed, {label, failure}));
+  }
+  ShowCounts(station);
+  station.time->setText(UsedText(station.started.elapsed()));
+  if (!Running()) clock_.stop();
+}
+
+void FrmGang::ShowCounts(Station& station) {
+  if (memory_ != nullptr) (*memory_)[station.port.label] = station.tally;
+  station.counts->setText(Caption(kStationCounts, {std::to_string(station.tally.passed),
+                                                   std::to_string(station.tally.failed)}));
+}
+
+void FrmGang::Tick() {
+  for (Station& station : stations_) {
+    if (station.process == nullptr || station.process->state() == QProcess::NotRunning) continue;
+    const std::int64_t elapsed = station.started.elapsed();
+    const bool told = station.events != nullptr && station.events->State().percent >= 0;
+    std::string text;
+    if (lastPassMs_ > 0 && !told) {
+      const int value = static_cast<int>(
+          std::min<std::int64_t>(kPaceSteps - 1, elapsed * kPaceSteps / lastPassMs_));
+      station.bar->setValue(value);
+      app::TransferTime pace;
+      pace.Start(0, kPaceSteps);
+      text = pace.Text(elapsed, std::max(value, 1));
+    }
+    station.time->setText(text.empty() ? UsedText(elapsed) : QString::fromStdString(text));
+  }
+}
+
+std::vector<GangPort> GangPorts(app::Session& session) {
+  std::vector<GangPort> ports;
+  platform::SerialPortFinder* finder = session.machine.portFinder;
+  if (finder == nullptr) return ports;
+  app::PortMappingDialog mapping(session, *finder);
+  mapping.Load();
+  for (int number = 1; number <= app::kMappedPortCount; ++number) {
+    const app::PortRow& row = mapping.Row(number);
+    ports.push_back(
+        {platform::PortSettingsKey(number) + " → " + row.mapping.path, std::to_string(number)});
+  }
+  for (const platform::SerialDevice& device : mapping.Unmapped()) {
+    ports.push_back({device.path, device.path});
+  }
+  return ports;
+}
+
+void AddGangItem(MainWindowShell& window) {
+  QMenu* device = window.findChild<QMenu*>("MNU_Device");
+  auto* action = new QAction(device);
+  SetTextFollowing(action, kGangCaption);
+  action->setObjectName("MNU_Device_Gang");
+  device->addSeparator()->setObjectName("MNU_Device_SeparateGang");
+  device->addAction(action);
+  auto memory = std::make_shared<GangMemory>();
+  QObject::connect(action, &QAction::triggered, &window, [&window, memory] {
+    app::Session* session = window.AttachedSession();
+    if (session == nullptr || session->commandRunning) return;
+    const bool simulate = session->machine.portFinder == nullptr;
+    FrmGang gang(*session, QCoreApplication::applicationFilePath(), GangPorts(*session), simulate,
+                 &window, memory.get());
+    gang.exec();
+  });
+}
+
+}  // namespace corvane::gui
