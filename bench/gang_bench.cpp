@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,20 @@ class PacedEmulator {
   }
   bool started() const { return started_; }
   QString link() const { return QString::fromStdString(link_); }
+  // User and system time the emulator has used so far, from /proc.
+  double CpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(process_.processId()) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    if (line.empty()) return 0;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14 || i == 15) ticks += std::stol(field);
+    }
+    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
 
  private:
   QTemporaryDir folder_;
@@ -94,6 +110,7 @@ RunTimes SingleStation() {
 // over_single is the gang's wall time over one plain station's; cpu_share_per_station the CPU
 // time of the program and its stations over the wall time, divided among the stations, and
 // single_cpu_share the same for the plain station: the gang's own cost is the difference.
+// emulator_cpu_share_per_station is the emulators' CPU time over the wall time, per station.
 void BM_PacedGang32K(benchmark::State& state) {
   EnsureApplication();
   const auto stations = static_cast<std::size_t>(state.range(0));
@@ -108,9 +125,17 @@ void BM_PacedGang32K(benchmark::State& state) {
   if (single.wall <= 0) return state.SkipWithError("the single station failed");
 
   RunTimes total{0, 0};
+  double emulatorCpu = 0;
+  auto emulatorsCpu = [&emulators] {
+    double seconds = 0;
+    for (const auto& emulator : emulators) seconds += emulator->CpuSeconds();
+    return seconds;
+  };
   for (auto _ : state) {
+    const double emulatorBefore = emulatorsCpu();
     const RunTimes run = RunProgram(QStringList{"--gang", links.join(',')} + kProgramAndVerify);
     if (run.wall < 0) return state.SkipWithError("a station failed");
+    emulatorCpu += emulatorsCpu() - emulatorBefore;
     total.wall += run.wall;
     total.cpu += run.cpu;
     state.SetIterationTime(run.wall);
@@ -121,6 +146,8 @@ void BM_PacedGang32K(benchmark::State& state) {
   state.counters["gang_s"] = wall;
   state.counters["over_single"] = wall / single.wall;
   state.counters["cpu_share_per_station"] = total.cpu / total.wall / static_cast<double>(stations);
+  state.counters["emulator_cpu_share_per_station"] =
+      emulatorCpu / total.wall / static_cast<double>(stations);
 }
 BENCHMARK(BM_PacedGang32K)
     ->Arg(1)

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -265,5 +266,66 @@ void BM_PacedProgramAndVerify64K(benchmark::State& state) {
   state.counters["bytes_both_ways"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_PacedProgramAndVerify64K)->UseRealTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// One job's chip: erase, program and verify 4 KiB, paced at 115200 baud, its commands run as
+// one sequence the way the chip runner runs a job's steps (the line waited on for quiet once, at
+// the end) and, for comparison, each command with its own quiet wait. chip_over_client is the
+// sequence's wall time over a minimal client's replaying the same frames; per_command_over_client
+// the same for the commands run one by one. Times are medians of `kChips` chips.
+void BM_PacedJobChip4K(benchmark::State& state) {
+  EnsureApplication();
+  Emulator emulator({"--pace", "--erase-busy", "0"});
+  if (!emulator.started()) return state.SkipWithError("corvane_emu did not start");
+  Rig rig(emulator.link());
+  if (!rig.commPort.InitCommPort(1)) return state.SkipWithError("cannot open the port");
+  rig.SetUpDevice("ST27C512");
+  constexpr std::int32_t kCount = 4096;
+  constexpr int kChips = 9;
+  for (std::int32_t i = 0; i < kCount; ++i) rig.buffer[i] = static_cast<std::uint8_t>(i * 7);
+  if (!rig.protocol.SelectDevice()) return state.SkipWithError(rig.view.lastMessage.c_str());
+
+  auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  // One chip; its wall time and the minimal client's for the same frames, -1 on a failure.
+  auto chip = [&](bool sequence, double& client) -> double {
+    rig.port.frames.clear();
+    rig.port.recording = true;
+    const auto start = std::chrono::steady_clock::now();
+    if (sequence) rig.protocol.BeginSequence();
+    bool done = rig.protocol.EraseChip() && rig.protocol.WriteProgramCode(kCount) &&
+                rig.protocol.VerifyProgramCode(kCount);
+    if (sequence) done = rig.protocol.EndSequence() && done;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rig.port.recording = false;
+    if (!done) return -1;
+    rig.commPort.Close();
+    client = ReplayFrames(emulator.link(), rig.port.frames);
+    if (client < 0 || !rig.commPort.InitCommPort(1) || !rig.protocol.SelectDevice()) return -1;
+    return wall;
+  };
+  std::vector<double> sequenced, clientOfSequenced, perCommand, clientOfPerCommand;
+  for (auto _ : state) {
+    for (int i = 0; i < kChips; ++i) {
+      double client = 0;
+      const double wall = chip(true, client);
+      if (wall < 0) return state.SkipWithError("the chip in one sequence failed");
+      sequenced.push_back(wall);
+      clientOfSequenced.push_back(client);
+      const double each = chip(false, client);
+      if (each < 0) return state.SkipWithError("the chip command by command failed");
+      perCommand.push_back(each);
+      clientOfPerCommand.push_back(client);
+    }
+  }
+  state.counters["chip_s"] = median(sequenced);
+  state.counters["client_s"] = median(clientOfSequenced);
+  state.counters["chip_over_client"] = median(sequenced) / median(clientOfSequenced);
+  state.counters["per_command_over_client"] = median(perCommand) / median(clientOfPerCommand);
+  state.counters["beyond_client_ms"] = (median(sequenced) - median(clientOfSequenced)) * 1e3;
+}
+BENCHMARK(BM_PacedJobChip4K)->UseRealTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -68,6 +68,7 @@ struct Options {
   std::string linkPath;
   std::string socketControl;  // a FIFO of chip changes
   bool emptySocket = false;   // start with no chip in the socket
+  int latencyMs = 0;          // a USB serial adapter's latency timer; 0: none
   Krt520Knobs programmer;
   BootLoaderOptions bootLoader;
   corvane::emulator::BootLoaderFaults bootLoaderFaults;
@@ -121,6 +122,13 @@ const OptionRow kOptions[] = {
        o.programmer.paced = true;
        o.bootLoader.paced = true;
        return std::string();
+     }},
+    {"--latency", "MS",
+     "hand reply bytes on in bursts every MS milliseconds, as a USB serial\n"
+     "adapter's latency timer does (default 0: none)",
+     Serves::Both,
+     [](Options& o, const std::string& f, const std::string& v) {
+       return Number(f, v, 0, 1000, o.latencyMs);
      }},
     {"--socket-control", "FIFO",
      "read chip changes from FIFO (made when missing), one a line: remove,\n"
@@ -443,6 +451,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   PtyServer server;
+  server.SetLatencyTimerMs(options.latencyMs);
   if (!server.Open(options.linkPath, message)) {
     std::cerr << "corvane_emu: " << message << '\n';
     return 1;

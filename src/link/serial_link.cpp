@@ -81,12 +81,26 @@ Result SerialLink::ClearReceiveBuffer() {
 
 Result SerialLink::ConfirmQuiet() {
   if (!trusted_ || !commPort_.CommPortReady()) return {};
+  if (deferQuiet_) {
+    platform::SerialPort& port = commPort_.port();
+    if (!surplus_.empty() || port.BytesAvailable() > 0 || port.HeldByDriver() > 0) {
+      return ReportUnaskedBytes();
+    }
+    quietPending_ = true;
+    return {};
+  }
   if (surplus_.empty() && WaitForBytes(1, kQuietCheckMs) == 0) {
     timing_.timer.Stop();
     return {};
   }
   timing_.timer.Stop();
   return ReportUnaskedBytes();
+}
+
+Result SerialLink::EndDeferredQuiet() {
+  deferQuiet_ = false;
+  if (!std::exchange(quietPending_, false)) return {};
+  return ConfirmQuiet();
 }
 
 bool SerialLink::TookAnEarlierRunsReply() {

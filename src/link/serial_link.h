@@ -54,8 +54,19 @@ class SerialLink {
   // came than were owed; port not ready when it is not.
   Result ClearReceiveBuffer();
   // After a command's last exchange: success when the line stays quiet for kQuietCheckMs; else a
-  // stray reply. Nothing to check after an exchange that failed.
+  // stray reply. Nothing to check after an exchange that failed. While quiet waits are deferred,
+  // it only looks (what was read past the reply, the port's buffer, the driver's queue) and
+  // leaves the wait to EndDeferredQuiet: the next command's clear looks again before it sends.
   Result ConfirmQuiet();
+  // Between commands that follow one another nothing is owed after a trusted reply, so one quiet
+  // wait at the end serves them all.
+  void DeferQuietWaits(bool on) {
+    deferQuiet_ = on;
+    quietPending_ = false;
+  }
+  // Ends the deferral: the one quiet wait a deferred check left, on the line as the last
+  // exchange left it.
+  Result EndDeferredQuiet();
   // No exchange has been made on the port as it is open now.
   bool FreshOpening() const { return exchangedOpening_ != commPort_.Openings(); }
   // After the first reply on a fresh opening: true when more bytes follow it within
@@ -125,6 +136,8 @@ class SerialLink {
   // The last clear gave up on owed replies: one may still come ahead of the next answer.
   bool doubtful_ = false;
   bool busyTooLong_ = false;
+  bool deferQuiet_ = false;
+  bool quietPending_ = false;      // a deferred check looked but did not wait
   bool stoppedWhileBusy_ = false;  // the last wait ended on a busy frame after a stop
   // Bytes read after the last reply's end, dropped from the reply but not yet accounted for.
   std::vector<std::uint8_t> surplus_;

@@ -424,6 +424,21 @@ ChipOutcome ChipRunner::RunNextChip() {
 }
 
 ChipRunner::StepsRun ChipRunner::RunSteps() {
+  // The chip's steps follow one another with nothing owed between them: the line is waited on
+  // for quiet once, after the last.
+  protocol::DeviceProtocol* protocol = session_.protocol.get();
+  if (protocol != nullptr) protocol->BeginSequence();
+  StepsRun run = RunStepsInSequence();
+  if (protocol == nullptr) return run;
+  link::Result quiet = protocol->EndSequence();
+  if (!run.failure && !quiet) {
+    run.failure = quiet.failure();
+    run.failedStep = job_.steps.empty() ? std::string() : job_.steps.back();
+  }
+  return run;
+}
+
+ChipRunner::StepsRun ChipRunner::RunStepsInSequence() {
   StepsRun run;
   session_.chipSignature.clear();
   for (const std::string& step : job_.steps) {

@@ -112,6 +112,7 @@ class ChipRunner {
     std::optional<std::uint32_t> provenCrc32;
   };
   StepsRun RunSteps();
+  StepsRun RunStepsInSequence();
   ChipOutcome Finish(ChipOutcome outcome, const StepsRun& run);
   // A number from the store, waited for while the store cannot be reached (with a spool).
   Reservation ReserveWaiting(const ChipStart& start);

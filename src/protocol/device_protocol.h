@@ -37,6 +37,12 @@ class DeviceProtocol {
   virtual link::Result VerifyProgramCode(const TransferPlan& plan) = 0;
   virtual std::int32_t TransferBlockSize() const = 0;
 
+  // The commands of one chip, run back to back: after each, the line is looked at (the port and
+  // the driver) rather than waited on, and EndSequence waits for quiet once, after the last. A
+  // stray reply when bytes nobody asked for came; families without that check do nothing.
+  virtual void BeginSequence() {}
+  virtual link::Result EndSequence() { return {}; }
+
   // Where the latest block transfer ended: the address of the first byte it did not handle.
   // After a stop request it names the boundary the transfer stopped at.
   std::int32_t TransferEnd() const { return transferEnd_; }

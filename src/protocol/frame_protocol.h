@@ -46,6 +46,8 @@ class FrameProtocol : public DeviceProtocol {
   link::Result VerifyProgramCode(const TransferPlan& plan) override;
   std::int32_t TransferBlockSize() const override { return kBlockSize; }
   link::Result RangeBlank(const AddressRange& run) override;
+  void BeginSequence() override { link_.DeferQuietWaits(true); }
+  link::Result EndSequence() override { return link_.EndDeferredQuiet(); }
 
   link::SerialLink& link() { return link_; }
 

@@ -167,6 +167,14 @@ bool PtyServer::WritePending(std::string& error) {
   return true;
 }
 
+std::optional<std::int64_t> PtyServer::HandOnUs(const Peer& peer) const {
+  if (latencyUs_ <= 0) return peer.ChunkDueUs(kChunkBytes, kBurstGapUs);
+  const auto dueUs = peer.NextDueUs();
+  if (!dueUs) return std::nullopt;
+  // The adapter's timer runs freely: its next tick at or after the byte's due time.
+  return (std::max<std::int64_t>(*dueUs, 0) + latencyUs_ - 1) / latencyUs_ * latencyUs_;
+}
+
 bool PtyServer::Serve(Peer& peer, std::string& error) {
   if (master_ < 0) {
     error = "pseudo-terminal not open";
@@ -177,15 +185,16 @@ bool PtyServer::Serve(Peer& peer, std::string& error) {
   for (;;) {
     // While earlier bytes wait for room, the peer keeps the later ones.
     const std::int64_t leadUs = overrunUs_;
-    const auto chunkDueUs = peer.ChunkDueUs(kChunkBytes, kBurstGapUs);
-    if (pending_.empty() && chunkDueUs && *chunkDueUs <= NowUs() + leadUs) {
-      pending_ = peer.TakeDue(NowUs() + leadUs);
+    const auto handOnUs = HandOnUs(peer);
+    if (pending_.empty() && handOnUs && *handOnUs <= NowUs() + leadUs) {
+      // A latency tick hands on what was due by the tick, nothing that came after it.
+      pending_ = peer.TakeDue(latencyUs_ > 0 ? *handOnUs : NowUs() + leadUs);
     }
     if (!WritePending(error)) return false;
 
     std::optional<std::int64_t> wakeUs;
     if (pending_.empty()) {
-      if (const auto dueUs = peer.ChunkDueUs(kChunkBytes, kBurstGapUs)) wakeUs = *dueUs - leadUs;
+      if (const auto dueUs = HandOnUs(peer)) wakeUs = *dueUs - leadUs;
     }
     timespec wait{};
     if (wakeUs) {

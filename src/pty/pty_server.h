@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class PtyServer {
     watchReady_ = std::move(ready);
   }
 
+  // Holds the peer's bytes as a USB serial adapter's latency timer does: what falls due is handed
+  // on at the timer's next tick, every `ms` milliseconds (0: as each chunk falls due).
+  void SetLatencyTimerMs(int ms) { latencyUs_ = static_cast<std::int64_t>(ms) * 1000; }
+
   // The time handed to the peer: microseconds of the steady clock since Open.
   std::int64_t NowUs() const;
   std::uint64_t BytesIn() const { return bytesIn_; }
@@ -50,6 +55,9 @@ class PtyServer {
   void CloseAll();
   bool ReadInput(Peer& peer, std::string& error);
   bool WritePending(std::string& error);
+  // When the peer's next bytes are handed on: their chunk's due time, or the latency timer's
+  // tick after it.
+  std::optional<std::int64_t> HandOnUs(const Peer& peer) const;
 
   int master_ = -1;
   // The server keeps the slave open itself, so that the master never hangs up between two
@@ -63,6 +71,7 @@ class PtyServer {
   std::chrono::steady_clock::time_point start_;
   std::vector<std::uint8_t> pending_;  // due bytes the master could not take yet
   std::int64_t overrunUs_ = 0;         // how late timed sleeps have lately ended
+  std::int64_t latencyUs_ = 0;         // the modelled adapter's latency timer; 0: none
   // Counters another thread may read while Serve() runs.
   std::atomic<std::uint64_t> bytesIn_ = 0;
   std::atomic<std::uint64_t> bytesOut_ = 0;

@@ -1,12 +1,16 @@
 #include "platform/qt/qt_serial_port.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +87,34 @@ TEST_F(QtSerialPortOverPty, AByteHeldInTheDriverIsSeenBeforeTheEventLoopTurns) {
   }
   EXPECT_EQ(port.HeldByDriver(), 1u);
   EXPECT_EQ(port.BytesAvailable(), 0u);
+}
+
+TEST_F(QtSerialPortOverPty, OpeningAsksTheDriverForLowLatency) {
+  // A pseudo-terminal refuses TIOCGSERIAL: the open still works, the flag is not claimed.
+  EXPECT_FALSE(port.LowLatency().flagSet);
+  EXPECT_FALSE(port.LowLatency().timer);
+
+  // The same node as a USB adapter would show it: a latency timer in sysfs, a serial driver.
+  QTemporaryDir sys;
+  const std::string tty = std::filesystem::path(pty.slavePath()).filename();
+  const std::string timer = sys.path().toStdString() + "/bus/usb-serial/devices/" + tty;
+  std::filesystem::create_directories(timer);
+  std::ofstream(timer + "/latency_timer") << "16\n";
+  std::vector<unsigned long> requests;
+  int flags = 0;
+  QtSerialPort adapter;
+  adapter.SetLatencySeams(sys.path().toStdString(), [&](int, unsigned long request, void* arg) {
+    requests.push_back(request);
+    if (request == TIOCSSERIAL) flags = static_cast<serial_struct*>(arg)->flags;
+    return 0;
+  });
+  port.Close();
+  ASSERT_TRUE(adapter.Open(pty.slavePath(), {}).ok());
+  EXPECT_EQ(requests, (std::vector<unsigned long>{TIOCGSERIAL, TIOCSSERIAL}));
+  EXPECT_NE(flags & ASYNC_LOW_LATENCY, 0);
+  EXPECT_TRUE(adapter.LowLatency().flagSet);
+  ASSERT_TRUE(adapter.LowLatency().timer);
+  EXPECT_EQ(adapter.LowLatency().timer->ms, 1);
 }
 
 TEST_F(QtSerialPortOverPty, ModemLinesOfAPseudoTerminalFailButDataStillFlows) {

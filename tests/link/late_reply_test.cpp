@@ -232,5 +232,39 @@ TEST_F(LateReply, AStrayByteStillInTheDriverIsSeenByTheNextClear) {
   EXPECT_EQ(port.heldByDriver, 0u);
 }
 
+TEST_F(LateReply, ADeferredQuietCheckLooksAtTheDriverWithoutWaiting) {
+  using Kind = FailureKind;
+  struct Case {
+    const char* name;
+    std::size_t held;     // bytes in the driver after the reply
+    bool fedLate;         // a byte reaches the port 5 ms after the reply, before the end
+    Kind expectedAtLook;  // what the deferred look says
+    Kind expectedAtEnd;   // what the one wait at the end says
+  };
+  const Case cases[] = {
+      {"quiet line", 0, false, Kind::None, Kind::None},
+      {"a byte held in the driver", 1, false, Kind::StrayReply, Kind::None},
+      {"a byte after the look", 0, true, Kind::None, Kind::StrayReply},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(commPort.InitCommPort(1));
+    answer = [this](std::size_t) { FeedAt(timing.clock.NowMs() + 10, Ok(1)); };
+    link.DeferQuietWaits(true);
+    ASSERT_TRUE(Exchange());
+    // An exchange of a fresh opening proves nothing about the line; the second one does.
+    ASSERT_TRUE(Exchange());
+    port.heldByDriver = c.held;
+    if (c.fedLate) FeedAt(timing.clock.NowMs() + 5, {0x4F});
+    const std::int64_t start = timing.clock.NowMs();
+    EXPECT_EQ(link.ConfirmQuiet().kind(), c.expectedAtLook);
+    EXPECT_EQ(timing.clock.NowMs(), start) << "the look does not wait";
+    EXPECT_EQ(port.heldByDriver, 0u) << "seen, then dropped";
+    EXPECT_EQ(link.EndDeferredQuiet().kind(), c.expectedAtEnd);
+    EXPECT_LE(timing.clock.NowMs() - start, kQuietCheckMs + 1);
+    port.DiscardInput();
+  }
+}
+
 }  // namespace
 }  // namespace corvane::link

@@ -225,6 +225,9 @@ TEST(JobRun, AKilledRunsNumberStaysReservedAndIsNeverReissued) {
 
 TEST(JobRun, AStopMidChipRecordsItFailedAndTheNextRunGoesOn) {
   Station station;
+  // Each block's reply takes a moment, so that the program step waits and the stop lands in it.
+  station.programmer.knobs.faultCommand = protocol::kProgramBlockCommand;
+  station.programmer.knobs.replyDelayMs = 2;
   station.timing.clock.SetOnPump([&station] {
     if (station.stop != nullptr && station.FramesOf(protocol::kProgramBlockCommand) >= 3) {
       station.stop->Request();
@@ -232,6 +235,7 @@ TEST(JobRun, AStopMidChipRecordsItFailedAndTheNextRunGoesOn) {
   });
   EXPECT_EQ(station.RunJob(5), app::kBatchStopped) << station.out.str() << station.err.str();
   station.timing.clock.SetOnPump(nullptr);
+  station.programmer.knobs = {};
   const std::size_t stoppedAt = station.Rows().size();
   EXPECT_EQ(station.RunJob(), app::kBatchSucceeded) << station.err.str();
   const auto rows = station.Rows();

@@ -262,5 +262,66 @@ TEST_F(LinkTrust, AProgrammerBusyForTwoMinutesIsSaidToHaveStayedBusy) {
   EXPECT_EQ(FramesOf(link::kResendCommand), 0u);
 }
 
+// Erase, program and verify the whole part as a job's chip runs them; its time on the clock.
+std::int64_t RunChip(FrameProtocol& protocol, platform::fakes::FakeClock& clock, bool sequence,
+                     link::Result& result) {
+  const std::int64_t start = clock.NowMs();
+  if (sequence) protocol.BeginSequence();
+  result = protocol.EraseChip();
+  if (result) result = protocol.WriteProgramCode(4096);
+  if (result) result = protocol.VerifyProgramCode(4096);
+  if (sequence) {
+    const link::Result quiet = protocol.EndSequence();
+    if (result) result = quiet;
+  }
+  return clock.NowMs() - start;
+}
+
+TEST_F(LinkTrust, AChipInOneSequenceWaitsForQuietOnceNotAfterEveryCommand) {
+  link::Result result;
+  const std::int64_t each = RunChip(protocol, timing.clock, false, result);
+  ASSERT_TRUE(result);
+  const std::int64_t once = RunChip(protocol, timing.clock, true, result);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(each - once, 2 * link::kQuietCheckMs);
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_TRUE(std::equal(buffer.data(), buffer.data() + 4096, chip.Memory(kDevice).begin()));
+}
+
+TEST_F(LinkTrust, AReplyNobodyAskedForInASequenceStillFailsTheChip) {
+  struct Case {
+    const char* name;
+    std::uint8_t command;  // whose reply is sent twice
+    std::int32_t block;    // which block's; -1: a command without blocks
+    int repeatAfterMs;
+  };
+  const Case cases[] = {
+      {"erase twin with the reply", kEraseCommand, -1, 0},
+      {"erase twin a few ms later", kEraseCommand, -1, 3},
+      {"program twin a few ms later", kProgramBlockCommand, 7, 3},
+      {"last verify block's twin after the read", kReadBlockCommand, 31, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chip.knobs = {};
+    chip.knobs.faultCommand = c.command;
+    if (c.block >= 0) chip.knobs.faultBlock = c.block;
+    chip.knobs.faultCount = 1;
+    chip.knobs.repeatAfterMs = c.repeatAfterMs;
+    chip.ResetFaultHits();
+    view.Clear();
+    link::Result result;
+    RunChip(protocol, timing.clock, true, result);
+    EXPECT_FALSE(result);
+    ASSERT_FALSE(view.messages.empty());
+    // The line is clean again for the next chip.
+    chip.knobs = {};
+    platform::DelayMs(timing.timing(), 100);
+    view.Clear();
+    RunChip(protocol, timing.clock, true, result);
+    EXPECT_TRUE(result) << view.messages.size();
+  }
+}
+
 }  // namespace
 }  // namespace corvane::protocol

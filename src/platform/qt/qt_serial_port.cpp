@@ -93,7 +93,13 @@ OpenResult QtSerialPort::Open(const std::string& devicePath, const LineSettings&
   port_.setParity(QSerialPort::NoParity);
   port_.setStopBits(QSerialPort::OneStop);
   port_.setFlowControl(QSerialPort::NoFlowControl);
-  if (port_.open(QIODevice::ReadWrite)) return {};
+  lowLatency_ = {};
+  if (port_.open(QIODevice::ReadWrite)) {
+    // A USB adapter would otherwise hold each reply for its latency timer, 16 ms by default.
+    const std::string tty = std::filesystem::path(error ? devicePath : node.string()).filename();
+    lowLatency_ = RequestLowLatency(static_cast<int>(port_.handle()), tty, sysRoot_, ioctl_);
+    return {};
+  }
   const OpenResult result = ClassifyOpenFailure(GatherFacts(port_, devicePath));
   port_.clearError();
   lostDevice_ = false;

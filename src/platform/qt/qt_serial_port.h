@@ -3,10 +3,12 @@
 #include <QSerialPort>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/port_locks.h"
 
+#include "platform/low_latency.h"
 #include "platform/serial_port.h"
 
 namespace corvane::platform::qt {
@@ -53,6 +55,13 @@ class QtSerialPort : public SerialPort {
 
   // True when the port was closed because its device went away (read or resource error).
   bool LostDevice() const { return lostDevice_; }
+  // What the driver was asked for at the last open: low latency, the adapter's timer lowered.
+  const LowLatencyOutcome& LowLatency() const { return lowLatency_; }
+  // Where that request goes; tests give a folder for /sys and an ioctl a pseudo-terminal lacks.
+  void SetLatencySeams(std::string sysRoot, SerialIoctl ioctl) {
+    sysRoot_ = std::move(sysRoot);
+    ioctl_ = std::move(ioctl);
+  }
 
  private:
   void OnError(QSerialPort::SerialPortError error);
@@ -63,6 +72,9 @@ class QtSerialPort : public SerialPort {
   QSerialPort port_;
   std::vector<std::string> lockDirectories_;
   bool lostDevice_ = false;
+  std::string sysRoot_ = "/sys";
+  SerialIoctl ioctl_ = SystemIoctl();
+  LowLatencyOutcome lowLatency_;
 };
 
 }  // namespace corvane::platform::qt
