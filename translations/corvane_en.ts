@@ -1831,7 +1831,7 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>把本地队列中尚未送到结果库的结果送出；队列空时才以 0 退出</source>
         <comment>option_help_flush_results</comment>
-        <translation type="unfinished"></translation>
+        <translation>send the outcomes the store&apos;s spool still holds; exits 0 only when the spool is empty</translation>
     </message>
 </context>
 <context>
