@@ -1813,6 +1813,26 @@ object a line on stdout, and nothing else there</translation>
         <comment>auto_step_lock</comment>
         <translation>lock bit %1</translation>
     </message>
+    <message>
+        <source>打开作业…</source>
+        <comment>command_open_job</comment>
+        <translation>Open job…</translation>
+    </message>
+    <message>
+        <source>保存作业…</source>
+        <comment>command_save_job</comment>
+        <translation>Save job…</translation>
+    </message>
+    <message>
+        <source>导出结果…</source>
+        <comment>command_export_results</comment>
+        <translation>Export results…</translation>
+    </message>
+    <message>
+        <source>多机编程</source>
+        <comment>command_gang</comment>
+        <translation>Gang programming</translation>
+    </message>
 </context>
 <context>
     <name>data</name>
@@ -2221,16 +2241,6 @@ object a line on stdout, and nothing else there</translation>
         <source>导出结果</source>
         <comment>export_results</comment>
         <translation>Export results</translation>
-    </message>
-    <message>
-        <source>打开作业…</source>
-        <comment>open_job_item</comment>
-        <translation>Open job…</translation>
-    </message>
-    <message>
-        <source>保存作业…</source>
-        <comment>save_job_item</comment>
-        <translation>Save job…</translation>
     </message>
     <message>
         <source>导出结果…</source>

@@ -326,24 +326,9 @@ void ExportStore(QWidget* parent, app::Session& session, production::ResultsStor
 }  // namespace
 
 void AddProductionItems(MainWindowShell& window) {
-  QMenu* file = window.findChild<QMenu*>("MNU_File");
-  const QList<QAction*> items = file->actions();
-  const qsizetype exitAt = items.indexOf(window.findChild<QAction*>("MNU_File_Exit"));
-  QAction* before = items[exitAt - 1];  // the separator above 退出
-  const auto add = [&](const char* name, const text::Text& caption, auto act) {
-    auto* action = new QAction(file);
-    SetTextFollowing(action, caption);
-    action->setObjectName(name);
-    file->insertAction(before, action);
-    QObject::connect(action, &QAction::triggered, &window, [&window, act] {
-      app::Session* session = window.AttachedSession();
-      if (session != nullptr && !session->commandRunning) act(*session);
-    });
-  };
-  file->insertSeparator(before)->setObjectName("MNU_File_SeparateJobs");
   // The store of the job opened last in this run, which 导出结果 exports.
   auto jobStore = std::make_shared<std::string>();
-  add("MNU_File_OpenJob", kOpenJobItem, [&window, jobStore](app::Session& session) {
+  window.SetWindowAction(app::Command::OpenJob, [&window, jobStore](app::Session& session) {
     // Every chip writes: a close during one asks first.
     window.SetChipWriting(true);
     OpenJobInWindow(&window, session, jobStore.get());
@@ -351,9 +336,9 @@ void AddProductionItems(MainWindowShell& window) {
     // A close asked for during a chip (退出, a stop signal) left production mode; it ends now.
     window.FinishPendingExit();
   });
-  add("MNU_File_SaveJob", kSaveJobItem,
-      [&window](app::Session& session) { SaveJobFromWindow(&window, session); });
-  add("MNU_File_ExportResults", kExportResultsItem, [&window, jobStore](app::Session& session) {
+  window.SetWindowAction(app::Command::SaveJob,
+                         [&window](app::Session& session) { SaveJobFromWindow(&window, session); });
+  window.SetWindowAction(app::Command::ExportResults, [&window, jobStore](app::Session& session) {
     ExportResultsFromWindow(&window, session, *jobStore);
   });
 }
