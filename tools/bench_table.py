@@ -118,6 +118,14 @@ ROWS = [
      "BM_ReadBinFile", seconds, ms, "-", None),
     ("HEX save of a 524,288-byte image",
      "BM_WriteHexFile", seconds, ms, "-", None),
+    ("corvane_line: GET /api/v1/stations answer time, p99, while eight stations run",
+     "BM_LineServerUnderEightStations", lambda r: r["stations_p99_s"], ms, "< 100 ms",
+     lambda v: v < 0.1),
+    ("corvane_line: a chip's end to its event at a client, p99",
+     "BM_LineServerUnderEightStations", lambda r: r["event_p99_s"], ms, "< 1 s",
+     lambda v: v < 1),
+    ("  the slowest of them",
+     "BM_LineServerUnderEightStations", lambda r: r["event_max_s"], ms, "-", None),
 ]
 
 

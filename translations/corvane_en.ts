@@ -1833,6 +1833,11 @@ object a line on stdout, and nothing else there</translation>
         <comment>command_gang</comment>
         <translation>Gang programming</translation>
     </message>
+    <message>
+        <source>把本地队列中尚未送到结果库的结果送出；队列空时才以 0 退出</source>
+        <comment>option_help_flush_results</comment>
+        <translation>send the outcomes the store&apos;s spool still holds; exits 0 only when the spool is empty</translation>
+    </message>
 </context>
 <context>
     <name>data</name>
@@ -2467,6 +2472,76 @@ object a line on stdout, and nothing else there</translation>
         <comment>exported_rows</comment>
         <translation>Exported %1 rows from results store %2 to %3</translation>
     </message>
+    <message>
+        <source>作业：%1（%2）</source>
+        <comment>gang_job</comment>
+        <translation>Job: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>无作业：各工位运行自动编程序列</source>
+        <comment>gang_no_job</comment>
+        <translation>No job: each station runs the automatic sequence</translation>
+    </message>
+    <message>
+        <source>选择作业…</source>
+        <comment>gang_choose_job</comment>
+        <translation>Choose job…</translation>
+    </message>
+    <message>
+        <source>不用作业</source>
+        <comment>gang_drop_job</comment>
+        <translation>No job</translation>
+    </message>
+    <message>
+        <source>作业不能用：%1</source>
+        <comment>gang_job_unusable</comment>
+        <translation>The job cannot run: %1</translation>
+    </message>
+    <message>
+        <source>下一片</source>
+        <comment>gang_next_chip</comment>
+        <translation>Next chip</translation>
+    </message>
+    <message>
+        <source>放入芯片后按“下一片”或 Enter</source>
+        <comment>gang_insert_chip</comment>
+        <translation>Insert a chip, then press Next chip or Enter</translation>
+    </message>
+    <message>
+        <source>等待换片（自动检测）</source>
+        <comment>gang_detecting</comment>
+        <translation>Waiting for a chip change (detect)</translation>
+    </message>
+    <message>
+        <source>芯片 %1：%2</source>
+        <comment>gang_chip</comment>
+        <translation>Chip %1: %2</translation>
+    </message>
+    <message>
+        <source>错误：%1</source>
+        <comment>gang_chip_error</comment>
+        <translation>Error: %1</translation>
+    </message>
+    <message>
+        <source>通过 %1  失败 %2  错误 %3</source>
+        <comment>gang_job_counts</comment>
+        <translation>Passed %1  Failed %2  Errors %3</translation>
+    </message>
+    <message>
+        <source>结果库合计：通过 %1，失败 %2，错误 %3，未完成 %4（%5）</source>
+        <comment>gang_store_totals</comment>
+        <translation>Results store totals: passed %1, failed %2, errors %3, unfinished %4 (%5)</translation>
+    </message>
+    <message>
+        <source>结果库读不出：%1</source>
+        <comment>gang_store_unreadable</comment>
+        <translation>The results store cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>多机编程 %1 芯片 %2：%3</source>
+        <comment>gang_log_chip</comment>
+        <translation>Gang %1 chip %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>line</name>
@@ -2569,6 +2644,26 @@ object a line on stdout, and nothing else there</translation>
         <source>尚无芯片</source>
         <comment>no_chip</comment>
         <translation>No chip yet</translation>
+    </message>
+    <message>
+        <source>结果库中的全部工位</source>
+        <comment>line_view</comment>
+        <translation>Every station in the results store</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <comment>host</comment>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <comment>port</comment>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <comment>unfinished</comment>
+        <translation>Unfinished</translation>
     </message>
 </context>
 <context>
@@ -2698,6 +2793,46 @@ object a line on stdout, and nothing else there</translation>
         <source>序列号会覆盖映像中地址 %1 的字节 %2（不是 FF）；确要覆盖时在作业的 serial 中写 &quot;overwrite&quot;: true</source>
         <comment>serial_over_image</comment>
         <translation>The serial number would overwrite the image&apos;s byte %2 at address %1 (not FF); if that is meant, write &quot;overwrite&quot;: true in the job&apos;s serial</translation>
+    </message>
+    <message>
+        <source>无法连接结果库（%1）：本工位在其恢复之前不取新芯片，正在等待……</source>
+        <comment>store_wait</comment>
+        <translation>The results store cannot be reached (%1): this station takes no new chip until it answers; waiting...</translation>
+    </message>
+    <message>
+        <source>结果库已恢复，继续</source>
+        <comment>store_back</comment>
+        <translation>The results store answers again; going on</translation>
+    </message>
+    <message>
+        <source>芯片 %1 的结果已存入本地队列，结果库恢复后送出（%2）</source>
+        <comment>outcome_spooled</comment>
+        <translation>Chip %1&apos;s outcome is kept in the local spool and sent once the store answers (%2)</translation>
+    </message>
+    <message>
+        <source>本地队列中还有 %1 个结果未送到结果库：请运行 %2</source>
+        <comment>spool_left</comment>
+        <translation>%1 outcomes are still in the local spool, not in the results store: run %2</translation>
+    </message>
+    <message>
+        <source>结果库拒收结果：%1（保存在 %2）</source>
+        <comment>outcome_refused</comment>
+        <translation>The results store refused an outcome: %1 (kept in %2)</translation>
+    </message>
+    <message>
+        <source>已将 %1 个结果送到结果库 %2，本地队列已空</source>
+        <comment>spool_flushed</comment>
+        <translation>%1 outcomes sent to the results store %2; the spool is empty</translation>
+    </message>
+    <message>
+        <source>插座已空，放入下一片芯片（序列号 %1）</source>
+        <comment>socket_empty</comment>
+        <translation>The socket is empty: insert the next chip (serial %1)</translation>
+    </message>
+    <message>
+        <source>插座已空，放入下一片芯片</source>
+        <comment>socket_empty_plain</comment>
+        <translation>The socket is empty: insert the next chip</translation>
     </message>
 </context>
 <context>

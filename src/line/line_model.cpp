@@ -1,6 +1,8 @@
 #include "line/line_model.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -51,6 +53,14 @@ std::string Number(double value) {
   return text;
 }
 
+// How far a chip is: each of the job's steps an equal share, the step running `stepPercent`
+// through its own.
+int ChipPercent(int stepIndex, int stepPercent, std::size_t steps) {
+  if (steps == 0) return -1;
+  return static_cast<int>(
+      (static_cast<std::size_t>(stepIndex) * 100 + static_cast<std::size_t>(stepPercent)) / steps);
+}
+
 }  // namespace
 
 std::string_view StateName(StationState state) {
@@ -92,6 +102,7 @@ std::vector<std::string> LineModel::ChipStarted(std::size_t index, std::int64_t 
   station.runningSerial.reset();
   station.percent = -1;
   station.step.clear();
+  station.stepIndex = -1;
   station.chipStartedMs = nowMs;
   if (station.firstStartMs < 0) station.firstStartMs = nowMs;
   return {EventJson("chip_start", index, nowMs, std::nullopt)};
@@ -105,11 +116,25 @@ std::vector<std::string> LineModel::Apply(std::size_t index, const StationEvent&
       // The handler's start already announced the chip; now its number is known.
       station.runningSerial = event.serial;
       return {EventJson("chip_serial", index, nowMs, std::nullopt)};
-    case StationEvent::Kind::Progress:
+    case StationEvent::Kind::StepStart: {
       if (!station.chipRunning) return {};
-      station.percent = event.percent;
+      const auto found = std::find(job_.steps.begin(), job_.steps.end(), event.step);
+      if (found == job_.steps.end()) return {};  // a step of its own (the signature check)
+      station.stepIndex = static_cast<int>(found - job_.steps.begin());
       station.step = event.step;
+      station.percent = ChipPercent(station.stepIndex, 0, job_.steps.size());
       return {EventJson("progress", index, nowMs, std::nullopt)};
+    }
+    case StationEvent::Kind::Progress: {
+      if (!station.chipRunning) return {};
+      if (station.stepIndex < 0) return {};
+      const int percent =
+          ChipPercent(station.stepIndex, std::clamp(event.percent, 0, 100), job_.steps.size());
+      // The same percent again tells the clients nothing.
+      if (percent == station.percent) return {};
+      station.percent = percent;
+      return {EventJson("progress", index, nowMs, std::nullopt)};
+    }
     case StationEvent::Kind::ChipEnd:
       break;
   }
@@ -149,6 +174,7 @@ void LineModel::Finish(std::size_t index, ChipRecord chip, std::int64_t nowMs) {
   station.runningSerial.reset();
   station.percent = -1;
   station.step.clear();
+  station.stepIndex = -1;
   station.state = chip.result == "error" ? StationState::Error : StationState::Idle;
   station.last = std::move(chip);
 }
@@ -303,6 +329,65 @@ std::string LineModel::MetricsText(std::int64_t nowMs) const {
         << '\n';
   }
   return out.str();
+}
+
+std::string LineViewJson(const std::vector<production::ChipRow>& rows, const std::string& job,
+                         const std::string& store) {
+  struct Seen {
+    std::uint64_t passed = 0;
+    std::uint64_t failed = 0;
+    std::uint64_t errors = 0;
+    std::uint64_t unfinished = 0;  // reserved, no outcome yet: running, or lost with its station
+    const production::ChipRow* last = nullptr;
+  };
+  std::vector<std::string> order;
+  std::map<std::string, Seen> stations;
+  for (const production::ChipRow& row : rows) {
+    if (row.job != job) continue;
+    auto [found, added] = stations.try_emplace(row.station);
+    if (added) order.push_back(row.station);
+    Seen& seen = found->second;
+    if (row.result == "pass") {
+      ++seen.passed;
+    } else if (row.result == "fail") {
+      ++seen.failed;
+    } else if (row.result == "error") {
+      ++seen.errors;
+    } else if (row.result == "reserved") {
+      ++seen.unfinished;
+    }
+    if (row.result != "reserved" && row.result != "void") seen.last = &row;
+  }
+  Json list = Json::array();
+  Json totals{{"passed", 0}, {"failed", 0}, {"errors", 0}};
+  for (const std::string& station : order) {
+    const Seen& seen = stations[station];
+    // A station is named host:port by the program that wrote its rows.
+    const std::size_t colon = station.find(':');
+    const std::uint64_t chips = seen.passed + seen.failed;
+    Json last = nullptr;
+    if (seen.last != nullptr) {
+      last = Json{{"serial", seen.last->serial},
+                  {"result", seen.last->result},
+                  {"failure_kind", seen.last->failureKind},
+                  {"finished", seen.last->finished}};
+    }
+    list.push_back(Json{
+        {"station", station},
+        {"host", colon == std::string::npos ? std::string() : station.substr(0, colon)},
+        {"port", colon == std::string::npos ? station : station.substr(colon + 1)},
+        {"passed", seen.passed},
+        {"failed", seen.failed},
+        {"errors", seen.errors},
+        {"unfinished", seen.unfinished},
+        {"yield", chips == 0 ? Json(nullptr)
+                             : Json(static_cast<double>(seen.passed) / static_cast<double>(chips))},
+        {"last_chip", last}});
+    totals["passed"] = totals["passed"].get<std::uint64_t>() + seen.passed;
+    totals["failed"] = totals["failed"].get<std::uint64_t>() + seen.failed;
+    totals["errors"] = totals["errors"].get<std::uint64_t>() + seen.errors;
+  }
+  return Json{{"job", job}, {"store", store}, {"stations", list}, {"totals", totals}}.dump();
 }
 
 bool TokensEqual(std::string_view given, std::string_view expected) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "line/station_events.h"
+#include "production/results_store.h"
 
 namespace corvane::line {
 
@@ -52,8 +53,9 @@ struct StationStatus {
   bool chipRunning = false;
   bool chipEnded = false;  // this process's chip has its end
   std::optional<std::uint64_t> runningSerial;
-  int percent = -1;  // -1: not known
+  int percent = -1;  // of the whole chip, over the job's steps; -1: not known
   std::string step;
+  int stepIndex = -1;  // the job's step running, by its place in the job
   std::int64_t chipStartedMs = 0;
   std::int64_t firstStartMs = -1;
   std::deque<std::int64_t> endsMs;  // the last hour's chip ends
@@ -97,6 +99,11 @@ class LineModel {
   JobInfo job_;
   std::map<std::string, std::uint64_t> failures_;
 };
+
+// The line as the job's store sees it: every station that wrote a chip of `job` there, on any
+// host, with its counts and its last chip; the stations in the order they first wrote.
+std::string LineViewJson(const std::vector<production::ChipRow>& rows, const std::string& job,
+                         const std::string& store);
 
 // Two tokens compared in a time that does not depend on where they differ.
 bool TokensEqual(std::string_view given, std::string_view expected);

@@ -28,6 +28,10 @@ inline constexpr std::array kDashboardTexts = {
     CORVANE_TEXT("line", "已连接", "connected"),
     CORVANE_TEXT("line", "连接中断，正在重连…", "disconnected"),
     CORVANE_TEXT("line", "尚无芯片", "no_chip"),
+    CORVANE_TEXT("line", "结果库中的全部工位", "line_view"),
+    CORVANE_TEXT("line", "主机", "host"),
+    CORVANE_TEXT("line", "端口", "port"),
+    CORVANE_TEXT("line", "未完成", "unfinished"),
 };
 
 }  // namespace corvane::line

@@ -32,6 +32,14 @@ std::optional<StationEvent> FromJson(std::string_view line) {
     event.serial = SerialAt(object);
     return event;
   }
+  if (name == "step_start") {
+    // A step inside another (an auto's erase) is part of the job's step that holds it.
+    const auto parent = object.find("parent");
+    if (parent != object.end() && !parent->is_null()) return std::nullopt;
+    event.kind = StationEvent::Kind::StepStart;
+    event.step = StringAt(object, "step");
+    return event;
+  }
   if (name == "progress") {
     event.kind = StationEvent::Kind::Progress;
     event.step = StringAt(object, "step");

@@ -56,13 +56,19 @@ const char* InsertModeName(InsertMode mode) {
   return "";
 }
 
-LineSource DescriptorLines(int fd, const platform::StopRequest& stop) {
+bool ReaderGone(int fd) {
+  pollfd output{fd, 0, 0};
+  if (::poll(&output, 1, 0) != 1) return false;
+  return (output.revents & (POLLERR | POLLHUP)) != 0 && (output.revents & POLLNVAL) == 0;
+}
+
+LineSource DescriptorLines(int fd, const platform::StopRequest& stop, std::function<bool()> gone) {
   struct State {
     std::string buffer;
     bool ended = false;
   };
   auto state = std::make_shared<State>();
-  return [fd, &stop, state]() -> std::optional<std::string> {
+  return [fd, &stop, state, gone = std::move(gone)]() -> std::optional<std::string> {
     for (;;) {
       if (const auto end = state->buffer.find('\n'); end != std::string::npos) {
         std::string line = state->buffer.substr(0, end);
@@ -73,7 +79,7 @@ LineSource DescriptorLines(int fd, const platform::StopRequest& stop) {
         if (state->buffer.empty()) return std::nullopt;
         return std::exchange(state->buffer, std::string());
       }
-      if (stop.Requested()) return std::nullopt;
+      if (stop.Requested() || (gone && gone())) return std::nullopt;
       // A short wait at a time, so that a stop signal is seen while nobody types.
       pollfd waiting{fd, POLLIN, 0};
       const int ready = ::poll(&waiting, 1, 100);
@@ -130,6 +136,7 @@ ChipSignal ChipHandshake::Started() {
 ChipSignal ChipHandshake::WaitUntilEmpty() {
   for (;;) {
     if (session_.stop.Requested()) return ChipSignal::Stopped;
+    if (readerGone()) return ChipSignal::End;
     if (ReadsEmpty(ReadSignature())) return ChipSignal::Start;
     if (!platform::DelayMs(session_.machine.timing, kDetectIntervalMs, session_.stop)) {
       return ChipSignal::Stopped;
@@ -141,6 +148,7 @@ ChipSignal ChipHandshake::WaitForSteadyChip() {
   std::optional<std::string> last;
   for (;;) {
     if (session_.stop.Requested()) return ChipSignal::Stopped;
+    if (readerGone()) return ChipSignal::End;
     std::optional<std::string> now = ReadSignature();
     if (ReadsEmpty(now)) now.reset();
     if (now && now == last) return ChipSignal::Start;
@@ -158,6 +166,9 @@ ChipSignal ChipHandshake::WaitForChip(const std::string& nextSerial) {
       return session_.stop.Requested() ? ChipSignal::Stopped : ChipSignal::Start;
     case InsertMode::Detect: {
       if (const ChipSignal empty = WaitUntilEmpty(); empty != ChipSignal::Start) return empty;
+      prompt((nextSerial.empty() ? text::Tr(kSocketEmptyPlainText)
+                                 : text::Format(kSocketEmptyText, {nextSerial})) +
+             "\n");
       if (const ChipSignal chip = WaitForSteadyChip(); chip != ChipSignal::Start) return chip;
       return Started();
     }

@@ -21,8 +21,14 @@ const char* InsertModeName(InsertMode mode);
 
 // One line of input at a time; nullopt at the end of input (or once a stop is asked).
 using LineSource = std::function<std::optional<std::string>()>;
-// The lines of a descriptor (standard input) as they come; a stop ends the wait for one.
-LineSource DescriptorLines(int fd, const platform::StopRequest& stop);
+// The lines of a descriptor (standard input) as they come; a stop ends the wait for one, and so
+// does `gone` when it turns true (the end of input, then).
+LineSource DescriptorLines(int fd, const platform::StopRequest& stop,
+                           std::function<bool()> gone = nullptr);
+
+// True once nobody reads what is written to `fd` any more: a pipe or socket whose reader went
+// away. A file, a terminal or a descriptor never opened reads as still read.
+bool ReaderGone(int fd);
 
 enum class ChipSignal {
   Start,    // the next chip is in the socket
@@ -47,7 +53,8 @@ class ChipHandshake {
   // Why the mode cannot serve the session's device (detect on a device whose signature reads
   // as an empty socket); empty when it can.
   std::string Refusal() const;
-  // Waits for the next chip; `nextSerial` names it in enter's prompt (empty when unknown).
+  // Waits for the next chip; `nextSerial` names it in enter's prompt and detect's word that the
+  // socket is empty (empty when unknown).
   // After Start the session checks the new chip's signature again.
   ChipSignal WaitForChip(const std::string& nextSerial);
 
@@ -60,9 +67,12 @@ class ChipHandshake {
 
   InsertMode mode() const { return mode_; }
 
-  // enter and stdin read their lines here; enter writes its prompt through `prompt`.
+  // enter and stdin read their lines here; enter writes its prompt through `prompt`, and detect
+  // says there when it saw the socket empty.
   LineSource lines;
   std::function<void(const std::string&)> prompt = [](const std::string&) {};
+  // detect gives up waiting (End) once this turns true: the output's reader went away.
+  std::function<bool()> readerGone = [] { return false; };
 
  private:
   ChipSignal Started();

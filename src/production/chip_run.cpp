@@ -239,7 +239,106 @@ std::string ChipRunner::Check() const {
 }
 
 std::optional<std::uint64_t> ChipRunner::NextSerial(std::string& error) {
+  if (!leased_.empty()) return leased_.front();
   return store_.Peek(Range(), error);
+}
+
+Reservation ChipRunner::ReserveWaiting(const ChipStart& start) {
+  const int count = spool != nullptr && job_.lease ? *job_.lease : 1;
+  bool told = false;
+  for (;;) {
+    const Reservation reservation = store_.Lease(Range(), start, count);
+    if (reservation.serial || !reservation.unreachable || spool == nullptr ||
+        session_.stop.Requested()) {
+      if (told && reservation.serial) said(text::Tr(kStoreBackText));
+      return reservation;
+    }
+    // The chip before is in the spool; no new one is taken until the store answers.
+    if (!told) said(text::Format(kStoreWaitText, {store_.Name() + ": " + reservation.error}));
+    told = true;
+    platform::DelayMs(session_.machine.timing, storeRetryMs);
+    if (session_.stop.Requested()) return reservation;
+    spool->Deliver(store_);
+  }
+}
+
+void ChipRunner::Record(ChipOutcome& outcome, const ChipEnd& end) {
+  if (spool != nullptr) {
+    // Durable here before the chip is reported; the store may follow later.
+    if (std::string error = spool->Append(SpooledOutcome{job_.name, *outcome.serial, end});
+        !error.empty()) {
+      outcome.storeError = text::Format(kNotRecordedText, {error});
+      return;
+    }
+    const SpoolDelivery delivery = spool->Deliver(store_);
+    if (!delivery.refused.empty()) {
+      std::string refused;
+      for (const std::string& line : delivery.refused)
+        refused += (refused.empty() ? "" : "; ") + line;
+      outcome.storeError = text::Format(
+          kOutcomeRefusedText, {store_.Name() + ": " + refused, spool->path() + ".refused"});
+    } else if (delivery.remaining > 0) {
+      outcome.spooled = text::Format(
+          kOutcomeSpooledText,
+          {std::to_string(*outcome.serial), store_.Name() + ": " + delivery.unreachable});
+    }
+    return;
+  }
+  std::string error = store_.Record(job_.name, *outcome.serial, end);
+  // A store held for a moment by another station's write gets a few more tries, a short wait
+  // apart, before the chip is reported unrecorded.
+  constexpr int kRecordRetries = 3;
+  constexpr int kRecordRetryMs = 200;
+  for (int retry = 0; !error.empty() && retry < kRecordRetries; ++retry) {
+    platform::DelayMs(session_.machine.timing, kRecordRetryMs);
+    error = store_.Record(job_.name, *outcome.serial, end);
+  }
+  if (!error.empty()) {
+    outcome.storeError = text::Format(kNotRecordedText, {store_.Name() + ": " + error});
+  }
+}
+
+std::string ChipRunner::EndRun() {
+  if (spool == nullptr) return {};
+  std::string left;
+  const auto add = [&left](const std::string& line) { left += (left.empty() ? "" : "\n") + line; };
+  for (const std::uint64_t serial : leased_) {
+    ChipEnd end;
+    end.voided = true;
+    end.finished = now();
+    if (std::string error = spool->Append(SpooledOutcome{job_.name, serial, end}); !error.empty()) {
+      add(text::Format(kNotRecordedText, {error}));
+      break;
+    }
+  }
+  leased_.clear();
+  bool told = false;
+  std::vector<std::string> refused;
+  // What this station could not send; another's outcome appended meanwhile is that one's.
+  std::size_t count = 0;
+  for (;;) {
+    SpoolDelivery delivery = spool->Deliver(store_);
+    refused.insert(refused.end(), delivery.refused.begin(), delivery.refused.end());
+    count = delivery.remaining;
+    if (delivery.remaining == 0 || session_.stop.Requested()) break;
+    if (!told) said(text::Format(kStoreWaitText, {store_.Name() + ": " + delivery.unreachable}));
+    told = true;
+    platform::DelayMs(session_.machine.timing, storeRetryMs);
+    if (session_.stop.Requested()) break;
+  }
+  if (told && count == 0) said(text::Tr(kStoreBackText));
+  if (!refused.empty()) {
+    std::string lines;
+    for (const std::string& line : refused) lines += (lines.empty() ? "" : "; ") + line;
+    add(text::Format(kOutcomeRefusedText,
+                     {store_.Name() + ": " + lines, spool->path() + ".refused"}));
+  }
+  if (count > 0) {
+    add(text::Format(kSpoolLeftText,
+                     {std::to_string(count), session_.edition.programName + " --batch --results " +
+                                                 store_.Name() + " --flush-results"}));
+  }
+  return left;
 }
 
 ChipOutcome ChipRunner::Refuse(std::string message) const {
@@ -256,24 +355,34 @@ ChipOutcome ChipRunner::RunNextChip() {
   start.device = job_.device;
   start.imageCrc32 = crcText_;
   start.started = started;
-  const Reservation reservation = store_.Reserve(Range(), start);
-  if (reservation.exhausted) return Refuse(text::Tr(kRangeUsedUpText));
-  if (!reservation.serial) {
-    // The store is the station's: no chip is charged with it.
-    ChipOutcome outcome =
-        Refuse(text::Format(kStoreUnusableText, {store_.Name() + ": " + reservation.error}));
-    outcome.kind = ChipOutcome::Kind::StationFailed;
-    return outcome;
+  std::uint64_t serial = 0;
+  if (!leased_.empty()) {
+    serial = leased_.front();
+    leased_.pop_front();
+  } else {
+    const Reservation reservation = ReserveWaiting(start);
+    if (reservation.exhausted) return Refuse(text::Tr(kRangeUsedUpText));
+    if (!reservation.serial) {
+      // The store is the station's: no chip is charged with it.
+      ChipOutcome outcome =
+          Refuse(text::Format(kStoreUnusableText, {store_.Name() + ": " + reservation.error}));
+      outcome.kind = ChipOutcome::Kind::StationFailed;
+      return outcome;
+    }
+    serial = *reservation.serial;
+    if (!reservation.serials.empty()) {
+      leased_.assign(reservation.serials.begin() + 1, reservation.serials.end());
+    }
   }
   ChipOutcome outcome;
-  outcome.serial = reservation.serial;
+  outcome.serial = serial;
   outcome.start = start;
-  chipStarted(*reservation.serial);
+  chipStarted(serial);
 
   chipImage_ = session_.buffer;
   if (job_.serial) {
     // The range was checked against the format when the job was read.
-    const auto bytes = EncodeSerial(*reservation.serial, job_.serial->format, job_.serial->size);
+    const auto bytes = EncodeSerial(serial, job_.serial->format, job_.serial->size);
     if (bytes) std::copy(bytes->begin(), bytes->end(), chipImage_.data() + job_.serial->address);
   }
   StepsRun run;
@@ -347,18 +456,7 @@ ChipOutcome ChipRunner::Finish(ChipOutcome outcome, const StepsRun& run) {
                                                      : std::string();
   if (passed && run.provenCrc32) end.chipCrc32 = Crc32Text(*run.provenCrc32);
   outcome.end = end;
-  std::string error = store_.Record(job_.name, *outcome.serial, end);
-  // A store held for a moment by another station's write gets a few more tries, a short wait
-  // apart, before the chip is reported unrecorded.
-  constexpr int kRecordRetries = 3;
-  constexpr int kRecordRetryMs = 200;
-  for (int retry = 0; !error.empty() && retry < kRecordRetries; ++retry) {
-    platform::DelayMs(session_.machine.timing, kRecordRetryMs);
-    error = store_.Record(job_.name, *outcome.serial, end);
-  }
-  if (!error.empty()) {
-    outcome.storeError = text::Format(kNotRecordedText, {store_.Name() + ": " + error});
-  }
+  Record(outcome, end);
   return outcome;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "link/failure.h"
 #include "production/job.h"
 #include "production/results_store.h"
+#include "production/spool.h"
 #include "text/text.h"
 
 namespace corvane::app {
@@ -36,6 +38,8 @@ struct ChipOutcome {
   link::Failure failure;   // what ended the chip; none when it passed or never started
   std::string message;     // the failure's words in the run's language, or why nothing ran
   std::string storeError;  // the outcome could not be recorded (the row stays reserved)
+  // The outcome is safe in the spool, not yet in the store: why, for the operator.
+  std::string spooled;
   // What the chip's row was given.
   ChipStart start;
   ChipEnd end;
@@ -55,8 +59,13 @@ class ChipRunner {
   // Why no chip may start (the device, the steps, the image's checksum, the number's place);
   // empty when all is well. Run before the first chip.
   std::string Check() const;
-  // Reserves the next number, runs the steps on a copy with it, records the outcome.
+  // Takes the next number (from the lease, else from the store), runs the steps on a copy with
+  // it, records the outcome: with a spool, first there, then in the store.
   ChipOutcome RunNextChip();
+  // After the last chip: the lease's unused numbers recorded void, and the spool sent, waiting
+  // for the store while it cannot be reached unless the run is stopped. What is left undone, in
+  // words for the operator; empty when the store holds every outcome.
+  std::string EndRun();
   // The number the next chip would get; nullopt past the range (error empty) or on an error.
   std::optional<std::uint64_t> NextSerial(std::string& error);
 
@@ -73,6 +82,12 @@ class ChipRunner {
   // What every chip's row says of how it was made: the job file's hash, the program and its
   // version, the operator, whether the chips are simulated. The rest is filled per chip.
   ChipStart trace;
+  // Where outcomes wait for the store; none: straight to the store, a few tries.
+  Spool* spool = nullptr;
+  // Told while the station waits for its store, and when it answers again.
+  std::function<void(const std::string& line)> said = [](const std::string&) {};
+  // How long the station waits before asking an unreachable store again.
+  int storeRetryMs = 500;
   // Told once a chip has its number, before any of its steps runs.
   std::function<void(std::uint64_t serial)> chipStarted = [](std::uint64_t) {};
 
@@ -87,6 +102,9 @@ class ChipRunner {
   };
   StepsRun RunSteps();
   ChipOutcome Finish(ChipOutcome outcome, const StepsRun& run);
+  // A number from the store, waited for while the store cannot be reached (with a spool).
+  Reservation ReserveWaiting(const ChipStart& start);
+  void Record(ChipOutcome& outcome, const ChipEnd& end);
 
   app::Session& session_;
   Job job_;
@@ -96,6 +114,7 @@ class ChipRunner {
   data::DataBuff chipImage_;
   int passed_ = 0;
   int failed_ = 0;
+  std::deque<std::uint64_t> leased_;  // numbers this station holds and has not used yet
 };
 
 // The host's name, and the port, as a chip's station.

@@ -58,8 +58,9 @@ std::string HexText(std::uint64_t value) {
 }
 
 // The keys a job knows; any other is a misspelling that would run something else than it says.
-constexpr std::string_view kJobKeys[] = {"name",      "device", "image",  "imageCrc32", "steps",
-                                         "lockLevel", "sparse", "serial", "results", "language"};
+constexpr std::string_view kJobKeys[] = {"name",    "device",    "image",  "imageCrc32",
+                                         "steps",   "lockLevel", "sparse", "serial",
+                                         "results", "language",  "lease"};
 constexpr std::string_view kSerialKeys[] = {"address", "size", "format",   "start",
                                             "step",    "last", "overwrite"};
 
@@ -328,7 +329,8 @@ JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
       !textOf("results", job.results, false) || !textOf("language", job.language, false)) {
     return *refused;
   }
-  if (!app::LanguageNamed(job.language)) return reader.Fail("language", "language is \"zh_CN\" or \"en\"");
+  if (!app::LanguageNamed(job.language))
+    return reader.Fail("language", "language is \"zh_CN\" or \"en\"");
   std::uint32_t crcValue = 0;
   const auto [end, parseError] = std::from_chars(crc.data(), crc.data() + crc.size(), crcValue, 16);
   if (crc.size() != 8 || parseError != std::errc() || end != crc.data() + crc.size()) {
@@ -352,6 +354,13 @@ JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
   if (root.contains("sparse")) {
     if (!root.at("sparse").is_boolean()) return reader.Fail("sparse", "sparse is true or false");
     job.sparse = root.at("sparse").get<bool>();
+  }
+  if (root.contains("lease")) {
+    const auto lease = NumberOf(root.at("lease"));
+    if (!lease || *lease < 1 || *lease > kLargestLease) {
+      return reader.Fail("lease", "lease is 1 to " + std::to_string(kLargestLease) + " numbers");
+    }
+    job.lease = static_cast<int>(*lease);
   }
   if (root.contains("serial")) {
     SerialSettings serial;
@@ -395,6 +404,7 @@ std::string JobText(const Job& job) {
     root["serial"] = object;
   }
   if (!job.results.empty()) root["results"] = job.results;
+  if (job.lease) root["lease"] = *job.lease;
   if (job.language != Job().language) root["language"] = job.language;
   return root.dump(2) + "\n";
 }

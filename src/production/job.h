@@ -34,6 +34,9 @@ struct Job {
   bool sparse = false;
   std::optional<SerialSettings> serial;  // none: numbered in the store, nothing written
   std::string results;                   // a store URI; empty: the default SQLite file
+  // Numbers a station reserves at once and programs from while the store cannot be reached;
+  // those it leaves unused are recorded void. None: one number a chip.
+  std::optional<int> lease;
   // The language of the record's messages, the same for every station of the line: "zh_CN" or
   // "en".
   std::string language = "zh_CN";
@@ -43,6 +46,8 @@ struct Job {
   // The store as a URI whose SQLite path, if any, no longer depends on the working folder.
   std::string ResultsUri() const;
 };
+
+inline constexpr int kLargestLease = 10000;
 
 struct JobRead {
   std::optional<Job> job;

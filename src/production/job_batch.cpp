@@ -18,6 +18,7 @@
 #include "production/chip_run.h"
 #include "production/job.h"
 #include "production/production_texts.h"
+#include "production/spool.h"
 #include "production/store_steps.h"
 #include "text/text.h"
 
@@ -54,22 +55,36 @@ int Export(ResultsStore& store, const std::string& path, app::BatchIo io,
   return app::kBatchSucceeded;
 }
 
+// A message of several lines as one: a chip's line is read line by line (the line server, a gang).
+std::string OneLine(const std::string& message) {
+  std::string line;
+  for (const char c : message) {
+    if (c == '\r' || c == '\n') {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+    } else {
+      line += c;
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 // What the run says of a chip, one line on stdout (and the reason on stderr when it failed).
 int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& program) {
   const std::string serial = outcome.serial ? std::to_string(*outcome.serial) : "-";
+  const std::string message = OneLine(outcome.message);
   switch (outcome.kind) {
     case ChipOutcome::Kind::Passed:
       io.out << "chip " << serial << ": pass\n";
       break;
     case ChipOutcome::Kind::Failed:
     case ChipOutcome::Kind::Stopped:
-      io.out << "chip " << serial << ": fail at " << outcome.failedStep << ": " << outcome.message
-             << '\n';
+      io.out << "chip " << serial << ": fail at " << outcome.failedStep << ": " << message << '\n';
       break;
     case ChipOutcome::Kind::StationFailed:
       if (outcome.serial) {
-        io.out << "chip " << serial << ": error at " << outcome.failedStep << ": "
-               << outcome.message << '\n';
+        io.out << "chip " << serial << ": error at " << outcome.failedStep << ": " << message
+               << '\n';
       } else {
         io.err << program << ": " << outcome.message << '\n';
       }
@@ -79,19 +94,9 @@ int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& progr
       break;
   }
   io.out << std::flush;
+  if (!outcome.spooled.empty()) io.err << program << ": " << outcome.spooled << '\n';
   if (!outcome.storeError.empty()) io.err << program << ": " << outcome.storeError << '\n';
   return ExitStatusOf(outcome);
-}
-
-// Simulated chips never mix with real ones: their own file beside the store the job names, or
-// beside the default store when the job's is none or no file.
-std::string SimulatedStoreUri(const std::string& jobUri) {
-  constexpr std::string_view kSqlite = "sqlite:";
-  constexpr const char* kName = "results-simulated.sqlite";
-  std::string base = jobUri.rfind(kSqlite, 0) == 0 ? jobUri : std::string();
-  if (base.size() <= kSqlite.size()) base = DefaultStoreUri();
-  const std::filesystem::path file(base.substr(kSqlite.size()));
-  return std::string(kSqlite) + (file.parent_path() / kName).string();
 }
 
 // The SHA-256 of a file's bytes in lower-case hexadecimal; empty when it cannot be read.
@@ -124,6 +129,17 @@ std::string LoginName() {
 }
 
 }  // namespace
+
+// Simulated chips never mix with real ones: their own file beside the store the job names, or
+// beside the default store when the job's is none or no file.
+std::string SimulatedStoreUri(const std::string& jobUri) {
+  constexpr std::string_view kSqlite = "sqlite:";
+  constexpr const char* kName = "results-simulated.sqlite";
+  std::string base = jobUri.rfind(kSqlite, 0) == 0 ? jobUri : std::string();
+  if (base.size() <= kSqlite.size()) base = DefaultStoreUri();
+  const std::filesystem::path file(base.substr(kSqlite.size()));
+  return std::string(kSqlite) + (file.parent_path() / kName).string();
+}
 
 bool IsProductionRun(const app::BatchOptions& options) {
   return options.job || options.exportResults || options.chips || options.results ||
@@ -197,6 +213,14 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     return app::kBatchFailed;
   }
   ResultsStore& store = *opening.store;
+  // Every outcome goes through the store's spool: written there before its chip is reported.
+  Spool spool(SpoolPathOf(uri));
+  if (!spool.error().empty()) {
+    io.err << program << ": " << spool.error() << '\n';
+    return app::kBatchFailed;
+  }
+  // What an earlier run left in it goes first.
+  spool.Deliver(store);
   // The job as it was read, before any chip: a later edit of the file does not change the rows.
   const std::string jobSha256 = FileSha256(*options.job);
 
@@ -224,7 +248,15 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
       io.err << program << ": --insert " << InsertModeName(mode) << ": " << error << '\n';
       return app::kBatchUsageError;
     }
-    handshake.lines = loopIo.lines ? loopIo.lines : DescriptorLines(STDIN_FILENO, session.stop);
+    // Nobody sees what the station does any more: the chip in hand ends whole, none starts after.
+    // A job's one chip without a count is the command's own, as any command is: it ends whole.
+    const std::function<bool()> outputGone = !signalled ? [] { return false; }
+                                             : loopIo.outputGone
+                                                 ? loopIo.outputGone
+                                                 : [] { return ReaderGone(STDOUT_FILENO); };
+    handshake.readerGone = outputGone;
+    handshake.lines =
+        loopIo.lines ? loopIo.lines : DescriptorLines(STDIN_FILENO, session.stop, outputGone);
     handshake.prompt = [&io](const std::string& text) { io.err << text << std::flush; };
     if (io.translatorOf) runner.recordLanguage = io.translatorOf(RecordLanguageOf(job));
     runner.trace.simulated = options.simulate;
@@ -232,6 +264,10 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     runner.trace.program = edition.programName;
     runner.trace.version = CORVANE_VERSION;
     runner.trace.jobSha256 = jobSha256;
+    runner.spool = &spool;
+    runner.said = [&io, &program](const std::string& line) {
+      io.err << program << ": " << line << '\n' << std::flush;
+    };
     // --json: each chip's events in place of its line.
     std::ostringstream chipLines;
     app::BatchIo chipIo{view.json != nullptr ? chipLines : io.out, io.err, io.progressBar};
@@ -251,29 +287,41 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
       return status;
     };
     const std::optional<int> limit = signalled ? options.chips : std::optional<int>(1);
-    for (int chip = 0; !limit || chip < *limit; ++chip) {
-      std::string error;
-      const auto next = runner.NextSerial(error);
-      const std::string nextText = next ? std::to_string(*next) : std::string();
-      loopIo.events.waiting(nextText);
-      const ChipSignal signal = handshake.WaitForChip(nextText);
-      if (signal == ChipSignal::Stopped) {
-        session.commPort.Close();
-        return tally(app::kBatchStopped);
+    const auto chips = [&]() -> int {
+      for (int chip = 0; !limit || chip < *limit; ++chip) {
+        if (outputGone()) return kOutputGoneStatus;
+        std::string error;
+        const auto next = runner.NextSerial(error);
+        const std::string nextText = next ? std::to_string(*next) : std::string();
+        loopIo.events.waiting(nextText);
+        const ChipSignal signal = handshake.WaitForChip(nextText);
+        if (signal == ChipSignal::Stopped) {
+          session.commPort.Close();
+          return app::kBatchStopped;
+        }
+        if (outputGone()) return kOutputGoneStatus;
+        // q or the end of input before the count: what ran stands, if anything ran.
+        if (signal == ChipSignal::End) return ran > 0 ? app::kBatchSucceeded : app::kBatchFailed;
+        ++ran;
+        const ChipOutcome outcome = runner.RunNextChip();
+        if (view.json != nullptr && outcome.serial) {
+          view.json->ChipEnded(ChipEventOf(outcome, job));
+        }
+        const int status = Report(outcome, chipIo, program);
+        if (status != app::kBatchSucceeded) {
+          if (status == app::kBatchStopped) session.commPort.Close();
+          return status;
+        }
       }
-      // q or the end of input before the count: what ran stands, if anything ran.
-      if (signal == ChipSignal::End)
-        return tally(ran > 0 ? app::kBatchSucceeded : app::kBatchFailed);
-      ++ran;
-      const ChipOutcome outcome = runner.RunNextChip();
-      if (view.json != nullptr && outcome.serial) view.json->ChipEnded(ChipEventOf(outcome, job));
-      const int status = Report(outcome, chipIo, program);
-      if (status != app::kBatchSucceeded) {
-        if (status == app::kBatchStopped) session.commPort.Close();
-        return tally(status);
-      }
+      return app::kBatchSucceeded;
+    };
+    int status = chips();
+    // The lease's unused numbers void, and the store given every outcome the spool holds.
+    if (const std::string left = runner.EndRun(); !left.empty()) {
+      io.err << program << ": " << left << '\n' << std::flush;
+      if (status == app::kBatchSucceeded) status = app::kBatchStationFailed;
     }
-    return tally(app::kBatchSucceeded);
+    return tally(status);
   };
   const int status = app::RunBatch(run, edition, port, timing, saved, beeper, io);
   // A usage error (an export target that cannot be made among them) has said all there is.

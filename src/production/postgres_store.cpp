@@ -172,7 +172,7 @@ class PostgresStore : public ResultsStore {
     return Initialize(version, done);
   }
 
-  Reservation Reserve(const SerialRange& range, const ChipStart& chip) override {
+  Reservation Lease(const SerialRange& range, const ChipStart& chip, int count) override {
     if (Stopped()) return StoppedReservation();
     if (!Command("BEGIN")) return Failed(Reason());
     // Stations queue here for a job's numbers until the commit; none needs UPDATE for it.
@@ -184,31 +184,37 @@ class PostgresStore : public ResultsStore {
         !StoredNextOf(range, stored, error)) {
       return Failed(Abandon());
     }
-    const std::uint64_t serial = FirstFree(range, stored);
-    if (PastLast(range, serial)) {
+    const std::vector<std::uint64_t> serials = LeaseNumbers(range, FirstFree(range, stored), count);
+    if (serials.empty()) {
       Command("ROLLBACK");
-      return Reservation{std::nullopt, true, {}};
+      return Reservation{std::nullopt, {}, true, {}};
     }
+    std::string numbers = "{";
+    for (const std::uint64_t serial : serials) {
+      numbers += (numbers.size() > 1 ? "," : "") + std::to_string(serial);
+    }
+    numbers += "}";
     if (!Command("INSERT INTO reservations (job, serial, station, device, image_crc32, started, "
                  "job_sha256, program, version, operator, simulated) "
-                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
-                 {range.job, std::to_string(serial), chip.station, chip.device, chip.imageCrc32,
-                  chip.started, chip.jobSha256, chip.program, chip.version, chip.operatorName,
+                 "SELECT $1, n, $3, $4, $5, $6, $7, $8, $9, $10, $11 "
+                 "FROM unnest($2::BIGINT[]) WITH ORDINALITY AS taken (n, i) ORDER BY i",
+                 {range.job, numbers, chip.station, chip.device, chip.imageCrc32, chip.started,
+                  chip.jobSha256, chip.program, chip.version, chip.operatorName,
                   chip.simulated ? "true" : "false"}) ||
         !Command("COMMIT")) {
       return Failed(Abandon());
     }
-    return Reservation{serial, false, {}};
+    return Reservation{serials.front(), serials, false, {}};
   }
 
-  std::string Record(const std::string& job, std::uint64_t serial, const ChipEnd& end) override {
-    if (!Command("BEGIN")) return Reason();
-    std::string error;
-    if (!InsertOutcome(job, serial, end, error)) {
+  Written Write(const std::string& job, std::uint64_t serial, const ChipEnd& end) override {
+    if (!Command("BEGIN")) return Written{Reason(), false};
+    Written written;
+    if (!InsertOutcome(job, serial, end, written)) {
       Command("ROLLBACK");
-      return error;
+      return written;
     }
-    if (!Command("COMMIT")) return Abandon();
+    if (!Command("COMMIT")) return Written{Abandon(), false};
     return {};
   }
 
@@ -335,8 +341,10 @@ class PostgresStore : public ResultsStore {
       end.finished = select.Text(row, 3);
       end.failedStep = select.Text(row, 4);
       end.message = select.Text(row, 5);
+      Written written;
       if (!InsertOutcome(select.Text(row, 0), static_cast<std::uint64_t>(select.Integer(row, 1)),
-                         end, error)) {
+                         end, written)) {
+        error = written.error;
         return false;
       }
     }
@@ -347,44 +355,40 @@ class PostgresStore : public ResultsStore {
     return true;
   }
 
-  // The outcome row, linked to the job's last; the caller holds the transaction.
+  // The outcome row, linked to the job's last; the caller holds the transaction. A resend of
+  // the outcome the number has is done already; another outcome is refused.
   bool InsertOutcome(const std::string& job, std::uint64_t serial, const ChipEnd& end,
-                     std::string& error) {
+                     Written& written) {
+    const auto fail = [&written](std::string error, bool refused = false) {
+      written.error = std::move(error);
+      written.refused = refused;
+      return false;
+    };
     const std::string number = std::to_string(serial);
     // Outcomes of one job queue here, so that each links to the one committed before it.
     if (!Command(
             (std::string("SELECT pg_advisory_xact_lock(") + kLockChain + ", hashtext($1))").c_str(),
             {job})) {
-      error = Reason();
-      return false;
+      return fail(Reason());
     }
-    Result reserved(Exec("SELECT r.serial, 'x', r.job, " CORVANE_ROW_TAIL
+    Result reserved(Exec("SELECT r.serial, COALESCE(o.result, ''), r.job, " CORVANE_ROW_TAIL
                          " FROM reservations r LEFT JOIN outcomes o "
                          "ON o.job = r.job AND o.serial = r.serial "
                          "WHERE r.job = $1 AND r.serial = $2",
                          {job, number}));
+    if (!reserved.Is(PGRES_TUPLES_OK)) return fail(Reason());
+    if (reserved.Rows() != 1) return fail(NotReserved(serial), true);
+    ChipRow row = RowOf(reserved, 0);
+    const ChipRow stored = row;
+    FillOutcome(row, end);
+    if (!stored.result.empty()) {
+      if (SameOutcome(stored, row)) return true;
+      return fail(OtherOutcome(serial, stored.result), true);
+    }
     Result last(
         Exec("SELECT record_hash FROM outcomes WHERE job = $1 ORDER BY id DESC LIMIT 1", {job}));
-    if (!reserved.Is(PGRES_TUPLES_OK) || !last.Is(PGRES_TUPLES_OK)) {
-      error = Reason();
-      return false;
-    }
-    if (reserved.Rows() != 1) {
-      error = "chip " + number + " is not reserved";
-      return false;
-    }
-    ChipRow row = RowOf(reserved, 0);
+    if (!last.Is(PGRES_TUPLES_OK)) return fail(Reason());
     const std::string previous = last.Rows() == 1 ? last.Text(0, 0) : std::string();
-    row.result = ResultOf(end);
-    row.finished = end.finished;
-    row.failedStep = end.failedStep;
-    row.message = end.message;
-    row.failureKind = end.failureKind;
-    row.failureAddress = end.failureAddress;
-    row.expected = end.expected;
-    row.found = end.found;
-    row.signature = end.signature;
-    row.chipCrc32 = end.chipCrc32;
     const std::string address =
         row.failureAddress ? std::to_string(*row.failureAddress) : std::string();
     Result insert(
@@ -397,8 +401,8 @@ class PostgresStore : public ResultsStore {
               ChainHash(previous, row)}));
     if (!insert.Is(PGRES_COMMAND_OK)) {
       // 23505: the number has its outcome already.
-      error = insert.State() == "23505" ? "chip " + number + " already has its outcome" : Reason();
-      return false;
+      if (insert.State() == "23505") return fail(OtherOutcome(serial, "?"), true);
+      return fail(Reason());
     }
     return true;
   }
@@ -421,7 +425,31 @@ class PostgresStore : public ResultsStore {
   // One statement, waited for in slices so that a stop of the run is honoured: the server is
   // asked to cancel it and the connection given up.
   PGresult* Exec(const char* sql, const std::vector<std::string>& parameters) {
+    PGresult* result = Send(sql, parameters);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_FATAL_ERROR) return result;
+    // Gone, restarting, refusing, overloaded, timed out or locked: the server's passing state.
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    const std::string code = state != nullptr ? state : "";
+    lastTransient_ = !stoppedReason_ &&
+                     (PQstatus(connection_) == CONNECTION_BAD || code.rfind("08", 0) == 0 ||
+                      code.rfind("57P", 0) == 0 || code.rfind("53", 0) == 0 || code == "55P03" ||
+                      code == "57014" || code == "40001" || code == "40P01");
+    return result;
+  }
+
+  // A connection the server dropped is made again before the statement: the station rides out
+  // a restart.
+  PGresult* Send(const char* sql, const std::vector<std::string>& parameters) {
     if (broken_) return PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR);
+    if (PQstatus(connection_) == CONNECTION_BAD) {
+      PQreset(connection_);
+      if (PQstatus(connection_) != CONNECTION_OK) {
+        return PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR);
+      }
+      PQsetNoticeProcessor(
+          connection_, [](void*, const char*) {}, nullptr);
+    }
     std::vector<const char*> values;
     for (const std::string& parameter : parameters) values.push_back(parameter.c_str());
     if (PQsendQueryParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(),
@@ -467,13 +495,15 @@ class PostgresStore : public ResultsStore {
   }
   bool Stopped() const { return StopCheck{&stop_}(); }
   static Reservation StoppedReservation() {
-    Reservation stopped{std::nullopt, false, "stopped"};
+    Reservation stopped{std::nullopt, {}, false, "stopped"};
     stopped.stopped = true;
     return stopped;
   }
   Reservation Failed(std::string error) const {
     if (Stopped()) return StoppedReservation();
-    return Reservation{std::nullopt, false, std::move(error)};
+    Reservation failed{std::nullopt, {}, false, std::move(error)};
+    failed.unreachable = lastTransient_;
+    return failed;
   }
 
   PGconn* connection_;
@@ -481,6 +511,7 @@ class PostgresStore : public ResultsStore {
   std::function<bool()> stop_;
   bool broken_ = false;
   bool stoppedReason_ = false;
+  bool lastTransient_ = false;
 };
 
 }  // namespace

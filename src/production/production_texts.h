@@ -50,6 +50,23 @@ inline constexpr text::Text kStoreUnusableText =
     CORVANE_TEXT("production", "结果库无法使用：%1", "store_unusable");
 inline constexpr text::Text kNotRecordedText =
     CORVANE_TEXT("production", "结果未能记入结果库：%1", "not_recorded");
+// %1: the store and its reason.
+inline constexpr text::Text kStoreWaitText = CORVANE_TEXT(
+    "production", "无法连接结果库（%1）：本工位在其恢复之前不取新芯片，正在等待……", "store_wait");
+inline constexpr text::Text kStoreBackText =
+    CORVANE_TEXT("production", "结果库已恢复，继续", "store_back");
+// %1 the chip's number, %2 the store's reason.
+inline constexpr text::Text kOutcomeSpooledText = CORVANE_TEXT(
+    "production", "芯片 %1 的结果已存入本地队列，结果库恢复后送出（%2）", "outcome_spooled");
+// %1 how many, %2 the command that sends them.
+inline constexpr text::Text kSpoolLeftText =
+    CORVANE_TEXT("production", "本地队列中还有 %1 个结果未送到结果库：请运行 %2", "spool_left");
+// %1 the store's refusals, %2 the file that keeps them.
+inline constexpr text::Text kOutcomeRefusedText =
+    CORVANE_TEXT("production", "结果库拒收结果：%1（保存在 %2）", "outcome_refused");
+// %1 how many were sent, %2 the store.
+inline constexpr text::Text kSpoolFlushedText =
+    CORVANE_TEXT("production", "已将 %1 个结果送到结果库 %2，本地队列已空", "spool_flushed");
 // %1: the number the next chip will get.
 inline constexpr text::Text kNextChipPromptText = CORVANE_TEXT(
     "production", "放入下一片芯片（序列号 %1），按 Enter 开始，输入 q 结束：", "next_chip_prompt");
@@ -57,6 +74,12 @@ inline constexpr text::Text kNextChipPromptPlainText = CORVANE_TEXT(
     "production", "放入下一片芯片，按 Enter 开始，输入 q 结束：", "next_chip_prompt_plain");
 inline constexpr text::Text kWaitingForChipText =
     CORVANE_TEXT("production", "等待换片：请取出芯片并放入下一片", "waiting_for_chip");
+// Detect mode's word that the chip was taken out: the operator sees the removal was noticed.
+// %1: the next chip's serial.
+inline constexpr text::Text kSocketEmptyText =
+    CORVANE_TEXT("production", "插座已空，放入下一片芯片（序列号 %1）", "socket_empty");
+inline constexpr text::Text kSocketEmptyPlainText =
+    CORVANE_TEXT("production", "插座已空，放入下一片芯片", "socket_empty_plain");
 // %1: the device.
 inline constexpr text::Text kNoSignatureToDetectText = CORVANE_TEXT(
     "production", "器件 %1 没有可读的特征字，不能自动检测换片", "no_signature_to_detect");

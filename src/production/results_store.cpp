@@ -69,8 +69,50 @@ bool PastLast(const SerialRange& range, std::uint64_t serial) {
 }
 
 std::string ResultOf(const ChipEnd& end) {
+  if (end.voided) return kVoidResult;
   if (end.passed) return kPassResult;
   return end.stationFault ? kErrorResult : kFailResult;
+}
+
+bool SameOutcome(const ChipRow& stored, const ChipRow& sent) {
+  return stored.result == sent.result && stored.finished == sent.finished &&
+         stored.failedStep == sent.failedStep && stored.message == sent.message &&
+         stored.failureKind == sent.failureKind && stored.failureAddress == sent.failureAddress &&
+         stored.expected == sent.expected && stored.found == sent.found &&
+         stored.signature == sent.signature && stored.chipCrc32 == sent.chipCrc32;
+}
+
+void FillOutcome(ChipRow& row, const ChipEnd& end) {
+  row.result = ResultOf(end);
+  row.finished = end.finished;
+  row.failedStep = end.failedStep;
+  row.message = end.message;
+  row.failureKind = end.failureKind;
+  row.failureAddress = end.failureAddress;
+  row.expected = end.expected;
+  row.found = end.found;
+  row.signature = end.signature;
+  row.chipCrc32 = end.chipCrc32;
+}
+
+std::string NotReserved(std::uint64_t serial) {
+  return "chip " + std::to_string(serial) + " is not reserved";
+}
+
+std::string OtherOutcome(std::uint64_t serial, const std::string& stored) {
+  return "chip " + std::to_string(serial) + " already has another outcome (" + stored + ")";
+}
+
+std::vector<std::uint64_t> LeaseNumbers(const SerialRange& range, std::uint64_t first, int count) {
+  std::vector<std::uint64_t> numbers;
+  if (PastLast(range, first)) return numbers;
+  numbers.push_back(first);
+  while (static_cast<int>(numbers.size()) < count) {
+    const auto next = NextInRange(range, numbers.back());
+    if (!next) break;
+    numbers.push_back(*next);
+  }
+  return numbers;
 }
 
 std::string Sha256Hex(const std::string& bytes) {

@@ -47,6 +47,7 @@ struct ChipEnd {
   std::string failedStep;
   std::string message;        // the failure's own words, in the store's language
   bool stationFault = false;  // recorded as error, not fail
+  bool voided = false;        // a leased number never used: recorded as void
   // The failure value, where known (the stable kind names of --json).
   std::string failureKind;
   std::optional<std::uint32_t> failureAddress;
@@ -83,10 +84,22 @@ struct ChipRow {
 };
 
 struct Reservation {
-  std::optional<std::uint64_t> serial;
-  bool exhausted = false;  // past the range's last number
-  std::string error;       // the store's reason, when neither
-  bool stopped = false;    // the run was stopped before a number was taken
+  std::optional<std::uint64_t> serial;  // the first of `serials`
+  std::vector<std::uint64_t> serials;   // every number taken, in order (a lease's several)
+  bool exhausted = false;               // past the range's last number
+  std::string error;                    // the store's reason, when neither
+  bool stopped = false;                 // the run was stopped before a number was taken
+  // The store could not be reached or was held (a server gone, a file locked, a disk full):
+  // worth asking again later.
+  bool unreachable = false;
+};
+
+// What became of an outcome sent to the store.
+struct Written {
+  std::string error;  // empty: the store holds it (sent now, or the same outcome before)
+  // The store will never take it (a different outcome for the number, a number never
+  // reserved): no retry can help.
+  bool refused = false;
 };
 
 struct StoreTotals {
@@ -125,10 +138,20 @@ class ResultsStore {
 
   // The store as the user named it, without a password.
   virtual const std::string& Name() const = 0;
+  // Takes the range's next `count` numbers (fewer at the range's end) in one transaction and
+  // writes each a reservation row.
+  virtual Reservation Lease(const SerialRange& range, const ChipStart& chip, int count) = 0;
   // Takes the range's next number and writes the chip's row as reserved.
-  virtual Reservation Reserve(const SerialRange& range, const ChipStart& chip) = 0;
-  // The chip's outcome into its reserved row; an error line, or empty.
-  virtual std::string Record(const std::string& job, std::uint64_t serial, const ChipEnd& end) = 0;
+  Reservation Reserve(const SerialRange& range, const ChipStart& chip) {
+    return Lease(range, chip, 1);
+  }
+  // The chip's outcome for its reserved number. The same outcome sent again (a resend after a
+  // crash between the store's commit and the spool's) is taken as delivered.
+  virtual Written Write(const std::string& job, std::uint64_t serial, const ChipEnd& end) = 0;
+  // Write's error line, or empty.
+  std::string Record(const std::string& job, std::uint64_t serial, const ChipEnd& end) {
+    return Write(job, serial, end).error;
+  }
   // The number Reserve would give now; nullopt past last, or on an error (set).
   virtual std::optional<std::uint64_t> Peek(const SerialRange& range, std::string& error) = 0;
   virtual std::optional<StoreTotals> Totals(const std::string& job, std::string& error) = 0;

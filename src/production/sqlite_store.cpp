@@ -82,6 +82,10 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   bool Ok() const { return statement_ != nullptr; }
+  void Reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
   Statement& Bind(int index, const std::string& text) {
     sqlite3_bind_text(statement_, index, text.c_str(), static_cast<int>(text.size()),
                       SQLITE_TRANSIENT);
@@ -190,38 +194,42 @@ class SqliteStore : public ResultsStore {
     return {};
   }
 
-  Reservation Reserve(const SerialRange& range, const ChipStart& chip) override {
+  Reservation Lease(const SerialRange& range, const ChipStart& chip, int count) override {
     if (Stopped()) return StoppedReservation();
     if (!Exec("BEGIN IMMEDIATE")) return Failed(Reason());
     std::optional<std::uint64_t> stored;
     std::string error;
     if (!StoredNextOf(range, stored, error)) return Failed(Abandon());
-    const std::uint64_t serial = FirstFree(range, stored);
-    if (PastLast(range, serial)) {
+    const std::vector<std::uint64_t> serials = LeaseNumbers(range, FirstFree(range, stored), count);
+    if (serials.empty()) {
       Exec("ROLLBACK");
-      return Reservation{std::nullopt, true, {}};
+      return Reservation{std::nullopt, {}, true, {}};
     }
     Statement insert(db_,
                      "INSERT INTO reservations (job, serial, station, device, image_crc32, "
                      "started, job_sha256, program, version, operator, simulated) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     if (!insert.Ok()) return Failed(Abandon());
-    insert.Bind(1, range.job).Bind(2, static_cast<std::int64_t>(serial)).Bind(3, chip.station);
-    insert.Bind(4, chip.device).Bind(5, chip.imageCrc32).Bind(6, chip.started);
-    insert.Bind(7, chip.jobSha256).Bind(8, chip.program).Bind(9, chip.version);
-    insert.Bind(10, chip.operatorName).Bind(11, std::int64_t{chip.simulated ? 1 : 0});
-    if (insert.Step() != SQLITE_DONE || !Exec("COMMIT")) return Failed(Abandon());
-    return Reservation{serial, false, {}};
+    for (const std::uint64_t serial : serials) {
+      insert.Reset();
+      insert.Bind(1, range.job).Bind(2, static_cast<std::int64_t>(serial)).Bind(3, chip.station);
+      insert.Bind(4, chip.device).Bind(5, chip.imageCrc32).Bind(6, chip.started);
+      insert.Bind(7, chip.jobSha256).Bind(8, chip.program).Bind(9, chip.version);
+      insert.Bind(10, chip.operatorName).Bind(11, std::int64_t{chip.simulated ? 1 : 0});
+      if (insert.Step() != SQLITE_DONE) return Failed(Abandon());
+    }
+    if (!Exec("COMMIT")) return Failed(Abandon());
+    return Reservation{serials.front(), serials, false, {}};
   }
 
-  std::string Record(const std::string& job, std::uint64_t serial, const ChipEnd& end) override {
-    if (!Exec("BEGIN IMMEDIATE")) return Reason();
-    std::string error;
-    if (!InsertOutcome(job, serial, end, error)) {
+  Written Write(const std::string& job, std::uint64_t serial, const ChipEnd& end) override {
+    if (!Exec("BEGIN IMMEDIATE")) return Written{Reason(), false};
+    Written written;
+    if (!InsertOutcome(job, serial, end, written)) {
       Exec("ROLLBACK");
-      return error;
+      return written;
     }
-    if (!Exec("COMMIT")) return Abandon();
+    if (!Exec("COMMIT")) return Written{Abandon(), false};
     return {};
   }
 
@@ -317,61 +325,58 @@ class SqliteStore : public ResultsStore {
   }
   bool Stopped() const { return StopCheck{&stop_}(); }
   static Reservation StoppedReservation() {
-    Reservation stopped{std::nullopt, false, "stopped"};
+    Reservation stopped{std::nullopt, {}, false, "stopped"};
     stopped.stopped = true;
     return stopped;
   }
   Reservation Failed(std::string error) const {
     if (Stopped()) return StoppedReservation();
-    return Reservation{std::nullopt, false, std::move(error)};
+    Reservation failed{std::nullopt, {}, false, std::move(error)};
+    // Held by another, a full disk or a failing one pass; anything else is the file's own fault.
+    const int code = sqlite3_errcode(db_) & 0xFF;
+    failed.unreachable = code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_FULL ||
+                         code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_PROTOCOL;
+    return failed;
   }
 
-  // The outcome row, linked to the job's last: the caller holds the write transaction.
+  // The outcome row, linked to the job's last: the caller holds the write transaction. A resend
+  // of the outcome the number has is done already; another outcome is refused.
   bool InsertOutcome(const std::string& job, std::uint64_t serial, const ChipEnd& end,
-                     std::string& error) {
-    Statement reserved(db_, "SELECT r.serial, 'x', r.job, " CORVANE_ROW_TAIL
+                     Written& written) {
+    const auto fail = [&written](std::string error, bool refused = false) {
+      written.error = std::move(error);
+      written.refused = refused;
+      return false;
+    };
+    Statement reserved(db_, "SELECT r.serial, COALESCE(o.result, ''), r.job, " CORVANE_ROW_TAIL
                             " FROM reservations r LEFT JOIN outcomes o "
                             "ON o.job = r.job AND o.serial = r.serial "
                             "WHERE r.job = ?1 AND r.serial = ?2");
     Statement last(db_, "SELECT record_hash FROM outcomes WHERE job = ?1 ORDER BY id DESC LIMIT 1");
-    if (!reserved.Ok() || !last.Ok()) {
-      error = Reason();
-      return false;
-    }
+    if (!reserved.Ok() || !last.Ok()) return fail(Reason());
     reserved.Bind(1, job).Bind(2, static_cast<std::int64_t>(serial));
     const int found = reserved.Step();
     if (found != SQLITE_ROW) {
-      error =
-          found == SQLITE_DONE ? "chip " + std::to_string(serial) + " is not reserved" : Reason();
-      return false;
+      if (found != SQLITE_DONE) return fail(Reason());
+      return fail(NotReserved(serial), true);
     }
     ChipRow row = RowOf(reserved);
+    const ChipRow stored = row;
+    FillOutcome(row, end);
+    if (!stored.result.empty()) {
+      if (SameOutcome(stored, row)) return true;
+      return fail(OtherOutcome(serial, stored.result), true);
+    }
     last.Bind(1, job);
     const int step = last.Step();
-    if (step != SQLITE_ROW && step != SQLITE_DONE) {
-      error = Reason();
-      return false;
-    }
+    if (step != SQLITE_ROW && step != SQLITE_DONE) return fail(Reason());
     const std::string previous = step == SQLITE_ROW ? last.Text(0) : std::string();
-    row.result = ResultOf(end);
-    row.finished = end.finished;
-    row.failedStep = end.failedStep;
-    row.message = end.message;
-    row.failureKind = end.failureKind;
-    row.failureAddress = end.failureAddress;
-    row.expected = end.expected;
-    row.found = end.found;
-    row.signature = end.signature;
-    row.chipCrc32 = end.chipCrc32;
     Statement insert(db_,
                      "INSERT INTO outcomes (job, serial, result, finished, failed_step, message, "
                      "failure_kind, failure_address, expected, found, signature, chip_crc32, "
                      "previous_hash, record_hash) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
-    if (!insert.Ok()) {
-      error = Reason();
-      return false;
-    }
+    if (!insert.Ok()) return fail(Reason());
     insert.Bind(1, job).Bind(2, static_cast<std::int64_t>(serial)).Bind(3, row.result);
     insert.Bind(4, row.finished).Bind(5, row.failedStep).Bind(6, row.message);
     insert.Bind(7, row.failureKind);
@@ -380,10 +385,8 @@ class SqliteStore : public ResultsStore {
     insert.Bind(12, row.chipCrc32).Bind(13, previous).Bind(14, ChainHash(previous, row));
     if (insert.Step() != SQLITE_DONE) {
       const int code = sqlite3_extended_errcode(db_);
-      error = code == SQLITE_CONSTRAINT_UNIQUE
-                  ? "chip " + std::to_string(serial) + " already has its outcome"
-                  : Reason();
-      return false;
+      if (code == SQLITE_CONSTRAINT_UNIQUE) return fail(OtherOutcome(serial, "?"), true);
+      return fail(Reason());
     }
     return true;
   }
@@ -428,8 +431,10 @@ class SqliteStore : public ResultsStore {
       end.finished = select.Text(3);
       end.failedStep = select.Text(4);
       end.message = select.Text(5);
+      Written written;
       if (!InsertOutcome(select.Text(0), static_cast<std::uint64_t>(select.Integer(1)), end,
-                         error)) {
+                         written)) {
+        error = written.error;
         return false;
       }
     }

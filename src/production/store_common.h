@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "production/results_store.h"
 
@@ -18,6 +19,17 @@ bool PastLast(const SerialRange& range, std::uint64_t serial);
 
 // The result column's word for an outcome.
 std::string ResultOf(const ChipEnd& end);
+// Whether `stored`, a number's outcome in the store, is the one `sent` carries (a resend).
+bool SameOutcome(const ChipRow& stored, const ChipRow& sent);
+// A reserved chip's row given the outcome `end`.
+void FillOutcome(ChipRow& row, const ChipEnd& end);
+// The numbers a lease of `count` takes from `first` on, fewer at the range's end.
+std::vector<std::uint64_t> LeaseNumbers(const SerialRange& range, std::uint64_t first, int count);
+
+// Why an outcome is refused: its number was never reserved, or has another outcome.
+std::string NotReserved(std::uint64_t serial);
+std::string OtherOutcome(std::uint64_t serial, const std::string& stored);
+
 // The chain link of one outcome: SHA-256 (hex) over the previous link and every field of the
 // chip's row, each length-prefixed so that no two rows read alike.
 std::string ChainHash(const std::string& previous, const ChipRow& row);

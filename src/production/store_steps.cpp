@@ -6,6 +6,9 @@
 #include "app/session/edition.h"
 #include "data/program_file.h"
 #include "production/job.h"
+#include "production/production_texts.h"
+#include "production/spool.h"
+#include "text/text.h"
 
 namespace corvane::production {
 
@@ -21,10 +24,40 @@ std::string JobNameOf(const std::string& given) {
   return given;
 }
 
+// Sends what the store's spool holds: 0 once it is empty, 3 when the store cannot take it now,
+// 1 when the store refused an outcome for good.
+int Flush(const std::string& uri, ResultsStore& store, const std::string& program,
+          app::BatchIo io) {
+  Spool spool(SpoolPathOf(uri));
+  if (!spool.error().empty()) {
+    io.err << program << ": " << spool.error() << '\n';
+    return app::kBatchStationFailed;
+  }
+  const SpoolDelivery delivery = spool.Deliver(store);
+  for (const std::string& line : delivery.refused) {
+    io.err << program << ": "
+           << text::Format(kOutcomeRefusedText,
+                           {store.Name() + ": " + line, spool.path() + ".refused"})
+           << '\n';
+  }
+  if (delivery.remaining > 0) {
+    io.err << program << ": results store " << store.Name() << ": "
+           << MaskSecrets(delivery.unreachable) << '\n';
+    io.err << program << ": "
+           << text::Format(kSpoolLeftText,
+                           {std::to_string(delivery.remaining),
+                            program + " --batch --results " + store.Name() + " --flush-results"})
+           << '\n';
+    return app::kBatchStationFailed;
+  }
+  io.out << text::Format(kSpoolFlushedText, {std::to_string(delivery.sent), store.Name()}) << '\n';
+  return delivery.refused.empty() ? app::kBatchSucceeded : app::kBatchFailed;
+}
+
 }  // namespace
 
 bool IsStoreStep(const app::BatchOptions& options) {
-  return options.initResults || options.verifyResults;
+  return options.initResults || options.verifyResults || options.flushResults;
 }
 
 std::string GivenStoreUri(const app::BatchOptions& options) {
@@ -40,13 +73,17 @@ int RunStoreStep(const app::BatchOptions& options, const app::Edition& edition, 
     io.err << program << ": " << error << '\n';
     return app::kBatchUsageError;
   };
-  if (options.initResults && options.verifyResults) {
-    return usage("--init-results and --verify-results are steps of their own: one at a time");
+  if (int{options.initResults} + int{options.verifyResults} + int{options.flushResults} > 1) {
+    return usage(
+        "--init-results, --verify-results and --flush-results are steps of their own: one at a "
+        "time");
   }
-  const char* step = options.initResults ? "--init-results" : "--verify-results";
+  const char* step = options.initResults     ? "--init-results"
+                     : options.verifyResults ? "--verify-results"
+                                             : "--flush-results";
   if (options.chips || options.exportResults || !options.commands.empty() || options.load ||
       options.device || options.simulate || options.port || !options.gang.empty() ||
-      (options.job && options.initResults)) {
+      (options.job && !options.verifyResults)) {
     return usage(std::string(step) + " goes only with --results" +
                  (options.verifyResults ? " and --job NAME" : ""));
   }
@@ -65,6 +102,7 @@ int RunStoreStep(const app::BatchOptions& options, const app::Edition& edition, 
     io.out << MaskSecrets(opening.done) << '\n';
     return app::kBatchSucceeded;
   }
+  if (options.flushResults) return Flush(uri, *opening.store, program, io);
   const std::string job = options.job ? JobNameOf(*options.job) : std::string();
   std::string error;
   const auto rows = opening.store->Outcomes(job, error);

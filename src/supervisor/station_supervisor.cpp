@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <string_view>
 
 namespace corvane::supervisor {
 
@@ -43,7 +45,8 @@ std::size_t StationSupervisor::Add(std::string label) {
 }
 
 bool StationSupervisor::Start(std::size_t index, const std::string& program,
-                              const std::vector<std::string>& args, bool keepInput) {
+                              const std::vector<std::string>& args, bool keepInput,
+                              const std::vector<std::string>& environment) {
   Station& station = stations_[index];
   if (station.running) {
     errno = EBUSY;
@@ -63,6 +66,20 @@ bool StationSupervisor::Start(std::size_t index, const std::string& program,
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  // Made before the fork: the child of a threaded parent may only exec.
+  std::vector<std::string> names;
+  for (const std::string& entry : environment)
+    names.push_back(entry.substr(0, entry.find('=') + 1));
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const bool replaced = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+      return text.starts_with(name);
+    });
+    if (!replaced) envp.push_back(*entry);
+  }
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -74,9 +91,10 @@ bool StationSupervisor::Start(std::size_t index, const std::string& program,
     ::dup2(input, STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
-    // A station must not inherit our ignored SIGPIPE: a closed output is its stop.
+    // The station starts with the default SIGPIPE, as from a shell; it ignores it itself and
+    // ends its chips between two of them once nobody reads its output.
     ::signal(SIGPIPE, SIG_DFL);
-    ::execv(program.c_str(), argv.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   const int saved = errno;

@@ -38,9 +38,10 @@ class StationSupervisor {
 
   // Starts `program` with `args` in the slot (again, once its last process ended). False, with
   // errno set, when it could not be started. With `keepInput`, the station's standard input is
-  // a pipe `WriteLine` writes to; else /dev/null.
+  // a pipe `WriteLine` writes to; else /dev/null. `environment` ("NAME=value") is set over this
+  // process's own.
   bool Start(std::size_t station, const std::string& program, const std::vector<std::string>& args,
-             bool keepInput = false);
+             bool keepInput = false, const std::vector<std::string>& environment = {});
   bool Running(std::size_t station) const;
   bool AnyRunning() const;
   // The last exit status of the slot; -1 while it has not ended once.

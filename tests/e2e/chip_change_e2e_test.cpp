@@ -2,6 +2,8 @@
 // FIFO as a chip handler drives a socket, an operator's Enter on a terminal, and a gang whose
 // supervisor is killed.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,11 +80,30 @@ class ChipChangeOverPty : public ::testing::Test {
     return {};
   }
 
+  // Waits until `process`'s standard error, gathered into `said` from the mark on, holds `text`;
+  // the mark moves past it.
+  bool WaitForError(QProcess& process, const std::string& text, std::string& said,
+                    int limitMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+      said += process.readAllStandardError().toStdString();
+      if (const auto at = said.find(text, mark_); at != std::string::npos) {
+        mark_ = at + text.size();
+        return true;
+      }
+      if (timer.elapsed() >= limitMs || process.state() == QProcess::NotRunning) return false;
+      process.waitForReadyRead(100);
+    }
+  }
+
   QTemporaryDir home;
   corvane::testing::TempDir dir;
+  std::size_t mark_ = 0;
 };
 
-// The handler takes each chip out once its line is printed and puts a new one in; the
+// The handler takes each chip out once its line is printed and puts a new one in once the
+// station said it saw the socket empty (a swap quicker than its reads is not seen, by design); the
 // programmer burns exactly the chips put in, each once.
 TEST_F(ChipChangeOverPty, DetectStartsEachChipTheHandlerPutsIn) {
   const std::string fifo = dir.PathOf("socket");
@@ -96,20 +117,19 @@ TEST_F(ChipChangeOverPty, DetectStartsEachChipTheHandlerPutsIn) {
                     "--insert", "detect"});
   station.start();
   ASSERT_TRUE(station.waitForStarted());
+  std::string said;
   for (int chip = 1; chip <= 2; ++chip) {
     control << "remove\n" << std::flush;
     ASSERT_EQ(NextLine(emulator.process()), "remove");
-    // A hand takes longer than two reads of the socket to bring the next chip; a swap quicker
-    // than that is not seen, by design.
-    QElapsedTimer hand;
-    hand.start();
-    while (hand.elapsed() < 3 * 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(
+        WaitForError(station, "插座已空，放入下一片芯片（序列号 " + std::to_string(chip), said))
+        << said;
     control << "insert\n" << std::flush;
     ASSERT_EQ(NextLine(emulator.process()), "insert");
-    EXPECT_EQ(NextLine(station, "chip "), "chip " + std::to_string(chip) + ": pass");
+    EXPECT_EQ(NextLine(station, "chip "), "chip " + std::to_string(chip) + ": pass") << said;
   }
   ASSERT_TRUE(station.waitForFinished(20000));
-  EXPECT_EQ(station.exitCode(), 0) << station.readAllStandardError().toStdString();
+  EXPECT_EQ(station.exitCode(), 0) << said << station.readAllStandardError().toStdString();
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].result, "pass");
@@ -159,6 +179,137 @@ TEST_F(ChipChangeOverPty, AGangStartsTheStationsEachLineNames) {
            row.station.find(second.linkPath()) != std::string::npos;
   });
   EXPECT_EQ(onSecond, 2);
+}
+
+// The programmer's cable pulled during a line's second chip and put back at once: that chip is
+// the station's error, not a failed chip; no later chip takes a number though more were asked
+// for, and the run ends with status 3 in the failure's own words.
+TEST_F(ChipChangeOverPty, ALinkLostMidLineEndsTheRunAsTheStationsFault) {
+  const QString link = QString::fromStdString(dir.PathOf("com"));
+  // Each erase keeps the programmer busy for a second: time enough to pull the cable.
+  const QStringList slowErase{"--erase-busy", "10", "--busy-interval", "100", "--link", link};
+  QProcess emulator;
+  auto startEmulator = [&] {
+    emulator.start(QString::fromStdString(BinaryPath("corvane_emu")), slowErase);
+    if (!emulator.waitForStarted(5000)) return false;
+    while (!emulator.canReadLine()) {
+      if (!emulator.waitForReadyRead(5000)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(startEmulator());
+  QProcess station;
+  Prepare(station, {"--port", link, "--chips", "5", "--insert", "stdin"});
+  station.start();
+  ASSERT_TRUE(station.waitForStarted());
+  station.write("\n\n\n\n\n");  // the handler has five chips ready
+  ASSERT_EQ(NextLine(station, "chip "), "chip 1: pass");
+  ASSERT_NE(NextLine(station, "开始擦除芯片"), "") << "chip 2 erases";
+  // SIGKILL: the pseudo-terminal's master goes as a cable does; a new programmer is there at once.
+  ::kill(static_cast<pid_t>(emulator.processId()), SIGKILL);
+  ASSERT_TRUE(emulator.waitForFinished(5000));
+  ASSERT_TRUE(startEmulator());
+
+  ASSERT_TRUE(station.waitForFinished(20000));
+  std::string said = station.readAllStandardOutput().toStdString();
+  EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(station.exitCode(), 3) << said;
+  EXPECT_NE(said.find("chip 2: error at erase: 串口未初始化,通讯失败!"), std::string::npos) << said;
+  EXPECT_NE(said.find("共运行 2 片芯片，1 片通过"), std::string::npos) << said;
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 2u) << "no chip after the lost link takes a number";
+  EXPECT_EQ(rows[0].result, "pass");
+  EXPECT_EQ(rows[1].result, "error");
+  EXPECT_EQ(rows[1].failedStep, "erase");
+  EXPECT_EQ(rows[1].failureKind, "port_not_ready");
+  EXPECT_EQ(rows[1].message, "串口未初始化,通讯失败!");
+  ::kill(static_cast<pid_t>(emulator.processId()), SIGTERM);
+  emulator.waitForFinished(5000);
+}
+
+// The reader of a line's output goes away (its supervisor died without a signal to the station,
+// a pipe's reader left): the station finishes the chip in hand and starts none after it, though
+// its input still signals chips; it ends as SIGPIPE would end it.
+TEST_F(ChipChangeOverPty, AStationWhoseOutputNobodyReadsStartsNoMoreChips) {
+  EmulatorProcess emulator;
+  ASSERT_TRUE(emulator.Start({}));
+  // The station writes into a FIFO the test reads and then closes, as a supervisor that died.
+  const std::string fifo = dir.PathOf("output");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  QProcess station;
+  Prepare(station, {"--port", QString::fromStdString(emulator.linkPath()), "--chips", "5",
+                    "--insert", "stdin"});
+  station.setStandardOutputFile(QString::fromStdString(fifo));
+  station.start();
+  ASSERT_TRUE(station.waitForStarted());
+  station.write("\n");
+  ASSERT_TRUE(station.waitForBytesWritten(5000));
+  std::string said;
+  QElapsedTimer timer;
+  timer.start();
+  while (said.find("chip 1: pass\n") == std::string::npos && timer.elapsed() < 20000) {
+    pollfd waiting{reader, POLLIN, 0};
+    if (::poll(&waiting, 1, 100) <= 0) continue;
+    char chunk[512];
+    const ssize_t count = ::read(reader, chunk, sizeof chunk);
+    if (count > 0) said.append(chunk, static_cast<std::size_t>(count));
+  }
+  ASSERT_NE(said.find("chip 1: pass\n"), std::string::npos) << said;
+  ::close(reader);
+  station.write("\n\n\n");
+  ASSERT_TRUE(station.waitForBytesWritten(5000));
+  ASSERT_TRUE(station.waitForFinished(20000));
+  EXPECT_EQ(station.exitStatus(), QProcess::NormalExit) << "not killed by SIGPIPE mid-write";
+  EXPECT_EQ(station.exitCode(), 141);
+  const auto rows = Rows();
+  ASSERT_EQ(rows.size(), 1u) << "no chip after the reader went";
+  EXPECT_EQ(rows[0].result, "pass");
+}
+
+// The record speaks the job's one language whatever each station speaks: a station in English
+// writes a failed chip's message in Chinese into a store of a zh_CN job (the default), and a
+// Chinese station writes English for a job that says "language": "en". Each station's own line
+// is in its language, on one line.
+TEST_F(ChipChangeOverPty, AFailedChipsMessageIsInTheJobsLanguageWhateverTheStationSpeaks) {
+  EmulatorProcess emulator;
+  // A cell that does not take its byte; a quick erase.
+  ASSERT_TRUE(emulator.Start({"--disturb-cell", "100", "--erase-busy", "0"}));
+  const QString port = QString::fromStdString(emulator.linkPath());
+  struct LanguageCase {
+    const char* station;
+    const char* job;  // empty: the default
+    const char* said;
+    const char* recorded;
+    const char* store;
+  };
+  const LanguageCase cases[] = {
+      {"en", "", "chip 1: fail at verify: Verify error at address 0x0064 Check whether",
+       "校验出错,Addr is 100\r\n请检查器件是否已加密。", "chinese.sqlite"},
+      {"zh_CN", "en", "chip 1: fail at verify: 校验出错,Addr is 100 请检查器件是否已加密。",
+       "Verify error at address 0x0064\r\nCheck whether the device is locked.", "english.sqlite"},
+  };
+  for (const LanguageCase& c : cases) {
+    production::Job job = *production::ReadJob(dir.PathOf("job.json")).job;
+    job.language = *c.job != '\0' ? c.job : job.language;
+    job.results = std::string("sqlite:") + c.store;
+    ASSERT_EQ(production::WriteJob(job, dir.PathOf("job.json")), "");
+    QProcess station;
+    Prepare(station, {"--port", port, "--language", c.station});
+    station.start();
+    ASSERT_TRUE(station.waitForFinished(20000));
+    const std::string said = station.readAllStandardOutput().toStdString();
+    EXPECT_EQ(station.exitCode(), 1) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    const auto rows = Rows(c.store);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].result, "fail");
+    EXPECT_EQ(rows[0].failureKind, "verify_mismatch");
+    EXPECT_EQ(rows[0].failureAddress, 100u);
+    EXPECT_EQ(rows[0].found, "0x00");
+    EXPECT_EQ(rows[0].message, c.recorded);
+  }
 }
 
 // The processes whose parent is `pid`.

@@ -56,6 +56,8 @@ TEST(StopSignals, ASignalBeforeThereIsARequestStopsItWhenItComes) {
   stopSignals.Watch(nullptr);
 }
 
+// Not at a frame: that would leave a chip half written. A production run ends between two chips
+// once its reader is gone (ChipChangeOverPty.AStationWhoseOutputNobodyReadsStartsNoMoreChips).
 TEST(StopSignals, AReaderThatWentAwayStopsNothing) {
   StopSignals stopSignals;
   StopRequest request;

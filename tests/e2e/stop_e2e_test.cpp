@@ -17,6 +17,9 @@
 namespace corvane::e2e {
 namespace {
 
+// How long a run may take to start and say its first words.
+constexpr int kStartLimitMs = 20000;
+
 class StopOverPty : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(home.isValid()); }
@@ -51,7 +54,8 @@ class StopOverPty : public ::testing::Test {
     QElapsedTimer started;
     started.start();
     std::string output;
-    while (output.find(text) == std::string::npos && started.elapsed() < 3000) {
+    // A loaded machine may take seconds to start a program; the stop is what is timed.
+    while (output.find(text) == std::string::npos && started.elapsed() < kStartLimitMs) {
       process.waitForReadyRead(100);
       output += process.readAllStandardOutput().toStdString();
     }
@@ -127,7 +131,8 @@ TEST_F(StopOverPty, SigtermDuringALongReadEndsAtABlockAndTheNextRunWorksAtOnce) 
   QElapsedTimer started;
   started.start();
   std::string output;
-  while (output.find("开始执行读取芯片数据操作") == std::string::npos && started.elapsed() < 3000) {
+  while (output.find("开始执行读取芯片数据操作") == std::string::npos &&
+         started.elapsed() < kStartLimitMs) {
     reading.waitForReadyRead(100);
     output += reading.readAllStandardOutput().toStdString();
   }

@@ -6,18 +6,25 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <csignal>
+#include <set>
 
+#include "../data/temp_dir.h"
 #include "app/batch/gang.h"
 #include "app/session/device_setup.h"
-#include "gui/windows/frm_gang.h"
 #include "gui/widgets/operation_log_widget.h"
+#include "gui/windows/frm_gang.h"
+#include "gui/windows/gang_job.h"
 #include "gui_support.h"
 #include "platform/fakes/fake_port_finder.h"
+#include "production/job.h"
+#include "production/job_batch.h"
+#include "production/results_store.h"
+#include "production/serial_number.h"
 
 namespace corvane::gui::testing {
 namespace {
@@ -53,6 +60,14 @@ struct GangFixture : WindowFixture {
     while (view->Running() && started.elapsed() < 20000) QTest::qWait(20);
     return !view->Running();
   }
+  // A job's stations wait for their next chip once their chips in hand are done.
+  bool WaitForChips() {
+    QElapsedTimer started;
+    started.start();
+    while (view->ChipsInHand() && started.elapsed() < 20000) QTest::qWait(20);
+    return !view->ChipsInHand();
+  }
+  QString Counts(int station) { return Panel(station)->findChild<QLabel*>("LblCounts")->text(); }
   GangMemory memory;
   std::unique_ptr<FrmGang> view;
 };
@@ -179,10 +194,8 @@ TEST(GangView, AKilledStationSaysItEndedUnexpectedlyNotItsLastLine) {
   GangFixture fixture;
   fixture.Tick(0);
   fixture.view->StartAll();
-  auto* process = fixture.view->findChild<QProcess*>();
-  ASSERT_NE(process, nullptr);
-  ASSERT_TRUE(process->waitForStarted(10000));
-  process->kill();
+  ASSERT_TRUE(fixture.view->Running());
+  fixture.view->SignalStation(0, SIGKILL);
   ASSERT_TRUE(fixture.WaitUntilIdle());
   EXPECT_TRUE(fixture.Result(0).contains("工位程序意外结束")) << fixture.Result(0).toStdString();
   EXPECT_TRUE(fixture.Log().contains("多机编程 Com1：")) << fixture.Log().toStdString();
@@ -206,6 +219,140 @@ TEST(GangView, OffersComOneToEightWithTheirMappingAndTheSystemsOtherPorts) {
   EXPECT_EQ(ports[7].label, "Com8 → /dev/ttyUSB3");
   EXPECT_EQ(ports[8].label, "/dev/ttyACM0");
   EXPECT_EQ(ports[8].port, "/dev/ttyACM0");
+}
+
+// A job on an AT24C02 that numbers each chip, its store in a temporary folder.
+struct GangJobFixture : GangFixture {
+  explicit GangJobFixture(std::vector<std::string> steps = {"program", "verify"}) {
+    dir.Write("eeprom.bin", corvane::testing::PatternBytes(256, 5));
+    production::Job job;
+    job.name = "line-gang";
+    job.device = "AT24C02";
+    job.image = "eeprom.bin";
+    job.imageCrc32 = *production::FileCrc32(dir.PathOf("eeprom.bin"));
+    job.steps = std::move(steps);
+    job.serial = production::SerialSettings{
+        0xF0, 4, production::SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
+    job.results = "sqlite:" + dir.PathOf("results.sqlite");
+    path = dir.PathOf("line-gang.json");
+    EXPECT_EQ(production::WriteJob(job, path), "");
+  }
+  // The store simulated stations record in, as the window reads it.
+  production::StoreTotals Totals() {
+    auto opening = production::OpenResultsStore(
+        production::SimulatedStoreUri("sqlite:" + dir.PathOf("results.sqlite")));
+    std::string error;
+    const auto totals = opening.store->Totals("line-gang", error);
+    EXPECT_TRUE(totals.has_value()) << error;
+    return totals.value_or(production::StoreTotals{});
+  }
+  QString JobLine() { return view->findChild<QLabel*>("LblJob")->text(); }
+  corvane::testing::TempDir dir;
+  std::string path;
+};
+
+TEST(GangView, TheLastJobRunsOnFourStationsEachWithItsOwnNumbersCountsAndTheStoresTotals) {
+  GangJobFixture fixture;
+  EXPECT_FALSE(fixture.view->HasJob());
+  EXPECT_TRUE(fixture.JobLine().startsWith("无作业")) << fixture.JobLine().toStdString();
+  RememberJobPath(fixture.session, fixture.path);  // as 打开作业 leaves it
+  fixture.Open();
+  ASSERT_TRUE(fixture.view->HasJob());
+  EXPECT_TRUE(fixture.JobLine().startsWith("作业：line-gang")) << fixture.JobLine().toStdString();
+  for (int i = 0; i < 4; ++i) fixture.Tick(i);
+
+  fixture.view->findChild<QPushButton*>("BtnStartAll")->click();
+  EXPECT_TRUE(fixture.view->ChipsInHand());
+  ASSERT_TRUE(fixture.WaitForChips());
+  std::set<QString> serials;
+  for (int i = 0; i < 4; ++i) {
+    const auto match = QRegularExpression("^芯片 (\\d+)：通过$").match(fixture.Result(i));
+    ASSERT_TRUE(match.hasMatch()) << i << ": " << fixture.Result(i).toStdString();
+    serials.insert(match.captured(1));
+    EXPECT_EQ(fixture.Counts(i), "通过 1  失败 0  错误 0");
+    EXPECT_EQ(fixture.Panel(i)->findChild<QLabel*>("LblState")->text(),
+              "放入芯片后按“下一片”或 Enter");
+  }
+  EXPECT_EQ(serials.size(), 4u) << "each station its own number";
+  EXPECT_TRUE(fixture.view->Running()) << "the stations wait for their next chips";
+
+  // Enter: the next chip on every station; 下一片: on its station alone.
+  QTest::keyClick(fixture.view.get(), Qt::Key_Return);
+  ASSERT_TRUE(fixture.WaitForChips());
+  fixture.Panel(2)->findChild<QPushButton*>("BtnNext")->click();
+  ASSERT_TRUE(fixture.WaitForChips());
+  EXPECT_EQ(fixture.Counts(0), "通过 2  失败 0  错误 0");
+  EXPECT_EQ(fixture.Counts(2), "通过 3  失败 0  错误 0");
+  const production::StoreTotals totals = fixture.Totals();
+  EXPECT_EQ(totals.passed, 9);
+  EXPECT_TRUE(fixture.JobLine().contains("结果库合计：通过 9，失败 0，错误 0"))
+      << fixture.JobLine().toStdString();
+  EXPECT_TRUE(fixture.Log().contains("多机编程 Com3 芯片 ")) << fixture.Log().toStdString();
+
+  fixture.view->StopAll();
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  EXPECT_EQ(fixture.Panel(0)->findChild<QLabel*>("LblState")->text(), "已停止");
+  EXPECT_EQ(fixture.Totals().passed, 9) << "a stop while waiting charges no chip";
+}
+
+TEST(GangView, AJobsFailingChipCountsOnItsStationInItsOwnWordsAndTheNextChipStartsItAgain) {
+  GangJobFixture fixture({"program", "verify", "blank"});
+  ASSERT_TRUE(fixture.view->UseJob(fixture.path));
+  fixture.Tick(1);
+  fixture.view->StartAll();
+  ASSERT_TRUE(fixture.WaitForChips());
+  EXPECT_EQ(fixture.Result(1), "芯片 1：失败（查空）：器件非空");
+  ASSERT_TRUE(fixture.WaitUntilIdle()) << "a station ends its run at a chip that did not pass";
+  fixture.view->Restart(1);
+  ASSERT_TRUE(fixture.WaitForChips());
+  EXPECT_TRUE(fixture.Result(1).startsWith("芯片 2：失败（")) << fixture.Result(1).toStdString();
+  EXPECT_EQ(fixture.Counts(1), "通过 0  失败 2  错误 0");
+  EXPECT_EQ(fixture.Totals().failed, 2);
+}
+
+TEST(GangView, AStationThatRefusesTheJobSaysWhyAndChargesNoChip) {
+  GangJobFixture fixture({"program", "blank"});  // nothing verifies what was programmed
+  ASSERT_TRUE(fixture.view->UseJob(fixture.path));
+  fixture.Tick(0);
+  fixture.view->StartAll();
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  EXPECT_FALSE(fixture.view->ChipsInHand());
+  EXPECT_TRUE(fixture.Result(0).contains("之后没有校验")) << fixture.Result(0).toStdString();
+  EXPECT_EQ(fixture.Counts(0), "通过 0  失败 0  错误 0");
+}
+
+TEST(GangView, AJobsStationKilledUnderItsChipCountsAnError) {
+  GangJobFixture fixture;
+  ASSERT_TRUE(fixture.view->UseJob(fixture.path));
+  fixture.Tick(0);
+  fixture.view->StartAll();
+  fixture.view->SignalStation(0, SIGKILL);
+  ASSERT_TRUE(fixture.WaitUntilIdle());
+  EXPECT_FALSE(fixture.view->ChipsInHand());
+  EXPECT_EQ(fixture.Result(0), "芯片 -：错误：工位程序意外结束");
+  EXPECT_EQ(fixture.Counts(0), "通过 0  失败 0  错误 1");
+}
+
+TEST(GangView, AJobThatCannotRunIsRefusedInWordsAndTheSequenceStays) {
+  GangJobFixture fixture;
+  fixture.dir.Write("eeprom.bin", corvane::testing::PatternBytes(256, 6));  // changed since
+  BoxAnswer seen;
+  AnswerNextBox("确定", seen);
+  EXPECT_FALSE(fixture.view->UseJob(fixture.path));
+  ASSERT_TRUE(seen.shown);
+  EXPECT_TRUE(seen.text.startsWith("作业不能用：")) << seen.text.toStdString();
+  EXPECT_FALSE(fixture.view->HasJob());
+}
+
+TEST(GangView, AJobsStationsTakeTheirChipsFromTheWindowOrDetectThem) {
+  GangJob job;
+  job.path = "/jobs/a.json";
+  EXPECT_EQ(GangJobArguments(job, false, false, "3", "zh_CN"),
+            (std::vector<std::string>{"--batch", "--job", "/jobs/a.json", "--insert", "stdin",
+                                      "--json", "--language", "zh_CN", "--port", "3"}));
+  EXPECT_EQ(GangJobArguments(job, true, true, "3", "en"),
+            (std::vector<std::string>{"--batch", "--job", "/jobs/a.json", "--insert", "detect",
+                                      "--json", "--language", "en", "--simulate"}));
 }
 
 }  // namespace

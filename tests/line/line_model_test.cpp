@@ -51,6 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
             true, StationEvent::Kind::ChipEnd, 3, "error", "store_unavailable"},
         LineCase{R"({"event":"progress","step":"program","percent":40})", true,
                  StationEvent::Kind::Progress, std::nullopt, "", ""},
+        LineCase{R"({"event":"step_start","step":"verify","parent":null})", true,
+                 StationEvent::Kind::StepStart, std::nullopt, "", ""},
+        // An auto's erase is part of the auto, not a step of the job.
+        LineCase{R"({"event":"step_start","step":"erase","parent":"auto"})", false,
+                 StationEvent::Kind::ChipEnd, std::nullopt, "", ""},
         LineCase{R"({"event":"step_end","step":"verify"})", false, StationEvent::Kind::ChipEnd,
                  std::nullopt, "", ""},
         LineCase{"chip seven: pass", false, StationEvent::Kind::ChipEnd, std::nullopt, "", ""},
@@ -150,6 +155,51 @@ TEST(LineModel, MetricsCountByStationAndResultWithoutSerials) {
   EXPECT_NE(metrics.find("corvane_station_state{station=\"Com1\",state=\"idle\"} 1"),
             std::string::npos);
   EXPECT_EQ(metrics.find("123456"), std::string::npos);
+}
+
+StationEvent StepStart(const char* step) {
+  StationEvent event;
+  event.kind = StationEvent::Kind::StepStart;
+  event.step = step;
+  return event;
+}
+
+StationEvent Progress(int percent) {
+  StationEvent event;
+  event.kind = StationEvent::Kind::Progress;
+  event.percent = percent;
+  return event;
+}
+
+// The card's bar: each of the job's steps an equal share of the chip, a step's own percent
+// moving it through its share; nothing before the job's first step or after the chip's end.
+TEST(LineModel, AChipsProgressRunsOverTheJobsSteps) {
+  JobInfo job;
+  job.name = "line";
+  job.steps = {"erase", "program", "verify", "lock"};
+  LineModel model({{"Com1", "1"}}, job);
+  const auto percent = [&] { return Station(model, 0)["running"]["percent"]; };
+  model.ChipStarted(0, 0);
+  EXPECT_TRUE(percent().is_null());
+  EXPECT_TRUE(model.Apply(0, Progress(50), 5).empty());  // the signature check, before any step
+  EXPECT_TRUE(model.Apply(0, StepStart("signature"), 8).empty());
+  model.Apply(0, StepStart("erase"), 10);
+  EXPECT_EQ(percent(), 0);
+  model.Apply(0, StepStart("program"), 20);
+  EXPECT_EQ(percent(), 25);
+  const std::vector<std::string> moved = model.Apply(0, Progress(50), 30);
+  ASSERT_EQ(moved.size(), 1U);
+  EXPECT_EQ(nlohmann::json::parse(moved[0])["status"]["running"]["percent"], 37);
+  EXPECT_TRUE(model.Apply(0, Progress(51), 31).empty());  // 37 again: nothing new to say
+  EXPECT_EQ(Station(model, 0)["running"]["step"], "program");
+  model.Apply(0, StepStart("lock"), 40);
+  model.Apply(0, Progress(100), 50);
+  EXPECT_EQ(percent(), 100);
+  model.Apply(0, End(1, "pass"), 60);
+  EXPECT_TRUE(Station(model, 0)["running"].is_null());
+  EXPECT_TRUE(model.Apply(0, StepStart("erase"), 70).empty());  // no chip: nothing moves
+  model.ChipStarted(0, 80);
+  EXPECT_TRUE(percent().is_null());
 }
 
 TEST(LineModel, StopMarksIdleStationsStoppedAndLeavesRunningChipsToEnd) {

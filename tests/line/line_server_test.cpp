@@ -8,14 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../data/temp_dir.h"
+#include "headless_chromium.h"
+#include "postgres_cluster.h"
 #include "production/job.h"
 
 extern char** environ;
@@ -43,7 +47,7 @@ Ran Shell(const std::string& command) {
   return ran;
 }
 
-std::string WriteJob(const corvane::testing::TempDir& dir) {
+std::string WriteJob(const corvane::testing::TempDir& dir, const std::string& results = {}) {
   dir.Write("eeprom.bin", corvane::testing::PatternBytes(256, 3));
   production::Job job;
   job.name = "line-server";
@@ -53,7 +57,7 @@ std::string WriteJob(const corvane::testing::TempDir& dir) {
   job.steps = {"program", "verify"};
   job.serial = production::SerialSettings{
       0xF0, 4, production::SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
-  job.results = "sqlite:" + dir.PathOf("results.sqlite");
+  job.results = results.empty() ? "sqlite:" + dir.PathOf("results.sqlite") : results;
   const std::string path = dir.PathOf("line.json");
   EXPECT_EQ(production::WriteJob(job, path), "");
   return path;
@@ -63,7 +67,7 @@ std::string WriteJob(const corvane::testing::TempDir& dir) {
 class LineServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    job_ = WriteJob(dir_);
+    job_ = WriteJob(dir_, results_);
     tokenFile_ = dir_.PathOf("token");
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -159,6 +163,7 @@ class LineServer : public ::testing::Test {
   }
 
   corvane::testing::TempDir dir_;
+  std::string results_;  // the job's store; a SQLite file of the test's own when empty
   std::string job_;
   std::string tokenFile_;
   std::string token_;
@@ -260,33 +265,141 @@ TEST_F(LineServer, MetricsPassPromtoolAndCountTheChips) {
             std::string::npos);
 }
 
-// The page as headless chromium has it once its scripts ran.
-std::string DumpDom(const std::string& url, const std::string& language) {
-  return Shell(
-             "profile=$(mktemp -d) && /usr/bin/chromium --headless --no-sandbox --disable-gpu "
-             "--disable-background-networking --disable-component-update --disable-sync "
-             "--no-first-run --lang=" +
-             language +
-             " --user-data-dir=$profile "
-             "--timeout=3000 --dump-dom '" +
-             url + "/' 2>/dev/null; rm -rf $profile")
-      .out;
+// One page, loaded once: its cards come from the server, and a chip's end changes them in place
+// through the events, the bar showing the chip's way through its steps while it runs.
+TEST_F(LineServer, TheDashboardShowsEveryStationAndItsCountsChange) {
+  corvane::testing::HeadlessChromium chromium;
+  ASSERT_TRUE(chromium.Start());
+  // The page speaks the reader's language when the server is not told one.
+  ASSERT_TRUE(chromium.Open(url_ + "/", "en-US,en;q=0.9"));
+  ASSERT_TRUE(chromium.WaitFor("document.querySelectorAll('.card').length === 4"));
+  EXPECT_EQ(chromium.Evaluate("document.documentElement.lang"), "en");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .state').textContent"),
+            "Idle");
+
+  ASSERT_TRUE(chromium.Open(url_ + "/", "zh-CN,zh;q=0.9,en;q=0.5"));
+  ASSERT_TRUE(
+      chromium.WaitFor("document.querySelectorAll('.card').length === 4 && "
+                       "document.getElementById('link').textContent === T.connected"));
+  EXPECT_EQ(chromium.Evaluate("[...document.querySelectorAll('.card')].map((c) => c.id)"),
+            Json({"station-Com1", "station-Com2", "station-Com3", "station-Com4"}));
+  EXPECT_EQ(chromium.Evaluate("document.documentElement.lang"), "zh-CN");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .state').textContent"),
+            "空闲");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .n-pass').textContent"), "0");
+  EXPECT_EQ(chromium.Evaluate("document.getElementById('total-pass').textContent"), "0");
+  EXPECT_EQ(chromium.Evaluate("typeof Chart"), "function");  // served by the program itself
+  // What Com1's bar shows at each change of the page, and a mark a reload would lose.
+  ASSERT_EQ(chromium.Evaluate(R"(
+      window.loadedOnce = true;
+      window.bars = [];
+      new MutationObserver(() => {
+        const card = document.getElementById('station-Com1');
+        const bar = card.querySelector('.bar');
+        if (card.classList.contains('running') && getComputedStyle(bar).visibility === 'visible')
+          bars.push(bar.dataset.percent);
+      }).observe(document.getElementById('cards'), {subtree: true, childList: true});
+      true)"),
+            true);
+
+  ASSERT_EQ(RunChip("Com1")["chip"]["result"], "pass");
+  ASSERT_TRUE(chromium.WaitFor("document.getElementById('total-pass').textContent === '1'"));
+  EXPECT_EQ(chromium.Evaluate("window.loadedOnce === true"), true);
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .n-pass').textContent"), "1");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com2 .n-pass').textContent"), "0");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .state').textContent"),
+            "空闲");
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('#station-Com1 .bar').dataset.percent"), "");
+  // The bar ran while the chip did: unknown before its first step, then up through the steps
+  // (program, verify: half each) and never back.
+  const Json bars = chromium.Evaluate("bars");
+  ASSERT_TRUE(bars.is_array() && !bars.empty()) << bars;
+  std::vector<int> percents;
+  for (const Json& bar : bars) {
+    if (bar != "") percents.push_back(std::stoi(bar.get<std::string>()));
+  }
+  ASSERT_FALSE(percents.empty()) << bars;
+  EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << bars;
+  EXPECT_GE(percents.back(), 50) << bars;
+  EXPECT_LE(percents.back(), 100) << bars;
 }
 
-// Off until chromium's dump under ctest's environment is understood: it dumps no cards there, while
-// the same command by hand shows them. --virtual-time-budget is no way out: the page's live event
-// stream never lets the network idle, so chromium never ends.
-TEST_F(LineServer, DISABLED_TheDashboardShowsEveryStationAndItsCountsChange) {
-  const std::string before = DumpDom(url_, "zh-CN");
-  for (const char* station : {"Com1", "Com2", "Com3", "Com4"}) {
-    EXPECT_NE(before.find(std::string("id=\"station-") + station + "\""), std::string::npos)
-        << station;
+// The same server on a PostgreSQL store that other stations, elsewhere, write to as well.
+class LineServerOnPostgres : public LineServer {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(cluster_.problem(), "");
+    ASSERT_EQ(Shell(std::string(CORVANE_BINARY_DIR) + "/corvane_prog --batch --results '" +
+                    cluster_.uri() + "' --init-results >/dev/null")
+                  .status,
+              0);
+    results_ = cluster_.uri();
+    LineServer::SetUp();
   }
-  EXPECT_NE(before.find("<b class=\"n-pass\">0</b>"), std::string::npos);
-  EXPECT_NE(before.find("空闲"), std::string::npos);
-  RunChip("Com1");
-  const std::string after = DumpDom(url_, "zh-CN");
-  EXPECT_NE(after.find("<b id=\"total-pass\">1</b>"), std::string::npos);
+  const corvane::testing::PostgresCluster cluster_;
+};
+
+// The line view is the store's: stations of other PCs, which this server never ran, are there
+// with their chips, and another job's chips are not. (This server's own stations are simulated:
+// their chips go to a file of their own, never into a production store.)
+TEST_F(LineServerOnPostgres, TheLineViewShowsEveryStationThatWroteToTheJobsStore) {
+  const auto reservation = [](const std::string& job, int serial, const std::string& station) {
+    return "('" + job + "', " + std::to_string(serial) + ", '" + station +
+           "', 'AT24C02', '', '2026-01-01T00:00:00Z', '', 'corvane_prog', '1', '', false)";
+  };
+  const auto outcome = [](int serial, const std::string& result) {
+    return "('line-server', " + std::to_string(serial) + ", '" + result +
+           "', '2026-01-01T00:00:01Z', '" + (result == "pass" ? "" : "verify") + "', '', '" +
+           (result == "pass" ? "" : "verify_mismatch") + "', '', '', '', '', '', 'x')";
+  };
+  const std::string insert =
+      "INSERT INTO reservations (job, serial, station, device, image_crc32, started, job_sha256, "
+      "program, version, operator, simulated) VALUES " +
+      reservation("line-server", 900, "line-pc-2:/dev/ttyUSB0") + ", " +
+      reservation("line-server", 901, "line-pc-3:/dev/ttyACM0") + ", " +
+      reservation("line-server", 902, "line-pc-2:/dev/ttyUSB0") + ", " +
+      reservation("line-server", 903, "line-pc-3:/dev/ttyACM0") + ", " +
+      reservation("line-server", 904, "line-pc-2:/dev/ttyUSB0") + ", " +
+      reservation("other-job", 1, "line-pc-4:/dev/ttyUSB0") +
+      "; INSERT INTO outcomes (job, serial, result, finished, failed_step, message, failure_kind, "
+      "expected, found, signature, chip_crc32, previous_hash, record_hash) VALUES " +
+      outcome(900, "fail") + ", " + outcome(901, "pass") + ", " + outcome(902, "pass") + ", " +
+      outcome(903, "pass") + ";";
+  ASSERT_EQ(corvane::testing::PostgresCluster::Psql(cluster_.uri(), insert), 0);
+  const Json view = Json::parse(Shell(Curl("", "/api/v1/line")).out);
+  EXPECT_EQ(view["job"], "line-server");
+  ASSERT_EQ(view["stations"].size(), 2U) << view;
+  const Json first = view["stations"][0];
+  EXPECT_EQ(first["host"], "line-pc-2");
+  EXPECT_EQ(first["port"], "/dev/ttyUSB0");
+  EXPECT_EQ(first["passed"], 1);
+  EXPECT_EQ(first["failed"], 1);
+  EXPECT_EQ(first["unfinished"], 1);  // 904: reserved, no outcome yet
+  EXPECT_DOUBLE_EQ(first["yield"].get<double>(), 0.5);
+  EXPECT_EQ(first["last_chip"]["serial"], 902);
+  const Json second = view["stations"][1];
+  EXPECT_EQ(second["host"], "line-pc-3");
+  EXPECT_EQ(second["passed"], 2);
+  EXPECT_EQ(view["totals"]["passed"], 3);
+  EXPECT_EQ(view["totals"]["failed"], 1);
+  EXPECT_EQ(view.dump().find("line-pc-4"), std::string::npos);
+
+  // The dashboard shows it in a section of its own.
+  corvane::testing::HeadlessChromium chromium;
+  ASSERT_TRUE(chromium.Start());
+  ASSERT_TRUE(chromium.Open(url_ + "/", "en"));
+  ASSERT_TRUE(chromium.WaitFor("document.querySelectorAll('.line-station').length === 2"));
+  EXPECT_EQ(chromium.Evaluate("document.querySelector('.line-station .n-pass').textContent"), "1");
+  EXPECT_EQ(chromium.Evaluate("document.getElementById('line').textContent.includes('line-pc-3')"),
+            true);
+}
+
+// Without a store to read, the line view says why and the rest of the API goes on.
+TEST_F(LineServer, TheLineViewOfAStoreThatCannotBeReadIsUnavailable) {
+  std::filesystem::remove(dir_.PathOf("results.sqlite"));
+  const Ran ran = Shell(Curl("-w '\\n%{http_code}'", "/api/v1/line"));
+  EXPECT_EQ(ran.out.substr(ran.out.rfind('\n') + 1), "503") << ran.out;
+  EXPECT_EQ(Stations().size(), 4U);
 }
 
 }  // namespace

@@ -365,9 +365,9 @@ TEST(Line, AStationRoleThatOnlyReadsAndInsertsRunsALine) {
   ASSERT_EQ(
       PostgresCluster::Psql(cluster.uri(), "DROP ROLE station; " + std::string(kStationGrants)), 0);
 
-  const Ran line =
-      RunCaught(Program() + " --batch --simulate --job '" + job + "' --chips 3 --insert none --results '" +
-                station + "' --export-results '" + dir.PathOf("out.csv") + "'");
+  const Ran line = RunCaught(Program() + " --batch --simulate --job '" + job +
+                             "' --chips 3 --insert none --results '" + station +
+                             "' --export-results '" + dir.PathOf("out.csv") + "'");
   EXPECT_EQ(line.status, 0) << line.out;
   std::ifstream csv(dir.PathOf("out.csv"));
   std::vector<std::string> lines;

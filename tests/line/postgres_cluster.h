@@ -61,8 +61,9 @@ class PostgresCluster {
                  "/server.crt -c ssl_key_file=" + folder_ + "/server.key" +
                  (durable ? "" : " -c fsync=off");
     }
-    if (Run(as + bin + "/pg_ctl -D " + data + " -w -l " + folder_ + "/log -o \"" + settings +
-            "\" start") != 0) {
+    start_ = as + bin + "/pg_ctl -D " + data + " -w -l " + folder_ + "/log -o \"" + settings +
+             "\" start";
+    if (Run(start_) != 0) {
       problem_ = "the server did not start (see " + folder_ + "/log)";
       return;
     }
@@ -89,6 +90,9 @@ class PostgresCluster {
            (port_ != 0 ? "&port=" + std::to_string(port_) : "");
   }
   const std::string& folder() const { return folder_; }
+  // The server gone (as a crash or a pull of the plug leaves it) and back; true when done.
+  bool Stop() const { return Run(stop_) == 0; }
+  bool Start() const { return Run(start_) == 0; }
   int port() const { return port_; }
 
   // Runs `sql` with psql on `uri`; its exit status, and what it printed (both streams) in `said`.
@@ -154,6 +158,7 @@ class PostgresCluster {
   std::string folder_;
   std::string problem_;
   std::string stop_;
+  std::string start_;
   std::string uri_;
   int port_ = 0;
 };

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -170,9 +172,69 @@ TEST(ChipChange, DetectBurnsEachChipPutInOnceWhateverTheHandlersPace) {
     EXPECT_GE(line.programmer.Insertions(), 20);
     EXPECT_NE(line.out.str().find("共运行 20 片芯片，20 片通过"), std::string::npos)
         << line.out.str();
-    EXPECT_EQ(line.err.str(), "");
+    // Nothing but the word that the socket was seen empty, once a chip.
+    std::istringstream said(line.err.str());
+    int lines = 0;
+    for (std::string text; std::getline(said, text); ++lines) {
+      EXPECT_EQ(text.rfind("插座已空", 0), 0u) << text;
+    }
+    EXPECT_EQ(lines, 20);
   }
 }
+
+// Every mode's signal with a handler that changes the chip (sometimes seating one in two
+// touches) before it gives the signal: twenty signals are twenty new chips, each burned once.
+class EveryInsertMode : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EveryInsertMode, TwentyChipChangesAreTwentyChipsEachBurnedOnce) {
+  const std::string mode = GetParam();
+  Line line;
+  line.loopIo.terminal = mode == "enter";
+  std::mt19937 random(20261217u);
+  auto change = [&] {
+    line.programmer.ChangeChip(emulator::ChipChange::Remove);
+    if (random() % 4 == 0) {
+      line.programmer.ChangeChip(emulator::ChipChange::Insert);
+      line.programmer.ChangeChip(emulator::ChipChange::Remove);
+    }
+    line.programmer.ChangeChip(emulator::ChipChange::Insert);
+  };
+  int signals = 0;
+  if (mode == "none") {
+    // The handler swaps on its own between two chips: no line, no prompt.
+    line.loopIo.events.waiting = [&](const std::string&) { change(); };
+  } else {
+    line.loopIo.lines = [&]() -> std::optional<std::string> {
+      if (signals == 20) return mode == "enter" ? std::optional<std::string>("q") : std::nullopt;
+      ++signals;
+      change();
+      return std::string();
+    };
+  }
+  std::vector<int> insertionAtStart;
+  line.loopIo.events.started = [&](std::uint64_t) {
+    EXPECT_FALSE(line.programmer.SocketEmpty());
+    insertionAtStart.push_back(line.programmer.Insertions());
+  };
+  ASSERT_EQ(line.Run({"--chips", mode == "none" ? "20" : "25", "--insert", mode}),
+            app::kBatchSucceeded)
+      << line.err.str();
+  const auto rows = line.Rows();
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(Serials(rows).size(), 20u) << "no number twice";
+  EXPECT_TRUE(std::all_of(rows.begin(), rows.end(),
+                          [](const ChipRow& row) { return row.result == "pass"; }));
+  ASSERT_EQ(insertionAtStart.size(), 20u);
+  // Each chip started on a chip put in since the last start: none burned twice.
+  EXPECT_TRUE(std::adjacent_find(insertionAtStart.begin(), insertionAtStart.end(),
+                                 std::greater_equal<int>()) == insertionAtStart.end());
+  EXPECT_NE(line.out.str().find("共运行 20 片芯片，20 片通过"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChipChange, EveryInsertMode, ::testing::Values("enter", "stdin", "none"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST(ChipChange, DetectWaitsForTheSocketToEmptyBeforeTheFirstChip) {
   Line line;
@@ -268,6 +330,37 @@ TEST(ChipChange, AStopWhileWaitingForAChipEndsTheRunAsAStop) {
   };
   EXPECT_EQ(line.Run({"--chips", "2", "--insert", "detect"}), app::kBatchStopped);
   EXPECT_TRUE(line.Rows().empty());
+}
+
+// Nobody reads the run's output any more (its supervisor died, a pipe's reader left): the chip
+// in hand ends whole and is recorded, and no chip starts after it, whatever signals it waits for.
+TEST(ChipChange, AnOutputNobodyReadsEndsTheRunBetweenChips) {
+  Line line;
+  line.Lines({"", "", "", ""});
+  bool gone = false;
+  line.loopIo.outputGone = [&] { return gone; };
+  line.loopIo.events.started = [&](std::uint64_t) { gone = true; };
+  EXPECT_EQ(line.Run({"--chips", "4", "--insert", "stdin"}), kOutputGoneStatus);
+  const auto rows = line.Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].result, "pass");
+  Bytes chip = line.image;
+  std::copy_n(std::array<std::uint8_t, 4>{1, 0, 0, 0}.begin(), 4, chip.begin() + 0x10);
+  EXPECT_TRUE(line.programmer.Memory(0) == chip) << "the chip in hand was finished";
+  EXPECT_EQ(line.ChipLines(), "chip 1: pass\n共运行 1 片芯片，1 片通过\n");
+
+  Line detecting;
+  bool detectGone = false;
+  detecting.loopIo.outputGone = [&] { return detectGone; };
+  detecting.loopIo.events.waiting = [&](const std::string&) { detectGone = true; };
+  EXPECT_EQ(detecting.Run({"--chips", "2", "--insert", "detect"}), kOutputGoneStatus);
+  EXPECT_TRUE(detecting.Rows().empty());
+
+  // A job's one chip without a count is the command's: it runs whole, as any command does.
+  Line single;
+  single.loopIo.outputGone = [] { return true; };
+  EXPECT_EQ(single.Run({}), app::kBatchSucceeded);
+  EXPECT_EQ(single.Rows().size(), 1u);
 }
 
 TEST(ChipChange, GangLinesNameTheirStations) {

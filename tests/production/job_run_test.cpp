@@ -13,6 +13,7 @@
 #include "../data/temp_dir.h"
 #include "app/batch/batch.h"
 #include "app/session/edition.h"
+#include "data/checksum.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "platform/fakes/counting_beeper.h"
@@ -144,6 +145,38 @@ TEST(JobRun, EveryChipIsRecordedWithWhatALineAsksOfIt) {
   EXPECT_EQ(row.failedStep, "");
 }
 
+// A passed chip's row traces it: who ran what, with which program, on which chip, proven how.
+TEST(JobRun, APassedChipsRowFillsAtLeastTwelveColumns) {
+  Station station;
+  station.job.serial = SerialSettings{0x10, 4, SerialFormat::BinaryLe, 7, 1, std::nullopt, true};
+  ASSERT_EQ(station.Run({"--simulate", "--job", station.SaveJob(), "--operator", "王芳"}),
+            app::kBatchSucceeded)
+      << station.err.str();
+  const auto rows = station.Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  const ChipRow& row = rows[0];
+  const std::pair<const char*, std::string> filled[] = {
+      {"result", row.result},          {"job", row.job},
+      {"station", row.station},        {"device", row.device},
+      {"image_crc32", row.imageCrc32}, {"started", row.started},
+      {"finished", row.finished},      {"job_sha256", row.jobSha256},
+      {"program", row.program},        {"version", row.version},
+      {"operator", row.operatorName},  {"signature", row.signature},
+      {"chip_crc32", row.chipCrc32},
+  };
+  for (const auto& [column, value] : filled) EXPECT_FALSE(value.empty()) << column;
+  EXPECT_EQ(row.serial, 7u);
+  EXPECT_TRUE(row.simulated);
+  EXPECT_EQ(row.operatorName, "王芳");
+  EXPECT_EQ(row.program, station.edition.programName);
+  EXPECT_EQ(row.jobSha256.size(), 64u);
+  // The CRC-32 of what was proven on the chip: the image with its number in it.
+  EXPECT_EQ(row.chipCrc32, Crc32Text(data::ChecksumOf(station.Chip()).crc32));
+  EXPECT_NE(row.chipCrc32, row.imageCrc32) << "the number is part of what was proven";
+  EXPECT_EQ(row.failureKind, "");
+  EXPECT_EQ(row.message, "");
+}
+
 TEST(JobRun, AFailedChipKeepsItsNumberAndTheNextChipGetsTheNext) {
   Station station;
   station.job.serial = SerialSettings{0x10, 2, SerialFormat::BinaryBe, 500, 1, std::nullopt, true};
@@ -234,24 +267,50 @@ TEST(JobRun, AChangedImageIsRefusedNamingBothChecksums) {
   EXPECT_TRUE(station.Rows().empty());
 }
 
-TEST(JobRun, ALockedStoreTouchesNoChipAndSaysWhichStoreAndWhy) {
+// A store locked by another program when the chip's number is due: the station says it waits,
+// touches no chip until the lock is gone (on virtual time), then runs it and says so.
+TEST(JobRun, ALockedStoreIsWaitedForBeforeAChipIsTouched) {
   Station station;
   const std::string job = station.SaveJob();
   ASSERT_EQ(station.RunJob(), app::kBatchSucceeded);  // the store exists
-  station.programmer.ReceivedFrames();
-  const std::size_t framesBefore = station.programmer.ReceivedFrames().size();
   sqlite3* other = nullptr;
   const std::string file = station.dir.PathOf("results-simulated.sqlite");
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  EXPECT_EQ(station.Run({"--simulate", "--job", job}), app::kBatchStationFailed);
+  std::size_t erasesWhileLocked = 0;
+  station.timing.clock.Schedule(station.timing.clock.NowMs() + 7000, [&] {
+    erasesWhileLocked = station.FramesOf(protocol::kEraseCommand);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  });
+  EXPECT_EQ(station.Run({"--simulate", "--job", job}), app::kBatchSucceeded);
+  sqlite3_close(other);
+  EXPECT_EQ(erasesWhileLocked, 1u) << "no chip was touched while the store was locked";
+  EXPECT_EQ(station.FramesOf(protocol::kEraseCommand), 2u);
+  // Opening only reads (WAL lets it); the reservation is what the lock holds up.
+  EXPECT_EQ(station.err.str(),
+            "corvane_prog: 无法连接结果库（sqlite:" + file +
+                ": database is locked）：本工位在其恢复之前不取新芯片，正在等待……\n"
+                "corvane_prog: 结果库已恢复，继续\n");
+  EXPECT_EQ(station.Rows().back().result, "pass");
+}
+
+// A stop while the station waits for its store ends the run; no number was taken.
+TEST(JobRun, AStopEndsTheWaitForALockedStore) {
+  Station station;
+  const std::string job = station.SaveJob();
+  ASSERT_EQ(station.RunJob(), app::kBatchSucceeded);
+  sqlite3* other = nullptr;
+  const std::string file = station.dir.PathOf("results-simulated.sqlite");
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  station.timing.clock.Schedule(station.timing.clock.NowMs() + 3000, [&] {
+    if (station.stop != nullptr) station.stop->Request();
+  });
+  EXPECT_NE(station.Run({"--simulate", "--job", job}), app::kBatchSucceeded);
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  // Opening only reads (WAL lets it); the reservation is what the lock refuses.
-  EXPECT_EQ(station.err.str(),
-            "corvane_prog: 结果库无法使用：sqlite:" + file + ": database is locked\n");
   EXPECT_EQ(station.FramesOf(protocol::kEraseCommand), 1u);
-  EXPECT_GE(station.programmer.ReceivedFrames().size(), framesBefore);
+  EXPECT_EQ(station.Rows().size(), 1u);
 }
 
 TEST(JobRun, OptionsThatContradictTheJobAreUsageErrors) {

@@ -137,7 +137,7 @@ TEST(Job, UnknownRepeatedAndMistypedKeysAreRefusedNamingTheKeyAndItsLine) {
   } cases[] = {
       {",\n  \"lockLevle\": 1\n}",
        "line 7: unknown key \"lockLevle\" (a job's keys are name, device, image, imageCrc32, "
-       "steps, lockLevel, sparse, serial, results, language)"},
+       "steps, lockLevel, sparse, serial, results, language, lease)"},
       {",\n  \"Serial\": {\"address\": 0}\n}", "line 7: unknown key \"Serial\""},
       {",\n  \"serial\": {\"address\": 0,\n    \"fromat\": \"bcd\"}\n}",
        "line 8: unknown key \"serial.fromat\" (serial's keys are address, size, format, start, "

@@ -115,7 +115,8 @@ TEST_F(SqliteStore, NumbersFollowTheRangeAndAreNeverGivenTwice) {
   EXPECT_EQ(totals->failed, 1);
   EXPECT_EQ(totals->reserved, 2);
   // A row is recorded once: its outcome is not rewritten.
-  EXPECT_EQ(store->Record("line-a", 120, EndOf(false)), "chip 120 already has its outcome");
+  EXPECT_EQ(store->Record("line-a", 120, EndOf(false)),
+            "chip 120 already has another outcome (pass)");
 }
 
 // What sqlite3 says to `sql` on `file`: empty when it ran.
@@ -196,8 +197,14 @@ TEST_F(SqliteStore, EveryTraceOfAChipIsStoredAndReadBack) {
 TEST_F(SqliteStore, AnOutcomeIsWrittenOnceAndNeverRewritten) {
   EXPECT_EQ(Reserve(), 100u);
   EXPECT_EQ(store->Record("line-a", 100, EndOf(false, "verify", "x")), "");
-  EXPECT_EQ(store->Record("line-a", 100, EndOf(true)), "chip 100 already has its outcome");
-  EXPECT_EQ(store->Record("line-a", 555, EndOf(true)), "chip 555 is not reserved");
+  const Written other = store->Write("line-a", 100, EndOf(true));
+  EXPECT_EQ(other.error, "chip 100 already has another outcome (fail)");
+  EXPECT_TRUE(other.refused) << "no retry can make it the store's";
+  // The same outcome again (a spool's resend after a crash) is taken as delivered, once.
+  EXPECT_EQ(store->Record("line-a", 100, EndOf(false, "verify", "x")), "");
+  const Written never = store->Write("line-a", 555, EndOf(true));
+  EXPECT_EQ(never.error, "chip 555 is not reserved");
+  EXPECT_TRUE(never.refused);
   EXPECT_EQ(Sql(file,
                 "INSERT INTO outcomes (job, serial, result, finished, failed_step, message, "
                 "failure_kind, expected, found, signature, chip_crc32, previous_hash, "

@@ -79,6 +79,7 @@ struct BatchOptions {
   // The store's own steps: make or upgrade its tables; walk its chains (--job NAME: one job).
   bool initResults = false;
   bool verifyResults = false;
+  bool flushResults = false;  // send what the store's spool still holds
   // --gang: the stations that run the line side by side, each in a process of its own.
   std::vector<GangStation> gang;
 };

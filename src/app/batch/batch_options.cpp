@@ -225,6 +225,8 @@ const OptionRow kOptions[] = {
      &Flag<&BatchOptions::initResults>},
     {"--verify-results", "", &kOptionVerifyResultsHelp, kEvery, OptionUse::Batch, "",
      &Flag<&BatchOptions::verifyResults>},
+    {"--flush-results", "", &kOptionFlushResultsHelp, kEvery, OptionUse::Batch, "",
+     &Flag<&BatchOptions::flushResults>},
 };
 
 const OptionRow* FindOption(std::string_view name) {

@@ -46,7 +46,7 @@ void StationEvents::Line(std::string_view line) {
   } else if (event == "usage_error") {
     state_.result = "usage_error";
     state_.reason = TextAt(object, "message");
-  } else if (event == "summary") {
+  } else if (event == "summary" || event == "job_summary") {  // a job's run ends with its own
     state_.running = false;
     state_.result = TextAt(object, "result");
     const auto status = object.find("exit_status");

@@ -109,6 +109,9 @@ inline constexpr text::Text kOptionExportResultsHelp = CORVANE_TEXT(
 inline constexpr text::Text kOptionInitResultsHelp =
     CORVANE_TEXT("app", "创建结果库的表，或把旧版本的表升级到本版本（工程师的步骤：工位从不建表）",
                  "option_help_init_results");
+inline constexpr text::Text kOptionFlushResultsHelp =
+    CORVANE_TEXT("app", "把本地队列中尚未送到结果库的结果送出；队列空时才以 0 退出",
+                 "option_help_flush_results");
 inline constexpr text::Text kOptionVerifyResultsHelp = CORVANE_TEXT(
     "app",
     "逐个作业核对结果链（--job 名称：只核对该作业），指出第一条被改、被删或被插入的行，"

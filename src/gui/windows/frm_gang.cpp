@@ -4,20 +4,24 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <span>
 
 #include "app/batch/gang.h"
@@ -30,7 +34,9 @@
 #include "gui/common/language.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/step_names.h"
+#include "gui/windows/gang_texts.h"
 #include "gui/windows/main_window_shell.h"
+#include "line/station_events.h"
 #include "platform/serial_port_finder.h"
 
 namespace corvane::gui {
@@ -43,16 +49,6 @@ constexpr int kPaceSteps = 1000;
 constexpr int kStopWaitMs = 5000;
 // The ticked stations' ports, comma-separated, in the program's own settings.
 constexpr const char* kTicksKey = "GangStations";
-
-// The whole lines that arrived, the rest kept for the next read.
-QStringList WholeLines(QString& pending, const QByteArray& bytes) {
-  pending += QString::fromUtf8(bytes);
-  const qsizetype end = pending.lastIndexOf('\n');
-  if (end < 0) return {};
-  QStringList lines = pending.left(end).split('\n', Qt::SkipEmptyParts);
-  pending.remove(0, end + 1);
-  return lines;
-}
 
 QString UsedText(std::int64_t ms) {
   return Caption(kBusyTimeText, {app::DurationText(ms)});
@@ -83,7 +79,9 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<GangPort> p
       session_(session),
       program_(std::move(program)),
       simulate_(simulate),
-      memory_(memory) {
+      memory_(memory),
+      processes_({[this](std::size_t i, std::string_view line) { Event(i, line); },
+                  [this](std::size_t i, int status) { Exited(i, status); }}) {
   setObjectName("FrmGang");
   SetTitleFollowing(this, kGangCaption);
   if (simulate_) {
@@ -122,7 +120,11 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<GangPort> p
     station.counts = new QLabel(station.panel);
     station.counts->setObjectName("LblCounts");
     station.restart = new QPushButton(station.panel);
-    SetTextFollowing(station.restart, kStationRestart);
+    station.restart->setObjectName("BtnNext");
+    station.restart->setAutoDefault(false);
+    FollowLanguage(station.restart, [this, button = station.restart] {
+      button->setText(Caption(job_ ? kStationNextChip : kStationRestart));
+    });
     rows->addWidget(station.state, 0, 0);
     rows->addWidget(station.time, 0, 1);
     rows->addWidget(station.bar, 1, 0, 1, 2);
@@ -135,6 +137,7 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<GangPort> p
     station.panel->setVisible(false);
     if (memory_ != nullptr) station.tally = (*memory_)[ports[i].label];
     stations_.push_back(std::move(station));
+    processes_.Add(ports[i].label);
     ShowCounts(stations_.back());
   }
   portList->addStretch();
@@ -179,6 +182,7 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<GangPort> p
   body->addWidget(portArea);
   body->addWidget(panelArea, 1);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(MakeJobBar());
   layout->addLayout(body, 1);
   layout->addLayout(buttons);
   const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
@@ -187,19 +191,29 @@ FrmGang::FrmGang(app::Session& session, QString program, std::vector<GangPort> p
 
   clock_.setInterval(500);
   connect(&clock_, &QTimer::timeout, this, &FrmGang::Tick);
+  if (const std::string last = LastJobPath(session_); !last.empty()) {
+    std::string error;
+    job_ = OpenGangJob(last, simulate_, error);  // a last job gone since is no error to show
+  }
+  ShowJob();
 }
 
 FrmGang::~FrmGang() {
   StopAll();
-  for (Station& station : stations_) {
-    if (station.process != nullptr) station.process->waitForFinished(kStopWaitMs);
-  }
+  processes_.WaitAll(kStopWaitMs);
 }
 
 bool FrmGang::Running() const {
-  return std::any_of(stations_.begin(), stations_.end(), [](const Station& s) {
-    return s.process != nullptr && s.process->state() != QProcess::NotRunning;
-  });
+  return processes_.AnyRunning();
+}
+
+bool FrmGang::ChipsInHand() const {
+  return std::any_of(stations_.begin(), stations_.end(),
+                     [](const Station& s) { return s.chipInHand; });
+}
+
+void FrmGang::SignalStation(std::size_t station, int number) {
+  if (station < stations_.size()) processes_.Signal(station, number);
 }
 
 void FrmGang::SaveTicks() const {
@@ -234,9 +248,7 @@ bool FrmGang::MayClose() {
   box.exec();
   if (box.clickedButton() != yes) return false;
   StopAll();
-  for (Station& station : stations_) {
-    if (station.process != nullptr) station.process->waitForFinished(kStopWaitMs);
-  }
+  processes_.WaitAll(kStopWaitMs);
   return true;
 }
 
@@ -250,6 +262,15 @@ void FrmGang::closeEvent(QCloseEvent* event) {
   } else {
     event->ignore();
   }
+}
+
+// Enter starts the next chip on every ticked station that waits for one, as 全部开始 does.
+void FrmGang::keyPressEvent(QKeyEvent* event) {
+  if (job_ && !detect_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    StartAll();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 // The buffer goes to each station whole, as the window holds it now.
@@ -269,29 +290,61 @@ void FrmGang::StartAll() {
                                  platform::MessageIcon::Information, platform::MessageButtons::Ok});
     return;
   }
+  if (job_) {
+    for (std::size_t i = 0; i < stations_.size(); ++i) {
+      if (stations_[i].tick->isChecked()) NextChip(i);
+    }
+    return;
+  }
   if (!Running() && !WriteImage()) return;
-  for (Station& station : stations_) {
-    if (station.tick->isChecked()) Start(station);
+  for (std::size_t i = 0; i < stations_.size(); ++i) {
+    if (stations_[i].tick->isChecked()) Start(i);
   }
 }
 
 void FrmGang::Restart(std::size_t index) {
   if (index >= stations_.size()) return;
+  if (job_) {
+    NextChip(index);
+    return;
+  }
   if (!Running() && !WriteImage()) return;
-  Start(stations_[index]);
+  Start(index);
 }
 
 void FrmGang::StopAll() {
-  for (Station& station : stations_) {
-    if (station.process != nullptr && station.process->state() != QProcess::NotRunning) {
-      station.stopAsked = true;
-      station.process->terminate();  // the station's own stop path: its next frame
-    }
+  for (std::size_t i = 0; i < stations_.size(); ++i) {
+    if (!processes_.Running(i)) continue;
+    stations_[i].stopAsked = true;
+    processes_.Signal(i, SIGTERM);  // the station's own stop path: its next frame
   }
 }
 
-void FrmGang::Start(Station& station) {
-  if (station.process != nullptr && station.process->state() != QProcess::NotRunning) return;
+bool FrmGang::StartProcess(std::size_t index, const std::vector<std::string>& args,
+                           bool keepInput) {
+  Station& station = stations_[index];
+  station.events = std::make_unique<app::StationEvents>();
+  station.stopAsked = false;
+  station.chipEnded = false;
+  if (!job_) {
+    station.result->clear();
+    station.result->setStyleSheet(QString());
+  }
+  const std::vector<std::string> environment =
+      job_ ? GangJobEnvironment(*job_) : std::vector<std::string>{};
+  if (!processes_.Start(index, program_.toStdString(), args, keepInput, environment)) {
+    const std::string failure = text::Format(kStationFailed, {std::strerror(errno)});
+    station.result->setText(Caption(failure));
+    station.result->setStyleSheet("color: #c62828; font-weight: bold");
+    return false;
+  }
+  clock_.start();
+  return true;
+}
+
+void FrmGang::Start(std::size_t index) {
+  if (processes_.Running(index)) return;
+  Station& station = stations_[index];
   std::vector<std::string> args = app::WindowStationArguments(session_, image_.toStdString());
   // The stations speak the window's language, whatever chose it, in events the panel reads.
   args.insert(args.begin() + 1, {"--json", "--language", app::LanguageName(CurrentLanguage())});
@@ -300,48 +353,48 @@ void FrmGang::Start(Station& station) {
   } else {
     args.insert(args.begin() + 1, {"--port", station.port.port});
   }
-  QStringList arguments;
-  for (const std::string& arg : args) arguments << QString::fromStdString(arg);
-  delete station.process;
-  station.process = new QProcess(this);
-  station.events = std::make_unique<app::StationEvents>();
-  station.pendingOut.clear();
-  station.pendingErr.clear();
-  station.lastErr.clear();
-  station.stopAsked = false;
-  connect(station.process, &QProcess::readyReadStandardOutput, this,
-          [this, &station] { ReadEvents(station); });
-  connect(station.process, &QProcess::readyReadStandardError, this, [&station] {
-    for (const QString& line :
-         WholeLines(station.pendingErr, station.process->readAllStandardError())) {
-      station.lastErr = line;
-    }
-  });
-  connect(station.process, &QProcess::finished, this,
-          [this, &station](int code, QProcess::ExitStatus how) {
-            ReadEvents(station);
-            Finished(station, code, how != QProcess::NormalExit);
-          });
   station.state->setText(Caption(kStationRunning));
-  station.result->clear();
-  station.result->setStyleSheet(QString());
   // Until a step tells its percent, the last chip that passed sets the pace, else the bar only
   // shows that it runs.
   station.bar->setRange(0, lastPassMs_ > 0 ? kPaceSteps : 0);
   station.bar->setValue(0);
   station.started.start();
-  station.process->start(program_, arguments);
-  clock_.start();
+  if (!StartProcess(index, args, false)) {
+    station.state->setText(Caption(kStationDone));
+    station.bar->setRange(0, 1);
+    return;
+  }
   Tick();
 }
 
-void FrmGang::ReadEvents(Station& station) {
-  if (station.process == nullptr || station.events == nullptr) return;
-  for (const QString& line :
-       WholeLines(station.pendingOut, station.process->readAllStandardOutput())) {
-    station.events->Line(line.toStdString());
+void FrmGang::Event(std::size_t index, std::string_view line) {
+  Station& station = stations_[index];
+  if (station.events == nullptr) return;
+  station.events->Line(line);
+  if (job_) {
+    const std::optional<line::StationEvent> event = line::ParseStationLine(line);
+    if (event && event->kind == line::StationEvent::Kind::ChipStart) {
+      station.chipInHand = true;
+      station.chipStarted = true;
+      station.started.start();
+      station.state->setText(Caption(kStationRunning));
+      station.bar->setRange(0, lastPassMs_ > 0 ? kPaceSteps : 0);
+      station.bar->setValue(0);
+    } else if (event && event->kind == line::StationEvent::Kind::ChipEnd) {
+      const std::string serial = event->serial ? std::to_string(*event->serial) : "-";
+      // A failed chip in its failed step's name and its own words; a fault in its words alone.
+      std::string failure = event->reason;
+      if (event->result == "fail") {
+        failure =
+            event->step.empty()
+                ? text::Format(kStationFailed, {failure})
+                : text::Format(kStationFailedIn, {StepCaption(event->step).toStdString(), failure});
+      }
+      ChipEnded(station, serial, event->result, failure);
+      return;
+    }
   }
-  if (station.process->state() != QProcess::NotRunning) ShowStep(station);
+  if (processes_.Running(index)) ShowStep(station);
 }
 
 void FrmGang::ShowStep(Station& station) {
@@ -357,11 +410,19 @@ void FrmGang::ShowStep(Station& station) {
   }
 }
 
-void FrmGang::Finished(Station& station, int code, bool crashed) {
+void FrmGang::Exited(std::size_t index, int code) {
+  Station& station = stations_[index];
+  if (job_) {
+    JobExited(station, code);
+    if (!Running()) clock_.stop();
+    return;
+  }
+  // Its summary says how it ended; a program that ended without one was killed or crashed.
   const app::StationState state =
       station.events != nullptr ? station.events->State() : app::StationState{};
   const std::string label = station.port.label;
   station.bar->setRange(0, 1);
+  const bool crashed = !state.exitStatus;
   const bool passed = !crashed && code == 0 && state.result == "pass";
   station.bar->setValue(passed ? 1 : 0);
   station.state->setText(Caption(kStationDone));
@@ -378,18 +439,16 @@ void FrmGang::Finished(Station& station, int code, bool crashed) {
   } else {
     ++station.tally.failed;
     std::string failure;
-    if (crashed || !state.exitStatus) {
+    if (crashed) {
       failure = text::Tr(kStationEndedUnexpectedly);
       if (!state.step.empty()) {
         failure = text::Format(kStationFailedIn, {StepCaption(state.step).toStdString(), failure});
       }
     } else {
-      const std::string reason =
-          !state.reason.empty() ? state.reason : station.lastErr.toStdString();
       failure = state.failedStep.empty()
-                    ? text::Format(kStationFailed, {reason})
+                    ? text::Format(kStationFailed, {state.reason})
                     : text::Format(kStationFailedIn,
-                                   {StepCaption(state.failedStep).toStdString(), reason});
+                                   {StepCaption(state.failedStep).toStdString(), state.reason});
     }
     station.result->setText(Caption(failure));
     station.result->setStyleSheet("color: #c62828; font-weight: bold");
@@ -402,13 +461,17 @@ void FrmGang::Finished(Station& station, int code, bool crashed) {
 
 void FrmGang::ShowCounts(Station& station) {
   if (memory_ != nullptr) (*memory_)[station.port.label] = station.tally;
-  station.counts->setText(Caption(kStationCounts, {std::to_string(station.tally.passed),
-                                                   std::to_string(station.tally.failed)}));
+  const std::string passed = std::to_string(station.tally.passed);
+  const std::string failed = std::to_string(station.tally.failed);
+  station.counts->setText(
+      job_ ? Caption(kStationJobCounts, {passed, failed, std::to_string(station.tally.errors)})
+           : Caption(kStationCounts, {passed, failed}));
 }
 
 void FrmGang::Tick() {
-  for (Station& station : stations_) {
-    if (station.process == nullptr || station.process->state() == QProcess::NotRunning) continue;
+  for (std::size_t i = 0; i < stations_.size(); ++i) {
+    Station& station = stations_[i];
+    if (!processes_.Running(i) || (job_ && !station.chipInHand)) continue;
     const std::int64_t elapsed = station.started.elapsed();
     const bool told = station.events != nullptr && station.events->State().percent >= 0;
     std::string text;

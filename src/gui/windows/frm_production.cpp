@@ -30,6 +30,7 @@
 #include "gui/common/language.h"
 #include "gui/common/qt_text.h"
 #include "gui/common/step_names.h"
+#include "gui/windows/gang_job.h"
 #include "gui/windows/main_window_shell.h"
 #include "production/chip_change.h"
 #include "production/job.h"
@@ -253,6 +254,7 @@ void OpenJobInWindow(QWidget* parent, app::Session& session, std::string* opened
     return;
   }
   const production::Job& job = *read.job;
+  RememberJobPath(session, path.toStdString());  // 多机编程 offers it
   const auto* device = devices::FindDeviceByName(session.deviceTable, job.device);
   if (device == nullptr) {
     ShowError(session, text::Format(kJobDeviceMissing, {job.device}));

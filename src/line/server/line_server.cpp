@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -27,6 +28,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "app/batch/gang.h"
 #include "line/line_model.h"
@@ -34,6 +37,7 @@
 #include "line/server/chip_starter.h"
 #include "line/station_events.h"
 #include "production/job.h"
+#include "production/results_store.h"
 #include "supervisor/station_supervisor.h"
 
 namespace corvane::line {
@@ -195,10 +199,12 @@ extern "C" void OnStopSignal(int) {
 
 class LineServer {
  public:
-  LineServer(Options options, JobInfo job, std::vector<app::GangStation> gang, std::string token,
-             std::string program)
+  LineServer(Options options, JobInfo job, std::string storeUri, std::vector<app::GangStation> gang,
+             std::string token, std::string program)
       : options_(std::move(options)),
         token_(std::move(token)),
+        storeUri_(std::move(storeUri)),
+        jobName_(job.name),
         model_(Names(gang), std::move(job)),
         stations_({[this](std::size_t s, supervisor::Stream stream, std::string_view line) {
                      OnLine(s, stream, line);
@@ -235,10 +241,21 @@ class LineServer {
   }
 
  private:
+  // Each station's name in the API and its port. A station on a device path is named by the
+  // path's last part (ttyUSB0), which a URL can carry; two of one name get their place after it.
   static std::vector<std::pair<std::string, std::string>> Names(
       const std::vector<app::GangStation>& gang) {
     std::vector<std::pair<std::string, std::string>> names;
-    for (const app::GangStation& station : gang) names.emplace_back(station.label, station.port);
+    std::map<std::string, int> seen;
+    for (const app::GangStation& station : gang) {
+      std::string name = station.label;
+      if (name.find('/') != std::string::npos) {
+        name = std::filesystem::path(name).filename().string();
+        if (name.empty()) name = "station";
+      }
+      if (++seen[name] > 1) name += "-" + std::to_string(names.size() + 1);
+      names.emplace_back(name, station.port);
+    }
     return names;
   }
   static std::vector<std::string> Ports(const std::vector<app::GangStation>& gang) {
@@ -278,6 +295,14 @@ class LineServer {
     server_.route("/api/v1/stop", Method::Post, [this](const QHttpServerRequest& request) {
       if (!Authorized(request)) return Unauthorized();
       Broadcast(model_.Stopping(Now()));
+      // A start still waiting for its station's last run to end is not begun.
+      for (const std::size_t station : std::exchange(deferred_, {})) {
+        const auto found = waiting_.find(station);
+        if (found == waiting_.end()) continue;
+        Reply(*found->second,
+              Error(QHttpServerResponse::StatusCode::ServiceUnavailable, "the line is stopping"));
+        waiting_.erase(found);
+      }
       // A station waiting for a chip ends at once; one with a chip in hand stops it safely.
       starter_.CloseAll();
       stations_.SignalAll(SIGTERM);
@@ -287,6 +312,8 @@ class LineServer {
                   [this](const QHttpServerRequest&, QHttpServerResponder&& responder) {
                     Subscribe(std::move(responder));
                   });
+    server_.route("/api/v1/line", Method::Get,
+                  [this](const QHttpServerRequest&) { return LineView(); });
     server_.route("/metrics", Method::Get, [this](const QHttpServerRequest&) {
       return QHttpServerResponse("text/plain; version=0.0.4; charset=utf-8",
                                  QByteArray::fromStdString(model_.MetricsText(Now())));
@@ -301,6 +328,26 @@ class LineServer {
     server_.route("/", Method::Get, [this](const QHttpServerRequest& request) {
       return QHttpServerResponse("text/html; charset=utf-8", Dashboard(request));
     });
+  }
+
+  // Every station that wrote to the job's store, on any host, read from the store itself.
+  QHttpServerResponse LineView() {
+    if (!store_) {
+      production::StoreOptions options;
+      options.createIfMissing = false;
+      production::StoreOpening opening = production::OpenResultsStore(storeUri_, options);
+      if (!opening.store) {
+        return Error(QHttpServerResponse::StatusCode::ServiceUnavailable, opening.error);
+      }
+      store_ = std::move(opening.store);
+    }
+    std::string error;
+    const auto rows = store_->Rows(error);
+    if (!rows) {
+      store_.reset();  // opened again at the next request: the server may be back by then
+      return Error(QHttpServerResponse::StatusCode::ServiceUnavailable, error);
+    }
+    return Json(LineViewJson(*rows, jobName_, production::StoreNameOf(storeUri_)));
   }
 
   QByteArray Dashboard(const QHttpServerRequest& request) {
@@ -340,16 +387,31 @@ class LineServer {
             Error(QHttpServerResponse::StatusCode::Conflict, name + " is running a chip"));
       return;
     }
-    if (!starter_.Start(*station)) {
-      Reply(responder, Error(QHttpServerResponse::StatusCode::ServiceUnavailable,
-                             name + ": " + std::strerror(errno)));
-      return;
-    }
-    Watch();
-    Broadcast(model_.ChipStarted(*station, Now()));
     // The answer waits for the chip's number, which the station reserves in the store and
     // announces as the chip starts; the chip's end follows on the events.
     waiting_.emplace(*station, std::make_unique<QHttpServerResponder>(std::move(responder)));
+    // A station whose last chip did not pass is ending its run: a "go" written to it now would
+    // be lost with it. The chip starts on its next process, once this one is gone.
+    if (ending_.count(*station) != 0) {
+      deferred_.insert(*station);
+      return;
+    }
+    Begin(*station);
+  }
+
+  // Starts the chip a start asked for, whose answer waits.
+  void Begin(std::size_t station) {
+    if (!starter_.Start(station)) {
+      const std::string problem = model_.Station(station).name + ": " + std::strerror(errno);
+      const auto found = waiting_.find(station);
+      if (found != waiting_.end()) {
+        Reply(*found->second, Error(QHttpServerResponse::StatusCode::ServiceUnavailable, problem));
+        waiting_.erase(found);
+      }
+      return;
+    }
+    Watch();
+    Broadcast(model_.ChipStarted(station, Now()));
   }
 
   void Answer(std::size_t station, const std::optional<std::uint64_t>& serial,
@@ -404,8 +466,15 @@ class LineServer {
     }
   }
 
+  // Each event stamped with the wall-clock time the server learned it, for a client that wants
+  // to know how old what it reads is.
   void Broadcast(const std::vector<std::string>& events) {
-    for (const std::string& event : events) Send("data: " + event + "\n\n");
+    const std::int64_t wall = QDateTime::currentMSecsSinceEpoch();
+    for (const std::string& event : events) {
+      nlohmann::ordered_json object = nlohmann::ordered_json::parse(event, nullptr, false);
+      if (object.is_object()) object["time_unix_ms"] = wall;
+      Send("data: " + (object.is_object() ? object.dump() : event) + "\n\n");
+    }
   }
 
   void OnLine(std::size_t station, supervisor::Stream stream, std::string_view line) {
@@ -414,12 +483,21 @@ class LineServer {
     if (!event) return;
     Broadcast(model_.Apply(station, *event, Now()));
     if (event->kind == StationEvent::Kind::ChipStart) Answer(station, event->serial, {});
-    if (event->kind == StationEvent::Kind::ChipEnd) Answer(station, event->serial, event->result);
+    if (event->kind == StationEvent::Kind::ChipEnd) {
+      // A station's run ends at its first chip that did not pass.
+      if (event->result != "pass") ending_.insert(station);
+      Answer(station, event->serial, event->result);
+    }
   }
 
   void OnExit(std::size_t station, int status) {
     const std::string reason = stations_.LastLine(station, supervisor::Stream::Err);
+    ending_.erase(station);
     Broadcast(model_.ProcessEnded(station, status, reason, Now()));
+    if (deferred_.erase(station) != 0) {
+      Begin(station);
+      return;
+    }
     Answer(station, std::nullopt, "error");
   }
 
@@ -452,6 +530,9 @@ class LineServer {
 
   Options options_;
   std::string token_;
+  std::string storeUri_;
+  std::string jobName_;
+  std::unique_ptr<production::ResultsStore> store_;  // the line view's, opened at its first use
   LineModel model_;
   supervisor::StationSupervisor stations_;
   ChipStarter starter_;
@@ -462,6 +543,8 @@ class LineServer {
   QTimer keepAlive_;
   std::map<int, std::unique_ptr<QSocketNotifier>> notifiers_;
   std::map<std::size_t, std::unique_ptr<QHttpServerResponder>> waiting_;
+  std::set<std::size_t> ending_;    // stations whose process ends after a chip that failed
+  std::set<std::size_t> deferred_;  // starts waiting for such a process to be gone
   std::vector<Client> clients_;
 };
 
@@ -509,7 +592,9 @@ int RunLineServer(const std::vector<std::string>& args) {
   options.job = jobPath;
   // A client gone mid-answer or a station gone mid-line is no reason to end the line.
   ::signal(SIGPIPE, SIG_IGN);
-  LineServer server(options, JobInfoOf(*job.job, jobPath), gang.stations, token, program);
+  const std::string storeUri =
+      job.job->ResultsUri().empty() ? production::DefaultStoreUri() : job.job->ResultsUri();
+  LineServer server(options, JobInfoOf(*job.job, jobPath), storeUri, gang.stations, token, program);
   if (std::string error = server.OpenStations(); !error.empty()) {
     std::cerr << kProgram << ": " << error << '\n';
     return 3;

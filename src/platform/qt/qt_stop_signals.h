@@ -11,9 +11,10 @@ namespace corvane::platform::qt {
 
 // SIGINT, SIGTERM and SIGHUP ask the watched stop request to end the running command at its next
 // frame or record boundary, and wake the event loop so that a wait sees the request at once.
-// SIGPIPE is ignored: a reader that goes away must not end a run halfway. One instance at a time,
-// created after the QCoreApplication, on its thread; the destructor puts the default actions of
-// the three back.
+// SIGPIPE is ignored: a reader that goes away must not end a chip halfway (a production run sees
+// its reader gone between two chips and starts no more; a command ends whole). One instance at a
+// time, created after the QCoreApplication, on its thread; the destructor puts the default actions
+// of the three back.
 class StopSignals {
  public:
   StopSignals();
