@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "bench_support.h"
 #include "data/data_buff.h"
 #include "devices/catalogue.h"

@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "bench_support.h"
 #include "data/data_buff.h"
 #include "data/hex_file.h"

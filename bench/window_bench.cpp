@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "app/session/edition.h"
 #include "data/data_buff.h"
 #include "data/dump.h"

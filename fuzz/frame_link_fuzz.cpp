@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "data/data_buff.h"
 #include "devices/current_device.h"
 #include "fuzz_check.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "data/data_buff.h"
 #include "data/hex_file.h"
 #include "fuzz_check.h"

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Fails when the components of src/app or src/gui include one another in a circle, or when a
-room of src/gui includes a room above it.
+room of src/app or src/gui includes a room above it.
 
 A component is a header and its source file (app/session/session.h and .cpp are one). A circle
 means no part of it can be read, tested or moved without all the others, so each one is named
 with the includes that close it. The gui's rooms stand in GUI_ROOMS' order: a room may include
 its own and those below it, so a dialog never reaches into a window and only a launcher wires
-windows, dialogs and the core together.
+windows, dialogs and the core together. App's rooms stand in APP_ROOMS' order: the catalogues
+and the failure value at the bottom, then the session, which includes nothing of the rooms that
+use it.
 """
 import pathlib
 import re
@@ -16,6 +18,8 @@ import tempfile
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 FOLDERS = [ROOT / "src" / "app", ROOT / "src" / "gui"]
 GUI_ROOMS = ["common", "widgets", "dialogs", "windows", "launch"]
+APP_ROOMS = ["texts", "failure", "session", "reports", "dialogs", "commands", "batch"]
+ROOMS = {"gui": GUI_ROOMS, "app": APP_ROOMS}
 
 
 def components(folder):
@@ -35,18 +39,19 @@ def components(folder):
 
 
 def rank(component):
-    """The gui room a component stands in (gui/windows/frm_main is in windows), None outside."""
+    """The room a component stands in (gui/windows/frm_main is in windows), None outside."""
     parts = component.split("/")
-    if len(parts) < 3 or parts[0] != "gui" or parts[1] not in GUI_ROOMS:
+    rooms = ROOMS.get(parts[0])
+    if len(parts) < 3 or rooms is None or parts[1] not in rooms:
         return None
-    return GUI_ROOMS.index(parts[1])
+    return rooms.index(parts[1])
 
 
 def upward(graph):
-    """Each include from a gui room to a room above it, or from a file outside the rooms."""
+    """Each include from a room to a room above it, or from a file outside the rooms."""
     found = []
     for name, uses in sorted(graph.items()):
-        if not name.startswith("gui/"):
+        if name.split("/")[0] not in ROOMS:
             continue
         if rank(name) is None:
             found.append((name, "(stands in no room)"))
@@ -103,9 +108,11 @@ def finds_a_known_circle():
 
 
 def finds_a_room_upward():
-    """A dialog that includes a window must be named."""
-    graph = {"gui/dialogs/a": {"gui/windows/b", "gui/common/c"}, "gui/windows/b": {"gui/dialogs/a"}}
-    return upward(graph) == [("gui/dialogs/a", "gui/windows/b")]
+    """A dialog that includes a window must be named, and so must the session including a
+    command."""
+    graph = {"gui/dialogs/a": {"gui/windows/b", "gui/common/c"}, "gui/windows/b": {"gui/dialogs/a"},
+             "app/session/s": {"app/commands/c", "app/texts/t"}, "app/commands/c": {"app/session/s"}}
+    return upward(graph) == [("app/session/s", "app/commands/c"), ("gui/dialogs/a", "gui/windows/b")]
 
 
 def main(argv):
@@ -123,7 +130,8 @@ def main(argv):
                 print(f"  {member} includes {', '.join(inside)}")
             status = 1
         for name, used in upward(graph):
-            print(f"{name} includes {used}, a room above its own ({' < '.join(GUI_ROOMS)})")
+            rooms = ROOMS[name.split("/")[0]]
+            print(f"{name} includes {used}, a room above its own ({' < '.join(rooms)})")
             status = 1
     return status
 

@@ -1824,14 +1824,34 @@ object a line on stdout, and nothing else there</translation>
         <translation>The BIN file has %1 bytes; from %2 to the device&apos;s end there is room for %3; file not loaded, check the BIN file</translation>
     </message>
     <message>
-        <source>只有应为1的位读出为0，而编程前已擦除并查空：这些单元被写错，请检查芯片。</source>
-        <comment>compare_written_wrong</comment>
-        <translation>Only bits that should be 1 read as 0, though the chip was erased and found blank before programming: these bytes were written wrong; check the chip.</translation>
+        <source>打开作业…</source>
+        <comment>command_open_job</comment>
+        <translation>Open job…</translation>
+    </message>
+    <message>
+        <source>保存作业…</source>
+        <comment>command_save_job</comment>
+        <translation>Save job…</translation>
+    </message>
+    <message>
+        <source>导出结果…</source>
+        <comment>command_export_results</comment>
+        <translation>Export results…</translation>
+    </message>
+    <message>
+        <source>多机编程</source>
+        <comment>command_gang</comment>
+        <translation>Gang programming</translation>
     </message>
     <message>
         <source>把本地队列中尚未送到结果库的结果送出；队列空时才以 0 退出</source>
         <comment>option_help_flush_results</comment>
         <translation>send the outcomes the store&apos;s spool still holds; exits 0 only when the spool is empty</translation>
+    </message>
+    <message>
+        <source>只有应为1的位读出为0，而编程前已擦除并查空：这些单元被写错，请检查芯片。</source>
+        <comment>compare_written_wrong</comment>
+        <translation>Only bits that should be 1 read as 0, though the chip was erased and found blank before programming: these bytes were written wrong; check the chip.</translation>
     </message>
 </context>
 <context>
@@ -2241,16 +2261,6 @@ object a line on stdout, and nothing else there</translation>
         <source>导出结果</source>
         <comment>export_results</comment>
         <translation>Export results</translation>
-    </message>
-    <message>
-        <source>打开作业…</source>
-        <comment>open_job_item</comment>
-        <translation>Open job…</translation>
-    </message>
-    <message>
-        <source>保存作业…</source>
-        <comment>save_job_item</comment>
-        <translation>Save job…</translation>
     </message>
     <message>
         <source>导出结果…</source>

@@ -12,8 +12,8 @@
 #include "app/commands/auto_sequence.h"
 #include "app/commands/commands.h"
 #include "app/commands/device_commands.h"
+#include "app/failure/failure_report.h"
 #include "app/reports/buffer_report.h"
-#include "app/reports/failure_report.h"
 #include "app/session/edition.h"
 #include "app/session/session.h"
 #include "data/file_formats.h"
@@ -443,7 +443,7 @@ ChipRunner::StepsRun ChipRunner::RunStepsInSequence() {
   session_.chipSignature.clear();
   for (const std::string& step : job_.steps) {
     if (app::EndedByStop(session_)) {
-      run.failure = session_.lastFailure;
+      run.failure = session_.lastFailure.cause();
       run.failedStep = step;
       return run;
     }

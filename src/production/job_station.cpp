@@ -61,18 +61,16 @@ ActiveJob::~ActiveJob() {
   session_.sparseTransfer = savedSparse_;
 }
 
-ChipGuard::ChipGuard(app::Session& session, Stops stops) : session_(session), stops_(stops) {
+ChipGuard::ChipGuard(app::Session& session, Stops stops)
+    : session_(session), stops_(stops), running_(session) {
   // The waits pump events, so a key may arrive while a chip runs.
-  refused_ = session.commandRunning;
-  if (refused_) return;
-  session.commandRunning = true;
+  if (refused()) return;
   if (stops_ == Stops::PerChip) session.stop.Clear();
   session.chipBlankness = app::Session::ChipBlankness::Unknown;
 }
 
 ChipGuard::~ChipGuard() {
-  if (refused_) return;
-  session_.commandRunning = false;
+  if (refused()) return;
   if (stops_ == Stops::PerChip) session_.stop.Clear();
 }
 

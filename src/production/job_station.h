@@ -56,12 +56,12 @@ class ChipGuard {
   ChipGuard(const ChipGuard&) = delete;
   ChipGuard& operator=(const ChipGuard&) = delete;
 
-  bool refused() const { return refused_; }
+  bool refused() const { return !running_; }
 
  private:
   app::Session& session_;
   Stops stops_;
-  bool refused_ = false;
+  app::RunningCommand running_;  // the session's one command slot, for the chip
 };
 
 // Who runs the line when nobody said: the login name.

@@ -14,6 +14,7 @@
 #include "../failure_words.h"
 #include "app/batch/batch.h"
 #include "app/batch/console_beeper.h"
+#include "batch_run_fixture.h"
 #include "devices/catalogue.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
@@ -28,16 +29,16 @@ namespace {
 
 using Knobs = emulator::Krt520Knobs;
 
-class BatchFaults : public ::testing::Test {
+class BatchFaults : public BatchRunFixture {
  protected:
+  // Rings as the program does: a bell on stderr where it is a terminal.
   int Run(const std::vector<std::string>& args, bool errorsOnTerminal = false) {
-    out.str("");
-    err.str("");
-    const BatchParse parse = ParseBatchArguments(args, *edition);
-    if (!parse.options) return kBatchUsageError;
-    ConsoleBeeper beeper(err, errorsOnTerminal);
-    return RunBatch(*parse.options, *edition, port, timing.timing(), settings, beeper,
-                    BatchIo{out, err, false});
+    const BatchIo io = Streams();
+    ConsoleBeeper console(err, errorsOnTerminal);
+    beeperInUse = &console;
+    const int status = RunLine(args, *edition, io);
+    beeperInUse = &beeper;
+    return status;
   }
   bool Printed(const std::string& line) const {
     return out.str().find(line + "\n") != std::string::npos;
@@ -54,12 +55,6 @@ class BatchFaults : public ::testing::Test {
   std::string Output() const { return out.str() + err.str(); }
 
   const Edition* edition = &ProgrammerEdition();
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::MemorySettings settings;
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 TEST_F(BatchFaults, SignatureMismatchRingsTheTerminalBellOnlyOnATerminal) {

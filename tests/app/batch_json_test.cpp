@@ -12,6 +12,7 @@
 #include "../events_schema.h"
 #include "app/batch/batch.h"
 #include "app/batch/json_events.h"
+#include "batch_run_fixture.h"
 #include "data/checksum.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
@@ -33,30 +34,22 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-class JsonRun : public ::testing::Test {
+class JsonRun : public BatchRunFixture {
  protected:
   // The run with --json; every line must parse as an object with an event name, and the schema
   // must take it.
   int Run(std::vector<std::string> args) {
     args.push_back("--json");
-    out.str("");
-    err.str("");
-    const BatchParse parse = ParseBatchArguments(args, ProgrammerEdition());
-    if (!parse.options) return kBatchUsageError;
-    BatchIo io{out, err, false};
+    BatchIo io = Streams();
     io.watchStop = [this](platform::StopRequest* request) { stop = request; };
     io.exitStatus = exitStatus;
-    return RunBatch(*parse.options, ProgrammerEdition(), port, timing.timing(), settings, beeper,
-                    io);
+    return RunLine(args, ProgrammerEdition(), io);
   }
   // The same line without --json: what the text output says.
   std::string TextRun(const std::vector<std::string>& args) {
     std::ostringstream text;
-    const BatchParse parse = ParseBatchArguments(args, ProgrammerEdition());
+    EXPECT_EQ(RunLine(args, ProgrammerEdition(), BatchIo{text, err, false}), kBatchSucceeded);
     EXPECT_TRUE(parse.options);
-    EXPECT_EQ(RunBatch(*parse.options, ProgrammerEdition(), port, timing.timing(), settings, beeper,
-                       BatchIo{text, err, false}),
-              kBatchSucceeded);
     return text.str();
   }
   Events Parsed() const {
@@ -96,13 +89,6 @@ class JsonRun : public ::testing::Test {
     return dir / name;
   }
 
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
-  std::ostringstream out;
-  std::ostringstream err;
   platform::StopRequest* stop = nullptr;
   std::function<int(int)> exitStatus = nullptr;
 };
@@ -270,13 +256,13 @@ TEST_F(JsonRun, AVerifyMismatchEndsItsStepWithTheFailure) {
 TEST_F(JsonRun, ABoxCarriesItsIconAndTheAnswerGiven) {
   programmer.knobs.signature = std::array<std::uint8_t, 3>{0x1E, 0x51, 0x06};
   const struct {
-    bool goOn;
+    bool continueAfterMismatch;
     const char* answer;
     int status;
   } cases[] = {{false, "yes", kBatchFailed}, {true, "no", kBatchSucceeded}};
   for (const auto& c : cases) {
     std::vector<std::string> line = {"--simulate", "--device", "AT89C2051", "erase"};
-    if (c.goOn) line.push_back("--continue");
+    if (c.continueAfterMismatch) line.push_back("--continue");
     EXPECT_EQ(Run(line), c.status) << c.answer;
     const Events boxes = Only(Parsed(), "message");
     const auto box = std::find_if(boxes.begin(), boxes.end(),

@@ -19,6 +19,7 @@
 #include "../data/temp_dir.h"
 #include "app/batch/batch.h"
 #include "app/commands/sparse_transfer.h"
+#include "batch_run_fixture.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
@@ -46,17 +47,12 @@ Words SplitLines(const std::string& text) {
 }
 
 // A whole batch run of one program against the in-process programmer, on virtual time.
-class Refusals : public ::testing::Test {
+class Refusals : public BatchRunFixture {
  protected:
   int Run(const Words& args, const Edition& of = ProgrammerEdition()) {
-    out.str("");
-    err.str("");
     port.writes.clear();
     framesBefore = programmer.ReceivedFrames().size();
-    parse = ParseBatchArguments(args, of);
-    if (!parse.options) return kBatchUsageError;
-    return RunBatch(*parse.options, of, port, timing.timing(), settings, beeper,
-                    BatchIo{out, err, false});
+    return RunLine(args, of, Streams());
   }
   Words Lines() const { return SplitLines(out.str()); }
   std::string Last() const {
@@ -76,14 +72,6 @@ class Refusals : public ::testing::Test {
   }
   std::string Describe() const { return out.str() + err.str(); }
 
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
-  std::ostringstream out;
-  std::ostringstream err;
-  BatchParse parse;
   std::size_t framesBefore = 0;
   testing::TempDir dir;
 };

@@ -8,6 +8,7 @@
 #include "../failure_words.h"
 #include "app/batch/batch.h"
 #include "app/commands/device_commands.h"
+#include "batch_run_fixture.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "platform/fakes/counting_beeper.h"
@@ -18,20 +19,18 @@
 namespace corvane::app {
 namespace {
 
-class BatchStop : public ::testing::Test {
+class BatchStop : public BatchRunFixture {
  protected:
   void SetUp() override { programmer.knobs.paced = true; }
 
+  // What each run printed stays in the streams, after the runs before it.
   int Run(const std::vector<std::string>& args) {
-    const BatchParse parse = ParseBatchArguments(args, ProgrammerEdition());
-    if (!parse.options) return kBatchUsageError;
     BatchIo io{out, err, false};
     io.watchStop = [this](platform::StopRequest* request) {
       watched.push_back(request);
       stop = request;
     };
-    return RunBatch(*parse.options, ProgrammerEdition(), port, timing.timing(), settings, beeper,
-                    io);
+    return RunLine(args, ProgrammerEdition(), io);
   }
   std::size_t FramesOf(std::uint8_t command) const {
     const auto& frames = programmer.ReceivedFrames();
@@ -52,13 +51,6 @@ class BatchStop : public ::testing::Test {
     return last;
   }
 
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
-  std::ostringstream out;
-  std::ostringstream err;
   platform::StopRequest* stop = nullptr;
   std::vector<platform::StopRequest*> watched;
 };

@@ -1,4 +1,5 @@
 #include "app/batch/batch.h"
+#include "batch_run_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,9 @@ Lines SplitLines(const std::string& text) {
 }
 
 // A whole batch run against the in-process programmer on virtual time.
-class BatchRun : public ::testing::Test {
+class BatchRun : public BatchRunFixture {
  protected:
-  int Run(std::vector<std::string> args) {
-    out.str("");
-    err.str("");
-    parse = ParseBatchArguments(args, *edition);
-    if (!parse.options) return kBatchUsageError;
-    return RunBatch(*parse.options, *edition, port, timing.timing(), settings, beeper,
-                    BatchIo{out, err, false});
-  }
+  int Run(const std::vector<std::string>& args) { return RunLine(args, *edition, Streams()); }
   Lines OutLines() const { return SplitLines(out.str()); }
   std::filesystem::path TempFile(const std::string& name) {
     const auto dir = std::filesystem::temp_directory_path() / "corvane_batch_test";
@@ -49,14 +43,6 @@ class BatchRun : public ::testing::Test {
   }
 
   const Edition* edition = &ProgrammerEdition();
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
-  std::ostringstream out;
-  std::ostringstream err;
-  BatchParse parse;
 };
 
 TEST_F(BatchRun, AutomaticSequenceProgramsTheDevice) {

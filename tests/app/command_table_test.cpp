@@ -46,10 +46,16 @@ TEST(CommandTable, EveryRowHasAWayInAndItsNamesAreUnique) {
       EXPECT_TRUE(wordPlaces.insert(row.batchPlace).second) << id << " shares its help place";
     }
     // Batch mode has no dialogs, so a word's command must not need one; the window's own
-    // rows (Exit) and the items that do nothing have no runner.
-    if (row.command == Command::Exit) {
-      EXPECT_EQ(row.run, nullptr);
+    // rows (Exit, production mode's items, 多机编程) and the items that do nothing have no runner.
+    if (row.byTheWindow) {
+      EXPECT_EQ(row.run, nullptr) << id;
+      EXPECT_TRUE(row.batchWord.empty()) << id;
+      EXPECT_TRUE(menuItem) << id;
     }
+  }
+  for (const Command command :
+       {Command::Exit, Command::OpenJob, Command::SaveJob, Command::ExportResults, Command::Gang}) {
+    EXPECT_TRUE(RowOf(command).byTheWindow) << RowOf(command).caption.id;
   }
 }
 

@@ -139,7 +139,7 @@ TEST_F(Compare, ACompareThatEndsBeforeWritingLeavesNoOldDiffFile) {
   Chip()[7] = 0xFF;
   EXPECT_FALSE(CompareCommand(session));
   ASSERT_TRUE(std::filesystem::exists(*session.compareDiffFile));
-  session.lastFailure = {};
+  session.lastFailure.Clear();
   programmer.knobs.faultCommand = protocol::kReadBlockCommand;
   programmer.knobs.errorNumber = 5;
   EXPECT_FALSE(CompareCommand(session));

@@ -6,7 +6,7 @@
 #include "../data/temp_dir.h"
 #include "../platform/english_translator.h"
 #include "app/commands/file_commands.h"
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "app/reports/operation_log.h"
 #include "app/session/device_setup.h"
 #include "app/texts/common_texts.h"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "platform/fakes/recording_view.h"
 
 namespace corvane::app {
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ViewReporter, ShowsEachFailureAndKeepsTheFirstAsTheCause) {
   platform::fakes::RecordingView view;
-  link::Failure record;
+  FailureRecord record;
   ViewReporter reporter(view, kTitle, &record);
   reporter.Found(Make(FailureKind::HeaderTimeout, Notice::HeaderTimeout));
   reporter.Found(Make(FailureKind::HeaderTimeout, Notice::NoReply));
@@ -112,17 +112,30 @@ TEST(ViewReporter, ShowsEachFailureAndKeepsTheFirstAsTheCause) {
                 "box[请检查|error|ok]: 发送命令到设备后，返回帧头信息出现超时错误",
                 "box[Corvane编程器|none|ok]: 发送指令到设备后，无应答或应答数据长度不够",
                 "box[请检查|error|ok]: 擦除操作发生错误!"}));
-  EXPECT_EQ(record.kind, FailureKind::HeaderTimeout);
-  EXPECT_EQ(record.notice, Notice::HeaderTimeout);
+  EXPECT_EQ(record->kind, FailureKind::HeaderTimeout);
+  EXPECT_EQ(record->notice, Notice::HeaderTimeout);
 }
 
-TEST(Succeeded, RecordsOnlyAFailureNotAlreadyRecorded) {
-  link::Failure record;
-  EXPECT_TRUE(Succeeded(record, {}));
+TEST(FailureRecord, KeepsOnlyAFailureNotAlreadyKeptUntilCleared) {
+  FailureRecord record;
+  EXPECT_TRUE(record.Passed({}));
   EXPECT_FALSE(record);
-  EXPECT_FALSE(Succeeded(record, FailureKind::Stopped));
-  EXPECT_FALSE(Succeeded(record, FailureKind::DeviceError));
-  EXPECT_EQ(record.kind, FailureKind::Stopped);
+  EXPECT_FALSE(record.Passed(FailureKind::Stopped));
+  EXPECT_FALSE(record.Passed(FailureKind::DeviceError));
+  record.Keep(link::MakeFailure(FailureKind::NotBlank));
+  EXPECT_EQ(record->kind, FailureKind::Stopped);
+  record.Clear();
+  EXPECT_FALSE(record);
+  record.Keep(link::MakeFailure(FailureKind::NotBlank));
+  EXPECT_EQ(record->kind, FailureKind::NotBlank);
+}
+
+// A stop ends the command whatever its steps met before: it replaces what was kept.
+TEST(FailureRecord, AStopSupersedesTheFailureKept) {
+  FailureRecord record;
+  record.Keep(link::MakeFailure(FailureKind::VerifyMismatch));
+  record.Supersede(link::MakeFailure(FailureKind::Stopped));
+  EXPECT_EQ(record->kind, FailureKind::Stopped);
 }
 
 }  // namespace

@@ -33,11 +33,7 @@ using Number = std::optional<std::uint32_t>;
 struct Expected {
   Expected(FailureKind kindOf, Number addressOf = {}, Number expectedOf = {}, Number foundOf = {},
            Number numberOf = {})
-      : kind(kindOf),
-        address(addressOf),
-        expected(expectedOf),
-        found(foundOf),
-        number(numberOf) {}
+      : kind(kindOf), address(addressOf), expected(expectedOf), found(foundOf), number(numberOf) {}
 
   FailureKind kind;
   Number address;
@@ -70,7 +66,7 @@ class FrameValues : public ::testing::Test {
   }
   // A command as the window runs one: the session's record starts empty.
   bool Run(const std::function<bool(Session&)>& command) {
-    session.lastFailure = {};
+    session.lastFailure.Clear();
     return command(session);
   }
 
@@ -152,7 +148,7 @@ TEST_F(FrameValues, AReplyForAnotherDeviceNamesBothCodes) {
   EXPECT_FALSE(Run(EraseCommand));
   const std::uint32_t code = session.device.DeviceCode;
   ExpectFailure(session.lastFailure, {FailureKind::WrongDeviceCode, {}, code, code ^ 0xFFu});
-  EXPECT_EQ(session.lastFailure.notice, link::Notice::WrongDeviceCode);
+  EXPECT_EQ(session.lastFailure->notice, link::Notice::WrongDeviceCode);
 }
 
 TEST_F(FrameValues, ABadChecksumNamesTheSumExpectedAndTheOneFound) {
@@ -170,7 +166,7 @@ TEST_F(FrameValues, AVerifyMismatchNamesTheAddressAndBothBytes) {
   session.buffer[300] = 0x12;
   EXPECT_FALSE(Run(VerifyCommand));
   ExpectFailure(session.lastFailure, {FailureKind::VerifyMismatch, 300u, 0x12u, 0xFFu});
-  EXPECT_EQ(session.lastFailure.notice, link::Notice::VerifyMismatch);
+  EXPECT_EQ(session.lastFailure->notice, link::Notice::VerifyMismatch);
 }
 
 TEST_F(FrameValues, ABlankCheckOfAProgrammedChipIsNotBlankWithoutAnAddress) {
@@ -202,7 +198,7 @@ TEST_F(FrameValues, ASelectAnsweredForAnotherDeviceIsRecordedWhereTheWindowGoesO
   Run(ReadSignatureCommand);
   const std::uint32_t code = session.device.DeviceCode;
   ExpectFailure(session.lastFailure, {FailureKind::WrongDeviceCode, {}, code, code ^ 0xFFu});
-  EXPECT_EQ(session.lastFailure.notice, link::Notice::SelectMismatch);
+  EXPECT_EQ(session.lastFailure->notice, link::Notice::SelectMismatch);
 }
 
 TEST_F(FrameValues, ABatchRunEndsTheCommandAtThatSelect) {
@@ -212,7 +208,7 @@ TEST_F(FrameValues, ABatchRunEndsTheCommandAtThatSelect) {
   programmer.knobs.faultCommand = protocol::kSelectDeviceCommand;
   programmer.knobs.wrongDeviceCode = true;
   EXPECT_FALSE(Run(EraseCommand));
-  EXPECT_EQ(session.lastFailure.kind, FailureKind::WrongDeviceCode);
+  EXPECT_EQ(session.lastFailure->kind, FailureKind::WrongDeviceCode);
   for (const auto& frame : programmer.ReceivedFrames()) {
     EXPECT_NE(frame[2], protocol::kEraseCommand) << "nothing erased after the select failed";
   }
@@ -250,7 +246,7 @@ TEST_F(FrameValues, TheProtocolReturnsTheValueTheSessionRecords) {
   const link::Result result = session.protocol->EraseChip();
   ExpectFailure(result.failure(), {FailureKind::DeviceError, {}, {}, {}, 9u});
   EXPECT_EQ(result.failure().notice, link::Notice::EraseError);
-  EXPECT_EQ(session.lastFailure.kind, FailureKind::DeviceError) << "recorded as it was found";
+  EXPECT_EQ(session.lastFailure->kind, FailureKind::DeviceError) << "recorded as it was found";
   ASSERT_EQ(view.messages.size(), 1u);
   EXPECT_EQ(view.messages[0].text, "擦除操作发生错误，错误号为：9");
 }
@@ -267,7 +263,7 @@ class RecordValues : public ::testing::Test {
     view.Clear();
   }
   link::Result Protocol(const std::function<link::Result(protocol::DeviceProtocol&)>& step) {
-    session.lastFailure = {};
+    session.lastFailure.Clear();
     return step(*session.protocol);
   }
 
@@ -292,7 +288,7 @@ TEST_F(RecordValues, ASilentBootLoaderTimesOut) {
   const link::Result result = Protocol(OnLine);
   EXPECT_EQ(result.kind(), FailureKind::HeaderTimeout);
   EXPECT_EQ(result.failure().found, 0u) << "not a character came";
-  EXPECT_EQ(session.lastFailure.kind, FailureKind::HeaderTimeout);
+  EXPECT_EQ(session.lastFailure->kind, FailureKind::HeaderTimeout);
 }
 
 TEST_F(RecordValues, AShortReplyIsABodyTimeoutWithTheCharactersThatCame) {
@@ -307,14 +303,14 @@ TEST_F(RecordValues, AShortReplyIsABodyTimeoutWithTheCharactersThatCame) {
 TEST_F(RecordValues, AWrongBaudRateIsNoHandshake) {
   chip.faults.wrongBaudRate = true;
   EXPECT_EQ(Protocol(OnLine).kind(), FailureKind::NoHandshake);
-  EXPECT_EQ(session.lastFailure.notice, link::Notice::WrongBaud);
+  EXPECT_EQ(session.lastFailure->notice, link::Notice::WrongBaud);
 }
 
 TEST_F(RecordValues, ARefusedRecordIsTheDevicesError) {
   ASSERT_TRUE(Protocol(OnLine));
   chip.faults.refusal = 'R';
   EXPECT_EQ(Protocol(Erase).kind(), FailureKind::DeviceError);
-  EXPECT_EQ(session.lastFailure.notice, link::Notice::EraseFailed);
+  EXPECT_EQ(session.lastFailure->notice, link::Notice::EraseFailed);
 }
 
 TEST_F(RecordValues, AVerifyMismatchNamesTheAddressAndBothBytes) {
@@ -350,7 +346,7 @@ TEST_F(RecordValues, APortThatIsNotOpenIsNotReady) {
 TEST_F(RecordValues, AResetWithoutItsPortIsNotReady) {
   session.commPort.Close();
   EXPECT_FALSE(ResetMachineCommand(session));
-  EXPECT_EQ(session.lastFailure.kind, FailureKind::PortNotReady);
+  EXPECT_EQ(session.lastFailure->kind, FailureKind::PortNotReady);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/commands/commands.h"
 #include "app/commands/device_commands.h"
+#include "app/commands/startup_check.h"
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
 #include "app/session/startup.h"

@@ -11,6 +11,7 @@
 #include "app/commands/device_commands.h"
 #include "app/commands/sparse_transfer.h"
 #include "app/session/device_setup.h"
+#include "app/session/sparse_choice.h"
 #include "app/session/startup.h"
 #include "session_fixture.h"
 #include "texts_in_order.h"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/commands/commands.h"
+#include "app/commands/startup_check.h"
 #include "app/dialogs/frm_start_model.h"
 #include "app/session/device_setup.h"
 #include "app/session/setting_number.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "../failure_words.h"
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "data/data_buff.h"
 #include "e2e_support.h"
 #include "isp/isp_link.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../failure_words.h"
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "data/data_buff.h"
 #include "devices/catalogue.h"
 #include "devices/current_device.h"

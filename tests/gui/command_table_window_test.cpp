@@ -72,6 +72,30 @@ TEST_P(CommandTableWindow, RetranslatingSetsEveryCommandsWordsAgain) {
   EXPECT_EQ(window.findChild<QMenu*>("MNU_Device")->title().toStdString(), "操作器件(&D)");
 }
 
+// A row the window runs itself reaches the action its companion gave, and only while no command
+// runs, as a command's item is refused meanwhile.
+TEST_P(CommandTableWindow, TheWindowsOwnRowsRunTheActionGivenForThem) {
+  WindowFixture fixture(*GetParam());
+  FrmMain& window = fixture.window;
+  for (const app::CommandRow& row : app::CommandTable()) {
+    if (!row.byTheWindow || row.command == app::Command::Exit) continue;
+    SCOPED_TRACE(row.caption.id);
+    int runs = 0;
+    window.SetWindowAction(row.command, [&runs, &fixture](app::Session& session) {
+      EXPECT_EQ(&session, &fixture.session);
+      ++runs;
+    });
+    auto* item = window.findChild<QAction*>(row.objectName);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(runs, 1);
+    fixture.session.commandRunning = true;
+    item->trigger();
+    fixture.session.commandRunning = false;
+    EXPECT_EQ(runs, 1) << "run while a command runs";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, CommandTableWindow,
                          ::testing::Values(&app::ProgrammerEdition(), &app::At29c256Edition(),
                                            &app::P89c61x2Edition()),

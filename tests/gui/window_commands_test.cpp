@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/commands/startup_check.h"
 #include "app/session/startup.h"
 #include "emulator/built_in.h"
 #include "emulator/emulated_port.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../failure_words.h"
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/recording_view.h"
 #include "platform/fakes/scripted_port.h"

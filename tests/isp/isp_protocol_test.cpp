@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../failure_words.h"
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
 #include "isp/isp_records.h"

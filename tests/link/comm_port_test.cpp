@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../failure_words.h"
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "platform/fakes/recording_logger.h"
 #include "platform/fakes/recording_view.h"
 #include "platform/fakes/scripted_port.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../failure_words.h"
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "link/frame.h"
 #include "link/serial_link.h"
 #include "platform/fakes/fake_clock.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../failure_words.h"
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "devices/catalogue.h"
 #include "link/frame.h"
 #include "platform/fakes/fake_clock.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../failure_words.h"
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "devices/catalogue.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"

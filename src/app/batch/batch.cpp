@@ -13,8 +13,8 @@
 #include "app/commands/commands.h"
 #include "app/commands/device_commands.h"
 #include "app/commands/file_commands.h"
+#include "app/failure/failure_report.h"
 #include "app/reports/buffer_report.h"
-#include "app/reports/failure_report.h"
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
 #include "app/session/setting_number.h"
@@ -51,7 +51,7 @@ link::Result RunCommandWord(Session& session, const BatchCommand& command) {
 // A step that failed in a way of its own (a file, a refusal its box words): the failure the
 // link found on its way, if any.
 link::Result FailedStep(const Session& session) {
-  if (session.lastFailure) return session.lastFailure;
+  if (session.lastFailure) return session.lastFailure.cause();
   return link::FailureKind::Other;
 }
 
@@ -68,17 +68,18 @@ bool Readable(const std::string& path) {
 }
 
 // Hands the session's stop request to whoever asks for stops, for as long as the session lives.
-class StopWatch {
+class StopRequestLoan {
  public:
-  StopWatch(const std::function<void(platform::StopRequest*)>& watch, platform::StopRequest& stop)
+  StopRequestLoan(const std::function<void(platform::StopRequest*)>& watch,
+                  platform::StopRequest& stop)
       : watch_(watch) {
     if (watch_) watch_(&stop);
   }
-  ~StopWatch() {
+  ~StopRequestLoan() {
     if (watch_) watch_(nullptr);
   }
-  StopWatch(const StopWatch&) = delete;
-  StopWatch& operator=(const StopWatch&) = delete;
+  StopRequestLoan(const StopRequestLoan&) = delete;
+  StopRequestLoan& operator=(const StopRequestLoan&) = delete;
 
  private:
   const std::function<void(platform::StopRequest*)>& watch_;
@@ -126,7 +127,7 @@ class Steps {
 
   // The step's status is its failure's; a step that failed while a stop was asked is a stop.
   int Run(std::string_view name, const std::function<link::Result()>& body) {
-    session_.lastFailure = {};
+    session_.lastFailure.Clear();
     if (json_ != nullptr) json_->StepStarted(name);
     const link::Result outcome = body();
     const int status =
@@ -146,7 +147,7 @@ class Steps {
  private:
   // An inner step's failure: the link's, else one of its own kind.
   link::Failure FailureOf(StepResult result) const {
-    if (result == StepResult::Pass || session_.lastFailure) return session_.lastFailure;
+    if (result == StepResult::Pass || session_.lastFailure) return session_.lastFailure.cause();
     link::Failure failure;
     failure.kind =
         result == StepResult::Stopped ? link::FailureKind::Stopped : link::FailureKind::Other;
@@ -238,7 +239,7 @@ link::Result OpenPort(Session& session, const BatchOptions& options, int portNum
       SayError(session, io, json, "--port " + *options.port + ": no such device");
       link::Failure missing = link::MakeFailure(link::FailureKind::PortMissing);
       missing.path = *options.port;
-      session.lastFailure = missing;
+      session.lastFailure.Keep(missing);
       return missing;
     }
   }
@@ -253,15 +254,15 @@ link::Result OpenPort(Session& session, const BatchOptions& options, int portNum
     }
     SayError(session, io, json, text);
     // The open's own kind: missing, held by another program, or not ready for another reason.
-    session.lastFailure = opened.failure();
+    session.lastFailure.Keep(opened.failure());
     return opened;
   }
   return {};
 }
 
 // The buffer: the file, over the fill.
-link::Result LoadBuffer(Session& session, const BatchOptions& options, const ConsoleView& view,
-                        BatchIo io, std::uint8_t background, JsonEvents* json) {
+link::Result LoadBuffer(Session& session, const BatchOptions& options, BatchIo io,
+                        std::uint8_t background, JsonEvents* json) {
   const Edition& edition = session.edition;
   const LoadOutcome outcome = LoadProgramFile(
       session, *options.load, text::Tr(edition.hexAddressText), background, options.loadOffset);
@@ -280,9 +281,9 @@ link::Result LoadBuffer(Session& session, const BatchOptions& options, const Con
       session.view().SetOperationLine(text::Tr(kOpenPartlyText));
     return FailedStep(session);
   }
-  // A warning about what the file held and the load skipped fails the run too: the buffer is
-  // not all the file meant.
-  return StepOutcome(session, !view.FaultShown());
+  // What the load skipped of the file fails the run too (the load kept it as its failure): the
+  // buffer is not all the file meant.
+  return session.lastFailure.cause();
 }
 
 // The buffer: the fill first, as the background the file is loaded over, whatever the order
@@ -298,8 +299,7 @@ int PrepareBuffer(Session& session, const BatchOptions& options, ConsoleView& vi
     background = data::ParseByteValue(*options.fill).value_or(background);
   }
   if (!options.load) return kBatchSucceeded;
-  return steps.Run("load",
-                   [&] { return LoadBuffer(session, options, view, io, background, json); });
+  return steps.Run("load", [&] { return LoadBuffer(session, options, io, background, json); });
 }
 
 // The command words in order; the first failure ends the run.
@@ -459,13 +459,13 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   session.autoExec = AutoOptionsOf(options);
   session.sparseTransfer = options.sparse;  // never the window's saved choice
   session.compareDiffFile = options.diff;
-  const StopWatch stopWatch(io.watchStop, session.stop);
+  const StopRequestLoan stopLoan(io.watchStop, session.stop);
 
   if (int status = ProbeOutputs(session, options, io); status != kBatchSucceeded) return status;
   // Any failure ends a command between its steps, unlike the window's flows; a signature that
   // does not match ends it too, unless --continue goes on.
   session.endAtFirstFailure = true;
-  session.quitAtSignatureMismatch = !options.goOn;
+  session.quitAtSignatureMismatch = !options.continueAfterMismatch;
   if (int status = SelectDevice(session, options, settings, view, io); status != kBatchSucceeded) {
     return status;
   }

@@ -46,7 +46,7 @@ struct BatchOptions {
   std::optional<std::string> port;    // a port number or a device path
   std::optional<std::string> device;  // a catalogue name
   bool simulate = false;
-  bool goOn = false;  // --continue
+  bool continueAfterMismatch = false;  // --continue: a signature that does not match ends nothing
   bool verbose = false;
   bool json = false;  // --json: every event one JSON object a line on stdout
   bool help = false;

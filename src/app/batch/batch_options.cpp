@@ -160,7 +160,7 @@ const OptionRow kOptions[] = {
     {"--load", "FILE[@ADDR]", &kOptionLoadHelp, kEvery, OptionUse::Batch, "", &LoadFile},
     {"--fill", "VALUE", &kOptionFillHelp, kEvery, OptionUse::Batch, "", &Fill},
     {"--continue", "", &kOptionContinueHelp, kEvery, OptionUse::Batch, "",
-     &Flag<&BatchOptions::goOn>},
+     &Flag<&BatchOptions::continueAfterMismatch>},
     {"--lock-level", "N", &kOptionLockLevelHelp, kAutoStepOptions, OptionUse::Batch, kFixedSequence,
      &LockLevel},
     {"--no-signature", "", &kOptionNoSignatureHelp, kAutoStepOptions, OptionUse::Batch,

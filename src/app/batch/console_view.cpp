@@ -36,7 +36,6 @@ platform::MessageAnswer AnswerTo(platform::MessageButtons buttons) {
 }  // namespace
 
 void ConsoleView::SetOperationLine(const std::string& text) {
-  lastSaid_ = text;
   if (muted) return;
   if (json != nullptr) {
     json->OperationLine(text);
@@ -55,13 +54,6 @@ void ConsoleView::AddLogNote(const std::string& text) {
 }
 
 platform::MessageAnswer ConsoleView::ShowMessage(const platform::MessageRequest& request) {
-  // A warning says that something was not done as asked (part of a file skipped).
-  if (request.icon == platform::MessageIcon::Error ||
-      request.icon == platform::MessageIcon::Warning) {
-    faultShown_ = true;
-    lastFault_ = OneLine(request.text);
-  }
-  lastSaid_ = OneLine(request.text);
   const platform::MessageAnswer answer = request.answered.value_or(AnswerTo(request.buttons));
   if (muted) return answer;
   if (json != nullptr) {

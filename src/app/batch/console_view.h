@@ -42,18 +42,6 @@ class ConsoleView : public platform::MainView {
     return std::nullopt;
   }
 
-  // An error or warning box was shown: what the file commands and the production run, which
-  // word their own refusals, have said went wrong. The device commands' failures are values.
-  bool FaultShown() const { return faultShown_; }
-  // The next command starts with no fault seen (each chip of a production run).
-  void ForgetFault() {
-    faultShown_ = false;
-    lastFault_.clear();
-  }
-  // What the operation line or a box said last, and the last fault box, muted or not.
-  const std::string& LastSaid() const { return lastSaid_; }
-  const std::string& LastFault() const { return lastFault_; }
-
   // While set, nothing is written (the set-up before the first command).
   bool muted = false;
   // --json: every line becomes an event here, and progress too.
@@ -66,9 +54,6 @@ class ConsoleView : public platform::MainView {
   std::ostream& err_;
   bool progressBar_;
   int lastPercent_ = -1;
-  bool faultShown_ = false;
-  std::string lastSaid_;
-  std::string lastFault_;
 };
 
 }  // namespace corvane::app

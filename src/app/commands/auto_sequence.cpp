@@ -174,13 +174,13 @@ Outcome RunStep(Session& session, const AutoStep& step, bool verifyFollows) {
       return RunSignatureStep(session, step);
     case AutoStepKind::Erase:
       Say(session, text::Tr(step.start));
-      ok = Succeeded(session.lastFailure, protocol.EraseChip());
+      ok = session.lastFailure.Passed(protocol.EraseChip());
       if (!ok && EndedByStop(session)) return Outcome::Ended;
       NoteErase(session, ok);
       break;
     case AutoStepKind::Blank:
       Say(session, text::Tr(step.start));
-      ok = Succeeded(session.lastFailure, protocol.CheckBlank(0, session.device.DeviceCapacity));
+      ok = session.lastFailure.Passed(protocol.CheckBlank(0, session.device.DeviceCapacity));
       if (!ok && EndedByStop(session)) return Outcome::Ended;
       NoteBlankCheck(session, ok);
       break;
@@ -197,7 +197,7 @@ Outcome RunStep(Session& session, const AutoStep& step, bool verifyFollows) {
       break;
     case AutoStepKind::Lock:
       Say(session, text::Tr(step.start));
-      ok = Succeeded(session.lastFailure, protocol.WriteLockBits(step.lockLevel));
+      ok = session.lastFailure.Passed(protocol.WriteLockBits(step.lockLevel));
       if (!ok && EndedByStop(session)) return Outcome::Ended;
       break;
   }

@@ -125,6 +125,22 @@ constexpr CommandRow kTable[] = {
      .toolPlace = 2,
      .shortcut = "Ctrl+S",
      .run = &SaveFile},
+    {.command = Command::OpenJob,
+     .caption = kOpenJobItemCaption,
+     .objectName = "MNU_File_OpenJob",
+     .menu = Menu::File,
+     .separatorAbove = "MNU_File_SeparateJobs",
+     .byTheWindow = true},
+    {.command = Command::SaveJob,
+     .caption = kSaveJobItemCaption,
+     .objectName = "MNU_File_SaveJob",
+     .menu = Menu::File,
+     .byTheWindow = true},
+    {.command = Command::ExportResults,
+     .caption = kExportResultsItemCaption,
+     .objectName = "MNU_File_ExportResults",
+     .menu = Menu::File,
+     .byTheWindow = true},
     {.command = Command::Exit,
      .caption = kExitCaption,
      .objectName = "MNU_File_Exit",
@@ -133,7 +149,8 @@ constexpr CommandRow kTable[] = {
      .toolCaption = &kExitTool,
      .toolName = "Cmd_AppExit",
      .toolIcon = ToolIcon::Close,
-     .toolPlace = 11},
+     .toolPlace = 11,
+     .byTheWindow = true},
     {.command = Command::Edit,
      .caption = kEditCaption,
      .objectName = "MNU_Edit_Edit",
@@ -311,6 +328,12 @@ constexpr CommandRow kTable[] = {
      .stepName = "blank_check",
      .talksToProgrammer = true,
      .run = &Plain<&CheckBlankCommand>},
+    {.command = Command::Gang,
+     .caption = kGangItemCaption,
+     .objectName = "MNU_Device_Gang",
+     .menu = Menu::Device,
+     .separatorAbove = "MNU_Device_SeparateGang",
+     .byTheWindow = true},
     {.command = Command::SetCommPort,
      .caption = kSetCommPortCaption,
      .objectName = "MNU_Select_SetCommPort",
@@ -442,14 +465,14 @@ enum class Caller { Window, Batch };
 // failed as a stop or as a refusal of its own.
 link::Result Perform(const CommandRow& row, const CommandCall& call, Caller caller) {
   Session& session = call.session;
-  session.lastFailure = {};
+  session.lastFailure.Clear();
   if (row.talksToProgrammer) ReopenChosenPort(session);
   if (row.run == nullptr) return {};
   const bool done = row.run(call);
   if (done && row.after != nullptr && (caller == Caller::Window || row.afterInBatch)) {
     row.after(session);
   }
-  if (session.lastFailure || done) return session.lastFailure;
+  if (session.lastFailure || done) return session.lastFailure.cause();
   return session.stop.Requested() ? link::FailureKind::Stopped : link::FailureKind::Other;
 }
 
@@ -505,18 +528,13 @@ std::vector<const CommandRow*> BatchWordRows(const Edition* edition) {
 }
 
 std::optional<link::Result> Execute(Session& session, Dialogs& dialogs, Command command) {
-  // The waits pump events, so a click may arrive while a command runs; the link's buffers serve
-  // one exchange at a time.
-  if (session.commandRunning) return std::nullopt;
-  session.commandRunning = true;
+  const RunningCommand running(session);
+  if (!running) return std::nullopt;
   session.stop.Clear();  // a stop asked of the last command does not carry over
   // The chip may have been changed in the socket since the last command.
   session.chipBlankness = Session::ChipBlankness::Unknown;
   session.programmedOntoProvenBlank = false;
-  const link::Result outcome =
-      Perform(RowOf(command), {session, dialogs, std::nullopt}, Caller::Window);
-  session.commandRunning = false;
-  return outcome;
+  return Perform(RowOf(command), {session, dialogs, std::nullopt}, Caller::Window);
 }
 
 link::Result RunBatchWord(Session& session, const CommandRow& row, int count) {
@@ -526,8 +544,8 @@ link::Result RunBatchWord(Session& session, const CommandRow& row, int count) {
 }
 
 bool ExecuteLoad(Session& session, const std::string& path) {
-  if (session.commandRunning) return false;
-  session.commandRunning = true;
+  const RunningCommand running(session);
+  if (!running) return false;
   std::error_code ignored;
   if (!path.empty() && !std::filesystem::exists(data::PathFromUtf8(path), ignored)) {
     // A recent file moved or deleted since: say so, rather than end without a word.
@@ -538,7 +556,6 @@ bool ExecuteLoad(Session& session, const std::string& path) {
              LoadOutcome::NotLoaded) {
     RememberLoadedFile(session);
   }
-  session.commandRunning = false;
   return true;
 }
 

@@ -19,7 +19,10 @@ class Dialogs;
 enum class Command {
   OpenFile,
   SaveFile,
-  Exit,  // the window's own: it closes the window
+  OpenJob,        // the window's own: production mode
+  SaveJob,        // the window's own
+  ExportResults,  // the window's own
+  Exit,           // the window's own: it closes the window
   Edit,
   FillBuffer,
   Find,
@@ -34,6 +37,7 @@ enum class Command {
   Lock,
   Erase,
   CheckBlank,
+  Gang,  // the window's own: 多机编程
   SetCommPort,
   MapPorts,
   SetAutoExecOption,
@@ -133,8 +137,11 @@ struct CommandRow {
   // It may change what the chip holds (erase, program, lock): stopping it halfway leaves a part
   // that cannot be written again half written, so the window asks before closing.
   bool writesTheChip = false;
+  // The window runs it itself (退出, production mode's items, 多机编程): a window, a dialog or a
+  // flow of its own behind the item, no runner here.
+  bool byTheWindow = false;
   // Runs it; false when it did not do what it said. Null for the items that do nothing and for
-  // the window's own (Exit).
+  // the window's own.
   bool (*run)(const CommandCall& call) = nullptr;
   // What follows a command that did what it said.
   void (*after)(Session& session) = nullptr;

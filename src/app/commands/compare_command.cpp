@@ -54,12 +54,11 @@ namespace {
 
 // The first byte that differs is the compare's failure, as a verify's mismatch is.
 void RecordDifference(Session& session, const data::ByteDifference& difference) {
-  if (session.lastFailure) return;
   link::Failure failure = link::MakeFailure(link::FailureKind::VerifyMismatch);
   failure.address = static_cast<std::uint32_t>(difference.address);
   failure.expected = difference.expected;
   failure.found = difference.found;
-  session.lastFailure = failure;
+  session.lastFailure.Keep(failure);
 }
 
 }  // namespace
@@ -76,8 +75,8 @@ bool CompareCommand(Session& session) {
   const std::size_t cells = UsedCells(session);
   // The read lands in the buffer; what the user loaded goes back whatever the read did.
   const std::vector<std::uint8_t> expected(session.buffer.data(), session.buffer.data() + cells);
-  const bool read = Succeeded(session.lastFailure,
-                              session.protocol->ReadProgramCode(session.device.DeviceCapacity));
+  const bool read =
+      session.lastFailure.Passed(session.protocol->ReadProgramCode(session.device.DeviceCapacity));
   const std::vector<std::uint8_t> found(session.buffer.data(), session.buffer.data() + cells);
   std::copy(expected.begin(), expected.end(), session.buffer.data());
   if (!read) {

@@ -68,11 +68,10 @@ std::optional<std::uint32_t> PackedSignature(const std::string& text) {
 }
 
 void RecordWrongSignature(Session& session, const std::string& read) {
-  if (session.lastFailure) return;
   link::Failure failure = link::MakeFailure(link::FailureKind::WrongSignature);
   failure.expected = PackedSignature(session.device.ExpectedSignature);
   failure.found = PackedSignature(read);
-  session.lastFailure = failure;
+  session.lastFailure.Keep(failure);
 }
 
 void MarkSignatureMatched(Session& session) {
@@ -82,7 +81,7 @@ void MarkSignatureMatched(Session& session) {
 
 SignatureRead ReadSignature(Session& session) {
   SignatureRead read;
-  read.read = Succeeded(session.lastFailure, session.protocol->ReadDeviceSignature(read.text));
+  read.read = session.lastFailure.Passed(session.protocol->ReadDeviceSignature(read.text));
   if (!read.read) read.text.clear();
   if (read.read) session.chipSignature = read.text;
   read.matches = read.read && read.text == session.device.ExpectedSignature;
@@ -109,7 +108,7 @@ void RecordStop(Session& session, std::optional<std::int32_t> boundary) {
   link::Failure failure = link::MakeFailure(link::FailureKind::Stopped);
   if (boundary) failure.address = static_cast<std::uint32_t>(*boundary);
   // A stop ends the command, whatever its steps met before: it is what the user is told.
-  session.lastFailure = failure;
+  session.lastFailure.Supersede(failure);
 }
 
 }  // namespace
@@ -148,8 +147,8 @@ bool WriteLockLevels(Session& session) {
     if (EndedByStop(session) || EndedByFault(session)) return false;
     const std::string n = std::to_string(level);
     Say(session, text::Format(kLockLevelStartText, {n}));
-    const bool ok = Succeeded(session.lastFailure,
-                              session.protocol->WriteLockBits(static_cast<std::uint8_t>(level)));
+    const bool ok = session.lastFailure.Passed(
+        session.protocol->WriteLockBits(static_cast<std::uint8_t>(level)));
     Say(session, text::Format(ok ? kLockLevelDoneText : kLockLevelFailedText, {n}));
     allLocked = allLocked && ok;
   }
@@ -178,7 +177,7 @@ bool SignatureCheck(Session& session) {
 bool ReadSignatureCommand(Session& session) {
   Say(session, text::Tr(kReadSignatureStartText));
   std::string signature;
-  if (!Succeeded(session.lastFailure, session.protocol->ReadDeviceSignature(signature))) {
+  if (!session.lastFailure.Passed(session.protocol->ReadDeviceSignature(signature))) {
     EndedByStop(session);
     return false;
   }
@@ -199,7 +198,7 @@ bool ReadSignatureCommand(Session& session) {
 bool EraseCommand(Session& session) {
   Say(session, text::Tr(kEraseStartText));
   if (!SignatureCheck(session)) return false;
-  const bool erased = Succeeded(session.lastFailure, session.protocol->EraseChip());
+  const bool erased = session.lastFailure.Passed(session.protocol->EraseChip());
   if (!erased && EndedByStop(session)) return false;
   NoteErase(session, erased);
   Say(session, text::Tr(erased ? kEraseDoneText : kEraseFailedLineText));
@@ -210,8 +209,8 @@ bool CheckBlankCommand(Session& session) {
   Say(session, text::Tr(kBlankStartText));
   if (!SignatureCheck(session)) return false;
   // A device that is not blank is reported in the protocol's own box.
-  const bool blank = Succeeded(session.lastFailure,
-                               session.protocol->CheckBlank(0, session.device.DeviceCapacity));
+  const bool blank =
+      session.lastFailure.Passed(session.protocol->CheckBlank(0, session.device.DeviceCapacity));
   if (!blank && EndedByStop(session)) return false;
   NoteBlankCheck(session, blank);
   Say(session, text::Tr(kBlankEndText));
@@ -260,8 +259,8 @@ void ShowPartialRead(Session& session, std::int32_t end) {
 bool ReadCommand(Session& session) {
   Say(session, text::Tr(kReadStartText));
   if (!SignatureCheck(session)) return false;
-  if (!Succeeded(session.lastFailure,
-                 session.protocol->ReadProgramCode(session.device.DeviceCapacity))) {
+  if (!session.lastFailure.Passed(
+          session.protocol->ReadProgramCode(session.device.DeviceCapacity))) {
     const bool stopped = TransferStopped(session, TransferKind::Read);
     if (!stopped) Say(session, text::Tr(kReadFailedText));
     // The blocks read so far are in the buffer: what 保存 and 编程 take is what the dump shows.
@@ -298,7 +297,7 @@ bool RunCommand(Session& session) {
 
 bool OnLineTestCommand(Session& session) {
   Say(session, text::Tr(kOnLineTestStartText));
-  const bool onLine = Succeeded(session.lastFailure, session.protocol->OnLineTest());
+  const bool onLine = session.lastFailure.Passed(session.protocol->OnLineTest());
   Say(session, text::Tr(onLine ? kOnLineTestDoneText : kOnLineTestFailedText));
   return onLine;
 }
@@ -306,11 +305,11 @@ bool OnLineTestCommand(Session& session) {
 bool ResetMachineCommand(Session& session) {
   Say(session, text::Tr(kResetStartText));
   if (session.bootLoader == nullptr) {
-    Succeeded(session.lastFailure, link::FailureKind::Other);
+    session.lastFailure.Keep(link::MakeFailure(link::FailureKind::Other));
     Say(session, text::Tr(kResetFailedText));
     return false;
   }
-  if (!Succeeded(session.lastFailure, session.bootLoader->ResetMachine())) {
+  if (!session.lastFailure.Passed(session.bootLoader->ResetMachine())) {
     Say(session, text::Tr(kResetFailedText));
     return false;
   }

@@ -139,6 +139,8 @@ LoadOutcome ReportRecordLoad(Session& session, const data::ImageLoadResult& resu
         session.view().ShowMessage({SkippedText(result.skipped, texts.fileWord),
                                     text::Tr(kAttentionTitle), platform::MessageIcon::Warning,
                                     platform::MessageButtons::Ok});
+        // The buffer is not all the file meant: the command did not do what it said.
+        session.lastFailure.Keep(link::MakeFailure(link::FailureKind::Other));
       }
       return LoadOutcome::Loaded;
     case data::ImageLoadOutcome::NoDataRecord:

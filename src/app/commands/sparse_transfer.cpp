@@ -5,7 +5,6 @@
 
 #include "app/reports/difference_report.h"
 #include "app/session/session.h"
-#include "app/session/setting_number.h"
 #include "app/texts/device_command_texts.h"
 #include "text/text.h"
 
@@ -46,13 +45,12 @@ bool ProgramCapacity(Session& session) {
   // From here on the chip holds the buffer's data, or part of it.
   session.chipBlankness = Session::ChipBlankness::Unknown;
   if (!session.sparseTransfer) {
-    return Succeeded(session.lastFailure,
-                     session.protocol->WriteProgramCode(session.device.DeviceCapacity));
+    return session.lastFailure.Passed(
+        session.protocol->WriteProgramCode(session.device.DeviceCapacity));
   }
   const protocol::TransferPlan plan = CapacityPlan(session);
-  if (!provenBlank && !Succeeded(session.lastFailure, SkippedRunsBlank(session, plan)))
-    return false;
-  return Succeeded(session.lastFailure, session.protocol->WriteProgramCode(plan));
+  if (!provenBlank && !session.lastFailure.Passed(SkippedRunsBlank(session, plan))) return false;
+  return session.lastFailure.Passed(session.protocol->WriteProgramCode(plan));
 }
 
 void NoteErase(Session& session, bool erased) {
@@ -66,8 +64,7 @@ void NoteBlankCheck(Session& session, bool blank) {
 }
 
 bool VerifyCapacity(Session& session) {
-  const bool verified = Succeeded(
-      session.lastFailure,
+  const bool verified = session.lastFailure.Passed(
       session.sparseTransfer ? session.protocol->VerifyProgramCode(CapacityPlan(session))
                              : session.protocol->VerifyProgramCode(session.device.DeviceCapacity));
   // The failing block's bytes are on this side already: the log says which ones differ.
@@ -79,18 +76,6 @@ std::string ProgramSuccessText(const Session& session, const text::Text& success
                                bool verifyFollows) {
   if (verifyFollows || !CapacityPlan(session).sparse()) return text::Tr(success);
   return text::Format(kSkippedNotCheckedText, {text::Tr(success)});
-}
-
-void LoadSparseTransfer(Session& session) {
-  const auto text = session.machine.settings.Get(session.edition.settingsApplication,
-                                                 kOwnSettingsSection, kSparseTransferKey);
-  session.sparseTransfer = text && ParseSettingNumber(*text) != 0;
-}
-
-void SetSparseTransfer(Session& session, bool on) {
-  session.sparseTransfer = on;
-  session.machine.settings.Set(session.edition.settingsApplication, kOwnSettingsSection,
-                               kSparseTransferKey, FormatSettingNumber(on ? 1 : 0));
 }
 
 }  // namespace corvane::app

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/session/own_settings.h"
 #include "link/failure.h"
 #include "protocol/transfer_plan.h"
 #include "text/text.h"
@@ -10,8 +9,6 @@
 namespace corvane::app {
 
 class Session;
-
-inline constexpr const char* kSparseTransferKey = "SparseTransfer";
 
 // The plan the program and verify commands hand to the protocol: the whole capacity, or with
 // the option on, the blocks of the buffer that hold data.
@@ -31,9 +28,5 @@ std::string ProgramSuccessText(const Session& session, const text::Text& success
 // What the chip is known to hold, after an erase and after a blank check of the whole device.
 void NoteErase(Session& session, bool erased);
 void NoteBlankCheck(Session& session, bool blank);
-
-// The window's remembered choice: read at start-up, written whenever it changes.
-void LoadSparseTransfer(Session& session);
-void SetSparseTransfer(Session& session, bool on);
 
 }  // namespace corvane::app

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/dialogs/about_content.h"
+#include "app/session/about_content.h"
 #include "app/session/edition.h"
 #include "app/texts/common_texts.h"
 #include "app/texts/dialog_texts.h"

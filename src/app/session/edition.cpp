@@ -1,6 +1,6 @@
 #include "app/session/edition.h"
 
-#include "app/dialogs/about_content.h"
+#include "app/session/about_content.h"
 
 namespace corvane::app {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "app/session/edition.h"
 #include "data/data_buff.h"
 #include "devices/catalogue.h"
@@ -126,9 +126,9 @@ class Session {
   std::string chipSignature;
 
   // The failure that ended the last command, as a value: the first one found while it ran;
-  // kind None after a command that did what it said. Execute, and batch mode before each
-  // command word, clear it as a command starts.
-  link::Failure lastFailure;
+  // none after a command that did what it said. Execute, and batch mode before each step, clear
+  // it as a command starts; the reporter and the commands keep what they find (Keep, Passed).
+  FailureRecord lastFailure;
 
   // Told as each step inside a command or a production chip starts (its command word: "erase",
   // "blank", ...) and ends (whether it did what it said): an automatic sequence's steps, a job's
@@ -136,12 +136,33 @@ class Session {
   std::function<void(std::string_view step)> innerStepStarted;
   std::function<void(bool done)> innerStepEnded;
 
-  // True while a command runs; a second command is refused until it ends.
+  // True while a command runs; a second command is refused until it ends. Set and cleared by
+  // RunningCommand alone.
   bool commandRunning = false;
   // Asks the running command to end at its next frame or record boundary.
   platform::StopRequest stop;
 
   platform::MainView& view() { return machine.view; }
+};
+
+// Holds the session's one command slot for as long as it lives: the waits pump events, so a
+// click may arrive while a command runs, and the link's buffers serve one exchange at a time.
+class RunningCommand {
+ public:
+  explicit RunningCommand(Session& session) : session_(session), held_(!session.commandRunning) {
+    session_.commandRunning = true;
+  }
+  ~RunningCommand() {
+    if (held_) session_.commandRunning = false;
+  }
+  RunningCommand(const RunningCommand&) = delete;
+  RunningCommand& operator=(const RunningCommand&) = delete;
+  // False while another command held the slot: nothing may run.
+  explicit operator bool() const { return held_; }
+
+ private:
+  Session& session_;
+  bool held_;
 };
 
 // Forgets that the programmer (or boot loader) knows the device: set-up and chip resets.

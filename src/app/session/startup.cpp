@@ -2,11 +2,10 @@
 
 #include <limits>
 
-#include "app/commands/sparse_transfer.h"
-#include "app/dialogs/dialogs.h"
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
 #include "app/session/setting_number.h"
+#include "app/session/sparse_choice.h"
 
 namespace corvane::app {
 
@@ -47,25 +46,6 @@ void StartUpBeforeShow(Session& session) {
   session.chosenPortFailed =
       !session.commPort.InitCommPort(session.chosenCommPort) && session.chosenCommPort != 0;
   LoadSparseTransfer(session);
-}
-
-void StartUpAfterShow(Session& session, Dialogs& dialogs) {
-  // The on-line test pumps events while it waits: a click meanwhile must find a command running.
-  session.commandRunning = true;
-  session.stop.Clear();
-  // A stopped test asks nothing more: the user has already chosen to end it.
-  if (session.edition.onLineTestAtStartup && session.protocol && !session.protocol->OnLineTest() &&
-      !session.stop.Requested()) {
-    if (session.edition.startupNotice == StartupNotice::Notice) {
-      dialogs.ShowOnLineNotice(session);
-    } else {
-      dialogs.ShowOnLineCheck(session);
-    }
-  }
-  InitSysForNewDevice(session);
-  RefreshPGMSysInfo(session);
-  session.autoExec = AutoExecOptions{};
-  session.commandRunning = false;
 }
 
 void ShutDown(Session& session) {

@@ -3,7 +3,6 @@
 namespace corvane::app {
 
 class Session;
-class Dialogs;
 
 inline constexpr const char* kSettingsSection = "SysInfo";
 inline constexpr const char* kDeviceIdKey = "DeviceID";
@@ -11,8 +10,6 @@ inline constexpr const char* kComPortKey = "ComPortSetting";
 
 // Start-up, before the window is shown: the saved device index and port, the port opened.
 void StartUpBeforeShow(Session& session);
-// Start-up with the window visible: on-line test (and its dialog), device set-up, defaults.
-void StartUpAfterShow(Session& session, Dialogs& dialogs);
 // Saves the port the user chose, and the device index when the user chose a device.
 void ShutDown(Session& session);
 // Opens the chosen port again when it failed to open (an adapter plugged in after the start):

@@ -10,6 +10,12 @@ inline constexpr text::Text kOpenFileCaption = CORVANE_TEXT("app", "装入文件
 inline constexpr text::Text kOpenFileTool = CORVANE_TEXT("app", "打开", "tool_open_file");
 inline constexpr text::Text kSaveFileCaption = CORVANE_TEXT("app", "保存文件", "command_save_file");
 inline constexpr text::Text kSaveFileTool = CORVANE_TEXT("app", "保存", "tool_save_file");
+inline constexpr text::Text kOpenJobItemCaption =
+    CORVANE_TEXT("app", "打开作业…", "command_open_job");
+inline constexpr text::Text kSaveJobItemCaption =
+    CORVANE_TEXT("app", "保存作业…", "command_save_job");
+inline constexpr text::Text kExportResultsItemCaption =
+    CORVANE_TEXT("app", "导出结果…", "command_export_results");
 inline constexpr text::Text kExitCaption = CORVANE_TEXT("app", "退出(&Q)", "command_exit");
 inline constexpr text::Text kExitTool = CORVANE_TEXT("app", "退出", "tool_exit");
 inline constexpr text::Text kEditCaption = CORVANE_TEXT("app", "编辑", "command_edit");
@@ -38,6 +44,7 @@ inline constexpr text::Text kLockTool = CORVANE_TEXT("app", "加密", "tool_lock
 inline constexpr text::Text kEraseCaption = CORVANE_TEXT("app", "擦除", "command_erase");
 inline constexpr text::Text kEraseTool = CORVANE_TEXT("app", "擦除", "tool_erase");
 inline constexpr text::Text kCheckBlankCaption = CORVANE_TEXT("app", "查空", "command_blank_check");
+inline constexpr text::Text kGangItemCaption = CORVANE_TEXT("app", "多机编程", "command_gang");
 // The options menu's submenu, and the port options' item where that menu is short.
 inline constexpr text::Text kSetupCaption = CORVANE_TEXT("app", "设置", "command_setup");
 inline constexpr text::Text kSetCommPortCaption =

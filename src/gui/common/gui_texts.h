@@ -122,8 +122,6 @@ inline constexpr text::Text kSaveJobCaption = CORVANE_TEXT("gui", "保存作业"
 inline constexpr text::Text kOpenJobCaption = CORVANE_TEXT("gui", "打开作业", "open_job");
 inline constexpr text::Text kExportResultsCaption =
     CORVANE_TEXT("gui", "导出结果", "export_results");
-inline constexpr text::Text kOpenJobItem = CORVANE_TEXT("gui", "打开作业…", "open_job_item");
-inline constexpr text::Text kSaveJobItem = CORVANE_TEXT("gui", "保存作业…", "save_job_item");
 inline constexpr text::Text kExportResultsItem =
     CORVANE_TEXT("gui", "导出结果…", "export_results_item");
 inline constexpr text::Text kJobNameCaption = CORVANE_TEXT("gui", "作业名称", "job_name");

@@ -12,11 +12,12 @@
 #include "app/commands/sparse_transfer.h"
 #include "app/dialogs/frm_set_auto_exec_option_model.h"
 #include "app/session/session.h"
+#include "app/session/sparse_choice.h"
 #include "app/texts/device_command_texts.h"
-#include "gui/dialogs/dialog_frame.h"
 #include "gui/common/gui_texts.h"
 #include "gui/common/language.h"
 #include "gui/common/qt_text.h"
+#include "gui/dialogs/dialog_frame.h"
 #include "text/text.h"
 
 namespace corvane::gui {

@@ -505,18 +505,10 @@ std::vector<GangPort> GangPorts(app::Session& session) {
 }
 
 void AddGangItem(MainWindowShell& window) {
-  QMenu* device = window.findChild<QMenu*>("MNU_Device");
-  auto* action = new QAction(device);
-  SetTextFollowing(action, kGangCaption);
-  action->setObjectName("MNU_Device_Gang");
-  device->addSeparator()->setObjectName("MNU_Device_SeparateGang");
-  device->addAction(action);
   auto memory = std::make_shared<GangMemory>();
-  QObject::connect(action, &QAction::triggered, &window, [&window, memory] {
-    app::Session* session = window.AttachedSession();
-    if (session == nullptr || session->commandRunning) return;
-    const bool simulate = session->machine.portFinder == nullptr;
-    FrmGang gang(*session, QCoreApplication::applicationFilePath(), GangPorts(*session), simulate,
+  window.SetWindowAction(app::Command::Gang, [&window, memory](app::Session& session) {
+    const bool simulate = session.machine.portFinder == nullptr;
+    FrmGang gang(session, QCoreApplication::applicationFilePath(), GangPorts(session), simulate,
                  &window, memory.get());
     gang.exec();
   });

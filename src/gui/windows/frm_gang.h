@@ -148,8 +148,8 @@ class FrmGang : public QDialog {
 // finds that none of them leads to.
 std::vector<GangPort> GangPorts(app::Session& session);
 
-// Adds 多机编程 to the 操作器件 menu: the machine's ports, or simulated stations when the
-// window runs without a port finder (--simulate).
+// What 多机编程 (a row of the command table the window runs itself) does: the gang on the
+// machine's ports, or simulated stations when the window runs without a port finder (--simulate).
 void AddGangItem(MainWindowShell& window);
 
 }  // namespace corvane::gui

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "app/commands/sparse_transfer.h"
+#include "app/commands/startup_check.h"
 #include "app/dialogs/frm_port_map_model.h"
 #include "app/reports/operation_log.h"
 #include "app/session/device_setup.h"

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,6 +110,7 @@ class FrmMain : public MainWindowShell, public platform::MainView {
   bool ShutDownDone() const { return shutDownDone_; }
   bool Exiting() const override { return shutDownDone_ || exitPending_; }
   void FinishPendingExit() override;
+  void SetWindowAction(app::Command command, std::function<void(app::Session&)> action) override;
   // The close a stop signal asks for: no question, the command stops at its next boundary.
   void CloseAtOnce();
   void SetChipWriting(bool writing) override { chipWriting_ = writing; }
@@ -206,6 +209,8 @@ class FrmMain : public MainWindowShell, public platform::MainView {
   QTimer* busyClock_ = nullptr;
   std::int64_t busySinceMs_ = 0;
   std::vector<QAction*> commandItems_;  // the menu items that start a command
+  // What the rows the window runs itself do, by their command (退出 is the window's own).
+  std::map<app::Command, std::function<void(app::Session&)>> windowActions_;
   // What RetranslateCommands sets again: each control with the row or title it shows.
   struct CommandControl {
     QAction* item = nullptr;

@@ -33,6 +33,7 @@
 #include "app/session/file_history.h"
 #include "app/session/own_settings.h"
 #include "app/session/session.h"
+#include "app/session/sparse_choice.h"
 #include "app/session/startup.h"
 #include "app/texts/device_command_texts.h"
 #include "gui/common/gui_texts.h"
@@ -347,6 +348,14 @@ void FrmMain::AddCommandItem(QMenu* menu, const app::CommandRow& row) {
   action->setVisible(offered);
   if (row.command == Command::Exit) {
     connect(action, &QAction::triggered, this, &FrmMain::Exit);
+  } else if (row.byTheWindow) {
+    const Command command = row.command;
+    connect(action, &QAction::triggered, this, [this, command] {
+      const auto found = windowActions_.find(command);
+      if (found != windowActions_.end() && session_ != nullptr && !session_->commandRunning) {
+        found->second(*session_);
+      }
+    });
   } else if (row.run != nullptr) {
     const Command command = row.command;
     connect(action, &QAction::triggered, this, [this, command] {
@@ -354,6 +363,10 @@ void FrmMain::AddCommandItem(QMenu* menu, const app::CommandRow& row) {
     });
     commandItems_.push_back(action);
   }
+}
+
+void FrmMain::SetWindowAction(app::Command command, std::function<void(app::Session&)> action) {
+  windowActions_[command] = std::move(action);
 }
 
 QAction* FrmMain::AddSeparator(QMenu* menu, const char* objectName) {

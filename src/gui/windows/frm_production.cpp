@@ -23,7 +23,7 @@
 #include <span>
 
 #include "app/commands/file_commands.h"
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
 #include "data/program_file.h"
@@ -101,33 +101,21 @@ void OpenJobInWindow(QWidget* parent, app::Session& session, std::string* opened
 }
 
 void AddProductionItems(MainWindowShell& window) {
-  QMenu* file = window.findChild<QMenu*>("MNU_File");
-  const QList<QAction*> items = file->actions();
-  const qsizetype exitAt = items.indexOf(window.findChild<QAction*>("MNU_File_Exit"));
-  QAction* before = items[exitAt - 1];  // the separator above 退出
-  const auto add = [&](const char* name, const text::Text& caption, auto act) {
-    auto* action = new QAction(file);
-    SetTextFollowing(action, caption);
-    action->setObjectName(name);
-    file->insertAction(before, action);
-    QObject::connect(action, &QAction::triggered, &window, [&window, act] {
-      app::Session* session = window.AttachedSession();
-      if (session != nullptr && !session->commandRunning) act(*session);
-    });
-  };
   // 保存地址范围… beside 保存文件, the part of the buffer batch mode's --save @START:LENGTH writes.
-  add("MNU_File_SaveRange", kSaveRangeItem,
-      [&window](app::Session& session) { SaveRangeFromWindow(&window, session); });
+  QMenu* file = window.findChild<QMenu*>("MNU_File");
+  auto* range = new QAction(file);
+  SetTextFollowing(range, kSaveRangeItem);
+  range->setObjectName("MNU_File_SaveRange");
+  const QList<QAction*> items = file->actions();
   const qsizetype saveAt = items.indexOf(window.findChild<QAction*>("MNU_File_FileSave"));
-  if (saveAt >= 0 && saveAt + 1 < items.size()) {
-    QAction* range = window.findChild<QAction*>("MNU_File_SaveRange");
-    file->removeAction(range);
-    file->insertAction(items[saveAt + 1], range);
-  }
-  file->insertSeparator(before)->setObjectName("MNU_File_SeparateJobs");
+  file->insertAction(saveAt >= 0 && saveAt + 1 < items.size() ? items[saveAt + 1] : nullptr, range);
+  QObject::connect(range, &QAction::triggered, &window, [&window] {
+    app::Session* session = window.AttachedSession();
+    if (session != nullptr && !session->commandRunning) SaveRangeFromWindow(&window, *session);
+  });
   // The store of the job opened last in this run, which 导出结果 exports.
   auto jobStore = std::make_shared<std::string>();
-  add("MNU_File_OpenJob", kOpenJobItem, [&window, jobStore](app::Session& session) {
+  window.SetWindowAction(app::Command::OpenJob, [&window, jobStore](app::Session& session) {
     // Every chip writes: a close during one asks first.
     window.SetChipWriting(true);
     OpenJobInWindow(&window, session, jobStore.get());
@@ -135,9 +123,9 @@ void AddProductionItems(MainWindowShell& window) {
     // A close asked for during a chip (退出, a stop signal) left production mode; it ends now.
     window.FinishPendingExit();
   });
-  add("MNU_File_SaveJob", kSaveJobItem,
-      [&window](app::Session& session) { SaveJobFromWindow(&window, session); });
-  add("MNU_File_ExportResults", kExportResultsItem, [&window, jobStore](app::Session& session) {
+  window.SetWindowAction(app::Command::SaveJob,
+                         [&window](app::Session& session) { SaveJobFromWindow(&window, session); });
+  window.SetWindowAction(app::Command::ExportResults, [&window, jobStore](app::Session& session) {
     ExportResultsFromWindow(&window, session, *jobStore);
   });
 }
@@ -269,8 +257,7 @@ void FrmProduction::Refresh() {
   }
   passed_->setText(Caption(kPassedCount, {std::to_string(runner_.passed())}));
   failed_->setText(Caption(kFailedCount, {std::to_string(runner_.failed())}));
-  where_->setText(
-      Caption(kProductionWhere, {production::PortLabelOf(session_), store_.Name()}));
+  where_->setText(Caption(kProductionWhere, {production::PortLabelOf(session_), store_.Name()}));
   const auto totals = store_.Totals(runner_.job().name, error);
   if (totals) {
     totals_->setText(

@@ -26,7 +26,7 @@ namespace corvane::gui {
 
 class MainWindowShell;
 
-// 打开作业…, 保存作业… and 导出结果… in the file menu, in a group of their own above 退出.
+// What 打开作业…, 保存作业… and 导出结果… do: rows of the command table the window runs itself.
 void AddProductionItems(MainWindowShell& window);
 
 // 文件 → 打开作业…: sets up the job's device and image, opens its results store and runs the

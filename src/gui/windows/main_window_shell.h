@@ -2,6 +2,9 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
+
+#include "app/commands/commands.h"
 
 namespace corvane::app {
 class Session;
@@ -26,6 +29,9 @@ class MainWindowShell : public QMainWindow {
   // Set while every command that runs writes to the chip (production mode's chips), so that a
   // close asks first as it does during 编程.
   virtual void SetChipWriting(bool writing) = 0;
+  // What the item of a row the window runs itself (CommandRow::byTheWindow: 打开作业, 多机编程)
+  // does, given by the companion that owns it; run when chosen while no command runs.
+  virtual void SetWindowAction(app::Command command, std::function<void(app::Session&)> action) = 0;
 };
 
 }  // namespace corvane::gui

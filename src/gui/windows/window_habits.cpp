@@ -43,14 +43,18 @@ WindowHabits::WindowHabits(MainWindowShell& window) : QObject(&window), window_(
   SetShortcuts();
 
   QMenu* file = window.findChild<QMenu*>("MNU_File");
-  QAction* exit = window.findChild<QAction*>("MNU_File_Exit");
+  QAction* save = window.findChild<QAction*>("MNU_File_FileSave");
   recent_ = new QMenu(file);
   FollowLanguage(recent_, [this] { recent_->setTitle(Caption(kRecentFilesCaption)); });
   recent_->setObjectName("MNU_File_Recent");
   const QList<QAction*> items = file->actions();
-  const qsizetype exitAt = items.indexOf(exit);
-  // Above the separator that comes before "退出(&Q)".
-  file->insertMenu(exitAt > 0 ? items[exitAt - 1] : exit, recent_);
+  const qsizetype after = items.indexOf(save) + 1;
+  // Below the file commands, above the job items and 退出(&Q).
+  if (after > 0 && after < items.size()) {
+    file->insertMenu(items[after], recent_);
+  } else {
+    file->addMenu(recent_);
+  }
   connect(recent_, &QMenu::aboutToShow, this, &WindowHabits::RefreshRecentFiles);
   RefreshRecentFiles();
 

@@ -1,4 +1,4 @@
-#include "app/reports/failure_report.h"
+#include "app/failure/failure_report.h"
 
 #include <cstdio>
 
@@ -235,25 +235,20 @@ bool IsStationFault(const link::Failure& failure) {
   }
 }
 
-bool Succeeded(link::Failure& record, const link::Result& result) {
-  if (!result && !record) record = result.failure();
-  return result.ok();
-}
-
 ViewReporter::ViewReporter(platform::MainView& view, const text::Text& programTitle,
-                           link::Failure* record)
+                           FailureRecord* record)
     : view_(view),
       programTitle_([&programTitle] { return text::Tr(programTitle); }),
       record_(record) {}
 
 ViewReporter::ViewReporter(platform::MainView& view, std::string programTitle,
-                           link::Failure* record)
+                           FailureRecord* record)
     : view_(view), programTitle_([programTitle] { return programTitle; }), record_(record) {}
 
 void ViewReporter::Found(const link::Failure& failure) {
   if (muted) return;
   // The first failure of a command is its cause; what follows tells of it again.
-  if (record_ != nullptr && !*record_) *record_ = failure;
+  if (record_ != nullptr) record_->Keep(failure);
   const FailureTelling telling = TellFailure(failure, programTitle_());
   switch (telling.where) {
     case Where::Nowhere:

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/failure/failure_record.h"
 #include "link/failure.h"
 #include "link/reporter.h"
 #include "platform/main_view.h"
@@ -30,19 +31,15 @@ std::string FailureWords(const link::Failure& failure);
 // charged with it, and the station takes no more chips until its link answers again.
 bool IsStationFault(const link::Failure& failure);
 
-// Whether a step succeeded. A failure not yet in `record` (a stop, one a step words itself)
-// goes there: the first failure of a command is its cause.
-bool Succeeded(link::Failure& record, const link::Result& result);
-
 // The link and protocols' reporting port over the window's view: failures told as TellFailure
 // says, at the moment they are found, and the first one of each command kept in `record`.
 class ViewReporter : public link::Reporter {
  public:
   // The program's title, said in the interface's language of the moment each time.
   ViewReporter(platform::MainView& view, const text::Text& programTitle,
-               link::Failure* record = nullptr);
+               FailureRecord* record = nullptr);
   // A title fixed in its words.
-  ViewReporter(platform::MainView& view, std::string programTitle, link::Failure* record = nullptr);
+  ViewReporter(platform::MainView& view, std::string programTitle, FailureRecord* record = nullptr);
 
   void SetOperationLine(const std::string& text) override { view_.SetOperationLine(text); }
   void ProgressStart(int maximum) override { view_.ProgressStart(maximum); }
@@ -61,7 +58,7 @@ class ViewReporter : public link::Reporter {
  private:
   platform::MainView& view_;
   std::function<std::string()> programTitle_;
-  link::Failure* record_;
+  FailureRecord* record_;
 };
 
 }  // namespace corvane::app
