@@ -2607,6 +2607,11 @@ object a line on stdout, and nothing else there</translation>
         <comment>gang_log_chip</comment>
         <translation>Gang %1 chip %2: %3</translation>
     </message>
+    <message>
+        <source>端口：%1&#x3000;结果库：%2&#x3000;本地队列中有 %3 个结果尚未送到结果库</source>
+        <comment>production_where_spooled</comment>
+        <translation>Port: %1   Results store: %2   %3 outcomes in the local spool are not in the store yet</translation>
+    </message>
 </context>
 <context>
     <name>line</name>

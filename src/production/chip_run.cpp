@@ -299,7 +299,7 @@ void ChipRunner::Record(ChipOutcome& outcome, const ChipEnd& end) {
   }
 }
 
-std::string ChipRunner::EndRun() {
+std::string ChipRunner::EndRun(bool waitForStore) {
   if (spool == nullptr) return {};
   std::string left;
   const auto add = [&left](const std::string& line) { left += (left.empty() ? "" : "\n") + line; };
@@ -321,7 +321,7 @@ std::string ChipRunner::EndRun() {
     SpoolDelivery delivery = spool->Deliver(store_);
     refused.insert(refused.end(), delivery.refused.begin(), delivery.refused.end());
     count = delivery.remaining;
-    if (delivery.remaining == 0 || session_.stop.Requested()) break;
+    if (delivery.remaining == 0 || !waitForStore || session_.stop.Requested()) break;
     if (!told) said(text::Format(kStoreWaitText, {store_.Name() + ": " + delivery.unreachable}));
     told = true;
     platform::DelayMs(session_.machine.timing, storeRetryMs);

@@ -65,9 +65,10 @@ class ChipRunner {
   // it, records the outcome: with a spool, first there, then in the store.
   ChipOutcome RunNextChip();
   // After the last chip: the lease's unused numbers recorded void, and the spool sent, waiting
-  // for the store while it cannot be reached unless the run is stopped. What is left undone, in
+  // for the store while it cannot be reached unless the run is stopped (or, with `waitForStore`
+  // false, the window's: one try, the rest kept safe in the spool). What is left undone, in
   // words for the operator; empty when the store holds every outcome.
-  std::string EndRun();
+  std::string EndRun(bool waitForStore = true);
   // The number the next chip would get; nullopt past the range (error empty) or on an error.
   std::optional<std::uint64_t> NextSerial(std::string& error);
 

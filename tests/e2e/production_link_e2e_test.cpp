@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -116,6 +117,8 @@ TEST(ProductionLink, ALostLinkIsTheStationsFaultAndTheNextChipReopensThePort) {
     if (pulled || value < 1024) return;
     pulled = true;
     programmer.Kill();
+    // The device node goes with the cable: a stale link could name another test's new terminal.
+    std::filesystem::remove(link);
   };
   QTest::keyClick(&production, Qt::Key_F5);
   ASSERT_TRUE(pulled);

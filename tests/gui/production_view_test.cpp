@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "../data/temp_dir.h"
@@ -23,6 +24,8 @@
 #include "gui_support.h"
 #include "production/job.h"
 #include "production/job_station.h"
+#include "production/results_store.h"
+#include "production/spool.h"
 
 namespace corvane::gui::testing {
 namespace {
@@ -506,6 +509,60 @@ TEST(SaveRange, TheWindowWritesTheAddressRangeAsBatchModeDoes) {
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x10);
     EXPECT_EQ(static_cast<unsigned char>(bytes[31]), 0x2F);
   }
+}
+
+}  // namespace
+}  // namespace corvane::gui::testing
+
+namespace corvane::gui::testing {
+namespace {
+
+// The window's chips go through the store's spool as batch mode's do: the outcome is written
+// beside the store first, and the spool is empty once the store took it.
+TEST(ProductionView, AChipsOutcomeGoesThroughTheSpoolIntoTheStore) {
+  WindowFixture fixture;
+  corvane::testing::TempDir dir;
+  const std::string image = dir.Write("blink.hex", std::string(":0100000002FD\n:00000001FF\n"));
+  production::Job job;
+  job.name = "spooled";
+  job.device = "AT89C2051";
+  job.image = "blink.hex";
+  job.imageCrc32 = *production::FileCrc32(image);
+  job.steps = {"erase", "program", "verify"};
+  job.results = "sqlite:" + dir.PathOf("results.sqlite");
+  const std::string jobPath = dir.PathOf("spooled.json");
+  ASSERT_EQ(production::WriteJob(job, jobPath), "");
+  const auto* device = devices::FindDeviceByName(fixture.session.deviceTable, "AT89C2051");
+  fixture.protocol->signature = devices::SignatureText(device->Signature);
+  ModalScript script({
+      {"QFileDialog",
+       [jobPath](QWidget* widget) {
+         auto* dialog = static_cast<QFileDialog*>(widget);
+         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(jobPath));
+         QMetaObject::invokeMethod(dialog, "accept");
+       }},
+      {"FrmProduction",
+       [](QWidget* view) {
+         QTest::keyClick(view, Qt::Key_F5);
+         auto* passed = view->findChild<QLabel*>("LblPassed");
+         EXPECT_TRUE(QTest::qWaitFor([passed] { return passed->text() == "通过 1"; }, 10000));
+         view->findChild<QPushButton*>("CmdLeaveProduction")->click();
+       }},
+      {"QMessageBox",
+       [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); }},
+  });
+  fixture.window.findChild<QAction*>("MNU_File_OpenJob")->trigger();
+
+  ASSERT_EQ(script.seen, (std::vector<QString>{"QFileDialog", "FrmProduction", "QMessageBox"}));
+  EXPECT_TRUE(std::filesystem::exists(dir.PathOf("results.sqlite.spool")));
+  EXPECT_EQ(production::SpoolCount(job.results), 0u);
+  auto opening = production::OpenResultsStore(job.results);
+  ASSERT_TRUE(opening.store) << opening.error;
+  std::string error;
+  const auto rows = opening.store->Rows(error);
+  ASSERT_TRUE(rows) << error;
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ(rows->front().result, "pass") << rows->front().message;
 }
 
 }  // namespace

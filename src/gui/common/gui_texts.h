@@ -191,6 +191,10 @@ inline constexpr text::Text kInsertChipPrompt =
 // %1 the port ("Com1", or that it is lost), %2 the results store.
 inline constexpr text::Text kProductionWhere =
     CORVANE_TEXT("gui", "端口：%1　结果库：%2", "production_where");
+// The port and store line, %3 the outcomes written to the local spool and not yet in the store.
+inline constexpr text::Text kProductionWhereSpooled =
+    CORVANE_TEXT("gui", "端口：%1　结果库：%2　本地队列中有 %3 个结果尚未送到结果库",
+                 "production_where_spooled");
 // 文件 → 保存地址范围…
 inline constexpr text::Text kSaveRangeItem =
     CORVANE_TEXT("gui", "保存地址范围…", "save_range_item");

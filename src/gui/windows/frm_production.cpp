@@ -39,6 +39,7 @@
 #include "production/job_station.h"
 #include "production/production_texts.h"
 #include "production/serial_number.h"
+#include "production/spool.h"
 #include "protocol/frame_protocol.h"
 #include "text/text.h"
 
@@ -90,14 +91,31 @@ void OpenJobInWindow(QWidget* parent, app::Session& session, std::string* opened
     if (!active.refusal().empty()) ShowError(session, active.refusal());
     return;
   }
+  // Every outcome goes through the store's spool, as in batch mode: a store that hiccups after
+  // a chip loses nothing. What an earlier run left there goes first.
+  production::Spool spool(production::SpoolPathOf(job.ResultsUri()));
+  if (!spool.error().empty()) {
+    ShowError(session, spool.error());
+    return;
+  }
+  spool.Deliver(*opening.store);
   production::ChipRunner runner(session, job, *opening.store, production::StationOf(session));
   if (std::string error = runner.Check(); !error.empty()) {
     ShowError(session, error);
     return;
   }
   runner.recordLanguage = TranslatorOf(production::RecordLanguageOf(job));
-  FrmProduction view(session, runner, *opening.store, parent);
-  view.exec();
+  runner.spool = &spool;
+  runner.said = [&session](const std::string& line) {
+    session.view().SetOperationLine(line);
+    session.view().AddLogNote(line);
+  };
+  {
+    FrmProduction view(session, runner, *opening.store, parent);
+    view.exec();
+  }
+  // Leaving production mode never waits on the store: what it could not take stays in the spool.
+  if (const std::string left = runner.EndRun(false); !left.empty()) ShowError(session, left);
 }
 
 void AddProductionItems(MainWindowShell& window) {
@@ -257,7 +275,11 @@ void FrmProduction::Refresh() {
   }
   passed_->setText(Caption(kPassedCount, {std::to_string(runner_.passed())}));
   failed_->setText(Caption(kFailedCount, {std::to_string(runner_.failed())}));
-  where_->setText(Caption(kProductionWhere, {production::PortLabelOf(session_), store_.Name()}));
+  const std::string port = production::PortLabelOf(session_);
+  const std::size_t spooled = production::SpoolCount(runner_.job().ResultsUri());
+  where_->setText(spooled == 0 ? Caption(kProductionWhere, {port, store_.Name()})
+                               : Caption(kProductionWhereSpooled,
+                                         {port, store_.Name(), std::to_string(spooled)}));
   const auto totals = store_.Totals(runner_.job().name, error);
   if (totals) {
     totals_->setText(
