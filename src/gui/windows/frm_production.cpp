@@ -257,6 +257,13 @@ FrmProduction::FrmProduction(app::Session& session, production::ChipRunner& runn
   Refresh();
 }
 
+FrmProduction::~FrmProduction() {
+  // The field loses its focus while QDialog's part hides the window, after this part is gone:
+  // its last words are kept here, and nothing of this object is reached from there.
+  disconnect(operator_, nullptr, this, nullptr);
+  production::SaveOperator(session_, operator_->text().trimmed().toStdString());
+}
+
 void FrmProduction::Refresh() {
   std::string error;
   const auto next = runner_.NextSerial(error);

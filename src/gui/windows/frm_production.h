@@ -42,6 +42,7 @@ class FrmProduction : public QDialog {
  public:
   FrmProduction(app::Session& session, production::ChipRunner& runner,
                 production::ResultsStore& store, QWidget* parent);
+  ~FrmProduction() override;
 
   void RunNextChip();
   // 重新连接: opens the programmer's port again and asks whether it answers.
