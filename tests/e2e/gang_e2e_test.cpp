@@ -18,6 +18,12 @@
 namespace corvane::e2e {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct GangResult {
   int exitCode = -1;
   std::vector<std::string> lines;  // stdout
@@ -163,8 +169,9 @@ TEST_F(GangOverPty, SigtermEndsEveryStationPromptly) {
   QElapsedTimer stopping;
   stopping.start();
   gang.terminate();
-  ASSERT_TRUE(gang.waitForFinished(2000)) << "gone within two seconds";
-  EXPECT_LT(stopping.elapsed(), 1500);
+  // Under the sanitizers every station's exit also checks its heap for leaks.
+  ASSERT_TRUE(gang.waitForFinished(kSanitized ? 4000 : 2000)) << "gone within two seconds";
+  EXPECT_LT(stopping.elapsed(), kSanitized ? 3000 : 1500);
   EXPECT_EQ(gang.exitCode(), 143);
   GangResult result;
   Collect(gang, result);
