@@ -389,33 +389,45 @@ INSTANTIATE_TEST_SUITE_P(ProductionView, ExportResults, ::testing::Bool(),
                            return info.param ? "AskedForTheStore" : "TheJobsStore";
                          });
 
-// A stop signal during a production chip: the chip stops at its boundary, production mode is
-// left and the program ends as 退出 ends it.
-TEST(ProductionView, AStopSignalDuringAChipEndsTheProgram) {
-  WindowFixture fixture;
-  corvane::testing::TempDir dir;
+// A job of three steps for an AT89C2051 on the fixture's scripted programmer, written into
+// `dir` with its image and a SQLite store; its file's path.
+std::string WriteBlinkJob(WindowFixture& fixture, corvane::testing::TempDir& dir,
+                          const std::string& name, production::Job& job) {
   const std::string image = dir.Write("blink.hex", std::string(":0100000002FD\n:00000001FF\n"));
-  production::Job job;
-  job.name = "line-b";
+  job.name = name;
   job.device = "AT89C2051";
   job.image = "blink.hex";
   job.imageCrc32 = *production::FileCrc32(image);
   job.steps = {"erase", "program", "verify"};
   job.results = "sqlite:" + dir.PathOf("results.sqlite");
-  const std::string jobPath = dir.PathOf("line-b.json");
-  ASSERT_EQ(production::WriteJob(job, jobPath), "");
+  const std::string jobPath = dir.PathOf(name + ".json");
+  EXPECT_EQ(production::WriteJob(job, jobPath), "");
   const auto* device = devices::FindDeviceByName(fixture.session.deviceTable, "AT89C2051");
   fixture.protocol->signature = devices::SignatureText(device->Signature);
+  return jobPath;
+}
+
+// The open dialog's answer: `path` typed into its name field, then accepted.
+std::function<void(QWidget*)> ChooseFile(const std::string& path) {
+  return [path](QWidget* widget) {
+    auto* dialog = static_cast<QFileDialog*>(widget);
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+  };
+}
+
+// A stop signal during a production chip: the chip stops at its boundary, production mode is
+// left and the program ends as 退出 ends it.
+TEST(ProductionView, AStopSignalDuringAChipEndsTheProgram) {
+  WindowFixture fixture;
+  corvane::testing::TempDir dir;
+  production::Job job;
+  const std::string jobPath = WriteBlinkJob(fixture, dir, "line-b", job);
   fixture.protocol->duringWait = [&fixture](const std::string& call) {
     if (call.starts_with("program")) fixture.window.CloseAtOnce();
   };
   ModalScript script({
-      {"QFileDialog",
-       [jobPath](QWidget* widget) {
-         auto* dialog = static_cast<QFileDialog*>(widget);
-         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(jobPath));
-         QMetaObject::invokeMethod(dialog, "accept");
-       }},
+      {"QFileDialog", ChooseFile(jobPath)},
       {"FrmProduction", [](QWidget* view) { QTest::keyClick(view, Qt::Key_F5); }},
   });
   fixture.window.findChild<QAction*>("MNU_File_OpenJob")->trigger();
@@ -522,25 +534,10 @@ namespace {
 TEST(ProductionView, AChipsOutcomeGoesThroughTheSpoolIntoTheStore) {
   WindowFixture fixture;
   corvane::testing::TempDir dir;
-  const std::string image = dir.Write("blink.hex", std::string(":0100000002FD\n:00000001FF\n"));
   production::Job job;
-  job.name = "spooled";
-  job.device = "AT89C2051";
-  job.image = "blink.hex";
-  job.imageCrc32 = *production::FileCrc32(image);
-  job.steps = {"erase", "program", "verify"};
-  job.results = "sqlite:" + dir.PathOf("results.sqlite");
-  const std::string jobPath = dir.PathOf("spooled.json");
-  ASSERT_EQ(production::WriteJob(job, jobPath), "");
-  const auto* device = devices::FindDeviceByName(fixture.session.deviceTable, "AT89C2051");
-  fixture.protocol->signature = devices::SignatureText(device->Signature);
+  const std::string jobPath = WriteBlinkJob(fixture, dir, "spooled", job);
   ModalScript script({
-      {"QFileDialog",
-       [jobPath](QWidget* widget) {
-         auto* dialog = static_cast<QFileDialog*>(widget);
-         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(jobPath));
-         QMetaObject::invokeMethod(dialog, "accept");
-       }},
+      {"QFileDialog", ChooseFile(jobPath)},
       {"FrmProduction",
        [](QWidget* view) {
          QTest::keyClick(view, Qt::Key_F5);
