@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -270,9 +271,10 @@ class ModalScript {
       : answers_(std::move(answers)) {
     QObject::connect(&poll_, &QTimer::timeout, [this] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr || !modal->isVisible() || modal == last_) return;
-      last_ = modal;
-      QObject::connect(modal, &QObject::destroyed, &poll_, [this] { last_ = nullptr; });
+      if (modal == nullptr || !modal->isVisible()) return;
+      // A window becomes the active modal again when the box it opened closes: once is enough.
+      if (std::find(met_.begin(), met_.end(), modal) != met_.end()) return;
+      met_.emplace_back(modal);
       for (auto& [what, answer] : answers_) {
         if (answer &&
             (modal->objectName() == what || modal->inherits(what.toLatin1().constData()))) {
@@ -292,7 +294,8 @@ class ModalScript {
  private:
   std::vector<std::pair<QString, Answer>> answers_;
   QTimer poll_;
-  QWidget* last_ = nullptr;
+  // Guarded pointers, so that a new window at a freed one's address counts as new.
+  std::vector<QPointer<QWidget>> met_;
 };
 
 TEST(SaveJob, TheMenuItemWritesTheJobAndProposesTheDevicesLastBlankBytes) {
