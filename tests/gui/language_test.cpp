@@ -223,8 +223,11 @@ TEST(QtsOwnWords, TheFileDialogsSizeAndDateSpeakTheInterfacesLanguageAndShowWhol
     EXPECT_EQ(date, QLocale().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
     EXPECT_GE(tree->header()->sectionSize(3), tree->fontMetrics().horizontalAdvance(date))
         << date.toStdString();
-    // The name keeps the room it had.
+    // The name keeps the room it had, and the dialog grew so that no column hides sideways.
     EXPECT_GE(tree->header()->sectionSize(0), tree->fontMetrics().horizontalAdvance("part.hex"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tree->header()->length() <= tree->viewport()->width(); }, 5000))
+        << tree->header()->length() << " > " << tree->viewport()->width();
   }
   SetLanguage(Language::Chinese);
 }

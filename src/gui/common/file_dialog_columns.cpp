@@ -51,20 +51,20 @@ void FitFileDialogColumns(QFileDialog& dialog) {
   const QDateTime widestDate(QDate(2088, 12, 28), QTime(23, 58, 58));
   const int sizeWidth =
       metrics.horizontalAdvance(QLocale().formattedDataSize(1023 * 1024 + 1000)) + margin;
+  // A kind as long as most: "Markdown 文档", "Intel HEX file".
+  const int typeWidth = metrics.horizontalAdvance(QStringLiteral("Markdown document")) + margin;
   const int dateWidth =
       metrics.horizontalAdvance(QLocale().toString(widestDate, QLocale::ShortFormat)) + margin;
   QHeaderView* header = tree->header();
-  int added = 0;
-  for (const auto& [column, width] : {std::pair{kSize, sizeWidth}, std::pair{kDate, dateWidth}}) {
-    if (header->sectionSize(column) < width) {
-      added += width - header->sectionSize(column);
-      header->resizeSection(column, width);
-    }
+  for (const auto& [column, width] :
+       {std::pair{kSize, sizeWidth}, std::pair{kType, typeWidth}, std::pair{kDate, dateWidth}}) {
+    header->resizeSection(column, std::max(header->sectionSize(column), width));
   }
-  // The dialog grows by what its columns gained, as far as the screen allows, so that the name
-  // keeps its room and the date shows without scrolling.
-  if (added > 0) {
-    int width = dialog.width() + added;
+  // The dialog grows by what the columns lack, as far as the screen allows, so that the date
+  // shows without scrolling sideways.
+  const int lacking = header->length() - tree->viewport()->width();
+  if (lacking > 0) {
+    int width = dialog.width() + lacking;
     if (const QScreen* screen = dialog.screen()) {
       width = std::min(width, screen->availableGeometry().width());
     }
