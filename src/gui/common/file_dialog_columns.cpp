@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -61,15 +62,19 @@ void FitFileDialogColumns(QFileDialog& dialog) {
     header->resizeSection(column, std::max(header->sectionSize(column), width));
   }
   // The dialog grows by what the columns lack, as far as the screen allows, so that the date
-  // shows without scrolling sideways.
-  const int lacking = header->length() - tree->viewport()->width();
-  if (lacking > 0) {
+  // shows without scrolling sideways: now, and again once its layout has placed the view (a
+  // static getSaveFileName lays it out after it is shown).
+  const auto grow = [&dialog, tree] {
+    const int lacking = tree->header()->length() - tree->viewport()->width();
+    if (lacking <= 0) return;
     int width = dialog.width() + lacking;
     if (const QScreen* screen = dialog.screen()) {
       width = std::min(width, screen->availableGeometry().width());
     }
-    dialog.resize(std::max(width, dialog.width()), dialog.height());
-  }
+    if (width > dialog.width()) dialog.resize(width, dialog.height());
+  };
+  grow();
+  QTimer::singleShot(0, &dialog, grow);
 }
 
 }  // namespace corvane::gui
