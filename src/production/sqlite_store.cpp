@@ -1,8 +1,10 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -418,6 +420,17 @@ class SqliteStore : public ResultsStore {
   int timeoutMs_ = 0;
 };
 
+// CORVANE_SQLITE_BUSY_MS: how long a station waits on a locked file before it calls the store
+// unreachable and spools, for tests that lock the file past it in well under the usual wait.
+std::optional<int> BusyWaitMsFromEnvironment() {
+  const char* given = std::getenv("CORVANE_SQLITE_BUSY_MS");
+  if (given == nullptr || *given == '\0') return std::nullopt;
+  char* end = nullptr;
+  const long ms = std::strtol(given, &end, 10);
+  if (*end != '\0' || ms < 0 || ms > 600'000) return std::nullopt;
+  return static_cast<int>(ms);
+}
+
 }  // namespace
 
 StoreOpening OpenSqliteStore(const std::string& path, const std::string& name,
@@ -439,7 +452,9 @@ StoreOpening OpenSqliteStore(const std::string& path, const std::string& name,
             {}};
   }
   std::string done;
-  if (std::string error = store->Prepare(options, done); !error.empty()) {
+  StoreOptions chosen = options;
+  if (const auto busy = BusyWaitMsFromEnvironment()) chosen.busyTimeoutMs = *busy;
+  if (std::string error = store->Prepare(chosen, done); !error.empty()) {
     return {nullptr, "results store " + name + ": " + error, {}};
   }
   return {std::move(store), {}, done};
