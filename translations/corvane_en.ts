@@ -1853,6 +1853,11 @@ object a line on stdout, and nothing else there</translation>
         <comment>compare_written_wrong</comment>
         <translation>Only bits that should be 1 read as 0, though the chip was erased and found blank before programming: these bytes were written wrong; check the chip.</translation>
     </message>
+    <message>
+        <source>延迟定时器 %1 ms 且无法调低，每个应答都会推迟（调低方法见 README 中的 udev 规则）</source>
+        <comment>port_latency_timer_high</comment>
+        <translation>latency timer %1 ms and cannot be lowered: every reply waits for it (the udev rule in the README lowers it)</translation>
+    </message>
 </context>
 <context>
     <name>data</name>
