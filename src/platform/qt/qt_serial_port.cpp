@@ -176,12 +176,12 @@ bool QtSerialPort::Write(std::span<const std::uint8_t> bytes) {
     if (n > 0) sent = static_cast<std::size_t>(n);
   }
   if (sent == bytes.size()) return true;
-  // The driver's queue is full, or the write failed: Qt queues the rest, or reports the failure.
+  // The driver's queue is full, or the write failed: Qt queues the rest and writes it when the
+  // driver can take it, or reports the failure. Never flushed here: Qt takes a full queue's
+  // EAGAIN for a lost device.
   const std::span<const std::uint8_t> rest = bytes.subspan(sent);
   const auto size = static_cast<qint64>(rest.size());
   const qint64 written = port_.write(reinterpret_cast<const char*>(rest.data()), size);
-  // Hand the bytes to the driver now rather than at the next turn of the event loop.
-  port_.flush();
   return written == size;
 }
 
