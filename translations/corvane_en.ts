@@ -1853,6 +1853,11 @@ object a line on stdout, and nothing else there</translation>
         <comment>compare_written_wrong</comment>
         <translation>Only bits that should be 1 read as 0, though the chip was erased and found blank before programming: these bytes were written wrong; check the chip.</translation>
     </message>
+    <message>
+        <source>保存地址范围…</source>
+        <comment>command_save_range</comment>
+        <translation>Save Address Range…</translation>
+    </message>
 </context>
 <context>
     <name>data</name>
@@ -2576,11 +2581,6 @@ object a line on stdout, and nothing else there</translation>
         <source>端口：%1&#x3000;结果库：%2</source>
         <comment>production_where</comment>
         <translation>Port: %1   Results store: %2</translation>
-    </message>
-    <message>
-        <source>保存地址范围…</source>
-        <comment>save_range_item</comment>
-        <translation>Save Address Range…</translation>
     </message>
     <message>
         <source>保存地址范围</source>

@@ -40,8 +40,9 @@ class At29c256Session : public ::testing::Test {
 
 TEST_F(At29c256Session, EveryMismatchingPassShowsItsBoxAndTheNextPassStarts) {
   session.buffer[0] = 0x12;  // the erased chip holds 0xFF
-  session.verifyTimesText = "2";
-  ASSERT_TRUE(Execute(session, dialogs, Command::VerifyMuchTimes));
+  WindowForm form;
+  form.verifyTimesText = "2";
+  ASSERT_TRUE(Execute(session, dialogs, Command::VerifyMuchTimes, form));
   ASSERT_EQ(view.messages.size(), 3u);
   for (const auto& message : view.messages) {
     EXPECT_EQ(message.text, "校验出错,Addr is 0\r\n请检查器件是否已加密。");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "../data/temp_dir.h"
@@ -119,10 +120,10 @@ TEST_F(Compare, AChipThatReadsOneValueThroughoutIsNamedAsSuch) {
 
 TEST_F(Compare, TheDiffFileHoldsEveryDifference) {
   TempDir dir;
-  session.compareDiffFile = dir.PathOf("diff.csv");
+  const std::optional<std::string> diffFile = dir.PathOf("diff.csv");
   for (std::uint32_t address = 0; address < 1500; ++address) Chip()[address] = 0xFF;
-  EXPECT_FALSE(CompareCommand(session));
-  std::ifstream in(*session.compareDiffFile);
+  EXPECT_FALSE(CompareCommand(session, diffFile));
+  std::ifstream in(*diffFile);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 1501u);
@@ -135,15 +136,15 @@ TEST_F(Compare, TheDiffFileHoldsEveryDifference) {
 // in the file, to be taken for this chip's.
 TEST_F(Compare, ACompareThatEndsBeforeWritingLeavesNoOldDiffFile) {
   TempDir dir;
-  session.compareDiffFile = dir.PathOf("diff.csv");
+  const std::optional<std::string> diffFile = dir.PathOf("diff.csv");
   Chip()[7] = 0xFF;
-  EXPECT_FALSE(CompareCommand(session));
-  ASSERT_TRUE(std::filesystem::exists(*session.compareDiffFile));
+  EXPECT_FALSE(CompareCommand(session, diffFile));
+  ASSERT_TRUE(std::filesystem::exists(*diffFile));
   session.lastFailure.Clear();
   programmer.knobs.faultCommand = protocol::kReadBlockCommand;
   programmer.knobs.errorNumber = 5;
-  EXPECT_FALSE(CompareCommand(session));
-  EXPECT_FALSE(std::filesystem::exists(*session.compareDiffFile));
+  EXPECT_FALSE(CompareCommand(session, diffFile));
+  EXPECT_FALSE(std::filesystem::exists(*diffFile));
 }
 
 TEST_F(Compare, AFailedVerifyListsTheDifferingBytesOfItsBlock) {

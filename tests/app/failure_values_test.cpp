@@ -202,7 +202,7 @@ TEST_F(FrameValues, ASelectAnsweredForAnotherDeviceIsRecordedWhereTheWindowGoesO
 }
 
 TEST_F(FrameValues, ABatchRunEndsTheCommandAtThatSelect) {
-  session.endAtFirstFailure = true;
+  session.rules.endAtFirstFailure = true;
   session.device.DeviceSelected = false;
   session.device.SignatureChecked = false;
   programmer.knobs.faultCommand = protocol::kSelectDeviceCommand;
