@@ -18,6 +18,7 @@
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
 #include "data/hex_text.h"
+#include "emulated_session.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
@@ -33,27 +34,15 @@ namespace {
 using corvane::testing::TempDir;
 
 // AT89C2051 (2048 bytes) in the programmer's socket, programmed with the buffer: 5A throughout.
-class Compare : public ::testing::Test {
+class Compare : public ::testing::Test, public EmulatedSession {
  protected:
-  Compare()
-      : session(ProgrammerEdition(), Machine{view, port, timing.timing(), settings, beeper}) {}
   void SetUp() override {
-    ASSERT_TRUE(session.commPort.InitCommPort(1));
-    session.device.SelectedDeviceIndex = 0;
-    InitSysForNewDevice(session);
+    ASSERT_TRUE(OpenWithDevice("AT89C2051"));
     std::fill_n(session.buffer.data(), 2048, 0x5A);
     ASSERT_TRUE(ProgramCommand(session));
     view.Clear();
   }
   std::vector<std::uint8_t>& Chip() { return programmer.Memory(0); }
-
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::RecordingView view;
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
-  Session session;
 };
 
 TEST_F(Compare, AnIdenticalChipSucceedsAndListsNothing) {
