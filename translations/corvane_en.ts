@@ -1854,6 +1854,11 @@ object a line on stdout, and nothing else there</translation>
         <translation>Only bits that should be 1 read as 0, though the chip was erased and found blank before programming: these bytes were written wrong; check the chip.</translation>
     </message>
     <message>
+        <source>保存地址范围…</source>
+        <comment>command_save_range</comment>
+        <translation>Save Address Range…</translation>
+    </message>
+    <message>
         <source>伪终端（模拟器或转接程序）</source>
         <comment>port_kind_pseudo_terminal</comment>
         <translation>Pseudo-terminal (an emulator or a bridge)</translation>
@@ -2601,11 +2606,6 @@ object a line on stdout, and nothing else there</translation>
         <source>端口：%1&#x3000;结果库：%2</source>
         <comment>production_where</comment>
         <translation>Port: %1   Results store: %2</translation>
-    </message>
-    <message>
-        <source>保存地址范围…</source>
-        <comment>save_range_item</comment>
-        <translation>Save Address Range…</translation>
     </message>
     <message>
         <source>保存地址范围</source>

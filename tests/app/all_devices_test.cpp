@@ -11,6 +11,7 @@
 #include "app/session/session.h"
 #include "data/hex_file.h"
 #include "data/hex_text.h"
+#include "emulated_session.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "platform/fakes/counting_beeper.h"
@@ -21,16 +22,7 @@
 namespace corvane::app {
 namespace {
 
-class AllDevices : public ::testing::TestWithParam<int> {
- protected:
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::RecordingView view;
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
-  Session session{ProgrammerEdition(), Machine{view, port, timing.timing(), settings, beeper}};
-};
+class AllDevices : public ::testing::TestWithParam<int>, public EmulatedSession {};
 
 TEST_P(AllDevices, LoadProgramVerifyAndReadBack) {
   const int index = GetParam();

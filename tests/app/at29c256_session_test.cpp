@@ -7,6 +7,7 @@
 #include "app/commands/device_commands.h"
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
+#include "emulated_session.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
 #include "platform/fakes/counting_beeper.h"
@@ -19,29 +20,22 @@
 namespace corvane::app {
 namespace {
 
-class At29c256Session : public ::testing::Test {
+class At29c256Session : public ::testing::Test, public EmulatedSession {
  protected:
+  At29c256Session() : EmulatedSession(At29c256Edition()) {}
   void SetUp() override {
-    ASSERT_TRUE(session.commPort.InitCommPort(1));
-    session.device.SelectedDeviceIndex = 1;  // AT29C256
-    InitSysForNewDevice(session);
+    ASSERT_TRUE(OpenWithDevice("AT29C256"));
     view.Clear();
   }
 
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::RecordingView view;
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
   testing::RecordingDialogs dialogs;
-  Session session{At29c256Edition(), Machine{view, port, timing.timing(), settings, beeper}};
 };
 
 TEST_F(At29c256Session, EveryMismatchingPassShowsItsBoxAndTheNextPassStarts) {
   session.buffer[0] = 0x12;  // the erased chip holds 0xFF
-  session.verifyTimesText = "2";
-  ASSERT_TRUE(Execute(session, dialogs, Command::VerifyMuchTimes));
+  WindowForm form;
+  form.verifyTimesText = "2";
+  ASSERT_TRUE(Execute(session, dialogs, Command::VerifyMuchTimes, form));
   ASSERT_EQ(view.messages.size(), 3u);
   for (const auto& message : view.messages) {
     EXPECT_EQ(message.text, "校验出错,Addr is 0\r\n请检查器件是否已加密。");

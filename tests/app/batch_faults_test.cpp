@@ -47,11 +47,6 @@ class BatchFaults : public BatchRunFixture {
   static std::int32_t DeviceIndex(const char* name) {
     return devices::FindDeviceByName(devices::BuildDeviceTable(), name)->DeviceIndex;
   }
-  int FramesWithCode(std::uint8_t code) const {
-    const auto& frames = programmer.ReceivedFrames();
-    return static_cast<int>(std::count_if(frames.begin(), frames.end(),
-                                          [&](const auto& frame) { return frame[2] == code; }));
-  }
   std::string Output() const { return out.str() + err.str(); }
 
   const Edition* edition = &ProgrammerEdition();
@@ -94,13 +89,13 @@ TEST_F(BatchFaults, AFaultBoxFailsTheRunEvenWhereTheCommandGoesOn) {
     programmer.knobs = {};
     programmer.knobs.faultCommand = protocol::kSelectDeviceCommand;
     c.fault(programmer.knobs);
-    const int erasesBefore = FramesWithCode(protocol::kEraseCommand);
+    const std::size_t erasesBefore = FramesOf(protocol::kEraseCommand);
     // Link faults are the station's.
     EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "signature", "erase"}),
               kBatchStationFailed);
     EXPECT_TRUE(Printed(c.box)) << out.str();
     EXPECT_TRUE(Printed("读取到的设备特征字为:1E 21 FF")) << out.str();
-    EXPECT_EQ(FramesWithCode(protocol::kEraseCommand), erasesBefore) << "the run stops there";
+    EXPECT_EQ(FramesOf(protocol::kEraseCommand), erasesBefore) << "the run stops there";
   }
 }
 
@@ -132,7 +127,7 @@ TEST_F(BatchFaults, AProgrammerBusyForEverIsSaidToHaveStayedBusyAfterTwoMinutes)
     EXPECT_LE(waited, 120000 + c.intervalMs + 100);
     EXPECT_TRUE(Printed(std::string("[请检查] ") + failure_words::kBusyTooLongText)) << out.str();
     EXPECT_TRUE(Printed("擦除操作失败!")) << out.str();
-    EXPECT_EQ(FramesWithCode(link::kResendCommand), 0) << "a stuck programmer is not asked again";
+    EXPECT_EQ(FramesOf(link::kResendCommand), 0u) << "a stuck programmer is not asked again";
   }
 }
 
@@ -152,7 +147,7 @@ class LateBlockReply : public BatchFaults {
     programmer.knobs.faultCount = 1;
     programmer.knobs.lateReplyMs = 3300;
   }
-  void ExpectOneResend() const { EXPECT_EQ(FramesWithCode(link::kResendCommand), 1); }
+  void ExpectOneResend() const { EXPECT_EQ(FramesOf(link::kResendCommand), 1u); }
 
   static constexpr std::int32_t kLateBlock = 3;
   static constexpr std::size_t kNextBlockStart = (kLateBlock + 1) * 128;

@@ -77,11 +77,6 @@ class JsonRun : public BatchRunFixture {
     ADD_FAILURE() << "no step_end of " << step;
     return Json::object();
   }
-  std::size_t FramesOf(std::uint8_t command) const {
-    const auto& frames = programmer.ReceivedFrames();
-    return static_cast<std::size_t>(std::count_if(
-        frames.begin(), frames.end(), [&](const auto& frame) { return frame[2] == command; }));
-  }
   std::filesystem::path TempFile(const std::string& name, const std::string& bytes) {
     const auto dir = std::filesystem::temp_directory_path() / "corvane_batch_json_test";
     std::filesystem::create_directories(dir);

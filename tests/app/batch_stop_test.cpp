@@ -32,11 +32,6 @@ class BatchStop : public BatchRunFixture {
     };
     return RunLine(args, ProgrammerEdition(), io);
   }
-  std::size_t FramesOf(std::uint8_t command) const {
-    const auto& frames = programmer.ReceivedFrames();
-    return static_cast<std::size_t>(std::count_if(
-        frames.begin(), frames.end(), [&](const auto& frame) { return frame[2] == command; }));
-  }
   // Stops, as a signal would, while the `n`-th frame of `command` waits for its reply.
   void StopAtFrame(std::uint8_t command, std::size_t n) {
     timing.clock.SetOnPump([this, command, n] {

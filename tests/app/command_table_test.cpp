@@ -53,8 +53,8 @@ TEST(CommandTable, EveryRowHasAWayInAndItsNamesAreUnique) {
       EXPECT_TRUE(menuItem) << id;
     }
   }
-  for (const Command command :
-       {Command::Exit, Command::OpenJob, Command::SaveJob, Command::ExportResults, Command::Gang}) {
+  for (const Command command : {Command::Exit, Command::SaveRange, Command::OpenJob,
+                                Command::SaveJob, Command::ExportResults, Command::Gang}) {
     EXPECT_TRUE(RowOf(command).byTheWindow) << RowOf(command).caption.id;
   }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "../data/temp_dir.h"
@@ -17,6 +18,7 @@
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
 #include "data/hex_text.h"
+#include "emulated_session.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
@@ -32,27 +34,15 @@ namespace {
 using corvane::testing::TempDir;
 
 // AT89C2051 (2048 bytes) in the programmer's socket, programmed with the buffer: 5A throughout.
-class Compare : public ::testing::Test {
+class Compare : public ::testing::Test, public EmulatedSession {
  protected:
-  Compare()
-      : session(ProgrammerEdition(), Machine{view, port, timing.timing(), settings, beeper}) {}
   void SetUp() override {
-    ASSERT_TRUE(session.commPort.InitCommPort(1));
-    session.device.SelectedDeviceIndex = 0;
-    InitSysForNewDevice(session);
+    ASSERT_TRUE(OpenWithDevice("AT89C2051"));
     std::fill_n(session.buffer.data(), 2048, 0x5A);
     ASSERT_TRUE(ProgramCommand(session));
     view.Clear();
   }
   std::vector<std::uint8_t>& Chip() { return programmer.Memory(0); }
-
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::RecordingView view;
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
-  Session session;
 };
 
 TEST_F(Compare, AnIdenticalChipSucceedsAndListsNothing) {
@@ -119,10 +109,10 @@ TEST_F(Compare, AChipThatReadsOneValueThroughoutIsNamedAsSuch) {
 
 TEST_F(Compare, TheDiffFileHoldsEveryDifference) {
   TempDir dir;
-  session.compareDiffFile = dir.PathOf("diff.csv");
+  const std::optional<std::string> diffFile = dir.PathOf("diff.csv");
   for (std::uint32_t address = 0; address < 1500; ++address) Chip()[address] = 0xFF;
-  EXPECT_FALSE(CompareCommand(session));
-  std::ifstream in(*session.compareDiffFile);
+  EXPECT_FALSE(CompareCommand(session, diffFile));
+  std::ifstream in(*diffFile);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 1501u);
@@ -135,15 +125,15 @@ TEST_F(Compare, TheDiffFileHoldsEveryDifference) {
 // in the file, to be taken for this chip's.
 TEST_F(Compare, ACompareThatEndsBeforeWritingLeavesNoOldDiffFile) {
   TempDir dir;
-  session.compareDiffFile = dir.PathOf("diff.csv");
+  const std::optional<std::string> diffFile = dir.PathOf("diff.csv");
   Chip()[7] = 0xFF;
-  EXPECT_FALSE(CompareCommand(session));
-  ASSERT_TRUE(std::filesystem::exists(*session.compareDiffFile));
+  EXPECT_FALSE(CompareCommand(session, diffFile));
+  ASSERT_TRUE(std::filesystem::exists(*diffFile));
   session.lastFailure.Clear();
   programmer.knobs.faultCommand = protocol::kReadBlockCommand;
   programmer.knobs.errorNumber = 5;
-  EXPECT_FALSE(CompareCommand(session));
-  EXPECT_FALSE(std::filesystem::exists(*session.compareDiffFile));
+  EXPECT_FALSE(CompareCommand(session, diffFile));
+  EXPECT_FALSE(std::filesystem::exists(*diffFile));
 }
 
 TEST_F(Compare, AFailedVerifyListsTheDifferingBytesOfItsBlock) {

@@ -67,8 +67,9 @@ TEST_F(At29c256, SignatureQuestionYesStopsBeforeTheEraseAndNoGoesOn) {
 }
 
 TEST_F(At29c256, TenMeansElevenPassesCountedFromZero) {
-  session.verifyTimesText = "10";
-  EXPECT_TRUE(Execute(session, dialogs, Command::VerifyMuchTimes));
+  WindowForm form;
+  form.verifyTimesText = "10";
+  EXPECT_TRUE(Execute(session, dialogs, Command::VerifyMuchTimes, form));
   EXPECT_EQ(std::count(protocol->calls.begin(), protocol->calls.end(), "verify 32768"), 11);
   EXPECT_EQ(view.spinnerTexts, (Calls{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
   EXPECT_FALSE(view.spinnerVisible);
@@ -87,9 +88,10 @@ TEST_F(At29c256, AFailedPassDoesNotStopTheNext) {
 
 TEST_F(At29c256, BadCountRunsNoPass) {
   for (const char* text : {"abc", "256", "-1", "", "5x"}) {
-    session.verifyTimesText = text;
+    WindowForm form;
+    form.verifyTimesText = text;
     view.Clear();
-    Execute(session, dialogs, Command::VerifyMuchTimes);
+    Execute(session, dialogs, Command::VerifyMuchTimes, form);
     EXPECT_TRUE(protocol->calls.empty()) << text;
     ASSERT_EQ(view.messages.size(), 1u) << text;
     EXPECT_EQ(view.messages[0].text, failure_words::kBadVerifyCountText);

@@ -14,6 +14,7 @@
 #include "app/commands/device_commands.h"
 #include "app/session/device_setup.h"
 #include "app/session/session.h"
+#include "emulated_session.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
@@ -53,13 +54,10 @@ void ExpectFailure(const link::Failure& failure, const Expected& want) {
 // ---- The programmer's frames ---------------------------------------------------------------
 
 // AT89C2051 in corvane_prog: 2048 bytes, 16 blocks, signature 1E 21 FF.
-class FrameValues : public ::testing::Test {
+class FrameValues : public ::testing::Test, public EmulatedSession {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(session.commPort.InitCommPort(1));
-    session.device.SelectedDeviceIndex = static_cast<std::int16_t>(
-        devices::FindDeviceByName(session.deviceTable, "AT89C2051")->DeviceIndex);
-    InitSysForNewDevice(session);
+    ASSERT_TRUE(OpenWithDevice("AT89C2051"));
     programmer.knobs.eraseBusyFrames = 0;
     std::fill(session.buffer.data(), session.buffer.data() + session.buffer.size(), 0xFF);
     view.Clear();
@@ -69,14 +67,6 @@ class FrameValues : public ::testing::Test {
     session.lastFailure.Clear();
     return command(session);
   }
-
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::RecordingView view;
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
-  Session session{ProgrammerEdition(), Machine{view, port, timing.timing(), settings, beeper}};
 };
 
 struct FrameCase {
@@ -202,7 +192,7 @@ TEST_F(FrameValues, ASelectAnsweredForAnotherDeviceIsRecordedWhereTheWindowGoesO
 }
 
 TEST_F(FrameValues, ABatchRunEndsTheCommandAtThatSelect) {
-  session.endAtFirstFailure = true;
+  session.rules.endAtFirstFailure = true;
   session.device.DeviceSelected = false;
   session.device.SignatureChecked = false;
   programmer.knobs.faultCommand = protocol::kSelectDeviceCommand;

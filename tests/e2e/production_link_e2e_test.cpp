@@ -1,7 +1,5 @@
 // Production mode through the window's own classes on corvane_emu over a pseudo-terminal: the
 // programmer killed in the middle of a chip and started again at the same path.
-#include <signal.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,56 +20,21 @@
 #include "gui/windows/frm_production.h"
 #include "platform/fakes/counting_beeper.h"
 #include "platform/fakes/memory_settings.h"
-#include "platform/fakes/recording_view.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_timing.h"
 #include "production/job_station.h"
+#include "pulled_cable.h"
 
 namespace corvane::e2e {
 namespace {
 
 constexpr int kPortNumber = 1;
 
-// corvane_emu at a path of the test's, so that a second one can take the first's place.
-class Programmer {
- public:
-  ~Programmer() { Kill(); }
-  bool Start(const std::string& link) {
-    process_.start(
-        QString::fromStdString(BinaryPath("corvane_emu")),
-        {"--erase-busy", "1", "--busy-interval", "2", "--link", QString::fromStdString(link)});
-    if (!process_.waitForStarted(5000)) return false;
-    while (!process_.canReadLine()) {
-      if (!process_.waitForReadyRead(5000)) return false;
-    }
-    return true;
-  }
-  // SIGKILL: the pseudo-terminal's master side goes as a pulled cable does.
-  void Kill() {
-    if (process_.state() == QProcess::NotRunning) return;
-    ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
-    process_.waitForFinished(5000);
-  }
-
- private:
-  QProcess process_;
-};
-
-// The recording view, with a hook into a transfer's progress.
-class ProgressHookView : public platform::fakes::RecordingView {
- public:
-  void ProgressStep(int value, int percent) override {
-    RecordingView::ProgressStep(value, percent);
-    if (onStep) onStep(value);
-  }
-  std::function<void(int value)> onStep;
-};
-
 TEST(ProductionLink, ALostLinkIsTheStationsFaultAndTheNextChipReopensThePort) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const std::string link = folder.filePath("com").toStdString();
-  Programmer programmer;
+  EmulatorAt programmer;
   ASSERT_TRUE(programmer.Start(link));
   platform::qt::QtTiming timing;
   platform::qt::QtSerialPort port;
@@ -80,7 +43,7 @@ TEST(ProductionLink, ALostLinkIsTheStationsFaultAndTheNextChipReopensThePort) {
   platform::fakes::CountingBeeper beeper;
   app::Session session{app::ProgrammerEdition(),
                        app::Machine{view, port, timing.timing(), settings, beeper}};
-  session.portPathOverrides[kPortNumber] = link;
+  session.machine.portPaths[kPortNumber] = link;
   session.chosenCommPort = kPortNumber;
   ASSERT_TRUE(session.commPort.InitCommPort(kPortNumber));
 

@@ -2,8 +2,6 @@
 // read runs through the real QSerialPort, so the pseudo-terminal vanishes under the open port.
 // What the user sees then, and how programming goes on once the programmer is back.
 
-#include <signal.h>
-
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
@@ -22,9 +20,9 @@
 #include "e2e_support.h"
 #include "platform/fakes/counting_beeper.h"
 #include "platform/fakes/memory_settings.h"
-#include "platform/fakes/recording_view.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_timing.h"
+#include "pulled_cable.h"
 
 namespace corvane::e2e {
 namespace {
@@ -34,46 +32,6 @@ constexpr int kCapacity = 2048;  // AT89C2051: 16 blocks
 // One header wait of corvane_prog: the longest a pulled cable can go unnoticed.
 constexpr qint64 kHeaderWaitMs = 3000;
 constexpr const char* kPortNotReady = "串口未初始化,通讯失败!";
-
-// corvane_emu serving at a path the test chooses, so that a second one can take the first's
-// place there.
-class EmulatorAt {
- public:
-  ~EmulatorAt() { Kill(); }
-
-  // The programmer, quick to erase, or with {"--isp"} the boot loader.
-  bool Start(const std::string& link, const QStringList& kind = {}) {
-    const QStringList arguments =
-        kind.isEmpty() ? QStringList{"--erase-busy", "1", "--busy-interval", "2"} : kind;
-    process_.start(QString::fromStdString(BinaryPath("corvane_emu")),
-                   arguments + QStringList{"--link", QString::fromStdString(link)});
-    if (!process_.waitForStarted(5000)) return false;
-    while (!process_.canReadLine()) {
-      if (!process_.waitForReadyRead(5000)) return false;
-    }
-    return true;
-  }
-
-  // SIGKILL: no clean-up, the pseudo-terminal's master side simply goes, as a cable does.
-  void Kill() {
-    if (process_.state() == QProcess::NotRunning) return;
-    ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
-    process_.waitForFinished(5000);
-  }
-
- private:
-  QProcess process_;
-};
-
-// The recording view, with a hook into the progress of a transfer.
-class ProgressHookView : public platform::fakes::RecordingView {
- public:
-  void ProgressStep(int value, int percent) override {
-    RecordingView::ProgressStep(value, percent);
-    if (onStep) onStep(value);
-  }
-  std::function<void(int value)> onStep;
-};
 
 struct Transfer {
   const char* name;
@@ -90,7 +48,7 @@ class CableRig : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(emulator.Start(link));
-    session.portPathOverrides[kPortNumber] = link;
+    session.machine.portPaths[kPortNumber] = link;
     ASSERT_TRUE(session.commPort.InitCommPort(kPortNumber));
     SelectDevice();
     // An erased chip holds 0xFF, so a verify of an all-0xFF buffer is meant to pass.
@@ -216,7 +174,7 @@ TEST(UnpluggedBootLoaderCable, FailsAtOnceAndProgramsOnceThePortIsOpenedAgain) {
   platform::fakes::CountingBeeper beeper;
   app::Session session{app::P89c61x2Edition(),
                        app::Machine{view, port, timing.timing(), settings, beeper}};
-  session.portPathOverrides[kPortNumber] = link;
+  session.machine.portPaths[kPortNumber] = link;
   ASSERT_TRUE(session.commPort.InitCommPort(kPortNumber));
   session.device.SelectedDeviceIndex = 24;
   app::InitSysForNewDevice(session);

@@ -105,7 +105,7 @@ TEST_P(Screenshots, ProductionAfterALostLink) {
   Unplugged* protocol = unplugged.get();
   fixture.session.protocol = std::move(unplugged);
   fixture.session.device.ExpectedSignature = protocol->signature;
-  fixture.session.portPathOverrides[1] = "/dev/ttyUSB0";
+  fixture.session.machine.portPaths[1] = "/dev/ttyUSB0";
   ASSERT_TRUE(fixture.session.commPort.InitCommPort(1));
   production::Job job;
   job.name = "blink-line";

@@ -275,9 +275,10 @@ TEST(WindowLayout, OnlyAt29c256HasTheRepeatedVerify) {
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(button->text(), "多次校验");
   EXPECT_EQ(input->text(), "10");
-  EXPECT_EQ(at29c256.session.verifyTimesText, "10");
+  EXPECT_EQ(at29c256.window.Form().verifyTimesText, "10");
   input->setText("3");
-  EXPECT_EQ(at29c256.session.verifyTimesText, "3") << "the count the command reads follows the box";
+  EXPECT_EQ(at29c256.window.Form().verifyTimesText, "3")
+      << "the count the command reads follows the box";
 }
 
 TEST(WindowLayout, TheDumpViewIsRichTextOnlyInTheBootLoaderProgram) {

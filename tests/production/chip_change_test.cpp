@@ -17,6 +17,7 @@
 #include "app/batch/gang.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
+#include "job_station_bench.h"
 #include "platform/fakes/counting_beeper.h"
 #include "platform/fakes/fake_clock.h"
 #include "platform/fakes/memory_settings.h"
@@ -60,16 +61,9 @@ class Handler : public emulator::Peer {
 
 class Line {
  public:
-  Line() {
-    image = corvane::testing::PatternBytes(kCapacity, 9);
-    dir.Write("app.bin", image);
-    job.name = "line-h";
-    job.device = "AT89C2051";
-    job.image = "app.bin";
-    job.imageCrc32 = *FileCrc32(dir.PathOf("app.bin"));
-    job.steps = {"erase", "blank", "program", "verify"};
+  Line()
+      : image(corvane::testing::PatternBytes(kCapacity, 9)), job(StationJob(dir, "line-h", image)) {
     job.serial = SerialSettings{0x10, 4, SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
-    job.results = "sqlite:results.sqlite";
     loopIo.terminal = false;
   }
 

@@ -5,33 +5,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "../app/emulated_session.h"
 #include "../data/temp_dir.h"
-#include "app/session/device_setup.h"
 #include "app/session/session.h"
-#include "emulator/emulated_port.h"
-#include "emulator/krt520_emulator.h"
-#include "platform/fakes/counting_beeper.h"
-#include "platform/fakes/fake_clock.h"
-#include "platform/fakes/memory_settings.h"
-#include "platform/fakes/recording_view.h"
 #include "production/production_texts.h"
 
 namespace corvane::production {
 namespace {
 
 TEST(ChipRunner, TheChipGetsItsNumberAndTheLoadedBufferNeverDoes) {
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::RecordingView view;
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
-  app::Session session(app::ProgrammerEdition(),
-                       app::Machine{view, port, timing.timing(), settings, beeper});
-  ASSERT_TRUE(session.commPort.InitCommPort(1));
-  session.device.SelectedDeviceIndex =
-      static_cast<std::int16_t>(session.deviceTable.front().DeviceIndex);  // AT89C2051
-  app::InitSysForNewDevice(session);
+  app::EmulatedSession bench;
+  ASSERT_TRUE(bench.OpenWithDevice("AT89C2051"));
+  app::Session& session = bench.session;
   const auto image = corvane::testing::PatternBytes(2048, 11);
   std::copy(image.begin(), image.end(), session.buffer.data());
 
@@ -48,7 +33,7 @@ TEST(ChipRunner, TheChipGetsItsNumberAndTheLoadedBufferNeverDoes) {
   for (const std::uint8_t last : {0x44, 0x45}) {
     const ChipOutcome outcome = runner.RunNextChip();
     EXPECT_EQ(outcome.kind, ChipOutcome::Kind::Passed) << outcome.message;
-    const auto& chip = programmer.Memory(0);
+    const auto& chip = bench.programmer.Memory(0);
     EXPECT_EQ(std::vector<std::uint8_t>(chip.begin() + 0x100, chip.begin() + 0x104),
               (std::vector<std::uint8_t>{0x11, 0x22, 0x33, last}));
     EXPECT_TRUE(std::equal(image.begin(), image.end(), session.buffer.data()))
@@ -69,18 +54,9 @@ TEST(ChipRunner, ANumberThatNoLongerFitsStartsNoChip) {
   for (const Case& c : {Case{SerialFormat::BinaryLe, 255, 0xFF}, Case{SerialFormat::Bcd, 99, 0x99},
                         Case{SerialFormat::Ascii, 9, '9'}}) {
     SCOPED_TRACE(std::string(NameOf(c.format)));
-    platform::fakes::FakeTiming timing;
-    emulator::Krt520Emulator programmer;
-    emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-    platform::fakes::RecordingView view;
-    platform::fakes::MemorySettings settings;
-    platform::fakes::CountingBeeper beeper;
-    app::Session session(app::ProgrammerEdition(),
-                         app::Machine{view, port, timing.timing(), settings, beeper});
-    ASSERT_TRUE(session.commPort.InitCommPort(1));
-    session.device.SelectedDeviceIndex =
-        static_cast<std::int16_t>(session.deviceTable.front().DeviceIndex);  // AT89C2051
-    app::InitSysForNewDevice(session);
+    app::EmulatedSession bench;
+    ASSERT_TRUE(bench.OpenWithDevice("AT89C2051"));
+    app::Session& session = bench.session;
 
     const corvane::testing::TempDir dir;
     auto opening = OpenResultsStore("sqlite:" + dir.PathOf("results.sqlite"));
@@ -95,7 +71,7 @@ TEST(ChipRunner, ANumberThatNoLongerFitsStartsNoChip) {
 
     const ChipOutcome fits = runner.RunNextChip();
     EXPECT_EQ(fits.kind, ChipOutcome::Kind::Passed) << fits.message;
-    EXPECT_EQ(programmer.Memory(0)[0x7FF], c.cell);
+    EXPECT_EQ(bench.programmer.Memory(0)[0x7FF], c.cell);
     const ChipOutcome past = runner.RunNextChip();
     EXPECT_EQ(past.kind, ChipOutcome::Kind::Refused);
     EXPECT_EQ(past.message, text::Tr(kRangeUsedUpText));
@@ -116,18 +92,9 @@ namespace {
 TEST(ChipRunner, ARecordRefusedOnceByALockedStoreIsTriedAgain) {
   for (const bool releases : {true, false}) {
     SCOPED_TRACE(releases ? "released" : "held");
-    platform::fakes::FakeTiming timing;
-    emulator::Krt520Emulator programmer;
-    emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-    platform::fakes::RecordingView view;
-    platform::fakes::MemorySettings settings;
-    platform::fakes::CountingBeeper beeper;
-    app::Session session(app::ProgrammerEdition(),
-                         app::Machine{view, port, timing.timing(), settings, beeper});
-    ASSERT_TRUE(session.commPort.InitCommPort(1));
-    session.device.SelectedDeviceIndex =
-        static_cast<std::int16_t>(session.deviceTable.front().DeviceIndex);  // AT89C2051
-    app::InitSysForNewDevice(session);
+    app::EmulatedSession bench;
+    ASSERT_TRUE(bench.OpenWithDevice("AT89C2051"));
+    app::Session& session = bench.session;
 
     const corvane::testing::TempDir dir;
     const std::string file = dir.PathOf("results.sqlite");
@@ -151,14 +118,14 @@ TEST(ChipRunner, ARecordRefusedOnceByALockedStoreIsTriedAgain) {
         locked = sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
       }
     };
-    timing.clock.SetOnPump([&] {
+    bench.timing.clock.SetOnPump([&] {
       if (locked && releases) {
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         locked = false;
       }
     });
     const ChipOutcome outcome = runner.RunNextChip();
-    timing.clock.SetOnPump(nullptr);
+    bench.timing.clock.SetOnPump(nullptr);
     session.innerStepEnded = nullptr;
     ASSERT_EQ(steps, 3);
     if (locked) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -9,11 +9,7 @@
 #include "../data/temp_dir.h"
 #include "../events_schema.h"
 #include "app/batch/batch.h"
-#include "emulator/emulated_port.h"
-#include "emulator/krt520_emulator.h"
-#include "platform/fakes/counting_beeper.h"
-#include "platform/fakes/fake_clock.h"
-#include "platform/fakes/memory_settings.h"
+#include "job_station_bench.h"
 #include "production/job.h"
 #include "production/job_batch.h"
 
@@ -22,29 +18,16 @@ namespace {
 
 using Json = nlohmann::json;
 
-class JobJson : public ::testing::Test {
+// The shared station, its runs with --json.
+class JobJson : public ::testing::Test, public Station {
  protected:
-  JobJson() {
-    dir.Write("app.bin", corvane::testing::PatternBytes(2048, 7));
-    job.name = "line-a";
-    job.device = "AT89C2051";
-    job.image = "app.bin";
-    job.imageCrc32 = *FileCrc32(dir.PathOf("app.bin"));
-    job.steps = {"erase", "blank", "program", "verify"};
-    job.results = "sqlite:results.sqlite";
-  }
   // The run's events; every line must be an object the schema takes.
   std::vector<Json> Run(const std::vector<std::string>& extra, int& status) {
-    const std::string path = dir.PathOf("line-a.json");
-    EXPECT_EQ(WriteJob(job, path), "");
-    std::vector<std::string> args = {"--simulate", "--json", "--job", path};
+    std::vector<std::string> args = {"--simulate", "--json", "--job", SaveJob()};
     args.insert(args.end(), extra.begin(), extra.end());
-    const app::BatchParse parse = app::ParseBatchArguments(args, app::ProgrammerEdition());
+    status = Station::Run(args);
     EXPECT_TRUE(parse.options) << parse.error;
     if (!parse.options) return {};
-    app::BatchIo io{out, err, false};
-    status = RunJobBatch(*parse.options, app::ProgrammerEdition(), port, timing.timing(), settings,
-                         beeper, io, StoreOptions{0});
     EXPECT_TRUE(events_schema::MatchesSchema(out.str()));
     std::vector<Json> events;
     std::istringstream lines(out.str());
@@ -70,16 +53,6 @@ class JobJson : public ::testing::Test {
     EXPECT_FALSE(inside) << "a chip never ended";
     return chips;
   }
-
-  corvane::testing::TempDir dir;
-  Job job;
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 TEST_F(JobJson, EachChipIsAPairWithItsStepsInsideAndTheJobSumsUp) {

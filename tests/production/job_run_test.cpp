@@ -14,11 +14,7 @@
 #include "app/batch/batch.h"
 #include "app/session/edition.h"
 #include "data/checksum.h"
-#include "emulator/emulated_port.h"
-#include "emulator/krt520_emulator.h"
-#include "platform/fakes/counting_beeper.h"
-#include "platform/fakes/fake_clock.h"
-#include "platform/fakes/memory_settings.h"
+#include "job_station_bench.h"
 #include "production/job.h"
 #include "production/job_batch.h"
 #include "protocol/frames.h"
@@ -27,72 +23,7 @@ namespace corvane::production {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr std::size_t kCapacity = 2048;  // AT89C2051
-
-// One station: a programmer on virtual time, and a folder holding the image, the job and the
-// store.
-class Station {
- public:
-  explicit Station(const app::Edition& program = app::ProgrammerEdition()) : edition(program) {
-    image = corvane::testing::PatternBytes(kCapacity, 7);
-    dir.Write("app.bin", image);
-    job.name = "line-a";
-    job.device = "AT89C2051";
-    job.image = "app.bin";
-    job.imageCrc32 = *FileCrc32(dir.PathOf("app.bin"));
-    job.steps = {"erase", "blank", "program", "verify"};
-    // Simulated chips go beside it, to results-simulated.sqlite.
-    job.results = "sqlite:results.sqlite";
-  }
-
-  std::string SaveJob() {
-    const std::string path = dir.PathOf("line-a.json");
-    EXPECT_EQ(WriteJob(job, path), "");
-    return path;
-  }
-  int Run(std::vector<std::string> args) {
-    out.str("");
-    err.str("");
-    const app::BatchParse parse = app::ParseBatchArguments(args, edition);
-    if (!parse.options) return app::kBatchUsageError;
-    app::BatchIo io{out, err, false};
-    io.watchStop = [this](platform::StopRequest* request) { stop = request; };
-    return RunJobBatch(*parse.options, edition, port, timing.timing(), settings, beeper, io,
-                       StoreOptions{0}, loopIo);
-  }
-  int RunJob(int chips = 1) {
-    return Run(
-        {"--simulate", "--job", SaveJob(), "--chips", std::to_string(chips), "--insert", "none"});
-  }
-  std::vector<ChipRow> Rows() {
-    StoreOpening opening = OpenResultsStore("sqlite:" + dir.PathOf("results-simulated.sqlite"));
-    EXPECT_TRUE(opening.store) << opening.error;
-    if (!opening.store) return {};
-    std::string error;
-    return opening.store->Rows(error).value_or(std::vector<ChipRow>{});
-  }
-  Bytes Chip() { return programmer.Memory(0); }
-  std::size_t FramesOf(std::uint8_t command) const {
-    const auto& frames = programmer.ReceivedFrames();
-    return static_cast<std::size_t>(std::count_if(
-        frames.begin(), frames.end(), [&](const auto& frame) { return frame[2] == command; }));
-  }
-
-  const app::Edition& edition;
-  corvane::testing::TempDir dir;
-  Bytes image;
-  Job job;
-  platform::fakes::FakeTiming timing;
-  emulator::Krt520Emulator programmer;
-  emulator::EmulatedPort port{programmer, timing.clock, timing.clock};
-  platform::fakes::MemorySettings settings;
-  platform::fakes::CountingBeeper beeper;
-  std::ostringstream out;
-  std::ostringstream err;
-  platform::StopRequest* stop = nullptr;
-  // The chip signals: none read unless a test gives lines.
-  ChipLoopIo loopIo;
-};
+constexpr std::size_t kCapacity = kStationCapacity;
 
 TEST(JobRun, EachFormatLandsAtTheStartMiddleAndEndOfTheDevice) {
   struct FormatCase {

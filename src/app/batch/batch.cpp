@@ -42,10 +42,11 @@ std::optional<int> WholeNumber(const std::string& text) {
 
 // Runs one command word as the window runs its command: the failure that ended it, or the first
 // one it found and went on past as the window's flows do.
-link::Result RunCommandWord(Session& session, const BatchCommand& command) {
+link::Result RunCommandWord(Session& session, const BatchOptions& options,
+                            const BatchCommand& command) {
   const CommandRow* row = BatchWordRow(command.name, session.edition);
   if (row == nullptr) return link::FailureKind::Other;
-  return RunBatchWord(session, *row, command.count);
+  return RunBatchWord(session, *row, command.count, options.diff);
 }
 
 // A step that failed in a way of its own (a file, a refusal its box words): the failure the
@@ -202,14 +203,14 @@ constexpr int kOverriddenPort = 1;
 int ChoosePort(Session& session, const BatchOptions& options,
                const platform::SettingsStore& settings, BatchIo io) {
   if (options.simulate) {
-    session.portPathOverrides[kOverriddenPort] = "simulated";
+    session.machine.portPaths[kOverriddenPort] = "simulated";
     return kOverriddenPort;
   }
   if (options.port) {
     if (auto number = WholeNumber(*options.port); number && *number >= 1 && *number <= 255) {
       return *number;
     }
-    session.portPathOverrides[kOverriddenPort] = *options.port;
+    session.machine.portPaths[kOverriddenPort] = *options.port;
     session.commPort.NameByPath(kOverriddenPort);
     return kOverriddenPort;
   }
@@ -231,7 +232,7 @@ void SayError(const Session& session, BatchIo io, JsonEvents* json, const std::s
 
 link::Result OpenPort(Session& session, const BatchOptions& options, int portNumber, BatchIo io,
                       JsonEvents* json) {
-  if (options.port && !options.simulate && session.portPathOverrides.contains(portNumber)) {
+  if (options.port && !options.simulate && session.machine.portPaths.contains(portNumber)) {
     // A path given outright is no port number's: its failure names the path, not how Com1
     // maps to a device.
     std::error_code error;
@@ -246,7 +247,7 @@ link::Result OpenPort(Session& session, const BatchOptions& options, int portNum
   const link::Result opened = session.commPort.InitCommPort(static_cast<std::uint8_t>(portNumber));
   if (!opened) {
     std::string text = "cannot open ";
-    if (options.port && session.portPathOverrides.contains(portNumber)) {
+    if (options.port && session.machine.portPaths.contains(portNumber)) {
       text += "--port " + *options.port;
     } else {
       if (options.port) text += "--port " + *options.port + " (";
@@ -309,7 +310,7 @@ int RunCommands(Session& session, const BatchOptions& options, Steps& steps) {
     const CommandRow* row = BatchWordRow(command.name, session.edition);
     if (row != nullptr && row->writesTheData) steps.ChipHoldsTheBuffer(false);
     const std::string_view step = row != nullptr ? row->stepName : std::string_view(command.name);
-    const int status = steps.Run(step, [&] { return RunCommandWord(session, command); });
+    const int status = steps.Run(step, [&] { return RunCommandWord(session, options, command); });
     if (status != kBatchSucceeded) return status;
     if (row != nullptr && ProvesTheChip(session, *row)) steps.ChipHoldsTheBuffer(true);
   }
@@ -458,14 +459,13 @@ int RunBatch(const BatchOptions& options, const Edition& edition, platform::Seri
   Session session(edition, Machine{view, *line, timing, settings, beeper, log});
   session.autoExec = AutoOptionsOf(options);
   session.sparseTransfer = options.sparse;  // never the window's saved choice
-  session.compareDiffFile = options.diff;
   const StopRequestLoan stopLoan(io.watchStop, session.stop);
 
   if (int status = ProbeOutputs(session, options, io); status != kBatchSucceeded) return status;
   // Any failure ends a command between its steps, unlike the window's flows; a signature that
   // does not match ends it too, unless --continue goes on.
-  session.endAtFirstFailure = true;
-  session.quitAtSignatureMismatch = !options.continueAfterMismatch;
+  session.rules.endAtFirstFailure = true;
+  session.rules.quitAtSignatureMismatch = !options.continueAfterMismatch;
   if (int status = SelectDevice(session, options, settings, view, io); status != kBatchSucceeded) {
     return status;
   }

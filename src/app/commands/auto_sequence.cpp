@@ -226,7 +226,7 @@ bool RunAutoSequence(Session& session, const AutoSequenceSteps& sequence) {
     if (outcome == Outcome::Ended) return false;
     if (outcome == Outcome::Failed) {
       // Batch mode ends every sequence at its first failure; the window keeps the table's way.
-      if (sequence.stopOnFailure || session.endAtFirstFailure) return false;
+      if (sequence.stopOnFailure || session.rules.endAtFirstFailure) return false;
       failed.push_back(NameOf(step));
     }
     // In batch mode a fault box ends the sequence even after a step that went on past it (a

@@ -51,6 +51,10 @@ bool OpenFile(const CommandCall& call) {
          LoadOutcome::NotLoaded;
 }
 
+bool Compare(const CommandCall& call) {
+  return CompareCommand(call.session, call.diffFile);
+}
+
 bool SaveFile(const CommandCall& call) {
   return SaveFileCommand(call.session, call.dialogs);
 }
@@ -86,7 +90,7 @@ bool MapPorts(const CommandCall& call) {
 bool VerifyRepeatedly(const CommandCall& call) {
   const std::optional<std::uint8_t> count =
       call.count ? std::optional(static_cast<std::uint8_t>(*call.count))
-                 : data::ParseByteValue(call.session.verifyTimesText);
+                 : data::ParseByteValue(call.form.verifyTimesText);
   return VerifyMuchTimes(call.session, count);
 }
 
@@ -125,6 +129,11 @@ constexpr CommandRow kTable[] = {
      .toolPlace = 2,
      .shortcut = "Ctrl+S",
      .run = &SaveFile},
+    {.command = Command::SaveRange,
+     .caption = kSaveRangeItemCaption,
+     .objectName = "MNU_File_SaveRange",
+     .menu = Menu::File,
+     .byTheWindow = true},
     {.command = Command::OpenJob,
      .caption = kOpenJobItemCaption,
      .objectName = "MNU_File_OpenJob",
@@ -285,7 +294,7 @@ constexpr CommandRow kTable[] = {
      .batchHelp = &kCompareHelp,
      .stepName = "compare",
      .proves = Proof::Always,
-     .run = &Plain<&CompareCommand>},
+     .run = &Compare},
     {.command = Command::Lock,
      .caption = kLockCaption,
      .objectName = "MNU_Device_Lock",
@@ -527,20 +536,25 @@ std::vector<const CommandRow*> BatchWordRows(const Edition* edition) {
   return rows;
 }
 
-std::optional<link::Result> Execute(Session& session, Dialogs& dialogs, Command command) {
+std::optional<link::Result> Execute(Session& session, Dialogs& dialogs, Command command,
+                                    const WindowForm& form) {
   const RunningCommand running(session);
   if (!running) return std::nullopt;
   session.stop.Clear();  // a stop asked of the last command does not carry over
   // The chip may have been changed in the socket since the last command.
   session.chipBlankness = Session::ChipBlankness::Unknown;
   session.programmedOntoProvenBlank = false;
-  return Perform(RowOf(command), {session, dialogs, std::nullopt}, Caller::Window);
+  const std::optional<std::string> noDiffFile;
+  return Perform(RowOf(command), {session, dialogs, form, std::nullopt, noDiffFile},
+                 Caller::Window);
 }
 
-link::Result RunBatchWord(Session& session, const CommandRow& row, int count) {
+link::Result RunBatchWord(Session& session, const CommandRow& row, int count,
+                          const std::optional<std::string>& diffFile) {
   NoDialogs none;
+  const WindowForm noForm;
   const std::optional<int> given = row.batchArgument.empty() ? std::nullopt : std::optional(count);
-  return Perform(row, {session, none, given}, Caller::Batch);
+  return Perform(row, {session, none, noForm, given, diffFile}, Caller::Batch);
 }
 
 bool ExecuteLoad(Session& session, const std::string& path) {

@@ -19,6 +19,7 @@ class Dialogs;
 enum class Command {
   OpenFile,
   SaveFile,
+  SaveRange,      // the window's own: part of the buffer, as batch mode's --save @START:LENGTH
   OpenJob,        // the window's own: production mode
   SaveJob,        // the window's own
   ExportResults,  // the window's own
@@ -90,12 +91,22 @@ enum class Proof {
   WhenAutoVerifies,  // the automatic sequence, when its steps include verify
 };
 
-// What a command is given: the dialogs of the window (none in batch mode) and, for a word that
-// takes one, the batch word's count.
+// What the window's own form holds that a command reads: the window's state, handed to each
+// command it runs; batch mode gives its words' counts instead.
+struct WindowForm {
+  // corvane_prog_at29c256: the repeat count as typed into TxtVerifyTimesInput.
+  std::string verifyTimesText = "10";
+};
+
+// What a command is given: the dialogs of the window (none in batch mode), the window's form (its
+// defaults in batch mode), for a word that takes one the batch word's count, and where 比较
+// writes every difference as CSV (batch mode's --diff; none when empty).
 struct CommandCall {
   Session& session;
   Dialogs& dialogs;
+  const WindowForm& form;
   std::optional<int> count;
+  const std::optional<std::string>& diffFile;
 };
 
 // One command, once: everything the menus, the tool bar, Execute, the batch words and --help
@@ -165,11 +176,13 @@ bool ProvesTheChip(const Session& session, const CommandRow& row);
 // the command went on past it (ok when it did what it said). Returns nothing, and runs nothing,
 // while another command is still running (its waits pump events, so a second click can arrive
 // meanwhile).
-std::optional<link::Result> Execute(Session& session, Dialogs& dialogs, Command command);
+std::optional<link::Result> Execute(Session& session, Dialogs& dialogs, Command command,
+                                    const WindowForm& form = {});
 // Runs one batch word as the window runs its command, within a batch run: a stop ends the run
 // rather than being cleared, and what the run proved of the chip carries to the next word.
-// Its outcome as Execute's.
-link::Result RunBatchWord(Session& session, const CommandRow& row, int count);
+// Its outcome as Execute's. `diffFile`: --diff, where compare writes its differences.
+link::Result RunBatchWord(Session& session, const CommandRow& row, int count,
+                          const std::optional<std::string>& diffFile = std::nullopt);
 // Loads the file at `path` as the open command does after its dialog: a file dropped on the
 // window or chosen among the recent files. Refused, as Execute, while a command runs.
 bool ExecuteLoad(Session& session, const std::string& path);

@@ -63,13 +63,13 @@ void RecordDifference(Session& session, const data::ByteDifference& difference) 
 
 }  // namespace
 
-bool CompareCommand(Session& session) {
+bool CompareCommand(Session& session, const std::optional<std::string>& diffFile) {
   platform::MainView& view = session.view();
   view.SetOperationLine(text::Tr(kCompareStartText));
   // A compare that ends before it writes must not leave an earlier chip's differences behind.
-  if (session.compareDiffFile) {
+  if (diffFile) {
     std::error_code ignored;
-    std::filesystem::remove(data::PathFromUtf8(*session.compareDiffFile), ignored);
+    std::filesystem::remove(data::PathFromUtf8(*diffFile), ignored);
   }
   if (!SignatureCheck(session)) return false;
   const std::size_t cells = UsedCells(session);
@@ -92,8 +92,7 @@ bool CompareCommand(Session& session) {
     view.AddLogNote(text::Format(kUnlistedText, {std::to_string(count - listed)}));
   }
   if (count > 0) view.AddLogNote(PatternText(report, session.programmedOntoProvenBlank));
-  const bool written =
-      !session.compareDiffFile || WriteDiffFile(session, *session.compareDiffFile, report);
+  const bool written = !diffFile || WriteDiffFile(session, *diffFile, report);
   if (count == 0) {
     view.SetOperationLine(text::Tr(kIdenticalText));
     return written;

@@ -35,8 +35,8 @@ void Say(Session& session, const std::string& text) {
 platform::MessageRequest SignatureQuestion(const Session& session, const std::string& question) {
   platform::MessageRequest request{question, text::Tr(kQuestionTitle), MessageIcon::Question,
                                    MessageButtons::YesNo};
-  if (session.quitAtSignatureMismatch) {
-    request.answered = *session.quitAtSignatureMismatch ? MessageAnswer::Yes : MessageAnswer::No;
+  if (const std::optional<bool> quit = session.rules.quitAtSignatureMismatch) {
+    request.answered = *quit ? MessageAnswer::Yes : MessageAnswer::No;
   }
   return request;
 }
@@ -76,7 +76,7 @@ void RecordWrongSignature(Session& session, const std::string& read) {
 
 void MarkSignatureMatched(Session& session) {
   session.device.SignatureChecked = true;
-  View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Blue);
+  View(session).SetDeviceLabel(DeviceLabel(session), DeviceLabelColour::Blue);
 }
 
 SignatureRead ReadSignature(Session& session) {
@@ -121,7 +121,7 @@ bool EndedByStop(Session& session) {
 }
 
 bool EndedByFault(const Session& session) {
-  return session.endAtFirstFailure && session.lastFailure;
+  return session.rules.endAtFirstFailure && session.lastFailure;
 }
 
 bool TransferStopped(Session& session, TransferKind kind) {
@@ -138,7 +138,7 @@ void ResetAfterProgramming(Session& session) {
   // The chip now runs its user program: the next command must hand-shake again.
   ForgetDeviceSync(session);
   session.device.SignatureChecked = false;
-  View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Yellow);
+  View(session).SetDeviceLabel(DeviceLabel(session), DeviceLabelColour::Yellow);
 }
 
 bool WriteLockLevels(Session& session) {
@@ -316,7 +316,7 @@ bool ResetMachineCommand(Session& session) {
   Say(session, text::Tr(kResetDoneText));
   ForgetDeviceSync(session);
   session.device.SignatureChecked = false;
-  View(session).SetDeviceLabel(session.deviceLabel, DeviceLabelColour::Yellow);
+  View(session).SetDeviceLabel(DeviceLabel(session), DeviceLabelColour::Yellow);
   return true;
 }
 

@@ -18,7 +18,6 @@ void InitSysForNewDevice(Session& session) {
     session.sysInfo.SysInfoDeviceType = devices::PaddedDeviceClassText(row->DeviceTypeID);
     session.sysInfo.SysInfoManufacture = devices::MakerName(row->ManufactureID);
     session.sysInfo.SysInfoDeviceName = row->DeviceName;
-    session.deviceLabel = row->DeviceName;
     RefreshPGMSysInfo(session);
   } else {
     view.ShowMessage({text::Tr(kUnknownDeviceText), text::Tr(session.edition.title)});
@@ -28,7 +27,7 @@ void InitSysForNewDevice(Session& session) {
                                          session.edition.dumpLayout, view));
   ForgetDeviceSync(session);
   device.SignatureChecked = false;
-  view.SetDeviceLabel(session.deviceLabel, platform::DeviceLabelColour::Yellow);
+  view.SetDeviceLabel(DeviceLabel(session), platform::DeviceLabelColour::Yellow);
 }
 
 void RefreshPGMSysInfo(Session& session) {

@@ -14,7 +14,7 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
       commPort(
           machineOfRun.port, reporter,
           [this](int portNumber) {
-            if (auto it = portPathOverrides.find(portNumber); it != portPathOverrides.end()) {
+            if (auto it = machine.portPaths.find(portNumber); it != machine.portPaths.end()) {
               return it->second;
             }
             return platform::PortDevicePath(portNumber, machine.settings,
@@ -35,6 +35,11 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
 
 Session::~Session() = default;
 
+std::string DeviceLabel(const Session& session) {
+  const std::string& name = session.sysInfo.SysInfoDeviceName;
+  return name.empty() ? "AT89SXX" : name;
+}
+
 void ForgetDeviceSync(Session& session) {
   session.device.DeviceSelected = false;
   session.chipBlankness = Session::ChipBlankness::Unknown;
@@ -46,7 +51,7 @@ void ForgetInsertedDevice(Session& session) {
   ForgetDeviceSync(session);
   if (!session.device.SignatureChecked) return;
   session.device.SignatureChecked = false;
-  session.view().SetDeviceLabel(session.deviceLabel, platform::DeviceLabelColour::Yellow);
+  session.view().SetDeviceLabel(DeviceLabel(session), platform::DeviceLabelColour::Yellow);
 }
 
 }  // namespace corvane::app

@@ -61,6 +61,20 @@ struct Machine {
   platform::SerialPortFinder* portFinder = nullptr;
   // Where CORVANE_COMn is looked up.
   platform::EnvironmentLookup environment = platform::ProcessEnvironment;
+  // Port numbers that name a device path given outright (batch mode's --port PATH, a test's
+  // pseudo-terminal): looked up before the saved mapping.
+  std::map<int, std::string> portPaths = {};
+};
+
+// How a command goes on past what it meets: the window's way, unless batch mode, the only writer,
+// sets its own before its first word.
+struct RunRules {
+  // A command ends at the first failure found (lastFailure), before its next step, where the
+  // window's flows go on.
+  bool endAtFirstFailure = false;
+  // The answer to the question whether to quit on a signature that does not match (--continue
+  // answers no); the window asks the user when it is empty.
+  std::optional<bool> quitAtSignatureMismatch = std::nullopt;
 };
 
 // All program state of one run: created once, passed by reference, never global.
@@ -96,23 +110,7 @@ class Session {
 
   // Boot-loader program only: the chip's reset and handshake, owned by `protocol`.
   isp::BootLoaderControl* bootLoader = nullptr;
-  // Where 比较 writes every difference as CSV (batch mode's --diff); none when empty.
-  std::optional<std::string> compareDiffFile;
-  // corvane_prog_at29c256: the repeat count as typed into TxtVerifyTimesInput.
-  std::string verifyTimesText = "10";
-
-  // Port numbers that name a device path given outright (batch mode's --port PATH).
-  std::map<int, std::string> portPathOverrides;
-
-  // The device label's caption: "AT89SXX" until a device is set up.
-  std::string deviceLabel = "AT89SXX";
-
-  // Batch mode: a command ends at the first failure found (lastFailure), before its next step,
-  // where the window's flows go on.
-  bool endAtFirstFailure = false;
-  // Batch mode's answer to the question whether to quit on a signature that does not match
-  // (--continue answers no); the window asks the user when it is empty.
-  std::optional<bool> quitAtSignatureMismatch;
+  RunRules rules;
   // What this run has proved of the chip: erased, then found blank over the whole device, with
   // nothing programmed since. One batch run; one command of the window.
   enum class ChipBlankness { Unknown, Erased, ProvenBlank };
@@ -165,6 +163,8 @@ class RunningCommand {
   bool held_;
 };
 
+// The device label's caption: the device set up last, "AT89SXX" until one is.
+std::string DeviceLabel(const Session& session);
 // Forgets that the programmer (or boot loader) knows the device: set-up and chip resets.
 void ForgetDeviceSync(Session& session);
 // After the port is opened again the programmer may have lost power: it must be told the

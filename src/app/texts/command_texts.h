@@ -10,6 +10,8 @@ inline constexpr text::Text kOpenFileCaption = CORVANE_TEXT("app", "装入文件
 inline constexpr text::Text kOpenFileTool = CORVANE_TEXT("app", "打开", "tool_open_file");
 inline constexpr text::Text kSaveFileCaption = CORVANE_TEXT("app", "保存文件", "command_save_file");
 inline constexpr text::Text kSaveFileTool = CORVANE_TEXT("app", "保存", "tool_save_file");
+inline constexpr text::Text kSaveRangeItemCaption =
+    CORVANE_TEXT("app", "保存地址范围…", "command_save_range");
 inline constexpr text::Text kOpenJobItemCaption =
     CORVANE_TEXT("app", "打开作业…", "command_open_job");
 inline constexpr text::Text kSaveJobItemCaption =

@@ -196,8 +196,6 @@ inline constexpr text::Text kProductionWhereSpooled =
     CORVANE_TEXT("gui", "端口：%1　结果库：%2　本地队列中有 %3 个结果尚未送到结果库",
                  "production_where_spooled");
 // 文件 → 保存地址范围…
-inline constexpr text::Text kSaveRangeItem =
-    CORVANE_TEXT("gui", "保存地址范围…", "save_range_item");
 inline constexpr text::Text kSaveRangeCaption = CORVANE_TEXT("gui", "保存地址范围", "save_range");
 inline constexpr text::Text kSaveRangePrompt =
     CORVANE_TEXT("gui", "起始地址:长度（十进制，或以 0x、&H 开头的十六进制）", "save_range_prompt");

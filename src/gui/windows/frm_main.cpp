@@ -144,10 +144,9 @@ void FrmMain::Attach(app::Session& session, app::Dialogs& dialogs) {
   habits_->RefreshRecentFiles();
   RestoreLook();
   if (txtVerifyTimesInput_ != nullptr) {
-    session.verifyTimesText = CoreText(txtVerifyTimesInput_->text());
-    connect(txtVerifyTimesInput_, &QLineEdit::textChanged, this, [this](const QString& text) {
-      if (session_ != nullptr) session_->verifyTimesText = CoreText(text);
-    });
+    form_.verifyTimesText = CoreText(txtVerifyTimesInput_->text());
+    connect(txtVerifyTimesInput_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { form_.verifyTimesText = CoreText(text); });
   }
 }
 
@@ -239,7 +238,7 @@ bool FrmMain::Run(Command command) {
   SetBusy(true);
   const bool writing =
       std::exchange(chipWriting_, chipWriting_ || app::RowOf(command).writesTheChip);
-  const bool ran = app::Execute(*session_, *dialogs_, command).has_value();
+  const bool ran = app::Execute(*session_, *dialogs_, command, form_).has_value();
   chipWriting_ = writing;
   SetBusy(false);
   if (ran) habits_->RefreshRecentFiles();

@@ -73,6 +73,8 @@ class FrmMain : public MainWindowShell, public platform::MainView {
   // The log the "操作日志" window shows.
   void AttachLog(app::OperationLog& log);
   app::Session* AttachedSession() const override { return session_; }
+  // What the window's form holds for the commands it runs (the repeat count of 多次校验).
+  const app::WindowForm& Form() const { return form_; }
   void LoadFile(const QString& path) override;
 
   // MainView.
@@ -203,6 +205,7 @@ class FrmMain : public MainWindowShell, public platform::MainView {
   QString passNumber_;  // shown on lblVerifyCountDisp_ between the spinner's turns
   QLabel* lblOperationInfoDisp_ = nullptr;
   QLineEdit* txtVerifyTimesInput_ = nullptr;
+  app::WindowForm form_;  // follows txtVerifyTimesInput_
   QPushButton* cmdTestDelay_ = nullptr;
   QAction* sparseTransferItem_ = nullptr;  // 选项 / 跳过空白数据块, checkable
   QToolButton* cmdStop_ = nullptr;

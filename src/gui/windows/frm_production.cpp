@@ -119,17 +119,9 @@ void OpenJobInWindow(QWidget* parent, app::Session& session, std::string* opened
 }
 
 void AddProductionItems(MainWindowShell& window) {
-  // 保存地址范围… beside 保存文件, the part of the buffer batch mode's --save @START:LENGTH writes.
-  QMenu* file = window.findChild<QMenu*>("MNU_File");
-  auto* range = new QAction(file);
-  SetTextFollowing(range, kSaveRangeItem);
-  range->setObjectName("MNU_File_SaveRange");
-  const QList<QAction*> items = file->actions();
-  const qsizetype saveAt = items.indexOf(window.findChild<QAction*>("MNU_File_FileSave"));
-  file->insertAction(saveAt >= 0 && saveAt + 1 < items.size() ? items[saveAt + 1] : nullptr, range);
-  QObject::connect(range, &QAction::triggered, &window, [&window] {
-    app::Session* session = window.AttachedSession();
-    if (session != nullptr && !session->commandRunning) SaveRangeFromWindow(&window, *session);
+  // 保存地址范围…: the part of the buffer batch mode's --save @START:LENGTH writes.
+  window.SetWindowAction(app::Command::SaveRange, [&window](app::Session& session) {
+    SaveRangeFromWindow(&window, session);
   });
   // The store of the job opened last in this run, which 导出结果 exports.
   auto jobStore = std::make_shared<std::string>();

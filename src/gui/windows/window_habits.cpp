@@ -43,15 +43,12 @@ WindowHabits::WindowHabits(MainWindowShell& window) : QObject(&window), window_(
   SetShortcuts();
 
   QMenu* file = window.findChild<QMenu*>("MNU_File");
-  QAction* save = window.findChild<QAction*>("MNU_File_FileSave");
   recent_ = new QMenu(file);
   FollowLanguage(recent_, [this] { recent_->setTitle(Caption(kRecentFilesCaption)); });
   recent_->setObjectName("MNU_File_Recent");
-  const QList<QAction*> items = file->actions();
-  const qsizetype after = items.indexOf(save) + 1;
   // Below the file commands, above the job items and 退出(&Q).
-  if (after > 0 && after < items.size()) {
-    file->insertMenu(items[after], recent_);
+  if (QAction* jobs = window.findChild<QAction*>("MNU_File_SeparateJobs"); jobs != nullptr) {
+    file->insertMenu(jobs, recent_);
   } else {
     file->addMenu(recent_);
   }
