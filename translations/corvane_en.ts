@@ -1853,6 +1853,26 @@ object a line on stdout, and nothing else there</translation>
         <comment>compare_written_wrong</comment>
         <translation>Only bits that should be 1 read as 0, though the chip was erased and found blank before programming: these bytes were written wrong; check the chip.</translation>
     </message>
+    <message>
+        <source>伪终端（模拟器或转接程序）</source>
+        <comment>port_kind_pseudo_terminal</comment>
+        <translation>Pseudo-terminal (an emulator or a bridge)</translation>
+    </message>
+    <message>
+        <source>主板串口</source>
+        <comment>port_kind_built_in</comment>
+        <translation>Built-in serial port</translation>
+    </message>
+    <message>
+        <source>USB 串口转换器</source>
+        <comment>port_kind_usb_serial</comment>
+        <translation>USB serial adapter</translation>
+    </message>
+    <message>
+        <source>USB 通信设备（CDC ACM）</source>
+        <comment>port_kind_usb_modem</comment>
+        <translation>USB modem-class device (CDC ACM)</translation>
+    </message>
 </context>
 <context>
     <name>data</name>
