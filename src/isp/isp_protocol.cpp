@@ -80,7 +80,7 @@ link::Result IspProtocol::EraseChip() {
   if (!ClearForRecord()) return link::FailureKind::Stopped;
   Send(kEraseRecord, false);
   // The chip answers only once the erase is done; a stop does not sit out the pause.
-  if (!PauseForReply(kErasePauseMs, kEraseReplyLength)) return link::FailureKind::Stopped;
+  if (!PauseForReply(erasePauseMs_, kEraseReplyLength)) return link::FailureKind::Stopped;
   const link::Result reply = link_.ReceiveReply(kEraseReplyLength);
   if (reply && Acknowledged(link_.ReplyText())) return {};
   return Failed(reply, link::Notice::EraseFailed);

@@ -60,6 +60,8 @@ class IspProtocol : public protocol::DeviceProtocol, public BootLoaderControl {
   void ClearBootLoaderSynced() override { link_.ClearBootLoaderSynced(); }
 
   IspLink& link() { return link_; }
+  // The pause after the erase record, kErasePauseMs unless a test shortens it.
+  void SetErasePauseMs(int ms) { erasePauseMs_ = ms; }
 
  private:
   enum class Compare { Store, Verify };
@@ -84,6 +86,7 @@ class IspProtocol : public protocol::DeviceProtocol, public BootLoaderControl {
   link::Reporter& reporter_;
   data::DataBuff& buffer_;
   const platform::StopRequest& stop_;
+  int erasePauseMs_ = kErasePauseMs;
 };
 
 }  // namespace corvane::isp

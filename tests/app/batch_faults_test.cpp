@@ -3,6 +3,7 @@
 // meant for another request.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -159,7 +160,8 @@ TEST_F(LateBlockReply, ReadSavesWhatTheChipHolds) {
   for (std::size_t i = 0; i < chip.size(); ++i) {
     chip[i] = static_cast<std::uint8_t>(i / 128 * 7 + i % 128);
   }
-  const auto path = std::filesystem::temp_directory_path() / "corvane_late_reply_read.bin";
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("corvane_late_reply_read_" + std::to_string(::getpid()) + ".bin");
   std::filesystem::remove(path);
   ASSERT_EQ(Run({"--simulate", "--device", "AT89C51", "read", "--save", path.string()}),
             kBatchSucceeded)

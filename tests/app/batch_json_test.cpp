@@ -1,6 +1,7 @@
 // Batch runs with --json against the in-process programmer on virtual time: every line of stdout
 // is one JSON object, and together they tell what the text output tells and more.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,7 +79,8 @@ class JsonRun : public BatchRunFixture {
     return Json::object();
   }
   std::filesystem::path TempFile(const std::string& name, const std::string& bytes) {
-    const auto dir = std::filesystem::temp_directory_path() / "corvane_batch_json_test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("corvane_batch_json_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return dir / name;

@@ -1,6 +1,7 @@
 // Batch runs stopped on request (as a signal does) and runs whose output has gone away, against
 // the in-process programmer on virtual time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -51,7 +52,8 @@ class BatchStop : public BatchRunFixture {
 };
 
 TEST_F(BatchStop, AStopInATransferEndsTheRunThereAndLetsThePortGo) {
-  const auto saved = std::filesystem::temp_directory_path() / "corvane_batch_stop_test.bin";
+  const auto saved = std::filesystem::temp_directory_path() /
+                     ("corvane_batch_stop_test_" + std::to_string(::getpid()) + ".bin");
   std::filesystem::remove(saved);
   StopAtFrame(protocol::kProgramBlockCommand, 4);
   EXPECT_EQ(Run({"--simulate", "--device", "AT89C2051", "--fill", "&H5A", "erase", "program",

@@ -2,6 +2,7 @@
 #include "batch_run_fixture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -37,7 +38,8 @@ class BatchRun : public BatchRunFixture {
   int Run(const std::vector<std::string>& args) { return RunLine(args, *edition, Streams()); }
   Lines OutLines() const { return SplitLines(out.str()); }
   std::filesystem::path TempFile(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / "corvane_batch_test";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("corvane_batch_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir / name;
   }

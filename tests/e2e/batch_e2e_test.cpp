@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ class BatchOverPty : public ::testing::Test {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.path());
+    for (const auto& [name, value] : variables) environment.insert(name, value);
     process.setProcessEnvironment(environment);
     process.setProgram(QString::fromStdString(BinaryPath(program)));
     process.setArguments(
@@ -73,6 +75,8 @@ class BatchOverPty : public ::testing::Test {
 
   QTemporaryDir home;
   EmulatorProcess emulator;
+  // More of the run's environment: a wait the test shortens.
+  std::vector<std::pair<QString, QString>> variables;
 };
 
 const QStringList kQuickErase = {"--erase-busy", "1", "--busy-interval", "2"};
@@ -237,14 +241,18 @@ TEST_F(BatchOverPty, At29c256VerifiesAnImageRepeatedly) {
 
 // The one test of the suite that waits out the program's 15 s pause after an erase in real time;
 // every other run leaves the erase to the in-process boot loader on virtual time.
-TEST_F(BatchOverPty, P89c61x2PausesFifteenSecondsAfterTheEraseThenGoesOn) {
+// The pause is 15 s (on virtual time: tests/app BootLoaderBatch and ErasePause); over the line the
+// run is given a shorter one, which it must sit out all the same.
+TEST_F(BatchOverPty, P89c61x2PausesAfterTheEraseThenGoesOn) {
+  constexpr int kPauseMs = 2000;
+  variables = {{"CORVANE_TEST_ERASE_PAUSE_MS", QString::number(kPauseMs)}};
   // The emulator is done with the erase in 100 ms: the pause is the program's own.
   ASSERT_TRUE(emulator.Start({"--isp", "--erase-ms", "100"}));
   QElapsedTimer clock;
   clock.start();
   const BatchResult run =
       Run("corvane_prog_p89c61x2", {"--device", "P89C61X2", "online", "erase", "signature"});
-  EXPECT_GE(clock.elapsed(), 15000);
+  EXPECT_GE(clock.elapsed(), kPauseMs);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(testing_support::TextsInOrder(
       run.lines, {"[Corvane仿真编程器KRT520] 联机通讯成功", "擦除操作成功。",

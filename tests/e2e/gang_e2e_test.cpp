@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ class GangOverPty : public ::testing::Test {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.path());
+    for (const auto& [name, value] : variables) environment.insert(name, value);
     process.setProcessEnvironment(environment);
     process.setProgram(QString::fromStdString(BinaryPath("corvane_prog")));
     process.setArguments(QStringList{"--batch", "--gang", List()} + arguments);
@@ -83,14 +85,18 @@ class GangOverPty : public ::testing::Test {
 
   QTemporaryDir home;
   std::vector<std::unique_ptr<EmulatorProcess>> stations;
+  // More of the gang's environment, which its stations inherit: a wait the test shortens.
+  std::vector<std::pair<QString, QString>> variables;
 };
 
 const QStringList kProgramAndVerify = {"--device", "AT28C256", "--fill",
                                        "&HA5",     "program",  "verify"};
 
 // One station's programmer answers its program command with an error, or not at all: the other
-// three program and verify their chips, and the summary and status say which one failed.
+// three program and verify their chips, and the summary and status say which one failed. The
+// silence is a real time-out, of a header wait shortened to a second (four of them, not 12 s).
 TEST_F(GangOverPty, AFaultyStationFailsAloneWhileTheOthersVerify) {
+  variables = {{"CORVANE_TEST_REPLY_WAIT_MS", "1000"}};
   struct Fault {
     const char* name;
     QStringList knobs;

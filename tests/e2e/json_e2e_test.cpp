@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ class JsonOverPty : public ::testing::Test {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.path());
+    for (const auto& [name, value] : variables) environment.insert(name, value);
     process.setProcessEnvironment(environment);
     process.setProgram(QString::fromStdString(BinaryPath("corvane_prog")));
     process.setArguments(QStringList{"--batch", "--json"} + arguments);
@@ -79,6 +81,8 @@ class JsonOverPty : public ::testing::Test {
   }
 
   QTemporaryDir home;
+  // More of the run's environment: a wait the test shortens.
+  std::vector<std::pair<QString, QString>> variables;
 };
 
 TEST_F(JsonOverPty, AnUnparsableLineIsOneObjectOnStdoutAndTextOnStderr) {
@@ -190,8 +194,9 @@ TEST_F(JsonOverPty, AStopBySigtermEndsWithItsSummary) {
 }
 
 // Each station's lines carry its name; one station's programmer never answers (a real
-// time-out), and the gang's own summary comes last.
+// time-out, of a header wait shortened to a second), and the gang's own summary comes last.
 TEST_F(JsonOverPty, AGangTagsEveryObjectWithItsStation) {
+  variables = {{"CORVANE_TEST_REPLY_WAIT_MS", "1000"}};
   std::vector<std::unique_ptr<EmulatorProcess>> stations;
   for (const QStringList& knobs :
        {QStringList{}, QStringList{"--fault-command", "0x20", "--silent"}}) {

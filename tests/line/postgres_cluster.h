@@ -1,7 +1,9 @@
 #pragma once
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,7 +45,9 @@ class PostgresCluster {
       as = "runuser -u nobody -- ";
     }
     const std::string data = folder_ + "/data";
-    if (Run(as + bin + "/initdb -D " + data + " -U line --auth=trust -E UTF8 --no-sync") != 0) {
+    // A copy of one cluster made once: initdb costs seconds, a copy a fraction of one.
+    const std::string made = Template(bin, as);
+    if (made.empty() || Run("cp -a " + made + " " + data) != 0) {
       problem_ = "initdb failed";
       return;
     }
@@ -141,6 +145,35 @@ class PostgresCluster {
     getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
     close(probe);
     return ntohs(address.sin_port);
+  }
+  // The data folder of a fresh cluster, made by initdb once for every test of this machine's
+  // user and server version and never started itself; empty when initdb failed. Tests starting
+  // together wait for the one that makes it, and it appears whole or not at all.
+  static std::string Template(const std::string& bin, const std::string& as) {
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path();
+    const std::string name = "corvane_pg_template_" + std::to_string(geteuid()) + "_" +
+                             std::filesystem::path(bin).parent_path().filename().string();
+    const std::string made = (tmp / name).string();
+    const int lock = open((made + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) return {};
+    flock(lock, LOCK_EX);
+    std::string result;
+    if (std::filesystem::exists(made + "/PG_VERSION")) {
+      result = made;
+    } else {
+      std::string building = (tmp / (name + "_XXXXXX")).string();
+      if (mkdtemp(building.data()) != nullptr &&
+          (as.empty() || Run("chown nobody " + building) == 0) &&
+          Run(as + bin + "/initdb -D " + building + "/data -U line --auth=trust -E UTF8") == 0 &&
+          std::rename((building + "/data").c_str(), made.c_str()) == 0) {
+        result = made;
+      }
+      std::error_code ignored;
+      std::filesystem::remove_all(building, ignored);
+    }
+    flock(lock, LOCK_UN);
+    close(lock);
+    return result;
   }
   static int Run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str());

@@ -23,12 +23,16 @@ Session::Session(const Edition& editionOfRun, Machine machineOfRun)
           machineOfRun.log) {
   commPort.SetOnOpened([this] { ForgetInsertedDevice(*this); });
   if (edition.family == ProtocolFamily::Programmer) {
-    protocol = std::make_unique<protocol::FrameProtocol>(commPort, machine.timing, reporter, device,
-                                                         buffer, edition.headerWaitMs, stop);
+    protocol = std::make_unique<protocol::FrameProtocol>(
+        commPort, machine.timing, reporter, device, buffer,
+        TestShortenedWaitMs(machine.environment, kTestReplyWaitVariable, edition.headerWaitMs),
+        stop);
     return;
   }
   auto loader =
       std::make_unique<isp::IspProtocol>(commPort, machine.timing, reporter, buffer, stop);
+  loader->SetErasePauseMs(
+      TestShortenedWaitMs(machine.environment, kTestErasePauseVariable, isp::kErasePauseMs));
   bootLoader = loader.get();
   protocol = std::move(loader);
 }
@@ -38,6 +42,18 @@ Session::~Session() = default;
 std::string DeviceLabel(const Session& session) {
   const std::string& name = session.sysInfo.SysInfoDeviceName;
   return name.empty() ? "AT89SXX" : name;
+}
+
+int TestShortenedWaitMs(const platform::EnvironmentLookup& environment, const char* variable,
+                        int ms) {
+  const std::optional<std::string> value = environment ? environment(variable) : std::nullopt;
+  if (!value || value->empty() || value->size() > 9) return ms;
+  int shorter = 0;
+  for (const char digit : *value) {
+    if (digit < '0' || digit > '9') return ms;
+    shorter = shorter * 10 + (digit - '0');
+  }
+  return shorter >= 1 && shorter < ms ? shorter : ms;
 }
 
 void ForgetDeviceSync(Session& session) {

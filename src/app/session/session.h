@@ -165,6 +165,16 @@ class RunningCommand {
 
 // The device label's caption: the device set up last, "AT89SXX" until one is.
 std::string DeviceLabel(const Session& session);
+
+// For the test suite only: the environment may shorten two of the link's waits, so that a run
+// over a pseudo-terminal shows a time-out or the erase pause without sitting out the real one.
+inline constexpr const char* kTestReplyWaitVariable = "CORVANE_TEST_REPLY_WAIT_MS";
+inline constexpr const char* kTestErasePauseVariable = "CORVANE_TEST_ERASE_PAUSE_MS";
+// `ms`, or the variable's whole number of milliseconds where it is shorter: a value that is
+// not a number, below 1 or not shorter never changes a wait.
+int TestShortenedWaitMs(const platform::EnvironmentLookup& environment, const char* variable,
+                        int ms);
+
 // Forgets that the programmer (or boot loader) knows the device: set-up and chip resets.
 void ForgetDeviceSync(Session& session);
 // After the port is opened again the programmer may have lost power: it must be told the
