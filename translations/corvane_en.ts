@@ -868,17 +868,6 @@ else ~/.local/share/Corvane/results.sqlite)</translation>
         <translation>file formats (--load by the first record, else the name; --save by the name):</translation>
     </message>
     <message>
-        <source>exit status: 0 every step did what it said and the chip holds what was asked,
-  1 a step failed (the later ones do not run), 2 usage error (nothing was sent),
-  129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM
-</source>
-        <comment>help_exit_status</comment>
-        <translation>exit status: 0 every step did what it said and the chip holds what was asked,
-  1 a step failed (the later ones do not run), 2 usage error (nothing was sent),
-  129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM
-</translation>
-    </message>
-    <message>
         <source>装入文件</source>
         <comment>command_open_file</comment>
         <translation>Load file</translation>
@@ -1751,17 +1740,22 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>创建结果库的表，或把旧版本的表升级到本版本（工程师的步骤：工位从不建表）</source>
         <comment>option_help_init_results</comment>
-        <translation>create the results store&apos;s tables, or bring older ones to this version (an engineer&apos;s step: stations never create)</translation>
+        <translation>create the results store&apos;s tables, or bring older ones to this version
+(an engineer&apos;s step: stations never create them)</translation>
     </message>
     <message>
         <source>逐个作业核对结果链（--job 名称：只核对该作业），指出第一条被改、被删或被插入的行，并打印每个作业的最后哈希</source>
         <comment>option_help_verify_results</comment>
-        <translation>walk each job&apos;s chain of outcomes (--job NAME: one job), name the first row changed, deleted or inserted, and print each job&apos;s last hash</translation>
+        <translation>check each job&apos;s chain of outcomes (--job NAME: that job only), name the
+first row changed, deleted or inserted, and print each job&apos;s last hash</translation>
     </message>
     <message>
         <source>with --job: what starts each chip: enter (a prompt; q ends), stdin (a line each; with --gang, a station&apos;s name or all), detect (the socket empties, then a signature reads twice alike) or none (back to back); enter on a terminal, else stdin</source>
         <comment>option_help_insert</comment>
-        <translation>with --job: what starts each chip: enter (a prompt; q ends), stdin (a line each; with --gang, a station&apos;s name or all), detect (the socket empties, then a signature reads twice alike) or none (back to back); enter on a terminal, else stdin</translation>
+        <translation>with --job: what starts each chip: enter (a prompt; q ends), stdin (a
+line each; with --gang, a station&apos;s name or all), detect (the socket
+empties, then a signature reads twice alike) or none (back to back);
+default: enter on a terminal, else stdin</translation>
     </message>
     <message>
         <source>with --job: who runs the line, for the record (default: the login name)</source>
@@ -1846,12 +1840,28 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>把本地队列中尚未送到结果库的结果送出；队列空时才以 0 退出</source>
         <comment>option_help_flush_results</comment>
-        <translation>send the outcomes the store&apos;s spool still holds; exits 0 only when the spool is empty</translation>
+        <translation>send what the local spool still holds to the results store; exits 0 only
+once the spool is empty</translation>
     </message>
     <message>
         <source>只有应为1的位读出为0，而编程前已擦除并查空：这些单元被写错，请检查芯片。</source>
         <comment>compare_written_wrong</comment>
         <translation>Only bits that should be 1 read as 0, though the chip was erased and found blank before programming: these bytes were written wrong; check the chip.</translation>
+    </message>
+    <message>
+        <source>exit status: 0 every step did what it said and the chip holds what was asked,
+  1 a step failed (the later ones do not run), 2 usage error (nothing was sent),
+  3 the station failed, not the chip: the port, the programmer&apos;s replies or the
+  results store,
+  129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM
+</source>
+        <comment>help_exit_status</comment>
+        <translation>exit status: 0 every step did what it said and the chip holds what was asked,
+  1 a step failed (the later ones do not run), 2 usage error (nothing was sent),
+  3 the station failed, not the chip: the port, the programmer&apos;s replies or the
+  results store,
+  129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM
+</translation>
     </message>
 </context>
 <context>
