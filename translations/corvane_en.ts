@@ -2622,6 +2622,23 @@ once the spool is empty</translation>
         <comment>production_where_spooled</comment>
         <translation>Port: %1   Results store: %2   %3 outcomes in the local spool are not in the store yet</translation>
     </message>
+    <message>
+        <source>(%1 --help 列出全部选项)</source>
+        <comment>help_lists_options</comment>
+        <translation>(%1 --help lists the options)</translation>
+    </message>
+    <message>
+        <source>%1：没有可打开窗口的显示（未设置 DISPLAY 和 WAYLAND_DISPLAY）。
+请在桌面上运行，或在 xvfb-run 下运行，或用 --batch 在控制台运行。</source>
+        <comment>no_display</comment>
+        <translation>%1: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set).
+Run it on a desktop, under xvfb-run, or use --batch for a console run.</translation>
+    </message>
+    <message>
+        <source>%1：--gang：找不到本程序，无法为各工位再次启动它</source>
+        <comment>gang_cannot_restart</comment>
+        <translation>%1: --gang: cannot find this program to start it again</translation>
+    </message>
 </context>
 <context>
     <name>line</name>
