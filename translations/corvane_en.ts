@@ -1632,17 +1632,10 @@ At address: %2</translation>
 Check whether the device is locked.</translation>
     </message>
     <message>
-        <source>校验出错,空白区 %1-%2 非空<byte value="xd"/>
-请检查器件是否已加密。</source>
-        <comment>failure_skipped_run_not_blank</comment>
-        <translation>Verify error: the skipped blank area %1-%2 is not blank<byte value="xd"/>
-Check whether the device is locked.</translation>
-    </message>
-    <message>
         <source>跳过的空白区 %1-%2 非空，未编程<byte value="xd"/>
 请先擦除芯片并查空。</source>
         <comment>failure_skipped_run_not_erased</comment>
-        <translation>Skipped blank area %1-%2 is not blank; nothing programmed<byte value="xd"/>
+        <translation>The area %1-%2, which the image leaves out, is not blank; nothing was programmed<byte value="xd"/>
 Erase the chip and blank-check it first.</translation>
     </message>
     <message>
@@ -1862,6 +1855,13 @@ once the spool is empty</translation>
   results store,
   129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM
 </translation>
+    </message>
+    <message>
+        <source>校验出错,映像未写入的区域 %1-%2 非空<byte value="xd"/>
+请先擦除芯片并查空，再编程。</source>
+        <comment>failure_skipped_run_not_blank</comment>
+        <translation>Verify error: %1-%2, which the image leaves out, is not blank<byte value="xd"/>
+Erase and blank-check the chip before programming it.</translation>
     </message>
 </context>
 <context>
