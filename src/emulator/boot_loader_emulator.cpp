@@ -234,6 +234,7 @@ std::string BootLoaderEmulator::Answer(const std::string& record, std::int64_t& 
       const unsigned end = payload[2] * 256u + payload[3];
       const unsigned length = ((end - start) & 0xFFFFu) + 1;
       waitForGoOn = true;
+      if (payload[4] == kDisplay && faults.refuseDisplay) return std::string(1, kFailed);
       if (payload[4] == kBlankCheck) {
         for (unsigned k = 0; k < length; ++k) {
           if (flash_[(start + k) & 0xFFFFu] != 0xFF) return std::string(1, kFailed);

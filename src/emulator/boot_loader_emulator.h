@@ -19,6 +19,7 @@ struct BootLoaderFaults {
   bool wrongBaudRate = false;   // answers the handshake "U"s with other characters
   int shortReplyBy = 0;         // leaves this many characters off the end of every record reply
   char refusal = '\0';          // when set, sent in place of every "." acknowledgement
+  bool refuseDisplay = false;   // answers every display record "R" in place of its bytes
   std::string noise;            // sent in front of every reply
   int replyDelayMs = 0;         // every reply starts this much later
   int silentAfterRecords = -1;  // answers this many records in all, then none; -1: no limit

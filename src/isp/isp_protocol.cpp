@@ -167,6 +167,15 @@ link::Result IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, 
       outcome = reply;
       break;
     }
+    // A refusal is the boot loader's answer, not a reply spoilt on the line.
+    if (EndsInRefusal(link_.ReplyText())) {
+      link::Failure failure =
+          link::MakeFailure(link::FailureKind::DeviceError, link::Notice::DisplayRefused);
+      failure.address = static_cast<std::uint32_t>(address);
+      failure.found = static_cast<std::uint8_t>(link_.ReplyText()[link_.ReplyText().size() - 3]);
+      outcome = Report(failure);
+      break;
+    }
     const auto bytes = DisplayedBytes(link_.ReplyText());
     if (!bytes) {
       // Stored as they stand the characters would corrupt the buffer or fake a mismatch.

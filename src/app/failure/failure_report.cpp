@@ -192,6 +192,10 @@ FailureTelling TellFailure(const link::Failure& failure, const std::string& prog
       return Box(text::Tr(kBlankTimeoutText), programTitle);
     case Notice::ProgramRefused:
       return CheckBox(text::Tr(kProgramRefusedText));
+    case Notice::DisplayRefused:
+      return CheckBox(text::Format(
+          kDisplayRefusedText, {HexAddress(failure.address),
+                                std::string(1, static_cast<char>(failure.found.value_or('?')))}));
     case Notice::GarbledData:
       return CheckBox(text::Tr(kGarbledDataText));
   }

@@ -112,6 +112,10 @@ inline constexpr text::Text kBlankTimeoutText =
     CORVANE_TEXT("app", "读超时！", "failure_blank_timeout");
 inline constexpr text::Text kProgramRefusedText =
     CORVANE_TEXT("app", "写编程数据操作发生错误", "failure_program_refused");
+// A display record (read, verify) the boot loader refused: %1 the block's address in hex, %2 the
+// character it answered.
+inline constexpr text::Text kDisplayRefusedText =
+    CORVANE_TEXT("app", "引导程序拒绝读出地址 %1 起的数据（应答 %2）", "failure_display_refused");
 // A display reply whose data characters are not all hexadecimal digits.
 inline constexpr text::Text kGarbledDataText =
     CORVANE_TEXT("app", "读出的数据中含有非十六进制字符", "failure_garbled_data");
