@@ -380,7 +380,7 @@ Telephone: %2</translation>
     <message>
         <source>%1第%2行的记录结束了装入，其后还有%3条记录（自第%4行起）未装入</source>
         <comment>file_records_after_end</comment>
-        <translation>The end record on %1 line %2 ended the load; %3 record(s) after it (from line %4) were not loaded</translation>
+        <translation>The end record on %1 line %2 ended the load; records after it, from line %4, not loaded: %3</translation>
     </message>
     <message>
         <source>请检查%1</source>
@@ -515,7 +515,7 @@ Telephone: %2</translation>
     <message>
         <source>另有%1处不同未列出</source>
         <comment>compare_unlisted</comment>
-        <translation>%1 more differences not listed</translation>
+        <translation>Differences not listed: %1</translation>
     </message>
     <message>
         <source>比较完成：%1字节不同，首地址 %2，末地址 %3。%4</source>
@@ -1585,7 +1585,7 @@ To use another device, choose one for Com%1 with Options → Port mapping...; or
     <message>
         <source>读特征字操作发生错误，错误号为：%1</source>
         <comment>failure_signature_error</comment>
-        <translation>Read signature failed, error number: %1</translation>
+        <translation>Reading the signature failed, error number: %1</translation>
     </message>
     <message>
         <source>擦除操作发生错误，错误号为：%1</source>
@@ -1666,12 +1666,12 @@ Erase the chip and blank-check it first.</translation>
     <message>
         <source>读特征字操作发生错误</source>
         <comment>failure_signature</comment>
-        <translation>Read signature failed</translation>
+        <translation>Reading the signature failed</translation>
     </message>
     <message>
         <source>设置状态字发生错误!</source>
         <comment>failure_status_refused</comment>
-        <translation>The programmer refused to set the status byte!</translation>
+        <translation>The chip refused to set the status byte!</translation>
     </message>
     <message>
         <source>设置状态字操作发生错误!</source>
@@ -1862,6 +1862,11 @@ once the spool is empty</translation>
         <comment>failure_skipped_run_not_blank</comment>
         <translation>Verify error: %1-%2, which the image leaves out, is not blank<byte value="xd"/>
 Erase and blank-check the chip before programming it.</translation>
+    </message>
+    <message>
+        <source>引导程序拒绝读出地址 %1 起的数据（应答 %2）</source>
+        <comment>failure_display_refused</comment>
+        <translation>The boot loader refused to show the bytes from %1 (it answered %2)</translation>
     </message>
 </context>
 <context>
@@ -2490,7 +2495,7 @@ Erase and blank-check the chip before programming it.</translation>
     <message>
         <source>已从结果库 %2 导出 %1 行到 %3</source>
         <comment>exported_rows</comment>
-        <translation>Exported %1 rows from results store %2 to %3</translation>
+        <translation>Rows exported from results store %2 to %3: %1</translation>
     </message>
     <message>
         <source>作业：%1（%2）</source>
@@ -2620,7 +2625,7 @@ Erase and blank-check the chip before programming it.</translation>
     <message>
         <source>端口：%1&#x3000;结果库：%2&#x3000;本地队列中有 %3 个结果尚未送到结果库</source>
         <comment>production_where_spooled</comment>
-        <translation>Port: %1   Results store: %2   %3 outcomes in the local spool are not in the store yet</translation>
+        <translation>Port: %1   Results store: %2   Outcomes in the local spool, not yet in the store: %3</translation>
     </message>
     <message>
         <source>(%1 --help 列出全部选项)</source>
@@ -2859,7 +2864,7 @@ Run it on a desktop, under xvfb-run, or use --batch for a console run.</translat
     <message>
         <source>共运行 %1 片芯片，%2 片通过</source>
         <comment>chips_ran</comment>
-        <translation>%1 chips ran, %2 passed</translation>
+        <translation>Chips run: %1, passed: %2</translation>
     </message>
     <message>
         <source>作业的器件 %1 不是 %2 的器件</source>
@@ -2909,7 +2914,7 @@ Run it on a desktop, under xvfb-run, or use --batch for a console run.</translat
     <message>
         <source>本地队列中还有 %1 个结果未送到结果库：请运行 %2</source>
         <comment>spool_left</comment>
-        <translation>%1 outcomes are still in the local spool, not in the results store: run %2</translation>
+        <translation>Outcomes still in the local spool, not in the results store: %1; run %2</translation>
     </message>
     <message>
         <source>结果库拒收结果：%1（保存在 %2）</source>
@@ -2939,7 +2944,7 @@ Run it on a desktop, under xvfb-run, or use --batch for a console run.</translat
     <message>
         <source>已将 %1 个结果送到结果库 %2，本地队列已空</source>
         <comment>spool_flushed</comment>
-        <translation>%1 outcomes sent to the results store %2; the spool is empty</translation>
+        <translation>Outcomes sent to the results store %2: %1; the spool is empty</translation>
     </message>
 </context>
 <context>
