@@ -96,7 +96,7 @@ class BootLoaderEmulator : public Peer {
   void TakeCharacter(char c, std::int64_t nowUs);
   void TakeRecord(const std::string& record, std::int64_t nowUs);
   // What follows the echo of a record, without the closing CR LF.
-  std::string Answer(const std::string& record, std::int64_t& extraDelayUs, bool& waitForGoOn);
+  std::string Answer(const std::string& record, std::int64_t& extraDelayUs, bool& waitForRelease);
   // Queues a record's reply with the faults applied.
   void Reply(std::string text, std::int64_t atUs);
   void Queue(const std::string& text, std::int64_t startUs);

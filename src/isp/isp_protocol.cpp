@@ -47,12 +47,12 @@ link::Result IspProtocol::Failed(const link::Result& reply, link::Notice notice)
   return Report(link::Told(failure, notice));
 }
 
-void IspProtocol::Send(const std::string& record, bool goOn) {
+void IspProtocol::Send(const std::string& record, bool releaseAnswer) {
   link_.SetCommandText(record);
   link_.SendCommand();
-  if (!goOn) return;
-  platform::DelayMs(timing_, kGoOnDelayMs);
-  link_.SetCommandText(kGoOn);
+  if (!releaseAnswer) return;
+  platform::DelayMs(timing_, kReleaseDelayMs);
+  link_.SetCommandText(kUCharacter);
   link_.SendCommand();
 }
 
