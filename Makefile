@@ -10,8 +10,9 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev 
             libgtest-dev libgmock-dev libbenchmark-dev fonts-wqy-microhei qt6-translations-l10n \
             srecord nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql libssl-dev \
             qt6-tools-dev qt6-l10n-tools python3 python3-jsonschema qt6-httpserver-dev libjs-chart.js
-# What the tests use besides: promtool for the metrics, chromium for the dashboard, curl as a client.
-TEST_PACKAGES := prometheus chromium curl
+# What the tests use besides: promtool for the metrics, chromium for the dashboard, curl as a
+# client, an X server for the window's geometry.
+TEST_PACKAGES := prometheus chromium curl xvfb xauth
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -1,5 +1,5 @@
-// The results store's cost per chip, a reservation and a record (the outcome with its chain
-// link), on a SQLite file and on a
+// The results store's cost per chip as a station pays it: a reservation, the outcome written and
+// synced to the spool, then sent to the store with its chain link; on a SQLite file and on a
 // local PostgreSQL server (durable settings both), beside a 4 KiB chip's program-and-verify wire
 // time at 115200 baud.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 
 #include "../tests/line/postgres_cluster.h"
 #include "production/results_store.h"
+#include "production/spool.h"
 
 namespace corvane::bench {
 
@@ -19,13 +20,19 @@ namespace {
 // reply, ten bits a byte at 115200 baud.
 constexpr double kFourKibChipWireS = 2.0 * 32 * (139 + 6) * 10 / 115200.0;
 
-void ReserveAndRecord(benchmark::State& state, const std::string& uri) {
+void ReserveAndRecord(benchmark::State& state, const std::string& uri,
+                      const std::string& spoolPath) {
   production::StoreOpening opening = production::OpenResultsStore(uri);
   if (!opening.store) {
     state.SkipWithError(opening.error.c_str());
     return;
   }
   production::ResultsStore& store = *opening.store;
+  production::Spool spool(spoolPath);
+  if (!spool.error().empty()) {
+    state.SkipWithError(spool.error().c_str());
+    return;
+  }
   const production::SerialRange range{"bench", 1, 1, std::nullopt};
   // A chip's whole trace, as a station fills it: the chain's hash covers every field.
   production::ChipStart chip;
@@ -49,8 +56,13 @@ void ReserveAndRecord(benchmark::State& state, const std::string& uri) {
       state.SkipWithError(reservation.error.c_str());
       return;
     }
-    if (std::string error = store.Record("bench", *reservation.serial, end); !error.empty()) {
+    if (std::string error = spool.Append({"bench", *reservation.serial, end}); !error.empty()) {
       state.SkipWithError(error.c_str());
+      return;
+    }
+    if (const production::SpoolDelivery delivery = spool.Deliver(store);
+        delivery.remaining > 0 || !delivery.refused.empty()) {
+      state.SkipWithError(delivery.unreachable.c_str());
       return;
     }
   }
@@ -63,7 +75,8 @@ void ReserveAndRecord(benchmark::State& state, const std::string& uri) {
 void BM_StorePerChipSqlite(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / "corvane_store_bench";
   std::filesystem::remove_all(folder);
-  ReserveAndRecord(state, "sqlite:" + (folder / "results.sqlite").string());
+  ReserveAndRecord(state, "sqlite:" + (folder / "results.sqlite").string(),
+                   (folder / "results.sqlite.spool").string());
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StorePerChipSqlite)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseRealTime();
@@ -81,7 +94,7 @@ void BM_StorePerChipPostgres(benchmark::State& state) {
     state.SkipWithError(made.error.c_str());
     return;
   }
-  ReserveAndRecord(state, cluster.uri());
+  ReserveAndRecord(state, cluster.uri(), cluster.folder() + "/bench.spool");
 }
 BENCHMARK(BM_StorePerChipPostgres)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseRealTime();
 

@@ -26,8 +26,8 @@ NOT_USER_TEXT = {
     ("src/line/line_model.cpp", '"# HELP '): "metrics exposition",
     ("src/line/line_model.cpp", '"# TYPE '): "metrics exposition",
     # A job run's chip lines, which the line server and scripts parse (line/station_events.cpp).
-    ("src/production/job_batch.cpp", '": fail at "'): "a chip line's keyword",
-    ("src/production/job_batch.cpp", '": error at "'): "a chip line's keyword",
+    ("src/production/job_batch.cpp", '": fail at '): "a chip line's keyword",
+    ("src/production/job_batch.cpp", '": error at '): "a chip line's keyword",
 }
 # Whole files whose stream output is English for now, each with its reason.
 ENGLISH_FOR_NOW = {

@@ -1868,6 +1868,26 @@ Erase and blank-check the chip before programming it.</translation>
         <comment>failure_display_refused</comment>
         <translation>The boot loader refused to show the bytes from %1 (it answered %2)</translation>
     </message>
+    <message>
+        <source>伪终端（模拟器或转接程序）</source>
+        <comment>port_kind_pseudo_terminal</comment>
+        <translation>Pseudo-terminal (an emulator or a bridge)</translation>
+    </message>
+    <message>
+        <source>主板串口</source>
+        <comment>port_kind_built_in</comment>
+        <translation>Built-in serial port</translation>
+    </message>
+    <message>
+        <source>USB 串口转换器</source>
+        <comment>port_kind_usb_serial</comment>
+        <translation>USB serial adapter</translation>
+    </message>
+    <message>
+        <source>USB 通信设备（CDC ACM）</source>
+        <comment>port_kind_usb_modem</comment>
+        <translation>USB modem-class device (CDC ACM)</translation>
+    </message>
 </context>
 <context>
     <name>data</name>

@@ -1,9 +1,10 @@
 #include "production/job_batch.h"
 
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "production/job_station.h"
 #include "production/production_texts.h"
 #include "production/spool.h"
+#include "production/store_common.h"
 #include "production/store_steps.h"
 #include "text/text.h"
 
@@ -74,7 +76,12 @@ int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& progr
   const std::string message = OneLine(outcome.message);
   switch (outcome.kind) {
     case ChipOutcome::Kind::Passed:
-      io.out << "chip " << serial << ": pass\n";
+      // A pass whose outcome is kept nowhere is the station's fault, never a pass.
+      if (!outcome.storeError.empty() && outcome.spooled.empty()) {
+        io.out << "chip " << serial << ": error at record: " << OneLine(outcome.storeError) << '\n';
+      } else {
+        io.out << "chip " << serial << ": pass\n";
+      }
       break;
     case ChipOutcome::Kind::Failed:
     case ChipOutcome::Kind::Stopped:
@@ -98,23 +105,23 @@ int Report(const ChipOutcome& outcome, app::BatchIo io, const std::string& progr
   return ExitStatusOf(outcome);
 }
 
+// CORVANE_STORE_RETRY_MS: how long a station waits before asking an unreachable store again,
+// for tests whose outages must outlast it in well under the usual half second.
+std::optional<int> StoreRetryMsFromEnvironment() {
+  const char* given = std::getenv("CORVANE_STORE_RETRY_MS");
+  if (given == nullptr || *given == '\0') return std::nullopt;
+  char* end = nullptr;
+  const long ms = std::strtol(given, &end, 10);
+  if (*end != '\0' || ms < 1 || ms > 600'000) return std::nullopt;
+  return static_cast<int>(ms);
+}
+
 // The SHA-256 of a file's bytes in lower-case hexadecimal; empty when it cannot be read.
 std::string FileSha256(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-    return {};
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < length; ++i) {
-    text += kHex[digest[i] >> 4];
-    text += kHex[digest[i] & 0x0F];
-  }
-  return text;
+  return store_detail::Sha256Hex(bytes);
 }
 
 }  // namespace
@@ -204,6 +211,9 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     return app::kBatchFailed;
   }
   ResultsStore& store = *opening.store;
+  // A file-size limit reached is a full disk to the station: a write's error it spools past or
+  // stops on, not its end by SIGXFSZ with a chip in hand.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Every outcome goes through the store's spool: written there before its chip is reported.
   Spool spool(SpoolPathOf(uri));
   if (!spool.error().empty()) {
@@ -252,6 +262,7 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
     runner.trace.version = CORVANE_VERSION;
     runner.trace.jobSha256 = jobSha256;
     runner.spool = &spool;
+    if (const auto retry = StoreRetryMsFromEnvironment()) runner.storeRetryMs = *retry;
     runner.said = [&io, &program](const std::string& line) {
       io.err << program << ": " << line << '\n' << std::flush;
     };

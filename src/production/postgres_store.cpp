@@ -11,66 +11,10 @@ namespace corvane::production::store_detail {
 
 namespace {
 
-// Reservations and outcomes apart: a station's role needs only SELECT and INSERT (and the
-// sequences' USAGE), and a second outcome for a number is refused by the key. `chips` reads as
-// one row per chip. Made by --init-results, never by a station.
-constexpr const char* kSchema = R"sql(
-CREATE TABLE schema_version (version INTEGER NOT NULL);
-CREATE TABLE reservations (
-  id BIGSERIAL PRIMARY KEY,
-  job TEXT NOT NULL,
-  serial BIGINT NOT NULL,
-  station TEXT NOT NULL,
-  device TEXT NOT NULL,
-  image_crc32 TEXT NOT NULL,
-  started TEXT NOT NULL,
-  job_sha256 TEXT NOT NULL,
-  program TEXT NOT NULL,
-  version TEXT NOT NULL,
-  operator TEXT NOT NULL,
-  simulated BOOLEAN NOT NULL,
-  UNIQUE (job, serial)
-);
-CREATE TABLE outcomes (
-  id BIGSERIAL PRIMARY KEY,
-  job TEXT NOT NULL,
-  serial BIGINT NOT NULL,
-  result TEXT NOT NULL CHECK (result IN ('pass', 'fail', 'error', 'void')),
-  finished TEXT NOT NULL,
-  failed_step TEXT NOT NULL,
-  message TEXT NOT NULL,
-  failure_kind TEXT NOT NULL,
-  failure_address BIGINT,
-  expected TEXT NOT NULL,
-  found TEXT NOT NULL,
-  signature TEXT NOT NULL,
-  chip_crc32 TEXT NOT NULL,
-  previous_hash TEXT NOT NULL,
-  record_hash TEXT NOT NULL,
-  UNIQUE (job, serial),
-  FOREIGN KEY (job, serial) REFERENCES reservations (job, serial)
-);
-CREATE VIEW chips AS
-  SELECT r.id AS id, r.job, r.serial, COALESCE(o.result, 'reserved') AS result, r.station,
-         r.device, r.image_crc32, r.started, o.finished, o.failed_step, o.message, r.job_sha256,
-         r.program, r.version, r.operator, r.simulated, o.failure_kind, o.failure_address,
-         o.expected, o.found, o.signature, o.chip_crc32, o.record_hash
-  FROM reservations r LEFT JOIN outcomes o ON o.job = r.job AND o.serial = r.serial;
-)sql";
-
 // Advisory lock classes: one job's numbers, one job's chain, the schema.
 constexpr const char* kLockNumbers = "723651";
 constexpr const char* kLockChain = "723652";
 constexpr const char* kLockSchema = "SELECT pg_advisory_xact_lock(723650, 0)";
-
-// A chip's row after its number and result; absent parts read as empty.
-#define CORVANE_ROW_TAIL                                                              \
-  "COALESCE(r.station, ''), COALESCE(r.device, ''), COALESCE(r.image_crc32, ''), "    \
-  "COALESCE(r.started, ''), COALESCE(o.finished, ''), COALESCE(o.failed_step, ''), "  \
-  "COALESCE(o.message, ''), COALESCE(r.job_sha256, ''), COALESCE(r.program, ''), "    \
-  "COALESCE(r.version, ''), COALESCE(r.operator, ''), COALESCE(r.simulated, false), " \
-  "COALESCE(o.failure_kind, ''), o.failure_address, COALESCE(o.expected, ''), "       \
-  "COALESCE(o.found, ''), COALESCE(o.signature, ''), COALESCE(o.chip_crc32, '')"
 
 // libpq's message, on one line.
 std::string OneLine(const char* message) {
@@ -105,34 +49,15 @@ class Result {
   PGresult* result_;
 };
 
-// The row a select of `serial, result, job, ` CORVANE_ROW_TAIL gives.
-ChipRow RowOf(const Result& select, int row) {
-  ChipRow chip;
-  chip.serial = static_cast<std::uint64_t>(select.Integer(row, 0));
-  chip.result = select.Text(row, 1);
-  chip.job = select.Text(row, 2);
-  chip.station = select.Text(row, 3);
-  chip.device = select.Text(row, 4);
-  chip.imageCrc32 = select.Text(row, 5);
-  chip.started = select.Text(row, 6);
-  chip.finished = select.Text(row, 7);
-  chip.failedStep = select.Text(row, 8);
-  chip.message = select.Text(row, 9);
-  chip.jobSha256 = select.Text(row, 10);
-  chip.program = select.Text(row, 11);
-  chip.version = select.Text(row, 12);
-  chip.operatorName = select.Text(row, 13);
-  chip.simulated = select.Text(row, 14) == "t";
-  chip.failureKind = select.Text(row, 15);
-  if (!select.Null(row, 16)) {
-    chip.failureAddress = static_cast<std::uint32_t>(select.Integer(row, 16));
-  }
-  chip.expected = select.Text(row, 17);
-  chip.found = select.Text(row, 18);
-  chip.signature = select.Text(row, 19);
-  chip.chipCrc32 = select.Text(row, 20);
-  return chip;
-}
+// Row `row` of a result, as RowOf and ChainRowOf read it.
+struct Cells {
+  const Result& result;
+  int row;
+  std::string Text(int column) const { return result.Text(row, column); }
+  std::int64_t Integer(int column) const { return result.Integer(row, column); }
+  bool Null(int column) const { return result.Null(row, column); }
+  bool Flag(int column) const { return Text(column) == "t"; }
+};
 
 class PostgresStore : public ResultsStore {
  public:
@@ -163,7 +88,7 @@ class PostgresStore : public ResultsStore {
       version = 1;  // the one table chips, before reservations and outcomes were apart
     }
     if (version == kStoreSchemaVersion) {
-      done = "results store " + name_ + " is at version " + std::to_string(version);
+      done = AtVersion(name_, version);
       return Command("COMMIT") ? std::string() : Abandon();
     }
     Command("ROLLBACK");
@@ -230,58 +155,38 @@ class PostgresStore : public ResultsStore {
   }
 
   std::optional<StoreTotals> Totals(const std::string& job, std::string& error) override {
-    Result select(Exec("SELECT result, COUNT(*) FROM chips WHERE job = $1 GROUP BY result", {job}));
+    Result select(Exec(TotalsSql(kPostgresDialect), {job}));
     if (!select.Is(PGRES_TUPLES_OK)) {
       error = Reason();
       return std::nullopt;
     }
     StoreTotals totals;
     for (int row = 0; row < select.Rows(); ++row) {
-      const std::string result = select.Text(row, 0);
-      const long long count = select.Integer(row, 1);
-      if (result == kPassResult) totals.passed = count;
-      if (result == kFailResult) totals.failed = count;
-      if (result == kReservedResult) totals.reserved = count;
-      if (result == kErrorResult) totals.errors = count;
-      if (result == kVoidResult) totals.voided = count;
+      CountResult(totals, select.Text(row, 0), select.Integer(row, 1));
     }
     return totals;
   }
 
   std::optional<std::vector<ChipRow>> Rows(std::string& error) override {
-    Result select(Exec("SELECT r.serial, COALESCE(o.result, 'reserved'), r.job, " CORVANE_ROW_TAIL
-                       " FROM reservations r LEFT JOIN outcomes o "
-                       "ON o.job = r.job AND o.serial = r.serial ORDER BY r.id",
-                       {}));
+    Result select(Exec(RowsSql(), {}));
     if (!select.Is(PGRES_TUPLES_OK)) {
       error = Reason();
       return std::nullopt;
     }
     std::vector<ChipRow> rows;
-    for (int row = 0; row < select.Rows(); ++row) rows.push_back(RowOf(select, row));
+    for (int row = 0; row < select.Rows(); ++row) rows.push_back(RowOf(Cells{select, row}));
     return rows;
   }
 
   std::optional<std::vector<ChainRow>> Outcomes(const std::string& job,
                                                 std::string& error) override {
-    Result select(Exec("SELECT o.serial, o.result, o.job, " CORVANE_ROW_TAIL
-                       ", o.id, o.previous_hash, o.record_hash FROM outcomes o "
-                       "LEFT JOIN reservations r ON r.job = o.job AND r.serial = o.serial "
-                       "WHERE $1 = '' OR o.job = $1 ORDER BY o.job, o.id",
-                       {job}));
+    Result select(Exec(OutcomesSql(kPostgresDialect), {job}));
     if (!select.Is(PGRES_TUPLES_OK)) {
       error = Reason();
       return std::nullopt;
     }
     std::vector<ChainRow> rows;
-    for (int row = 0; row < select.Rows(); ++row) {
-      ChainRow chain;
-      chain.chip = RowOf(select, row);
-      chain.id = select.Integer(row, 21);
-      chain.previous = select.Text(row, 22);
-      chain.hash = select.Text(row, 23);
-      rows.push_back(std::move(chain));
-    }
+    for (int row = 0; row < select.Rows(); ++row) rows.push_back(ChainRowOf(Cells{select, row}));
     return rows;
   }
 
@@ -290,7 +195,7 @@ class PostgresStore : public ResultsStore {
   std::string Initialize(int version, std::string& done) {
     if (!Command("BEGIN") || !Command(kLockSchema)) return Abandon();
     if (version == 1 && !Command("ALTER TABLE chips RENAME TO chips_version1")) return Abandon();
-    Result schema(PQexec(connection_, kSchema));
+    Result schema(PQexec(connection_, SchemaSql(kPostgresDialect).c_str()));
     if (!schema.Is(PGRES_COMMAND_OK)) return Abandon();
     if (!Command("INSERT INTO schema_version (version) VALUES ($1)",
                  {std::to_string(kStoreSchemaVersion)})) {
@@ -305,19 +210,12 @@ class PostgresStore : public ResultsStore {
       }
     }
     if (!Command("COMMIT")) return Abandon();
-    done = version == 1
-               ? "results store " + name_ + ": " + std::to_string(moved) +
-                     " chips moved from version 1 to version " + std::to_string(kStoreSchemaVersion)
-               : "results store " + name_ + ": tables of version " +
-                     std::to_string(kStoreSchemaVersion) + " created";
+    done = Upgraded(name_, version, moved);
     return {};
   }
 
   bool MoveVersion1(std::size_t& moved, std::string& error) {
-    if (!Command("INSERT INTO reservations (id, job, serial, station, device, image_crc32, "
-                 "started, job_sha256, program, version, operator, simulated) "
-                 "SELECT id, job, serial, station, device, image_crc32, started, '', '', '', "
-                 "'', false FROM chips_version1 ORDER BY id") ||
+    if (!Command(MoveVersion1Sql()) ||
         !Command("SELECT setval(pg_get_serial_sequence('reservations', 'id'), "
                  "COALESCE((SELECT MAX(id) FROM reservations), 0) + 1, false)")) {
       error = Reason();
@@ -335,12 +233,8 @@ class PostgresStore : public ResultsStore {
     for (int row = 0; row < select.Rows(); ++row) {
       ++moved;
       if (select.Text(row, 2) == kReservedResult) continue;
-      ChipEnd end;
-      end.passed = select.Text(row, 2) == kPassResult;
-      end.stationFault = select.Text(row, 2) == kErrorResult;
-      end.finished = select.Text(row, 3);
-      end.failedStep = select.Text(row, 4);
-      end.message = select.Text(row, 5);
+      const ChipEnd end = Version1End(select.Text(row, 2), select.Text(row, 3), select.Text(row, 4),
+                                      select.Text(row, 5));
       Written written;
       if (!InsertOutcome(select.Text(row, 0), static_cast<std::uint64_t>(select.Integer(row, 1)),
                          end, written)) {
@@ -371,34 +265,23 @@ class PostgresStore : public ResultsStore {
             {job})) {
       return fail(Reason());
     }
-    Result reserved(Exec("SELECT r.serial, COALESCE(o.result, ''), r.job, " CORVANE_ROW_TAIL
-                         " FROM reservations r LEFT JOIN outcomes o "
-                         "ON o.job = r.job AND o.serial = r.serial "
-                         "WHERE r.job = $1 AND r.serial = $2",
-                         {job, number}));
+    Result reserved(Exec(ReservedSql(kPostgresDialect), {job, number}));
     if (!reserved.Is(PGRES_TUPLES_OK)) return fail(Reason());
     if (reserved.Rows() != 1) return fail(NotReserved(serial), true);
-    ChipRow row = RowOf(reserved, 0);
+    ChipRow row = RowOf(Cells{reserved, 0});
     const ChipRow stored = row;
     FillOutcome(row, end);
-    if (!stored.result.empty()) {
-      if (SameOutcome(stored, row)) return true;
-      return fail(OtherOutcome(serial, stored.result), true);
+    if (const auto known = KnownOutcome(stored, row, serial)) {
+      written = *known;
+      return written.error.empty();
     }
-    Result last(
-        Exec("SELECT record_hash FROM outcomes WHERE job = $1 ORDER BY id DESC LIMIT 1", {job}));
+    Result last(Exec(LastHashSql(kPostgresDialect), {job}));
     if (!last.Is(PGRES_TUPLES_OK)) return fail(Reason());
     const std::string previous = last.Rows() == 1 ? last.Text(0, 0) : std::string();
-    const std::string address =
-        row.failureAddress ? std::to_string(*row.failureAddress) : std::string();
-    Result insert(
-        Exec("INSERT INTO outcomes (job, serial, result, finished, failed_step, "
-             "message, failure_kind, failure_address, expected, found, signature, "
-             "chip_crc32, previous_hash, record_hash) VALUES ($1, $2, $3, $4, $5, $6, "
-             "$7, NULLIF($8, '')::BIGINT, $9, $10, $11, $12, $13, $14)",
-             {job, number, row.result, row.finished, row.failedStep, row.message, row.failureKind,
-              address, row.expected, row.found, row.signature, row.chipCrc32, previous,
-              ChainHash(previous, row)}));
+    Result insert(Exec(InsertOutcomeSql(kPostgresDialect),
+                       {job, number, row.result, row.finished, row.failedStep, row.message,
+                        row.failureKind, AddressOf(row), row.expected, row.found, row.signature,
+                        row.chipCrc32, previous, ChainHash(previous, row)}));
     if (!insert.Is(PGRES_COMMAND_OK)) {
       // 23505: the number has its outcome already.
       if (insert.State() == "23505") return fail(OtherOutcome(serial, "?"), true);
@@ -410,7 +293,7 @@ class PostgresStore : public ResultsStore {
   // The number after the job's highest reserved, void and killed ones included.
   bool StoredNextOf(const SerialRange& range, std::optional<std::uint64_t>& stored,
                     std::string& error) {
-    Result select(Exec("SELECT MAX(serial) FROM reservations WHERE job = $1", {range.job}));
+    Result select(Exec(HighestSql(kPostgresDialect), {range.job}));
     if (!select.Is(PGRES_TUPLES_OK) || select.Rows() != 1) {
       error = Reason();
       return false;
@@ -424,7 +307,7 @@ class PostgresStore : public ResultsStore {
 
   // One statement, waited for in slices so that a stop of the run is honoured: the server is
   // asked to cancel it and the connection given up.
-  PGresult* Exec(const char* sql, const std::vector<std::string>& parameters) {
+  PGresult* Exec(const std::string& sql, const std::vector<std::string>& parameters) {
     PGresult* result = Send(sql, parameters);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_FATAL_ERROR) return result;
@@ -440,7 +323,7 @@ class PostgresStore : public ResultsStore {
 
   // A connection the server dropped is made again before the statement: the station rides out
   // a restart.
-  PGresult* Send(const char* sql, const std::vector<std::string>& parameters) {
+  PGresult* Send(const std::string& sql, const std::vector<std::string>& parameters) {
     if (broken_) return PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR);
     if (PQstatus(connection_) == CONNECTION_BAD) {
       PQreset(connection_);
@@ -452,8 +335,8 @@ class PostgresStore : public ResultsStore {
     }
     std::vector<const char*> values;
     for (const std::string& parameter : parameters) values.push_back(parameter.c_str());
-    if (PQsendQueryParams(connection_, sql, static_cast<int>(values.size()), nullptr, values.data(),
-                          nullptr, nullptr, 0) == 0) {
+    if (PQsendQueryParams(connection_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                          values.data(), nullptr, nullptr, 0) == 0) {
       return PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR);
     }
     while (PQisBusy(connection_) != 0) {
@@ -480,7 +363,7 @@ class PostgresStore : public ResultsStore {
     }
     return result != nullptr ? result : PQmakeEmptyPGresult(connection_, PGRES_FATAL_ERROR);
   }
-  bool Command(const char* sql, const std::vector<std::string>& parameters = {}) {
+  bool Command(const std::string& sql, const std::vector<std::string>& parameters = {}) {
     Result result(Exec(sql, parameters));
     return result.Is(PGRES_COMMAND_OK) || result.Is(PGRES_TUPLES_OK);
   }
@@ -494,11 +377,6 @@ class PostgresStore : public ResultsStore {
     return reason;
   }
   bool Stopped() const { return StopCheck{&stop_}(); }
-  static Reservation StoppedReservation() {
-    Reservation stopped{std::nullopt, {}, false, "stopped"};
-    stopped.stopped = true;
-    return stopped;
-  }
   Reservation Failed(std::string error) const {
     if (Stopped()) return StoppedReservation();
     Reservation failed{std::nullopt, {}, false, std::move(error)};

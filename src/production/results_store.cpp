@@ -1,7 +1,5 @@
 #include "production/results_store.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +16,7 @@ namespace corvane::production {
 namespace {
 
 constexpr std::string_view kSqlitePrefix = "sqlite:";
-constexpr std::uint64_t kLargestStored = std::numeric_limits<std::int64_t>::max();
+using store_detail::kLargestStored;
 
 bool StartsWith(const std::string& text, std::string_view prefix) {
   return text.rfind(prefix, 0) == 0;
@@ -51,124 +49,6 @@ std::string HomeExpanded(const std::string& path) {
 }
 
 }  // namespace
-
-namespace store_detail {
-
-std::uint64_t FirstFree(const SerialRange& range, std::optional<std::uint64_t> stored) {
-  return stored && *stored > range.start ? *stored : range.start;
-}
-
-std::int64_t StoredNext(const SerialRange& range, std::uint64_t serial) {
-  const std::uint64_t next =
-      serial > kLargestStored - range.step ? kLargestStored : serial + range.step;
-  return static_cast<std::int64_t>(next);
-}
-
-bool PastLast(const SerialRange& range, std::uint64_t serial) {
-  return (range.last && serial > *range.last) || serial >= kLargestStored;
-}
-
-std::string ResultOf(const ChipEnd& end) {
-  if (end.voided) return kVoidResult;
-  if (end.passed) return kPassResult;
-  return end.stationFault ? kErrorResult : kFailResult;
-}
-
-bool SameOutcome(const ChipRow& stored, const ChipRow& sent) {
-  return stored.result == sent.result && stored.finished == sent.finished &&
-         stored.failedStep == sent.failedStep && stored.message == sent.message &&
-         stored.failureKind == sent.failureKind && stored.failureAddress == sent.failureAddress &&
-         stored.expected == sent.expected && stored.found == sent.found &&
-         stored.signature == sent.signature && stored.chipCrc32 == sent.chipCrc32;
-}
-
-void FillOutcome(ChipRow& row, const ChipEnd& end) {
-  row.result = ResultOf(end);
-  row.finished = end.finished;
-  row.failedStep = end.failedStep;
-  row.message = end.message;
-  row.failureKind = end.failureKind;
-  row.failureAddress = end.failureAddress;
-  row.expected = end.expected;
-  row.found = end.found;
-  row.signature = end.signature;
-  row.chipCrc32 = end.chipCrc32;
-}
-
-std::string NotReserved(std::uint64_t serial) {
-  return "chip " + std::to_string(serial) + " is not reserved";
-}
-
-std::string OtherOutcome(std::uint64_t serial, const std::string& stored) {
-  return "chip " + std::to_string(serial) + " already has another outcome (" + stored + ")";
-}
-
-std::vector<std::uint64_t> LeaseNumbers(const SerialRange& range, std::uint64_t first, int count) {
-  std::vector<std::uint64_t> numbers;
-  if (PastLast(range, first)) return numbers;
-  numbers.push_back(first);
-  while (static_cast<int>(numbers.size()) < count) {
-    const auto next = NextInRange(range, numbers.back());
-    if (!next) break;
-    numbers.push_back(*next);
-  }
-  return numbers;
-}
-
-std::string Sha256Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < size; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 0xF];
-  }
-  return hex;
-}
-
-std::string ChainHash(const std::string& previous, const ChipRow& row) {
-  std::string bytes;
-  const auto field = [&bytes](const std::string& text) {
-    bytes += std::to_string(text.size()) + ':' + text + ';';
-  };
-  field(previous);
-  field(row.job);
-  field(std::to_string(row.serial));
-  field(row.result);
-  for (const std::string* text :
-       {&row.station, &row.device, &row.imageCrc32, &row.started, &row.finished, &row.failedStep,
-        &row.message, &row.jobSha256, &row.program, &row.version, &row.operatorName,
-        &row.failureKind, &row.expected, &row.found, &row.signature, &row.chipCrc32}) {
-    field(*text);
-  }
-  field(row.simulated ? "1" : "0");
-  field(row.failureAddress ? std::to_string(*row.failureAddress) : std::string());
-  return Sha256Hex(bytes);
-}
-
-namespace {
-std::string InitCommand(const std::string& name) {
-  return "run `corvane_prog --batch --results " + name + " --init-results` (an engineer's step)";
-}
-}  // namespace
-
-std::string SchemaMissing(const std::string& name) {
-  return "no tables of this program yet: " + InitCommand(name);
-}
-
-std::string SchemaOld(const std::string& name, int version) {
-  return "tables of version " + std::to_string(version) + ", this program writes version " +
-         std::to_string(kStoreSchemaVersion) + ": " + InitCommand(name);
-}
-
-std::string SchemaNewer(const std::string&, int version) {
-  return "tables of version " + std::to_string(version) + ", newer than this program's " +
-         std::to_string(kStoreSchemaVersion) + ": use the program that wrote them";
-}
-
-}  // namespace store_detail
 
 ChainVerdict VerifyChain(const std::vector<ChainRow>& rows) {
   ChainVerdict verdict;

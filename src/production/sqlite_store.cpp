@@ -1,8 +1,10 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -13,50 +15,8 @@ namespace corvane::production::store_detail {
 
 namespace {
 
-// Reservations and outcomes apart: a station only inserts, an outcome once per number, and
-// the triggers refuse what would rewrite the record. `chips` reads as one row per chip.
-constexpr const char* kSchema = R"sql(
-CREATE TABLE schema_version (version INTEGER NOT NULL);
-CREATE TABLE reservations (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  job TEXT NOT NULL,
-  serial INTEGER NOT NULL,
-  station TEXT NOT NULL,
-  device TEXT NOT NULL,
-  image_crc32 TEXT NOT NULL,
-  started TEXT NOT NULL,
-  job_sha256 TEXT NOT NULL,
-  program TEXT NOT NULL,
-  version TEXT NOT NULL,
-  operator TEXT NOT NULL,
-  simulated INTEGER NOT NULL,
-  UNIQUE (job, serial)
-);
-CREATE TABLE outcomes (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  job TEXT NOT NULL,
-  serial INTEGER NOT NULL,
-  result TEXT NOT NULL CHECK (result IN ('pass', 'fail', 'error', 'void')),
-  finished TEXT NOT NULL,
-  failed_step TEXT NOT NULL,
-  message TEXT NOT NULL,
-  failure_kind TEXT NOT NULL,
-  failure_address INTEGER,
-  expected TEXT NOT NULL,
-  found TEXT NOT NULL,
-  signature TEXT NOT NULL,
-  chip_crc32 TEXT NOT NULL,
-  previous_hash TEXT NOT NULL,
-  record_hash TEXT NOT NULL,
-  UNIQUE (job, serial),
-  FOREIGN KEY (job, serial) REFERENCES reservations (job, serial)
-);
-CREATE VIEW chips AS
-  SELECT r.id AS id, r.job, r.serial, COALESCE(o.result, 'reserved') AS result, r.station,
-         r.device, r.image_crc32, r.started, o.finished, o.failed_step, o.message, r.job_sha256,
-         r.program, r.version, r.operator, r.simulated, o.failure_kind, o.failure_address,
-         o.expected, o.found, o.signature, o.chip_crc32, o.record_hash
-  FROM reservations r LEFT JOIN outcomes o ON o.job = r.job AND o.serial = r.serial;
+// What SQLite adds to the shared tables: triggers refuse what would rewrite the record.
+constexpr const char* kTriggers = R"sql(
 CREATE TRIGGER reservations_written_once BEFORE UPDATE ON reservations
   BEGIN SELECT RAISE(ABORT, 'a reservation is written once'); END;
 CREATE TRIGGER reservations_kept BEFORE DELETE ON reservations
@@ -67,16 +27,12 @@ CREATE TRIGGER outcomes_kept BEFORE DELETE ON outcomes
   BEGIN SELECT RAISE(ABORT, 'an outcome is never deleted'); END;
 )sql";
 
-// A chip's row after its number and result, as the view and the chain's walk read it.
-#define CORVANE_ROW_TAIL                                                                  \
-  "r.station, r.device, r.image_crc32, r.started, o.finished, o.failed_step, o.message, " \
-  "r.job_sha256, r.program, r.version, r.operator, r.simulated, o.failure_kind, "         \
-  "o.failure_address, o.expected, o.found, o.signature, o.chip_crc32"
-
 // One prepared statement, finalized on every path.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+  Statement(sqlite3* db, const std::string& sql) {
+    sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement_, nullptr);
+  }
   ~Statement() { sqlite3_finalize(statement_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -96,9 +52,10 @@ class Statement {
     return *this;
   }
   int Step() { return sqlite3_step(statement_); }
-  std::int64_t Integer(int column) { return sqlite3_column_int64(statement_, column); }
-  bool Null(int column) { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
-  std::string Text(int column) {
+  std::int64_t Integer(int column) const { return sqlite3_column_int64(statement_, column); }
+  bool Null(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+  bool Flag(int column) const { return Integer(column) != 0; }
+  std::string Text(int column) const {
     const auto* text = sqlite3_column_text(statement_, column);
     return text == nullptr ? std::string() : reinterpret_cast<const char*>(text);
   }
@@ -106,33 +63,6 @@ class Statement {
  private:
   sqlite3_stmt* statement_ = nullptr;
 };
-
-// The row a select of `serial, result, job, ` + CORVANE_ROW_TAIL gives.
-ChipRow RowOf(Statement& select) {
-  ChipRow chip;
-  chip.serial = static_cast<std::uint64_t>(select.Integer(0));
-  chip.result = select.Text(1);
-  chip.job = select.Text(2);
-  chip.station = select.Text(3);
-  chip.device = select.Text(4);
-  chip.imageCrc32 = select.Text(5);
-  chip.started = select.Text(6);
-  chip.finished = select.Text(7);
-  chip.failedStep = select.Text(8);
-  chip.message = select.Text(9);
-  chip.jobSha256 = select.Text(10);
-  chip.program = select.Text(11);
-  chip.version = select.Text(12);
-  chip.operatorName = select.Text(13);
-  chip.simulated = select.Integer(14) != 0;
-  chip.failureKind = select.Text(15);
-  if (!select.Null(16)) chip.failureAddress = static_cast<std::uint32_t>(select.Integer(16));
-  chip.expected = select.Text(17);
-  chip.found = select.Text(18);
-  chip.signature = select.Text(19);
-  chip.chipCrc32 = select.Text(20);
-  return chip;
-}
 
 class SqliteStore : public ResultsStore {
  public:
@@ -160,7 +90,7 @@ class SqliteStore : public ResultsStore {
       return Reason();
     }
     if (version == kStoreSchemaVersion) {
-      done = "results store " + name_ + " is at version " + std::to_string(version);
+      done = AtVersion(name_, version);
       return Exec("COMMIT") ? std::string() : Abandon();
     }
     if (version > kStoreSchemaVersion) {
@@ -173,7 +103,7 @@ class SqliteStore : public ResultsStore {
       return version == 0 ? SchemaMissing(name_) : SchemaOld(name_, version);
     }
     if (version == 1 && !Exec("ALTER TABLE chips RENAME TO chips_version1")) return Abandon();
-    if (!Exec(kSchema)) return Abandon();
+    if (!Exec(SchemaSql(kSqliteDialect) + kTriggers)) return Abandon();
     Statement mark(db_, "INSERT INTO schema_version (version) VALUES (?1)");
     mark.Bind(1, static_cast<std::int64_t>(kStoreSchemaVersion));
     if (!mark.Ok() || mark.Step() != SQLITE_DONE) return Abandon();
@@ -186,11 +116,7 @@ class SqliteStore : public ResultsStore {
       }
     }
     if (!Exec("COMMIT")) return Abandon();
-    done = version == 1
-               ? "results store " + name_ + ": " + std::to_string(moved) +
-                     " chips moved from version 1 to version " + std::to_string(kStoreSchemaVersion)
-               : "results store " + name_ + ": tables of version " +
-                     std::to_string(kStoreSchemaVersion) + " created";
+    done = Upgraded(name_, version, moved);
     return {};
   }
 
@@ -242,7 +168,7 @@ class SqliteStore : public ResultsStore {
   }
 
   std::optional<StoreTotals> Totals(const std::string& job, std::string& error) override {
-    Statement select(db_, "SELECT result, COUNT(*) FROM chips WHERE job = ?1 GROUP BY result");
+    Statement select(db_, TotalsSql(kSqliteDialect));
     if (!select.Ok()) {
       error = Reason();
       return std::nullopt;
@@ -251,13 +177,7 @@ class SqliteStore : public ResultsStore {
     StoreTotals totals;
     int step = SQLITE_ROW;
     while ((step = select.Step()) == SQLITE_ROW) {
-      const std::string result = select.Text(0);
-      const long long count = select.Integer(1);
-      if (result == kPassResult) totals.passed = count;
-      if (result == kFailResult) totals.failed = count;
-      if (result == kReservedResult) totals.reserved = count;
-      if (result == kErrorResult) totals.errors = count;
-      if (result == kVoidResult) totals.voided = count;
+      CountResult(totals, select.Text(0), select.Integer(1));
     }
     if (step != SQLITE_DONE) {
       error = Reason();
@@ -267,10 +187,7 @@ class SqliteStore : public ResultsStore {
   }
 
   std::optional<std::vector<ChipRow>> Rows(std::string& error) override {
-    Statement select(db_,
-                     "SELECT r.serial, COALESCE(o.result, 'reserved'), r.job, " CORVANE_ROW_TAIL
-                     " FROM reservations r LEFT JOIN outcomes o "
-                     "ON o.job = r.job AND o.serial = r.serial ORDER BY r.id");
+    Statement select(db_, RowsSql());
     if (!select.Ok()) {
       error = Reason();
       return std::nullopt;
@@ -287,10 +204,7 @@ class SqliteStore : public ResultsStore {
 
   std::optional<std::vector<ChainRow>> Outcomes(const std::string& job,
                                                 std::string& error) override {
-    Statement select(db_, "SELECT o.serial, o.result, o.job, " CORVANE_ROW_TAIL
-                          ", o.id, o.previous_hash, o.record_hash FROM outcomes o "
-                          "LEFT JOIN reservations r ON r.job = o.job AND r.serial = o.serial "
-                          "WHERE ?1 = '' OR o.job = ?1 ORDER BY o.job, o.id");
+    Statement select(db_, OutcomesSql(kSqliteDialect));
     if (!select.Ok()) {
       error = Reason();
       return std::nullopt;
@@ -298,14 +212,7 @@ class SqliteStore : public ResultsStore {
     select.Bind(1, job);
     std::vector<ChainRow> rows;
     int step = SQLITE_ROW;
-    while ((step = select.Step()) == SQLITE_ROW) {
-      ChainRow row;
-      row.chip = RowOf(select);
-      row.id = select.Integer(21);
-      row.previous = select.Text(22);
-      row.hash = select.Text(23);
-      rows.push_back(std::move(row));
-    }
+    while ((step = select.Step()) == SQLITE_ROW) rows.push_back(ChainRowOf(select));
     if (step != SQLITE_DONE) {
       error = Reason();
       return std::nullopt;
@@ -324,11 +231,6 @@ class SqliteStore : public ResultsStore {
     return 1;
   }
   bool Stopped() const { return StopCheck{&stop_}(); }
-  static Reservation StoppedReservation() {
-    Reservation stopped{std::nullopt, {}, false, "stopped"};
-    stopped.stopped = true;
-    return stopped;
-  }
   Reservation Failed(std::string error) const {
     if (Stopped()) return StoppedReservation();
     Reservation failed{std::nullopt, {}, false, std::move(error)};
@@ -348,11 +250,8 @@ class SqliteStore : public ResultsStore {
       written.refused = refused;
       return false;
     };
-    Statement reserved(db_, "SELECT r.serial, COALESCE(o.result, ''), r.job, " CORVANE_ROW_TAIL
-                            " FROM reservations r LEFT JOIN outcomes o "
-                            "ON o.job = r.job AND o.serial = r.serial "
-                            "WHERE r.job = ?1 AND r.serial = ?2");
-    Statement last(db_, "SELECT record_hash FROM outcomes WHERE job = ?1 ORDER BY id DESC LIMIT 1");
+    Statement reserved(db_, ReservedSql(kSqliteDialect));
+    Statement last(db_, LastHashSql(kSqliteDialect));
     if (!reserved.Ok() || !last.Ok()) return fail(Reason());
     reserved.Bind(1, job).Bind(2, static_cast<std::int64_t>(serial));
     const int found = reserved.Step();
@@ -363,19 +262,15 @@ class SqliteStore : public ResultsStore {
     ChipRow row = RowOf(reserved);
     const ChipRow stored = row;
     FillOutcome(row, end);
-    if (!stored.result.empty()) {
-      if (SameOutcome(stored, row)) return true;
-      return fail(OtherOutcome(serial, stored.result), true);
+    if (const auto known = KnownOutcome(stored, row, serial)) {
+      written = *known;
+      return written.error.empty();
     }
     last.Bind(1, job);
     const int step = last.Step();
     if (step != SQLITE_ROW && step != SQLITE_DONE) return fail(Reason());
     const std::string previous = step == SQLITE_ROW ? last.Text(0) : std::string();
-    Statement insert(db_,
-                     "INSERT INTO outcomes (job, serial, result, finished, failed_step, message, "
-                     "failure_kind, failure_address, expected, found, signature, chip_crc32, "
-                     "previous_hash, record_hash) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+    Statement insert(db_, InsertOutcomeSql(kSqliteDialect));
     if (!insert.Ok()) return fail(Reason());
     insert.Bind(1, job).Bind(2, static_cast<std::int64_t>(serial)).Bind(3, row.result);
     insert.Bind(4, row.finished).Bind(5, row.failedStep).Bind(6, row.message);
@@ -393,10 +288,7 @@ class SqliteStore : public ResultsStore {
 
   // The chips of the one table of version 1 into reservations and outcomes, in their order.
   bool MoveVersion1(std::size_t& moved, std::string& error) {
-    if (!Exec("INSERT INTO reservations (id, job, serial, station, device, image_crc32, started, "
-              "job_sha256, program, version, operator, simulated) "
-              "SELECT id, job, serial, station, device, image_crc32, started, '', '', '', '', 0 "
-              "FROM chips_version1 ORDER BY id")) {
+    if (!Exec(MoveVersion1Sql())) {
       error = Reason();
       return false;
     }
@@ -425,12 +317,8 @@ class SqliteStore : public ResultsStore {
     }
     int step = SQLITE_ROW;
     while ((step = select.Step()) == SQLITE_ROW) {
-      ChipEnd end;
-      end.passed = select.Text(2) == kPassResult;
-      end.stationFault = select.Text(2) == kErrorResult;
-      end.finished = select.Text(3);
-      end.failedStep = select.Text(4);
-      end.message = select.Text(5);
+      const ChipEnd end =
+          Version1End(select.Text(2), select.Text(3), select.Text(4), select.Text(5));
       Written written;
       if (!InsertOutcome(select.Text(0), static_cast<std::uint64_t>(select.Integer(1)), end,
                          written)) {
@@ -493,8 +381,8 @@ class SqliteStore : public ResultsStore {
     }
   }
 
-  bool Exec(const char* sql) {
-    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  bool Exec(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
   }
   std::string Reason() const { return sqlite3_errmsg(db_); }
   // The reason, with the transaction given up.
@@ -508,7 +396,7 @@ class SqliteStore : public ResultsStore {
   // killed station's): none is given twice.
   bool StoredNextOf(const SerialRange& range, std::optional<std::uint64_t>& stored,
                     std::string& error) {
-    Statement select(db_, "SELECT MAX(serial) FROM reservations WHERE job = ?1");
+    Statement select(db_, HighestSql(kSqliteDialect));
     if (!select.Ok()) {
       error = Reason();
       return false;
@@ -532,6 +420,17 @@ class SqliteStore : public ResultsStore {
   int timeoutMs_ = 0;
 };
 
+// CORVANE_SQLITE_BUSY_MS: how long a station waits on a locked file before it calls the store
+// unreachable and spools, for tests that lock the file past it in well under the usual wait.
+std::optional<int> BusyWaitMsFromEnvironment() {
+  const char* given = std::getenv("CORVANE_SQLITE_BUSY_MS");
+  if (given == nullptr || *given == '\0') return std::nullopt;
+  char* end = nullptr;
+  const long ms = std::strtol(given, &end, 10);
+  if (*end != '\0' || ms < 0 || ms > 600'000) return std::nullopt;
+  return static_cast<int>(ms);
+}
+
 }  // namespace
 
 StoreOpening OpenSqliteStore(const std::string& path, const std::string& name,
@@ -553,7 +452,9 @@ StoreOpening OpenSqliteStore(const std::string& path, const std::string& name,
             {}};
   }
   std::string done;
-  if (std::string error = store->Prepare(options, done); !error.empty()) {
+  StoreOptions chosen = options;
+  if (const auto busy = BusyWaitMsFromEnvironment()) chosen.busyTimeoutMs = *busy;
+  if (std::string error = store->Prepare(chosen, done); !error.empty()) {
     return {nullptr, "results store " + name + ": " + error, {}};
   }
   return {std::move(store), {}, done};

@@ -5,15 +5,20 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <map>
 
 #include "app/session/device_setup.h"
@@ -179,6 +184,50 @@ TEST(QtsOwnWords, TheFileDialogSaysFolderInTheInterfacesLanguage) {
        {std::pair{Language::Chinese, "文件夹"}, std::pair{Language::English, "Folder"}}) {
     SetLanguage(language);
     EXPECT_EQ(QFileIconProvider().type(QFileInfo(folder.path())).toStdString(), word);
+  }
+  SetLanguage(Language::Chinese);
+}
+
+// Qt's file dialog writes a file's size and date in the system's locale (C in the suite) unless
+// told otherwise, and cut the date to "17 Dec…:32:10" in a column sized for an American one.
+TEST(QtsOwnWords, TheFileDialogsSizeAndDateSpeakTheInterfacesLanguageAndShowWhole) {
+  QTemporaryDir folder;
+  QFile file(folder.filePath("part.hex"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("0123456789\r\n");
+  file.close();
+  for (const auto& [language, bytes] :
+       {std::pair{Language::Chinese, "12 字节"}, std::pair{Language::English, "12 bytes"}}) {
+    SCOPED_TRACE(language == Language::Chinese ? "Chinese" : "English");
+    SetLanguage(language);
+    QFileDialog dialog(nullptr, QStringLiteral("open"), folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* tree = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_NE(tree, nullptr);
+    // The folder is read in a thread of the model's own: wait for the file's row.
+    QModelIndex row;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QModelIndex root = tree->rootIndex();
+          for (int r = 0; r < tree->model()->rowCount(root); ++r) {
+            const QModelIndex name = tree->model()->index(r, 0, root);
+            if (name.data().toString() == "part.hex") row = name;
+          }
+          return row.isValid();
+        },
+        30000));
+    EXPECT_EQ(row.siblingAtColumn(1).data().toString().toStdString(), bytes);
+    const QString date = row.siblingAtColumn(3).data().toString();
+    EXPECT_EQ(date, QLocale().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
+    EXPECT_GE(tree->header()->sectionSize(3), tree->fontMetrics().horizontalAdvance(date))
+        << date.toStdString();
+    // The name keeps the room it had, and the dialog grew so that no column hides sideways.
+    EXPECT_GE(tree->header()->sectionSize(0), tree->fontMetrics().horizontalAdvance("part.hex"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tree->header()->length() <= tree->viewport()->width(); }, 5000))
+        << tree->header()->length() << " > " << tree->viewport()->width();
   }
   SetLanguage(Language::Chinese);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/common/language.h"
 #include "gui_support.h"
 #include "platform/fakes/fake_port_finder.h"
 
@@ -76,6 +77,40 @@ TEST_F(PortMapForm, ShowsEveryNumberAndMapsTheSelectedOneToAChosenDevice) {
   dialog.findChild<QPushButton*>("CmdOK")->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(Saved("Com7"), kFtdi.byIdPath);
+}
+
+// The first view says what each mapped port is: a pseudo-terminal from corvane_emu (linked or
+// named directly) and a built-in port tell nothing of themselves, and their Details were empty.
+TEST_F(PortMapForm, TheFirstViewSaysWhatEveryPortThereIs) {
+  const std::string app = fixture.session.edition.settingsApplication;
+  finder.links["/tmp/krt520"] = "/dev/pts/4";
+  finder.states["/dev/pts/4"].state = platform::PortState::Free;
+  finder.states["/dev/pts/7"].state = platform::PortState::InUse;
+  fixture.settings.Set(app, "Ports", "Com4", "/tmp/krt520");
+  fixture.settings.Set(app, "Ports", "Com5", "/dev/pts/7");
+  FrmPortMap dialog(fixture.session, finder, &fixture.window);
+  const struct {
+    int port;
+    const char* device;
+    const char* details;
+  } cases[] = {
+      {1, "/dev/ttyS0", "主板串口"},
+      {2, "/dev/ttyS1", ""},  // not there: its state says so
+      {4, "/tmp/krt520 → /dev/pts/4", "伪终端（模拟器或转接程序）"},
+      {5, "/dev/pts/7", "伪终端（模拟器或转接程序）"},
+      {6, "/dev/ttyUSB1", "FT232R USB UART, FTDI, 序列号 A50285BI, 0403:6001"},
+      {7, "/dev/ttyUSB2", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    EXPECT_EQ(Cell(dialog, c.port, 1).toStdString(), c.device);
+    EXPECT_EQ(Cell(dialog, c.port, 4).toStdString(), c.details);
+  }
+  SetLanguage(app::Language::English);
+  FrmPortMap english(fixture.session, finder, &fixture.window);
+  SetLanguage(app::Language::Chinese);
+  EXPECT_EQ(Cell(english, 4, 4), "Pseudo-terminal (an emulator or a bridge)");
+  EXPECT_EQ(Cell(english, 1, 4), "Built-in serial port");
 }
 
 TEST_F(PortMapForm, ATypedPathAndTheDefaultButtonAndCancel) {

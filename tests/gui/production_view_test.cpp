@@ -392,6 +392,31 @@ INSTANTIATE_TEST_SUITE_P(ProductionView, ExportResults, ::testing::Bool(),
                            return info.param ? "AskedForTheStore" : "TheJobsStore";
                          });
 
+// Production mode's 导出结果… for a job that keeps no store of its own (the default one): the
+// message said "已从结果库  导出 4 行到 …", the store's name left blank.
+TEST(ProductionView, ExportingTheDefaultStoreNamesIt) {
+  ProductionFixture fixture;
+  QTest::keyClick(fixture.view.get(), Qt::Key_F5);
+  fixture.view->hide();
+  const QString csv = QString::fromStdString(fixture.dir.PathOf("out.csv"));
+  QString said;
+  ModalScript script({
+      {"QFileDialog",
+       [csv](QWidget* widget) {
+         widget->findChild<QLineEdit*>("fileNameEdit")->setText(csv);
+         QMetaObject::invokeMethod(widget, "accept");
+       }},
+      {"QMessageBox",
+       [&said](QWidget* widget) {
+         said = static_cast<QMessageBox*>(widget)->text();
+         static_cast<QMessageBox*>(widget)->accept();
+       }},
+  });
+  ExportStore(&fixture.window, fixture.session, *fixture.store, "");
+  EXPECT_EQ(said.toStdString(),
+            "已从结果库 " + production::DefaultStoreUri() + " 导出 1 行到 " + csv.toStdString());
+}
+
 // A job of three steps for an AT89C2051 on the fixture's scripted programmer, written into
 // `dir` with its image and a SQLite store; its file's path.
 std::string WriteBlinkJob(WindowFixture& fixture, corvane::testing::TempDir& dir,

@@ -1,15 +1,21 @@
 // A line that rides out its store's outages: four corvane_prog stations with a lease, each chip
 // signalled by a line on its standard input, while the test stops the server twice and makes it
-// refuse connections once. The outages last two seconds and one (not ten): a station's
-// behaviour is the same from the first failed statement on.
+// refuse connections once, or holds the SQLite file locked and fills the disk. Each outage lasts
+// until every station has spooled the chips signalled in it, and several of the stations' retry
+// intervals, made short here (CORVANE_STORE_RETRY_MS, CORVANE_SQLITE_BUSY_MS): a station's
+// behaviour is the same from the first failed statement on, however long the store stays away.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -28,19 +34,83 @@ namespace {
 
 using corvane::testing::PostgresCluster;
 
-// One station: its chip signals through a pipe, its stderr in a file.
+constexpr int kStations = 4;
+// The stations' wait between two tries of an unreachable store, and SQLite's busy wait.
+constexpr int kRetryMs = 50;
+constexpr int kBusyMs = 100;
+
+std::string Program() {
+  return std::string(CORVANE_BINARY_DIR) + "/corvane_prog";
+}
+
+// The job every station runs: four bytes of serial number, five numbers leased at a time.
+void WriteOutageJob(const corvane::testing::TempDir& dir) {
+  dir.Write("eeprom.bin", corvane::testing::PatternBytes(256, 3));
+  Job job;
+  job.name = "outage";
+  job.device = "AT24C02";
+  job.image = "eeprom.bin";
+  job.imageCrc32 = *FileCrc32(dir.PathOf("eeprom.bin"));
+  job.steps = {"program", "verify"};
+  job.serial = SerialSettings{0xF0, 4, SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
+  job.lease = 5;
+  ASSERT_EQ(WriteJob(job, dir.PathOf("job.json")), "");
+}
+
+std::vector<std::string> StationArgs(const corvane::testing::TempDir& dir, const std::string& uri) {
+  return {Program(),  "--batch", "--simulate", "--job", dir.PathOf("job.json"),
+          "--insert", "stdin",   "--results",  uri};
+}
+
+// Every chip once, passed; every number leased and not used, void; the chain whole and the
+// spool empty, after a flush where a station could not deliver.
+void ExpectEveryOutcomeOnce(const std::string& uri, int passes) {
+  const int flushed = std::system(
+      (Program() + " --batch --results '" + uri + "' --flush-results >/dev/null 2>&1").c_str());
+  EXPECT_EQ(WEXITSTATUS(flushed), 0);
+  EXPECT_EQ(SpoolCount(uri), 0u);
+  StoreOpening opening = OpenResultsStore(uri);
+  ASSERT_TRUE(opening.store) << opening.error;
+  std::string error;
+  const auto rows = opening.store->Rows(error);
+  ASSERT_TRUE(rows) << error;
+  std::set<std::uint64_t> serials;
+  int passed = 0;
+  int voided = 0;
+  for (const ChipRow& row : *rows) {
+    EXPECT_TRUE(serials.insert(row.serial).second) << "number " << row.serial << " given twice";
+    EXPECT_TRUE(row.result == "pass" || row.result == "void") << row.serial << ": " << row.result;
+    passed += row.result == "pass" ? 1 : 0;
+    voided += row.result == "void" ? 1 : 0;
+  }
+  EXPECT_EQ(passed, passes);
+  EXPECT_EQ(static_cast<std::size_t>(passed + voided), rows->size());
+  ASSERT_FALSE(serials.empty());
+  EXPECT_EQ(*serials.rbegin(), rows->size()) << "no number skipped";
+  const int verified = std::system(
+      (Program() + " --batch --results '" + uri + "' --verify-results --job outage >/dev/null")
+          .c_str());
+  EXPECT_EQ(WEXITSTATUS(verified), 0);
+}
+
+// One station: its chip signals through a pipe, its stderr in a file (or with `piped`, both its
+// streams in one pipe: a file-size limit on the station holds for its files too).
 struct Station {
   pid_t pid = -1;
   int signals = -1;
+  int output = -1;
   std::string errPath;
 };
 
-Station StartStation(const std::vector<std::string>& args, const std::string& errPath) {
+Station StartStation(const std::vector<std::string>& args, const std::string& errPath,
+                     bool piped = false) {
   Station station;
   station.errPath = errPath;
   int pipeEnds[2];
+  int outEnds[2] = {-1, -1};
   // Close-on-exec: no other station may hold this one's signals open past their end.
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return station;
+  if (piped && pipe2(outEnds, O_CLOEXEC) != 0) return station;
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -48,16 +118,39 @@ Station StartStation(const std::vector<std::string>& args, const std::string& er
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (piped) {
+    posix_spawn_file_actions_adddup2(&actions, outEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outEnds[1], STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   if (posix_spawnp(&station.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
     station.pid = -1;
   }
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[0]);
   station.signals = pipeEnds[1];
+  if (piped) {
+    close(outEnds[1]);
+    station.output = outEnds[0];
+  }
   return station;
+}
+
+// Everything `fd` gives until its end, closed after.
+std::string Drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return text;
 }
 
 void Signal(std::vector<Station>& stations, int chips) {
@@ -73,19 +166,63 @@ int WaitFor(Station& station) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Polls until the store holds `count` passed chips (half a minute at most).
-bool Passed(const std::string& uri, int count) {
-  for (int tries = 0; tries < 600; ++tries) {
-    std::string said;
-    if (PostgresCluster::Psql(uri, "SELECT COUNT(*) FROM outcomes WHERE result = 'pass'", &said) ==
-            0 &&
-        std::atoi(said.c_str()) >= count) {
-      return true;
-    }
-    usleep(50'000);
+// Polls until `done` holds (half a minute at most: a failing run ends, a working one never waits
+// that long).
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int tries = 0; tries < 1500; ++tries) {
+    if (done()) return true;
+    usleep(20'000);
   }
   return false;
 }
+
+// Whether the store holds `count` passed chips of the job outage now.
+bool HasPassed(const std::string& uri, int count) {
+  StoreOptions options;
+  options.createIfMissing = false;
+  options.connectTimeoutS = 1;
+  StoreOpening opening = OpenResultsStore(uri, options);
+  if (!opening.store) return false;
+  std::string error;
+  const auto totals = opening.store->Totals("outage", error);
+  return totals && totals->passed >= count;
+}
+
+bool Passed(const std::string& uri, int count) {
+  return WaitUntil([&] { return HasPassed(uri, count); });
+}
+
+// Waits until the spool holds `count` outcomes the store could not take, and at least several
+// of the stations' retry intervals have passed since `from`: the outage spans chips and retries.
+bool Spooled(const std::string& uri, std::size_t count,
+             std::chrono::steady_clock::time_point from) {
+  return WaitUntil([&] {
+    return SpoolCount(uri) >= count &&
+           std::chrono::steady_clock::now() - from >= std::chrono::milliseconds(4 * kRetryMs);
+  });
+}
+
+// The environment a station reads, set for this test and put back after it.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) kept_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (kept_) {
+      setenv(name_, kept_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> kept_;
+};
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path);
@@ -97,50 +234,37 @@ TEST(Outage, FourLeasingStationsRideOutAServerStoppedTwiceAndRefusingOnce) {
   ASSERT_EQ(cluster.problem(), "");
   const corvane::testing::TempDir dir;
   // The stations' spools for a server live in the state folder: this test's own.
-  const char* oldState = std::getenv("XDG_STATE_HOME");
-  const std::string keptState = oldState != nullptr ? oldState : "";
-  setenv("XDG_STATE_HOME", dir.PathOf("state").c_str(), 1);
-  const std::string program = std::string(CORVANE_BINARY_DIR) + "/corvane_prog";
-  ASSERT_EQ(
-      std::system((program + " --batch --results '" + cluster.uri() + "' --init-results >/dev/null")
-                      .c_str()),
-      0);
-  dir.Write("eeprom.bin", corvane::testing::PatternBytes(256, 3));
-  Job job;
-  job.name = "outage";
-  job.device = "AT24C02";
-  job.image = "eeprom.bin";
-  job.imageCrc32 = *FileCrc32(dir.PathOf("eeprom.bin"));
-  job.steps = {"program", "verify"};
-  job.serial = SerialSettings{0xF0, 4, SerialFormat::BinaryLe, 1, 1, std::nullopt, true};
-  job.lease = 5;
-  ASSERT_EQ(WriteJob(job, dir.PathOf("job.json")), "");
+  const ScopedVariable state("XDG_STATE_HOME", dir.PathOf("state"));
+  const ScopedVariable retry("CORVANE_STORE_RETRY_MS", std::to_string(kRetryMs));
+  const std::string& uri = cluster.uri();
+  ASSERT_EQ(std::system(
+                (Program() + " --batch --results '" + uri + "' --init-results >/dev/null").c_str()),
+            0);
+  WriteOutageJob(dir);
 
-  constexpr int kStations = 4;
   std::vector<Station> stations;
   for (int i = 0; i < kStations; ++i) {
-    stations.push_back(
-        StartStation({program, "--batch", "--simulate", "--job", dir.PathOf("job.json"), "--insert",
-                      "stdin", "--results", cluster.uri()},
-                     dir.PathOf("err" + std::to_string(i))));
+    stations.push_back(StartStation(StationArgs(dir, uri), dir.PathOf("err" + std::to_string(i))));
     ASSERT_GT(stations.back().pid, 0);
   }
   Signal(stations, 3);
-  ASSERT_TRUE(Passed(cluster.uri(), 3 * kStations));
+  ASSERT_TRUE(Passed(uri, 3 * kStations));
   // Twice the server is gone while chips are signalled: the lease's numbers keep the stations
   // programming, the outcomes wait in the spool.
   int signalled = 3;
   for (int outage = 0; outage < 2; ++outage) {
+    const auto gone = std::chrono::steady_clock::now();
     ASSERT_TRUE(cluster.Stop());
     Signal(stations, 2);
-    usleep(2'000'000);
+    ASSERT_TRUE(Spooled(uri, 2 * kStations, gone)) << "outage " << outage;
     ASSERT_TRUE(cluster.Start());
     Signal(stations, 1);
     signalled += 3;
-    ASSERT_TRUE(Passed(cluster.uri(), signalled * kStations)) << "outage " << outage;
+    ASSERT_TRUE(Passed(uri, signalled * kStations)) << "outage " << outage;
   }
   // Once it refuses every connection, its sessions ended (said from another database).
   const std::string other = "postgresql:///template1?host=" + cluster.folder() + "&user=line";
+  const auto refusing = std::chrono::steady_clock::now();
   ASSERT_EQ(PostgresCluster::Psql(other, "ALTER DATABASE postgres WITH ALLOW_CONNECTIONS false"),
             0);
   PostgresCluster::Psql(other,
@@ -148,7 +272,8 @@ TEST(Outage, FourLeasingStationsRideOutAServerStoppedTwiceAndRefusingOnce) {
                         "'postgres' AND pid <> pg_backend_pid()");
   Signal(stations, 2);
   signalled += 2;
-  usleep(1'000'000);
+  // The first is the lease's last, spooled; the second waits for a new lease.
+  ASSERT_TRUE(Spooled(uri, kStations, refusing));
   ASSERT_EQ(PostgresCluster::Psql(other, "ALTER DATABASE postgres WITH ALLOW_CONNECTIONS true"), 0);
   std::string told;
   for (Station& station : stations) {
@@ -156,46 +281,122 @@ TEST(Outage, FourLeasingStationsRideOutAServerStoppedTwiceAndRefusingOnce) {
     told += FileText(station.errPath);
   }
   EXPECT_NE(told.find("本地队列"), std::string::npos) << "some outcome waited in a spool: " << told;
+  ExpectEveryOutcomeOnce(uri, signalled * kStations);
+}
 
-  // Every chip once, passed; every number leased and not used, void; nothing left behind.
-  StoreOpening opening = OpenResultsStore(cluster.uri());
+// Four stations on one SQLite file that another program holds locked past their busy wait, then
+// on a disk that is full for a while (a file-size limit on each station): no outcome lost, no
+// number given twice.
+TEST(Outage, FourLeasingStationsRideOutASqliteFileLockedAndADiskFull) {
+  const corvane::testing::TempDir dir;
+  const ScopedVariable retry("CORVANE_STORE_RETRY_MS", std::to_string(kRetryMs));
+  const ScopedVariable busy("CORVANE_SQLITE_BUSY_MS", std::to_string(kBusyMs));
+  const std::string file = dir.PathOf("line.sqlite");
+  const std::string uri = "sqlite:" + file;
+  ASSERT_EQ(std::system(
+                (Program() + " --batch --results '" + uri + "' --init-results >/dev/null").c_str()),
+            0);
+  WriteOutageJob(dir);
+  std::vector<Station> stations;
+  for (int i = 0; i < kStations; ++i) {
+    stations.push_back(StartStation(StationArgs(dir, uri), dir.PathOf("err" + std::to_string(i))));
+    ASSERT_GT(stations.back().pid, 0);
+  }
+  Signal(stations, 3);
+  ASSERT_TRUE(Passed(uri, 3 * kStations));
+  int signalled = 3;
+
+  // Another program's write transaction holds the file until every station has spooled.
+  {
+    const auto locked = std::chrono::steady_clock::now();
+    Station holder = StartStation({"stdbuf", "-o0", "sqlite3", file}, "", true);
+    ASSERT_GT(holder.pid, 0);
+    const std::string begin = "BEGIN EXCLUSIVE;\nSELECT 'held';\n";
+    ASSERT_EQ(write(holder.signals, begin.data(), begin.size()),
+              static_cast<ssize_t>(begin.size()));
+    std::string said;
+    char c = 0;
+    while (said.find("held") == std::string::npos && read(holder.output, &c, 1) == 1) said += c;
+    ASSERT_NE(said.find("held"), std::string::npos) << said;
+    Signal(stations, 2);
+    signalled += 2;
+    EXPECT_TRUE(Spooled(uri, 2 * kStations, locked));
+    const std::string end = "COMMIT;\n";
+    EXPECT_EQ(write(holder.signals, end.data(), end.size()), static_cast<ssize_t>(end.size()));
+    EXPECT_EQ(WaitFor(holder), 0);
+    Drain(holder.output);
+  }
+  Signal(stations, 1);
+  signalled += 1;
+  ASSERT_TRUE(Passed(uri, signalled * kStations));
+
+  // The disk full: no station may write past what the store's files hold now; the spool, short,
+  // still takes outcomes.
+  {
+    struct stat wal {};
+    struct stat main {};
+    ASSERT_EQ(stat((file + "-wal").c_str(), &wal), 0);
+    ASSERT_EQ(stat(file.c_str(), &main), 0);
+    const rlim_t full = static_cast<rlim_t>(std::max(wal.st_size, main.st_size));
+    const auto filled = std::chrono::steady_clock::now();
+    std::vector<rlimit> kept(stations.size());
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+      rlimit limit{full, RLIM_INFINITY};
+      ASSERT_EQ(prlimit(stations[i].pid, RLIMIT_FSIZE, &limit, &kept[i]), 0);
+    }
+    Signal(stations, 2);
+    signalled += 2;
+    EXPECT_TRUE(Spooled(uri, 2 * kStations, filled));
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+      EXPECT_EQ(prlimit(stations[i].pid, RLIMIT_FSIZE, &kept[i], nullptr), 0);
+    }
+  }
+  Signal(stations, 1);
+  signalled += 1;
+  std::string told;
+  for (Station& station : stations) {
+    EXPECT_EQ(WaitFor(station), 0) << FileText(station.errPath);
+    told += FileText(station.errPath);
+  }
+  EXPECT_NE(told.find("本地队列"), std::string::npos) << "some outcome waited in a spool: " << told;
+  ExpectEveryOutcomeOnce(uri, signalled * kStations);
+}
+
+// A disk so full that the spool takes nothing either: the chip in hand is no pass, the station
+// stops as a station fault, and the store shows its number with no outcome.
+TEST(Outage, AStationThatCanKeepAnOutcomeNowhereStopsAsAStationFault) {
+  const corvane::testing::TempDir dir;
+  const std::string uri = "sqlite:" + dir.PathOf("line.sqlite");
+  WriteOutageJob(dir);
+  Station station = StartStation(StationArgs(dir, uri), "", true);
+  ASSERT_GT(station.pid, 0);
+  std::vector<Station> one;
+  one.push_back(station);
+  Signal(one, 1);
+  ASSERT_TRUE(Passed(uri, 1));
+  // Nothing more fits anywhere: the second chip comes from the lease, its outcome has no place.
+  rlimit full{0, RLIM_INFINITY};
+  ASSERT_EQ(prlimit(station.pid, RLIMIT_FSIZE, &full, nullptr), 0);
+  Signal(one, 1);
+  EXPECT_EQ(WaitFor(one.front()), 3);
+  const std::string said = Drain(one.front().output);
+  EXPECT_NE(said.find("chip 1: pass"), std::string::npos) << said;
+  EXPECT_NE(said.find("chip 2: error at record"), std::string::npos) << said;
+  EXPECT_EQ(said.find("chip 2: pass"), std::string::npos) << said;
+  EXPECT_EQ(SpoolCount(uri), 0u);
+  StoreOpening opening = OpenResultsStore(uri);
   ASSERT_TRUE(opening.store) << opening.error;
   std::string error;
-  const auto rows = opening.store->Rows(error);
-  ASSERT_TRUE(rows) << error;
-  std::set<std::uint64_t> serials;
-  int passed = 0;
-  int voided = 0;
-  for (const ChipRow& row : *rows) {
-    EXPECT_TRUE(serials.insert(row.serial).second) << "number " << row.serial << " given twice";
-    EXPECT_TRUE(row.result == "pass" || row.result == "void") << row.serial << ": " << row.result;
-    passed += row.result == "pass" ? 1 : 0;
-    voided += row.result == "void" ? 1 : 0;
-  }
-  EXPECT_EQ(passed, signalled * kStations);
-  EXPECT_EQ(static_cast<std::size_t>(passed + voided), rows->size());
-  EXPECT_EQ(*serials.rbegin(), rows->size()) << "no number skipped";
-  const auto outcomes = opening.store->Outcomes("outage", error);
-  ASSERT_TRUE(outcomes) << error;
-  EXPECT_TRUE(VerifyChain(*outcomes).whole);
-  EXPECT_EQ(SpoolCount(cluster.uri()), 0u);
-  const std::string flushed =
-      program + " --batch --results '" + cluster.uri() + "' --flush-results >/dev/null 2>&1";
-  const int status = std::system(flushed.c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  if (keptState.empty()) {
-    unsetenv("XDG_STATE_HOME");
-  } else {
-    setenv("XDG_STATE_HOME", keptState.c_str(), 1);
-  }
+  const auto totals = opening.store->Totals("outage", error);
+  ASSERT_TRUE(totals) << error;
+  EXPECT_EQ(totals->passed, 1);
 }
 
 // --flush-results against a server that is not there: status 3, the spool kept.
 TEST(Outage, FlushResultsSaysWhenTheStoreCannotBeReached) {
   const corvane::testing::TempDir dir;
-  const std::string program = std::string(CORVANE_BINARY_DIR) + "/corvane_prog";
   const std::string uri = "postgresql:///postgres?host=" + dir.PathOf("none") + "&user=line";
-  const int status = std::system(("XDG_STATE_HOME=" + dir.PathOf("state") + " " + program +
+  const int status = std::system(("XDG_STATE_HOME=" + dir.PathOf("state") + " " + Program() +
                                   " --batch --results '" + uri + "' --flush-results 2>/dev/null")
                                      .c_str());
   EXPECT_EQ(WEXITSTATUS(status), 3);

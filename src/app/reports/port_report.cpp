@@ -72,6 +72,21 @@ std::string DeviceDetails(const platform::SerialDevice& device) {
   return details;
 }
 
+std::string PortDetails(const PortRow& row) {
+  if (row.device) {
+    if (std::string details = DeviceDetails(*row.device); !details.empty()) return details;
+  }
+  if (row.status.state == platform::PortState::Missing) return {};
+  const std::string& node =
+      row.status.devicePath.empty() ? row.mapping.path : row.status.devicePath;
+  const auto under = [&node](const char* folder) { return node.starts_with(folder); };
+  if (under("/dev/pts/")) return text::Tr(kPseudoTerminalText);
+  if (under("/dev/ttyS")) return text::Tr(kBuiltInSerialText);
+  if (under("/dev/ttyUSB")) return text::Tr(kUsbSerialText);
+  if (under("/dev/ttyACM")) return text::Tr(kUsbModemText);
+  return {};
+}
+
 std::optional<platform::SerialDevice> DeviceBehind(
     const std::string& path, const platform::PortStatus& status,
     const std::vector<platform::SerialDevice>& devices) {

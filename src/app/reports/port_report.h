@@ -28,6 +28,11 @@ struct PortRow {
   std::optional<platform::SerialDevice> device;  // the discovered device behind it
 };
 
+// What the Details column says of a port number: the discovered device's details or, where it
+// tells none (a pseudo-terminal, a built-in port), what kind of port its node is; empty for a
+// port that is not there.
+std::string PortDetails(const PortRow& row);
+
 // The discovered device a mapped path leads to: by its node, or by the by-id name it was saved as.
 std::optional<platform::SerialDevice> DeviceBehind(
     const std::string& path, const platform::PortStatus& status,

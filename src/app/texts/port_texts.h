@@ -30,6 +30,15 @@ inline constexpr text::Text kUnmappedText = CORVANE_TEXT("app", "未映射", "po
 // %1: a device's serial number.
 inline constexpr text::Text kSerialNumberText =
     CORVANE_TEXT("app", "序列号 %1", "port_serial_number");
+// What a port is by its node, where the device itself tells nothing.
+inline constexpr text::Text kPseudoTerminalText =
+    CORVANE_TEXT("app", "伪终端（模拟器或转接程序）", "port_kind_pseudo_terminal");
+inline constexpr text::Text kBuiltInSerialText =
+    CORVANE_TEXT("app", "主板串口", "port_kind_built_in");
+inline constexpr text::Text kUsbSerialText =
+    CORVANE_TEXT("app", "USB 串口转换器", "port_kind_usb_serial");
+inline constexpr text::Text kUsbModemText =
+    CORVANE_TEXT("app", "USB 通信设备（CDC ACM）", "port_kind_usb_modem");
 
 // FrmOption.
 inline constexpr text::Text kPortOptionsCaption =

@@ -1,13 +1,17 @@
 #include "gui/common/language.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QFileDialog>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QString>
 #include <QTranslator>
 #include <QWidget>
 #include <memory>
 
+#include "gui/common/file_dialog_columns.h"
 #include "platform/port_map.h"
 
 namespace corvane::gui {
@@ -19,10 +23,20 @@ constexpr const char* kOurTranslation = ":/i18n/corvane_en.qm";
 constexpr const char* kQtSupplement = ":/i18n/qtbase_supplement_zh_CN.qm";
 
 // What the running application has installed; a child of the application, so a test's next
-// application starts afresh.
+// application starts afresh. It also watches for Qt's file dialogs, whichever window opens them,
+// to give their sizes and dates the interface's locale.
 class LanguageState : public QObject {
  public:
-  explicit LanguageState(QObject* application) : QObject(application) {}
+  explicit LanguageState(QObject* application) : QObject(application) {
+    application->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(watched)) FitFileDialogColumns(*dialog);
+    }
+    return QObject::eventFilter(watched, event);
+  }
 
   app::Language language = app::Language::Chinese;
   QTranslator* ours = nullptr;
@@ -87,6 +101,10 @@ void SetLanguage(app::Language language) {
     state.qtSupplement = Load(state, QString::fromLatin1(kQtSupplement));
   }
   state.language = language;
+  // Qt writes numbers, sizes and dates in the default locale: the interface's, not the system's.
+  QLocale::setDefault(language == app::Language::English
+                          ? QLocale(QLocale::English, QLocale::UnitedStates)
+                          : QLocale(QLocale::Chinese, QLocale::China));
   // In Chinese the catalogue's sources are shown as they are, byte for byte.
   if (language == app::Language::English) {
     text::SetTranslator([](const text::Text& entry) {

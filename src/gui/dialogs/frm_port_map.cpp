@@ -13,8 +13,8 @@
 
 #include "app/reports/port_report.h"
 #include "app/session/session.h"
-#include "gui/dialogs/dialog_frame.h"
 #include "gui/common/qt_text.h"
+#include "gui/dialogs/dialog_frame.h"
 #include "text/text.h"
 
 namespace corvane::gui {
@@ -130,7 +130,7 @@ void FrmPortMap::ShowRow(int portNumber) {
       DeviceText(row),
       Caption(app::PortSourceText(row.mapping.source, portNumber)),
       Caption(app::PortStateText(row.status)),
-      row.device ? Caption(app::DeviceDetails(*row.device)) : QString(),
+      Caption(app::PortDetails(row)),
   };
   for (int column = 0; column < int(std::size(cells)); ++column) {
     auto* item = new QTableWidgetItem(cells[column]);

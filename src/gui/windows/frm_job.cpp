@@ -247,8 +247,10 @@ void ExportStore(QWidget* parent, app::Session& session, production::ResultsStor
     ShowError(session, error);
     return;
   }
+  // A job without its own store uses the default one: the message names it, not a blank.
+  const std::string named = uri.empty() ? production::DefaultStoreUri() : uri;
   const std::string said =
-      text::Format(kExportedRows, {std::to_string(rows->size()), uri, path.toStdString()});
+      text::Format(kExportedRows, {std::to_string(rows->size()), named, path.toStdString()});
   session.view().SetOperationLine(said);
   session.view().AddLogNote(said);
   session.view().ShowMessage({said, text::Tr(kExportResultsCaption),
