@@ -213,7 +213,8 @@ BENCHMARK(BM_LinkExchangesOverPty)->UseRealTime()->Unit(benchmark::kMicrosecond)
 // time over the time the bytes need on the wire (10 bits each, both ways); host_cpu_share is this
 // process's CPU time over the wall time, emulator_cpu_share the same for corvane_emu. The same
 // frames then go out again from a minimal client: client_wire_ratio is how close the emulator
-// lets any host come to the wire, program_over_client what the program adds to that.
+// lets any host come to the wire, program_over_client what the program adds to that, and
+// host_cpu_over_client the program's CPU time over the client's for the same frames.
 void BM_PacedProgramAndVerify64K(benchmark::State& state) {
   EnsureApplication();
   // The erase before the run answers after short busy frames.
@@ -233,6 +234,7 @@ void BM_PacedProgramAndVerify64K(benchmark::State& state) {
   double emulatorCpu = 0;
   std::uint64_t bytes = 0;
   double clientWall = 0;
+  double clientCpu = 0;
   for (auto _ : state) {
     rig.port.bytesIn = rig.port.bytesOut = 0;
     rig.port.frames.clear();
@@ -250,7 +252,9 @@ void BM_PacedProgramAndVerify64K(benchmark::State& state) {
     if (!done) return state.SkipWithError(rig.view.lastMessage.c_str());
     // The port is closed meanwhile, so that no one else reads the client's replies.
     rig.commPort.Close();
+    const double clientCpuBefore = ProcessCpuSeconds();
     const double client = ReplayFrames(emulator.link(), rig.port.frames);
+    clientCpu += ProcessCpuSeconds() - clientCpuBefore;
     if (client < 0) return state.SkipWithError("the minimal client's replay failed");
     clientWall += client;
     if (!rig.commPort.InitCommPort(1)) return state.SkipWithError("cannot reopen the port");
@@ -263,6 +267,9 @@ void BM_PacedProgramAndVerify64K(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(rig.port.frames.size());
   state.counters["host_cpu_share"] = hostCpu / wall;
   state.counters["emulator_cpu_share"] = emulatorCpu / wall;
+  state.counters["host_cpu_s"] = hostCpu;
+  state.counters["client_cpu_s"] = clientCpu;
+  state.counters["host_cpu_over_client"] = hostCpu / std::max(clientCpu, 1e-6);
   state.counters["bytes_both_ways"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_PacedProgramAndVerify64K)->UseRealTime()->Iterations(1)->Unit(benchmark::kSecond);
@@ -327,5 +334,61 @@ void BM_PacedJobChip4K(benchmark::State& state) {
   state.counters["beyond_client_ms"] = (median(sequenced) - median(clientOfSequenced)) * 1e3;
 }
 BENCHMARK(BM_PacedJobChip4K)->UseRealTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same job's chip in one sequence behind a USB serial adapter's latency timer of
+// state.range(0) ms, as corvane_emu --latency models it: 16 ms is the FTDI default a driver keeps
+// without the low-latency request (or where the timer may not be lowered), 1 ms what the request
+// sets, 0 no adapter at all. The time is the median chip's; chip_over_client as above, the
+// minimal client behind the same timer.
+void BM_PacedJobChip4KLatency(benchmark::State& state) {
+  EnsureApplication();
+  Emulator emulator({"--pace", "--erase-busy", "0", "--latency", QString::number(state.range(0))});
+  if (!emulator.started()) return state.SkipWithError("corvane_emu did not start");
+  Rig rig(emulator.link());
+  if (!rig.commPort.InitCommPort(1)) return state.SkipWithError("cannot open the port");
+  rig.SetUpDevice("ST27C512");
+  constexpr std::int32_t kCount = 4096;
+  constexpr int kChips = 3;
+  for (std::int32_t i = 0; i < kCount; ++i) rig.buffer[i] = static_cast<std::uint8_t>(i * 7);
+  if (!rig.protocol.SelectDevice()) return state.SkipWithError(rig.view.lastMessage.c_str());
+
+  std::vector<double> walls, clients;
+  for (auto _ : state) {
+    for (int i = 0; i < kChips; ++i) {
+      rig.port.frames.clear();
+      rig.port.recording = true;
+      const auto start = std::chrono::steady_clock::now();
+      rig.protocol.BeginSequence();
+      bool done = rig.protocol.EraseChip() && rig.protocol.WriteProgramCode(kCount) &&
+                  rig.protocol.VerifyProgramCode(kCount);
+      done = rig.protocol.EndSequence() && done;
+      walls.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      rig.port.recording = false;
+      if (!done) return state.SkipWithError(rig.view.lastMessage.c_str());
+      rig.commPort.Close();
+      clients.push_back(ReplayFrames(emulator.link(), rig.port.frames));
+      if (clients.back() < 0) return state.SkipWithError("the minimal client's replay failed");
+      if (!rig.commPort.InitCommPort(1) || !rig.protocol.SelectDevice()) {
+        return state.SkipWithError("cannot reopen the port");
+      }
+    }
+    std::vector<double> sorted = walls;
+    std::sort(sorted.begin(), sorted.end());
+    state.SetIterationTime(sorted[sorted.size() / 2]);
+  }
+  std::sort(walls.begin(), walls.end());
+  std::sort(clients.begin(), clients.end());
+  state.counters["chip_s"] = walls[walls.size() / 2];
+  state.counters["chip_over_client"] = walls[walls.size() / 2] / clients[clients.size() / 2];
+  state.counters["frames"] = static_cast<double>(rig.port.frames.size());
+}
+BENCHMARK(BM_PacedJobChip4KLatency)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(16)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1888,6 +1888,11 @@ Erase and blank-check the chip before programming it.</translation>
         <comment>port_kind_usb_modem</comment>
         <translation>USB modem-class device (CDC ACM)</translation>
     </message>
+    <message>
+        <source>延迟定时器 %1 ms 且无法调低，每个应答都会推迟（调低方法见 README 中的 udev 规则）</source>
+        <comment>port_latency_timer_high</comment>
+        <translation>latency timer %1 ms and cannot be lowered: every reply waits for it (the udev rule in the README lowers it)</translation>
+    </message>
 </context>
 <context>
     <name>data</name>

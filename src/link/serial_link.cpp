@@ -66,14 +66,19 @@ Result SerialLink::SendCommand() {
 Result SerialLink::ClearReceiveBuffer() {
   if (!commPort_.CommPortReady()) return ReportPortNotReady();
   platform::SerialPort& port = commPort_.port();
+  bool flush = true;
   if (owedReplies_ > 0) {
     if (Result dropped = DiscardLateReplies(); !dropped) return dropped;
-  } else if (trusted_ && !FreshOpening() &&
-             (!surplus_.empty() || port.BytesAvailable() > 0 || port.HeldByDriver() > 0)) {
-    return ReportUnaskedBytes();
+  } else if (trusted_ && !FreshOpening()) {
+    if (!surplus_.empty() || port.BytesAvailable() > 0 || port.HeldByDriver() > 0) {
+      return ReportUnaskedBytes();
+    }
+    // Nothing is owed and the line, the driver's queue included, was just seen empty: a flush
+    // could only drop unseen a byte that arrives meanwhile.
+    flush = false;
   }
   surplus_.clear();
-  port.DiscardInput();
+  if (flush) port.DiscardInput();
   // Reading a device that went away (its adapter pulled) is what tells us it is gone.
   if (!commPort_.CommPortReady()) return ReportPortNotReady();
   return {};

@@ -45,13 +45,14 @@ class SerialLink {
 
   // Writes SendFrame cells 0 to SendLength-1 in one write.
   Result SendCommand();
-  // Discards whatever the line holds, the driver's buffer included. After an exchange that left
-  // replies owed, first waits for each of them and drops it, so that no late reply is taken for
-  // the next one: after a reply that came only after resend requests, each owed reply is given
-  // as long as that reply took (the reply wait at most) and kOwedReplySlackMs; after a time-out,
-  // one header wait of quiet. A stop ends that wait, the replies still owed. A stray reply when
-  // bytes came after a trusted reply although none was owed, or more replies or parts of one
-  // came than were owed; port not ready when it is not.
+  // Discards whatever the line holds, the driver's buffer included; after a trusted reply with
+  // nothing owed the line is only looked at, as a flush there has nothing to drop. After an
+  // exchange that left replies owed, first waits for each of them and drops it, so that no late
+  // reply is taken for the next one: after a reply that came only after resend requests, each owed
+  // reply is given as long as that reply took (the reply wait at most) and kOwedReplySlackMs; after
+  // a time-out, one header wait of quiet. A stop ends that wait, the replies still owed. A stray
+  // reply when bytes came after a trusted reply although none was owed, or more replies or parts of
+  // one came than were owed; port not ready when it is not.
   Result ClearReceiveBuffer();
   // After a command's last exchange: success when the line stays quiet for kQuietCheckMs; else a
   // stray reply. Nothing to check after an exchange that failed. While quiet waits are deferred,

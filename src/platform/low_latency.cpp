@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace corvane::platform {
@@ -27,6 +28,14 @@ std::optional<LatencyTimer> ReadLatencyTimer(const std::string& sysRoot,
   timer.ms = ms;
   timer.writable = ::access(path.c_str(), W_OK) == 0;
   return timer;
+}
+
+std::optional<LatencyTimer> DeviceLatencyTimer(const std::string& sysRoot,
+                                               const std::string& devicePath) {
+  std::error_code error;
+  const std::filesystem::path node = std::filesystem::canonical(devicePath, error);
+  if (error) return std::nullopt;
+  return ReadLatencyTimer(sysRoot, node.filename().string());
 }
 
 SerialIoctl SystemIoctl() {

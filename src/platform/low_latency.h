@@ -19,6 +19,14 @@ struct LatencyTimer {
 std::optional<LatencyTimer> ReadLatencyTimer(const std::string& sysRoot,
                                              const std::string& ttyName);
 
+// The same for the device at `devicePath`, a node or a link to one (/dev/serial/by-id/...).
+std::optional<LatencyTimer> DeviceLatencyTimer(const std::string& sysRoot,
+                                               const std::string& devicePath);
+// A timer above kMostLatencyTimerMs that this user may not lower: opening the port leaves it so.
+inline bool StuckHigh(const std::optional<LatencyTimer>& timer) {
+  return timer && timer->ms > kMostLatencyTimerMs && !timer->writable;
+}
+
 // ioctl(2) on the open port; a seam, since a pseudo-terminal answers no serial ioctl.
 using SerialIoctl = std::function<int(int fd, unsigned long request, void* argument)>;
 SerialIoctl SystemIoctl();

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/low_latency.h"
+
 namespace corvane::platform {
 
 // One serial device the machine has.
@@ -17,6 +19,8 @@ struct SerialDevice {
   std::string serialNumber;
   std::optional<std::uint16_t> vendorId;  // USB ids, where the device has them
   std::optional<std::uint16_t> productId;
+  // A USB serial adapter's latency timer, where its driver has one.
+  std::optional<LatencyTimer> latencyTimer;
 };
 
 enum class PortState {

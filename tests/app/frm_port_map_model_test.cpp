@@ -23,19 +23,21 @@ const SerialDevice kFtdi = {"/dev/ttyUSB1",
                             "FTDI",
                             "A50285BI",
                             0x0403,
-                            0x6001};
+                            0x6001,
+                            std::nullopt};
 const SerialDevice kProlific = {"/dev/ttyUSB0",
                                 "/dev/serial/by-id/usb-Prolific_USB-Serial_Controller-if00-port0",
                                 "USB-Serial Controller",
                                 "Prolific Technology Inc.",
                                 "",
                                 0x067b,
-                                0x2303};
+                                0x2303,
+                                std::nullopt};
 const SerialDevice kArduino = {"/dev/ttyACM0", "/dev/serial/by-id/usb-Arduino_Uno_7573-if00",
                                "Arduino Uno",  "Arduino",
                                "7573",         0x2341,
-                               0x0043};
-const SerialDevice kUart = {"/dev/ttyS0", "", "", "", "", std::nullopt, std::nullopt};
+                               0x0043,         std::nullopt};
+const SerialDevice kUart = {"/dev/ttyS0", "", "", "", "", std::nullopt, std::nullopt, std::nullopt};
 
 // A machine with an on-board UART and three USB adapters; the Prolific one held by process 1234,
 // the Arduino's node closed to this user.
@@ -251,6 +253,43 @@ TEST_F(PortMapping, ListPortsPrintsALinePerNumberThenTheUnmappedDevices) {
           "\n"
           "未映射\t/dev/ttyUSB1\t空闲\tFT232R USB UART, FTDI, 序列号 A50285BI, 0403:6001\t" +
           kFtdi.byIdPath + "\n");
+}
+
+// An adapter holds every reply for its latency timer: --list-ports and the dialog's description
+// say so where the timer is high and this user may not lower it, never where opening lowers it.
+TEST_F(PortMapping, AHighLatencyTimerThatCannotBeLoweredIsNamed) {
+  using platform::LatencyTimer;
+  struct Case {
+    const char* name;
+    std::optional<LatencyTimer> timer;
+    bool noted;
+  };
+  const Case cases[] = {
+      {"no timer (a UART, a pseudo-terminal)", std::nullopt, false},
+      {"the FTDI default, not writable", LatencyTimer{16, false}, true},
+      {"the FTDI default, writable: lowered on opening", LatencyTimer{16, true}, false},
+      {"already low", LatencyTimer{1, false}, false},
+      {"at the limit", LatencyTimer{platform::kMostLatencyTimerMs, false}, false},
+      {"just above the limit", LatencyTimer{platform::kMostLatencyTimerMs + 1, false}, true},
+  };
+  const std::string plain = "FT232R USB UART, FTDI, 序列号 A50285BI, 0403:6001";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SerialDevice ftdi = kFtdi;
+    ftdi.latencyTimer = c.timer;
+    finder.Unplug(kFtdi.path);
+    finder.Plug(ftdi);
+    const std::string note =
+        c.noted ? ", 延迟定时器 " + std::to_string(c.timer->ms) +
+                      " ms 且无法调低，每个应答都会推迟（调低方法见 README 中的 udev 规则）"
+                : "";
+    EXPECT_EQ(DeviceDetails(ftdi), plain + note);
+    const std::string list = PortListText(settings, session.edition.settingsApplication, finder,
+                                          session.machine.environment);
+    EXPECT_NE(list.find("Com6\t/dev/ttyUSB1\t空闲\t" + plain + note + "\t默认\n"),
+              std::string::npos)
+        << list;
+  }
 }
 
 // The port options dialog's buttons: the device and why a disabled one cannot be chosen.

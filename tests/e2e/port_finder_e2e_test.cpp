@@ -290,7 +290,7 @@ TEST_F(PortListOverPty, AMappingMadeInTheDialogIsUsedByTheNextCommand) {
   session.machine.environment = [](const std::string&) { return std::nullopt; };
   // The emulator's link plays the adapter's by-id name.
   platform::fakes::FakePortFinder finder;
-  finder.Plug({emulator.slavePath(), emulator.linkPath(), "KRT520", "Corvane", "", {}, {}});
+  finder.Plug({emulator.slavePath(), emulator.linkPath(), "KRT520", "Corvane", "", {}, {}, {}});
 
   app::PortMappingDialog dialog(session, finder);
   dialog.Load();

@@ -5,9 +5,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +54,36 @@ TEST_F(QtSerialPortOverPty, WritesReachTheFarEndInOnePiece) {
   const Bytes frame = {0x1B, 0x10, 0x00, 0x00, 0x05, 0x30};
   ASSERT_TRUE(port.Write(frame));
   EXPECT_EQ(pty.Read(frame.size()), frame);
+}
+
+// A frame goes straight to the driver; what the driver cannot take at once is queued in Qt, and
+// what is written after it waits behind it. A full queue is no lost device.
+TEST_F(QtSerialPortOverPty, WhatTheDriverCannotTakeAtOnceFollowsWholeAndInOrder) {
+  Bytes first(100000);
+  for (std::size_t i = 0; i < first.size(); ++i)
+    first[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+  const Bytes second = {0x1B, 0x10, 0x00, 0x00, 0x05, 0x30};
+  ASSERT_TRUE(port.Write(first));
+  ASSERT_TRUE(port.Write(second));
+  std::atomic<bool> read{false};
+  Bytes got;
+  std::thread reader([&] {
+    got = pty.Read(first.size() + second.size(), 20000);
+    read = true;
+    // Wakes the pump, which may be asleep once Qt's queue is empty.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+  });
+  const bool done = PumpUntil(
+      timing, [&] { return read.load(); }, 25000);
+  reader.join();
+  ASSERT_TRUE(done);
+  Bytes expected = first;
+  expected.insert(expected.end(), second.begin(), second.end());
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected);
+  EXPECT_TRUE(port.IsOpen());
+  EXPECT_FALSE(port.LostDevice());
 }
 
 TEST_F(QtSerialPortOverPty, ReadsRawBytesWithoutAnyTextConversion) {

@@ -205,8 +205,8 @@ TEST(GangView, AKilledStationSaysItEndedUnexpectedlyNotItsLastLine) {
 TEST(GangView, OffersComOneToEightWithTheirMappingAndTheSystemsOtherPorts) {
   WindowFixture fixture;
   platform::fakes::FakePortFinder finder;
-  finder.Plug({"/dev/ttyS0", "", "", "", "", std::nullopt, std::nullopt});
-  finder.Plug({"/dev/ttyACM0", "", "", "", "", std::nullopt, std::nullopt});
+  finder.Plug({"/dev/ttyS0", "", "", "", "", std::nullopt, std::nullopt, std::nullopt});
+  finder.Plug({"/dev/ttyACM0", "", "", "", "", std::nullopt, std::nullopt, std::nullopt});
   fixture.session.machine.portFinder = &finder;
   fixture.settings.Set(fixture.session.edition.settingsApplication, "Ports", "Com3",
                        "/tmp/corvane-emu-3");

@@ -27,12 +27,13 @@ const platform::SerialDevice kFtdi = {
     "FTDI",
     "A50285BI",
     0x0403,
-    0x6001};
+    0x6001,
+    std::nullopt};
 
 class PortMapForm : public ::testing::Test {
  protected:
   PortMapForm() {
-    finder.Plug({"/dev/ttyS0", "", "", "", "", std::nullopt, std::nullopt});
+    finder.Plug({"/dev/ttyS0", "", "", "", "", std::nullopt, std::nullopt, std::nullopt});
     finder.Plug(kFtdi);
     fixture.session.machine.portFinder = &finder;
     fixture.session.machine.environment = [this](const std::string& name) {
@@ -111,6 +112,21 @@ TEST_F(PortMapForm, TheFirstViewSaysWhatEveryPortThereIs) {
   SetLanguage(app::Language::Chinese);
   EXPECT_EQ(Cell(english, 4, 4), "Pseudo-terminal (an emulator or a bridge)");
   EXPECT_EQ(Cell(english, 1, 4), "Built-in serial port");
+}
+
+TEST_F(PortMapForm, AnAdapterWhoseLatencyTimerStaysHighSaysSoInItsDescription) {
+  platform::SerialDevice ftdi = kFtdi;
+  ftdi.latencyTimer = platform::LatencyTimer{16, false};
+  finder.Unplug(kFtdi.path);
+  finder.Plug(ftdi);
+  FrmPortMap dialog(fixture.session, finder, &fixture.window);
+  const QString details = Cell(dialog, 6, 4);  // Com6 leads to /dev/ttyUSB1
+  EXPECT_TRUE(details.startsWith("FT232R USB UART, FTDI, 序列号 A50285BI, 0403:6001, "))
+      << details.toStdString();
+  EXPECT_TRUE(details.contains("延迟定时器 16 ms 且无法调低")) << details.toStdString();
+  EXPECT_TRUE(details.contains("udev")) << details.toStdString();
+  auto* devices = dialog.findChild<QComboBox*>("CmbDevice");
+  EXPECT_TRUE(devices->itemData(1, Qt::ToolTipRole).toString().contains("延迟定时器 16 ms"));
 }
 
 TEST_F(PortMapForm, ATypedPathAndTheDefaultButtonAndCancel) {

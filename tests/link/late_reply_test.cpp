@@ -232,6 +232,25 @@ TEST_F(LateReply, AStrayByteStillInTheDriverIsSeenByTheNextClear) {
   EXPECT_EQ(port.heldByDriver, 0u);
 }
 
+// A flush drops unseen whatever reaches the driver meanwhile: the clear makes one where the line
+// may hold something (a fresh opening, after a failed exchange), not after a trusted reply once it
+// has seen the line and the driver's queue empty.
+TEST_F(LateReply, TheClearFlushesOnlyWhereTheLineWasNotJustSeenEmpty) {
+  Bytes badSum = Ok(1);
+  badSum.back() ^= 0xFF;
+  answer = [&](std::size_t write) {
+    FeedAt(timing.clock.NowMs() + 10, write == 2 ? badSum : Ok(1));
+  };
+  std::vector<int> flushes;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const int before = port.discards;
+    EXPECT_EQ(Exchange(), i != 2);
+    flushes.push_back(port.discards - before);
+  }
+  // A fresh opening, two trusted replies (the second one bad), then the exchange after it.
+  EXPECT_EQ(flushes, (std::vector<int>{1, 0, 0, 1}));
+}
+
 TEST_F(LateReply, ADeferredQuietCheckLooksAtTheDriverWithoutWaiting) {
   using Kind = FailureKind;
   struct Case {

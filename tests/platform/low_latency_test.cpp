@@ -124,5 +124,32 @@ TEST_F(LowLatency, ANameThatIsNoTtyReadsNoTimer) {
   EXPECT_TRUE(ReadLatencyTimer(Root(), "ttyUSB0"));
 }
 
+TEST_F(LowLatency, ADevicesTimerIsFoundThroughTheLinkThatNamesIt) {
+  SetTimer("ttyUSB3", 16);
+  const std::filesystem::path dev = sys.PathOf("dev");
+  std::filesystem::create_directories(dev / "serial" / "by-id");
+  std::ofstream(dev / "ttyUSB3") << "";
+  std::ofstream(dev / "ttyS0") << "";
+  const std::filesystem::path byId = dev / "serial" / "by-id" / "usb-FTDI_FT232R-if00-port0";
+  std::filesystem::create_symlink(dev / "ttyUSB3", byId);
+
+  for (const std::filesystem::path& path : {dev / "ttyUSB3", byId}) {
+    SCOPED_TRACE(path.string());
+    const std::optional<LatencyTimer> timer = DeviceLatencyTimer(Root(), path.string());
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->ms, 16);
+  }
+  EXPECT_FALSE(DeviceLatencyTimer(Root(), (dev / "ttyS0").string())) << "no timer";
+  EXPECT_FALSE(DeviceLatencyTimer(Root(), (dev / "ttyUSB9").string())) << "no device";
+}
+
+TEST(LatencyTimerStuckHigh, OnlyAHighTimerThisUserMayNotLower) {
+  EXPECT_FALSE(StuckHigh(std::nullopt));
+  EXPECT_TRUE(StuckHigh(LatencyTimer{16, false}));
+  EXPECT_FALSE(StuckHigh(LatencyTimer{16, true}));
+  EXPECT_FALSE(StuckHigh(LatencyTimer{kMostLatencyTimerMs, false}));
+  EXPECT_TRUE(StuckHigh(LatencyTimer{kMostLatencyTimerMs + 1, false}));
+}
+
 }  // namespace
 }  // namespace corvane::platform

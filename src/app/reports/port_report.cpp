@@ -67,6 +67,9 @@ std::string DeviceDetails(const platform::SerialDevice& device) {
   if (device.vendorId && device.productId) {
     parts.push_back(Hex4(*device.vendorId) + ":" + Hex4(*device.productId));
   }
+  if (platform::StuckHigh(device.latencyTimer)) {
+    parts.push_back(text::Format(kLatencyTimerHighText, {std::to_string(device.latencyTimer->ms)}));
+  }
   std::string details;
   for (const std::string& part : parts) details += (details.empty() ? "" : ", ") + part;
   return details;

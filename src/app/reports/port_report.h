@@ -17,7 +17,8 @@ inline constexpr int kMappedPortCount = 8;  // Com1 to Com8, as the port options
 std::string PortStateText(const platform::PortStatus& status);
 // kSourceDefaultText, kSourceSettingsText, kSourceEnvironmentText with the variable.
 std::string PortSourceText(platform::PortSource source, int portNumber);
-// Description, manufacturer, serial number and USB ids, as far as the device tells them.
+// Description, manufacturer, serial number and USB ids, as far as the device tells them; a note
+// when its latency timer is high and this user may not lower it.
 std::string DeviceDetails(const platform::SerialDevice& device);
 
 // What one port number leads to.

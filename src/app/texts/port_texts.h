@@ -40,6 +40,11 @@ inline constexpr text::Text kUsbSerialText =
 inline constexpr text::Text kUsbModemText =
     CORVANE_TEXT("app", "USB 通信设备（CDC ACM）", "port_kind_usb_modem");
 
+// A USB adapter whose latency timer this user may not lower; %1: the timer in milliseconds.
+inline constexpr text::Text kLatencyTimerHighText = CORVANE_TEXT(
+    "app", "延迟定时器 %1 ms 且无法调低，每个应答都会推迟（调低方法见 README 中的 udev 规则）",
+    "port_latency_timer_high");
+
 // FrmOption.
 inline constexpr text::Text kPortOptionsCaption =
     CORVANE_TEXT("app", "选项", "port_options_caption");

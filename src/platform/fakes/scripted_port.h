@@ -23,6 +23,7 @@ class ScriptedPort : public SerialPort {
   void DiscardInput() override {
     incoming.clear();
     heldByDriver = 0;
+    ++discards;
   }
   std::vector<std::uint8_t> Read(std::size_t maxBytes) override;
   bool Write(std::span<const std::uint8_t> bytes) override;
@@ -38,6 +39,7 @@ class ScriptedPort : public SerialPort {
   std::deque<std::uint8_t> incoming;
   // Bytes in the driver, not yet in the port's buffer: only a discard or HeldByDriver sees them.
   std::size_t heldByDriver = 0;
+  int discards = 0;  // DiscardInput calls: each a flush that drops what arrives meanwhile unseen
   std::vector<std::vector<std::uint8_t>> writes;
   std::vector<std::string> opened;      // every path opened successfully, in order
   std::vector<std::string> lineEvents;  // "dtr on", "rts off", ...

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -95,6 +96,9 @@ OpenResult QtSerialPort::Open(const std::string& devicePath, const LineSettings&
   port_.setFlowControl(QSerialPort::NoFlowControl);
   lowLatency_ = {};
   if (port_.open(QIODevice::ReadWrite)) {
+    // A reply is at most 149 bytes: a small ceiling keeps Qt reading into one kept block instead
+    // of reserving, and freeing, a 32 KiB one at every read notification.
+    port_.setReadBufferSize(kReadBufferBytes);
     // A USB adapter would otherwise hold each reply for its latency timer, 16 ms by default.
     const std::string tty = std::filesystem::path(error ? devicePath : node.string()).filename();
     lowLatency_ = RequestLowLatency(static_cast<int>(port_.handle()), tty, sysRoot_, ioctl_);
@@ -150,22 +154,40 @@ std::size_t QtSerialPort::HeldByDriver() {
 
 std::vector<std::uint8_t> QtSerialPort::Read(std::size_t maxBytes) {
   if (!port_.isOpen() || maxBytes == 0) return {};
-  const QByteArray data = port_.read(static_cast<qint64>(maxBytes));
-  return std::vector<std::uint8_t>(data.begin(), data.end());
+  const auto held = static_cast<std::size_t>(port_.bytesAvailable());
+  std::vector<std::uint8_t> data(std::min(maxBytes, held));
+  if (data.empty()) return data;
+  const qint64 got =
+      port_.read(reinterpret_cast<char*>(data.data()), static_cast<qint64>(data.size()));
+  data.resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
+  return data;
 }
 
 bool QtSerialPort::Write(std::span<const std::uint8_t> bytes) {
   if (!port_.isOpen()) return false;
-  const auto size = static_cast<qint64>(bytes.size());
-  const qint64 written = port_.write(reinterpret_cast<const char*>(bytes.data()), size);
-  // Hand the bytes to the driver now rather than at the next turn of the event loop.
-  port_.flush();
+  std::size_t sent = 0;
+  // With nothing queued in Qt, a frame goes straight to the driver: Qt's own write would turn
+  // its write notifier on and off again, waking the event loop twice per frame.
+  if (port_.bytesToWrite() == 0) {
+    ssize_t n = 0;
+    do {
+      n = ::write(static_cast<int>(port_.handle()), bytes.data(), bytes.size());
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) sent = static_cast<std::size_t>(n);
+  }
+  if (sent == bytes.size()) return true;
+  // The driver's queue is full, or the write failed: Qt queues the rest and writes it when the
+  // driver can take it, or reports the failure. Never flushed here: Qt takes a full queue's
+  // EAGAIN for a lost device.
+  const std::span<const std::uint8_t> rest = bytes.subspan(sent);
+  const auto size = static_cast<qint64>(rest.size());
+  const qint64 written = port_.write(reinterpret_cast<const char*>(rest.data()), size);
   return written == size;
 }
 
 void QtSerialPort::DiscardInput() {
   if (!port_.isOpen()) return;
-  port_.readAll();
+  if (const qint64 held = port_.bytesAvailable(); held > 0) port_.skip(held);
   // The driver's buffer too: bytes that arrived since the last turn of the event loop are not in
   // Qt's buffer yet. A device that cannot flush (some adapters) keeps the error set until cleared.
   if (!port_.clear(QSerialPort::Input)) port_.clearError();

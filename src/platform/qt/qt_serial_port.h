@@ -31,6 +31,10 @@ bool MeansNoHardware(int error);
 // PermissionError; the access rights tell them apart.
 OpenResult ClassifyOpenFailure(const OpenFailureFacts& facts);
 
+// What Qt may hold of received bytes: far more than any reply (149 bytes), and no more than the
+// block Qt keeps between reads.
+inline constexpr qint64 kReadBufferBytes = 16384;
+
 // The serial port over QSerialPort: 8N1, no flow control, raw bytes. Lives on the thread of the
 // event loop that Pump() runs, which delivers its bytes.
 class QtSerialPort : public SerialPort {

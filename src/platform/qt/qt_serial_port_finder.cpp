@@ -67,6 +67,7 @@ std::vector<SerialDevice> QtSerialPortFinder::Devices() {
     device.serialNumber = info.serialNumber().toStdString();
     if (info.hasVendorIdentifier()) device.vendorId = info.vendorIdentifier();
     if (info.hasProductIdentifier()) device.productId = info.productIdentifier();
+    device.latencyTimer = DeviceLatencyTimer(places_.sysRoot, device.path);
     devices.push_back(std::move(device));
   }
   std::sort(devices.begin(), devices.end(),

@@ -14,6 +14,8 @@ struct FinderPlaces {
   // Where QSerialPort and lockdev leave their LCK..name files.
   std::vector<std::string> lockDirectories = DefaultLockDirectories();
   std::string byIdDirectory = "/dev/serial/by-id";
+  // Where a USB adapter's latency timer is read.
+  std::string sysRoot = "/sys";
 };
 
 // The machine's serial devices as QSerialPortInfo lists them, with the stable names udev makes
