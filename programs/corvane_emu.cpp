@@ -331,6 +331,12 @@ const OptionRow kOptions[] = {
        o.bootLoaderFaults.refusal = v[0];
        return std::string();
      }},
+    {"--refuse-display", "",
+     "answer every display record (read, verify) \"R\" in place of its bytes", Serves::BootLoader,
+     [](Options& o, const std::string&, const std::string&) {
+       o.bootLoaderFaults.refuseDisplay = true;
+       return std::string();
+     }},
     {"--noise", "TEXT", "send TEXT in front of every reply", Serves::BootLoader,
      [](Options& o, const std::string& f, const std::string& v) {
        if (v.empty()) return f + " needs a text";

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Fails when a string literal in src/ holds a Chinese character outside a catalogue file.
+"""Fails when a user text in src/ is a string literal outside a catalogue file.
 
 Catalogue files are named *texts.h or *texts.cpp; everything else says its words through an entry
-of one of them, so that the words have one home and a translation.
+of one of them, so that the words have one home and a translation. Two kinds of literal are
+caught: any holding a Chinese character, and English words written straight to a stream
+(`std::cerr << "..."`, `io.out << "..."`), which a Chinese user would read untranslated.
 """
 import pathlib
 import re
@@ -14,6 +16,27 @@ CJK = re.compile(r"[\u3000-\u303f\u3400-\u9fff\uff00-\uffef]")
 TOKENS = re.compile(
     r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\((.*?)\)\1"|"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'',
     re.S)
+# Two words of prose: "cannot find", "no display"; not a key, a path or a format.
+WORDS = re.compile(r"[A-Za-z]{2,}[,:;.]? [a-z]{2,}")
+# A statement that writes to a stream a user reads.
+STREAM = re.compile(r"\b(?:std::cerr|std::cout|err|out|io\.err|io\.out)\s*<<")
+# English on a stream that is no user's text: (file, the literal's start) and why.
+NOT_USER_TEXT = {
+    # Prometheus's exposition format: its HELP and TYPE lines are read by the scraper.
+    ("src/line/line_model.cpp", '"# HELP '): "metrics exposition",
+    ("src/line/line_model.cpp", '"# TYPE '): "metrics exposition",
+    # A job run's chip lines, which the line server and scripts parse (line/station_events.cpp).
+    ("src/production/job_batch.cpp", '": fail at '): "a chip line's keyword",
+    ("src/production/job_batch.cpp", '": error at '): "a chip line's keyword",
+}
+# Whole files whose stream output is English for now, each with its reason.
+ENGLISH_FOR_NOW = {
+    # The results store's steps speak with the stores' own messages (results_store.cpp), which
+    # are English: they move to the catalogue together.
+    "src/production/store_steps.cpp",
+    # corvane_line's console (its --language is the pages').
+    "src/line/server/line_server.cpp",
+}
 
 
 def literals(source):
@@ -24,15 +47,62 @@ def literals(source):
         yield source.count("\n", 0, match.start()) + 1, token
 
 
+def stream_statements(source):
+    """Each statement that writes to a stream, as (its first line, its literals with lines)."""
+    statement, first = [], None
+    at = 0
+    for match in TOKENS.finditer(source):
+        token = match.group(0)
+        yield from _ends(source[at:match.start()], source, at, statement)
+        at = match.end()
+        if token.startswith("//") or token.startswith("/*"):
+            continue
+        statement.append((source.count("\n", 0, match.start()) + 1, token, match.start()))
+    yield from _ends(source[at:], source, at, statement)
+
+
+def _ends(code, source, offset, statement):
+    # Code between literals: each ; { or } closes the statement collected so far.
+    for index, char in enumerate(code):
+        if char in ";{}":
+            start = statement[0][2] if statement else offset + index
+            whole = source[_statement_start(source, start):offset + index]
+            if statement and STREAM.search(_without_literals(whole)):
+                yield [(line, token) for line, token, _ in statement]
+            statement.clear()
+
+
+def _statement_start(source, at):
+    starts = [source.rfind(c, 0, at) for c in ";{}"]
+    return max(starts) + 1
+
+
+def _without_literals(code):
+    return TOKENS.sub(lambda m: '""' if m.group(0).startswith(('"', "R")) else " ", code)
+
+
 def main():
     found = 0
     for path in sorted((ROOT / "src").rglob("*")):
         if path.suffix not in (".h", ".cpp") or path.stem.endswith("texts"):
             continue
         relative = path.relative_to(ROOT).as_posix()
-        for line, token in literals(path.read_text(encoding="utf-8")):
+        source = path.read_text(encoding="utf-8")
+        for line, token in literals(source):
             if CJK.search(token):
                 print(f"{relative}:{line}: a user text outside the catalogue: {token}")
+                found += 1
+        if relative in ENGLISH_FOR_NOW or "/fakes/" in relative:
+            continue
+        for statement in stream_statements(source):
+            for line, token in statement:
+                if not token.startswith('"') or not WORDS.search(token):
+                    continue
+                if any(relative == file and token.startswith(start)
+                       for file, start in NOT_USER_TEXT):
+                    continue
+                print(f"{relative}:{line}: English written to a user outside the catalogue: "
+                      f"{token}")
                 found += 1
     return 1 if found else 0
 

@@ -380,7 +380,7 @@ Telephone: %2</translation>
     <message>
         <source>%1第%2行的记录结束了装入，其后还有%3条记录（自第%4行起）未装入</source>
         <comment>file_records_after_end</comment>
-        <translation>The end record on %1 line %2 ended the load; %3 record(s) after it (from line %4) were not loaded</translation>
+        <translation>The end record on %1 line %2 ended the load; records after it, from line %4, not loaded: %3</translation>
     </message>
     <message>
         <source>请检查%1</source>
@@ -515,7 +515,7 @@ Telephone: %2</translation>
     <message>
         <source>另有%1处不同未列出</source>
         <comment>compare_unlisted</comment>
-        <translation>%1 more differences not listed</translation>
+        <translation>Differences not listed: %1</translation>
     </message>
     <message>
         <source>比较完成：%1字节不同，首地址 %2，末地址 %3。%4</source>
@@ -866,17 +866,6 @@ else ~/.local/share/Corvane/results.sqlite)</translation>
         <source>file formats (--load by the first record, else the name; --save by the name):</source>
         <comment>help_formats</comment>
         <translation>file formats (--load by the first record, else the name; --save by the name):</translation>
-    </message>
-    <message>
-        <source>exit status: 0 every step did what it said and the chip holds what was asked,
-  1 a step failed (the later ones do not run), 2 usage error (nothing was sent),
-  129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM
-</source>
-        <comment>help_exit_status</comment>
-        <translation>exit status: 0 every step did what it said and the chip holds what was asked,
-  1 a step failed (the later ones do not run), 2 usage error (nothing was sent),
-  129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM
-</translation>
     </message>
     <message>
         <source>装入文件</source>
@@ -1596,7 +1585,7 @@ To use another device, choose one for Com%1 with Options → Port mapping...; or
     <message>
         <source>读特征字操作发生错误，错误号为：%1</source>
         <comment>failure_signature_error</comment>
-        <translation>Read signature failed, error number: %1</translation>
+        <translation>Reading the signature failed, error number: %1</translation>
     </message>
     <message>
         <source>擦除操作发生错误，错误号为：%1</source>
@@ -1643,17 +1632,10 @@ At address: %2</translation>
 Check whether the device is locked.</translation>
     </message>
     <message>
-        <source>校验出错,空白区 %1-%2 非空<byte value="xd"/>
-请检查器件是否已加密。</source>
-        <comment>failure_skipped_run_not_blank</comment>
-        <translation>Verify error: the skipped blank area %1-%2 is not blank<byte value="xd"/>
-Check whether the device is locked.</translation>
-    </message>
-    <message>
         <source>跳过的空白区 %1-%2 非空，未编程<byte value="xd"/>
 请先擦除芯片并查空。</source>
         <comment>failure_skipped_run_not_erased</comment>
-        <translation>Skipped blank area %1-%2 is not blank; nothing programmed<byte value="xd"/>
+        <translation>The area %1-%2, which the image leaves out, is not blank; nothing was programmed<byte value="xd"/>
 Erase the chip and blank-check it first.</translation>
     </message>
     <message>
@@ -1684,12 +1666,12 @@ Erase the chip and blank-check it first.</translation>
     <message>
         <source>读特征字操作发生错误</source>
         <comment>failure_signature</comment>
-        <translation>Read signature failed</translation>
+        <translation>Reading the signature failed</translation>
     </message>
     <message>
         <source>设置状态字发生错误!</source>
         <comment>failure_status_refused</comment>
-        <translation>The programmer refused to set the status byte!</translation>
+        <translation>The chip refused to set the status byte!</translation>
     </message>
     <message>
         <source>设置状态字操作发生错误!</source>
@@ -1751,17 +1733,22 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>创建结果库的表，或把旧版本的表升级到本版本（工程师的步骤：工位从不建表）</source>
         <comment>option_help_init_results</comment>
-        <translation>create the results store&apos;s tables, or bring older ones to this version (an engineer&apos;s step: stations never create)</translation>
+        <translation>create the results store&apos;s tables, or bring older ones to this version
+(an engineer&apos;s step: stations never create them)</translation>
     </message>
     <message>
         <source>逐个作业核对结果链（--job 名称：只核对该作业），指出第一条被改、被删或被插入的行，并打印每个作业的最后哈希</source>
         <comment>option_help_verify_results</comment>
-        <translation>walk each job&apos;s chain of outcomes (--job NAME: one job), name the first row changed, deleted or inserted, and print each job&apos;s last hash</translation>
+        <translation>check each job&apos;s chain of outcomes (--job NAME: that job only), name the
+first row changed, deleted or inserted, and print each job&apos;s last hash</translation>
     </message>
     <message>
         <source>with --job: what starts each chip: enter (a prompt; q ends), stdin (a line each; with --gang, a station&apos;s name or all), detect (the socket empties, then a signature reads twice alike) or none (back to back); enter on a terminal, else stdin</source>
         <comment>option_help_insert</comment>
-        <translation>with --job: what starts each chip: enter (a prompt; q ends), stdin (a line each; with --gang, a station&apos;s name or all), detect (the socket empties, then a signature reads twice alike) or none (back to back); enter on a terminal, else stdin</translation>
+        <translation>with --job: what starts each chip: enter (a prompt; q ends), stdin (a
+line each; with --gang, a station&apos;s name or all), detect (the socket
+empties, then a signature reads twice alike) or none (back to back);
+default: enter on a terminal, else stdin</translation>
     </message>
     <message>
         <source>with --job: who runs the line, for the record (default: the login name)</source>
@@ -1846,7 +1833,8 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>把本地队列中尚未送到结果库的结果送出；队列空时才以 0 退出</source>
         <comment>option_help_flush_results</comment>
-        <translation>send the outcomes the store&apos;s spool still holds; exits 0 only when the spool is empty</translation>
+        <translation>send what the local spool still holds to the results store; exits 0 only
+once the spool is empty</translation>
     </message>
     <message>
         <source>只有应为1的位读出为0，而编程前已擦除并查空：这些单元被写错，请检查芯片。</source>
@@ -1857,6 +1845,33 @@ object a line on stdout, and nothing else there</translation>
         <source>保存地址范围…</source>
         <comment>command_save_range</comment>
         <translation>Save Address Range…</translation>
+    </message>
+    <message>
+        <source>exit status: 0 every step did what it said and the chip holds what was asked,
+  1 a step failed (the later ones do not run), 2 usage error (nothing was sent),
+  3 the station failed, not the chip: the port, the programmer&apos;s replies or the
+  results store,
+  129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM
+</source>
+        <comment>help_exit_status</comment>
+        <translation>exit status: 0 every step did what it said and the chip holds what was asked,
+  1 a step failed (the later ones do not run), 2 usage error (nothing was sent),
+  3 the station failed, not the chip: the port, the programmer&apos;s replies or the
+  results store,
+  129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM
+</translation>
+    </message>
+    <message>
+        <source>校验出错,映像未写入的区域 %1-%2 非空<byte value="xd"/>
+请先擦除芯片并查空，再编程。</source>
+        <comment>failure_skipped_run_not_blank</comment>
+        <translation>Verify error: %1-%2, which the image leaves out, is not blank<byte value="xd"/>
+Erase and blank-check the chip before programming it.</translation>
+    </message>
+    <message>
+        <source>引导程序拒绝读出地址 %1 起的数据（应答 %2）</source>
+        <comment>failure_display_refused</comment>
+        <translation>The boot loader refused to show the bytes from %1 (it answered %2)</translation>
     </message>
     <message>
         <source>伪终端（模拟器或转接程序）</source>
@@ -2510,7 +2525,7 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>已从结果库 %2 导出 %1 行到 %3</source>
         <comment>exported_rows</comment>
-        <translation>Exported %1 rows from results store %2 to %3</translation>
+        <translation>Rows exported from results store %2 to %3: %1</translation>
     </message>
     <message>
         <source>作业：%1（%2）</source>
@@ -2635,7 +2650,24 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>端口：%1&#x3000;结果库：%2&#x3000;本地队列中有 %3 个结果尚未送到结果库</source>
         <comment>production_where_spooled</comment>
-        <translation>Port: %1   Results store: %2   %3 outcomes in the local spool are not in the store yet</translation>
+        <translation>Port: %1   Results store: %2   Outcomes in the local spool, not yet in the store: %3</translation>
+    </message>
+    <message>
+        <source>(%1 --help 列出全部选项)</source>
+        <comment>help_lists_options</comment>
+        <translation>(%1 --help lists the options)</translation>
+    </message>
+    <message>
+        <source>%1：没有可打开窗口的显示（未设置 DISPLAY 和 WAYLAND_DISPLAY）。
+请在桌面上运行，或在 xvfb-run 下运行，或用 --batch 在控制台运行。</source>
+        <comment>no_display</comment>
+        <translation>%1: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set).
+Run it on a desktop, under xvfb-run, or use --batch for a console run.</translation>
+    </message>
+    <message>
+        <source>%1：--gang：找不到本程序，无法为各工位再次启动它</source>
+        <comment>gang_cannot_restart</comment>
+        <translation>%1: --gang: cannot find this program to start it again</translation>
     </message>
 </context>
 <context>
@@ -2857,7 +2889,7 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>共运行 %1 片芯片，%2 片通过</source>
         <comment>chips_ran</comment>
-        <translation>%1 chips ran, %2 passed</translation>
+        <translation>Chips run: %1, passed: %2</translation>
     </message>
     <message>
         <source>作业的器件 %1 不是 %2 的器件</source>
@@ -2907,7 +2939,7 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>本地队列中还有 %1 个结果未送到结果库：请运行 %2</source>
         <comment>spool_left</comment>
-        <translation>%1 outcomes are still in the local spool, not in the results store: run %2</translation>
+        <translation>Outcomes still in the local spool, not in the results store: %1; run %2</translation>
     </message>
     <message>
         <source>结果库拒收结果：%1（保存在 %2）</source>
@@ -2937,7 +2969,7 @@ object a line on stdout, and nothing else there</translation>
     <message>
         <source>已将 %1 个结果送到结果库 %2，本地队列已空</source>
         <comment>spool_flushed</comment>
-        <translation>%1 outcomes sent to the results store %2; the spool is empty</translation>
+        <translation>Outcomes sent to the results store %2: %1; the spool is empty</translation>
     </message>
 </context>
 <context>

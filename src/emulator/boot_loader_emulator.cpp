@@ -172,15 +172,15 @@ void BootLoaderEmulator::TakeRecord(const std::string& record, std::int64_t nowU
   ++recordsAnswered_;
 
   std::int64_t extraDelayUs = 0;
-  bool waitForGoOn = false;
+  bool waitForRelease = false;
   std::string result;
   if (faults.refusal != '\0') {
     result = std::string(1, faults.refusal);
   } else {
-    result = Answer(record, extraDelayUs, waitForGoOn);
+    result = Answer(record, extraDelayUs, waitForRelease);
   }
   std::string text = record + result + kLineEnd;
-  if (waitForGoOn) {
+  if (waitForRelease) {
     heldReply_ = std::move(text);
     holding_ = true;
     return;
@@ -189,7 +189,7 @@ void BootLoaderEmulator::TakeRecord(const std::string& record, std::int64_t nowU
 }
 
 std::string BootLoaderEmulator::Answer(const std::string& record, std::int64_t& extraDelayUs,
-                                       bool& waitForGoOn) {
+                                       bool& waitForRelease) {
   const std::vector<std::uint8_t> bytes = RecordBytes(record);
   if (bytes.empty()) return std::string(1, kRejected);
   const std::size_t count = bytes[0];
@@ -233,7 +233,8 @@ std::string BootLoaderEmulator::Answer(const std::string& record, std::int64_t& 
       const unsigned start = payload[0] * 256u + payload[1];
       const unsigned end = payload[2] * 256u + payload[3];
       const unsigned length = ((end - start) & 0xFFFFu) + 1;
-      waitForGoOn = true;
+      waitForRelease = true;
+      if (payload[4] == kDisplay && faults.refuseDisplay) return std::string(1, kFailed);
       if (payload[4] == kBlankCheck) {
         for (unsigned k = 0; k < length; ++k) {
           if (flash_[(start + k) & 0xFFFFu] != 0xFF) return std::string(1, kFailed);

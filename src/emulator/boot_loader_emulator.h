@@ -19,6 +19,7 @@ struct BootLoaderFaults {
   bool wrongBaudRate = false;   // answers the handshake "U"s with other characters
   int shortReplyBy = 0;         // leaves this many characters off the end of every record reply
   char refusal = '\0';          // when set, sent in place of every "." acknowledgement
+  bool refuseDisplay = false;   // answers every display record "R" in place of its bytes
   std::string noise;            // sent in front of every reply
   int replyDelayMs = 0;         // every reply starts this much later
   int silentAfterRecords = -1;  // answers this many records in all, then none; -1: no limit
@@ -95,7 +96,7 @@ class BootLoaderEmulator : public Peer {
   void TakeCharacter(char c, std::int64_t nowUs);
   void TakeRecord(const std::string& record, std::int64_t nowUs);
   // What follows the echo of a record, without the closing CR LF.
-  std::string Answer(const std::string& record, std::int64_t& extraDelayUs, bool& waitForGoOn);
+  std::string Answer(const std::string& record, std::int64_t& extraDelayUs, bool& waitForRelease);
   // Queues a record's reply with the faults applied.
   void Reply(std::string text, std::int64_t atUs);
   void Queue(const std::string& text, std::int64_t startUs);

@@ -178,7 +178,7 @@ link::Result IspLink::Handshake() {
   // Nothing goes on the wire once a stop is requested.
   if (StopRequested()) return link::FailureKind::Stopped;
   for (int k = 0; k < kHandshakeCharacters; ++k) {
-    SetCommandText(kGoOn);
+    SetCommandText(kUCharacter);
     SendCommand();
     platform::DelayMs(timing_, kHandshakeSpacingMs);
   }

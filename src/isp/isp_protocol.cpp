@@ -47,12 +47,12 @@ link::Result IspProtocol::Failed(const link::Result& reply, link::Notice notice)
   return Report(link::Told(failure, notice));
 }
 
-void IspProtocol::Send(const std::string& record, bool goOn) {
+void IspProtocol::Send(const std::string& record, bool releaseAnswer) {
   link_.SetCommandText(record);
   link_.SendCommand();
-  if (!goOn) return;
-  platform::DelayMs(timing_, kGoOnDelayMs);
-  link_.SetCommandText(kGoOn);
+  if (!releaseAnswer) return;
+  platform::DelayMs(timing_, kReleaseDelayMs);
+  link_.SetCommandText(kUCharacter);
   link_.SendCommand();
 }
 
@@ -165,6 +165,15 @@ link::Result IspProtocol::TransferDisplayed(const protocol::TransferPlan& plan, 
     Send(DisplayRequest(i), true);
     if (link::Result reply = link_.ReceiveReply(kDisplayReplyLength); !reply) {
       outcome = reply;
+      break;
+    }
+    // A refusal is the boot loader's answer, not a reply spoilt on the line.
+    if (EndsInRefusal(link_.ReplyText())) {
+      link::Failure failure =
+          link::MakeFailure(link::FailureKind::DeviceError, link::Notice::DisplayRefused);
+      failure.address = static_cast<std::uint32_t>(address);
+      failure.found = static_cast<std::uint8_t>(link_.ReplyText()[link_.ReplyText().size() - 3]);
+      outcome = Report(failure);
       break;
     }
     const auto bytes = DisplayedBytes(link_.ReplyText());

@@ -20,7 +20,7 @@ namespace corvane::isp {
 
 inline constexpr int kErasePauseMs = 15000;
 inline constexpr int kBlankCheckPauseMs = 1000;
-inline constexpr int kGoOnDelayMs = 1;
+inline constexpr int kReleaseDelayMs = 1;
 
 // The device procedures of the P89C61X2 program over its boot loader. Once a stop is requested
 // no further record is sent: a transfer ends at the record boundary, with the reply it was
@@ -74,8 +74,8 @@ class IspProtocol : public protocol::DeviceProtocol, public BootLoaderControl {
   link::Result Report(link::Failure failure);
   // The pause before a reply is awaited; on a stop, false and the reply left owed to the link.
   bool PauseForReply(int pauseMs, int replyLength);
-  // Sends `record`; with `goOn` also the "U" that releases its answer.
-  void Send(const std::string& record, bool goOn);
+  // Sends `record`; with `releaseAnswer` also the "U" that releases its answer.
+  void Send(const std::string& record, bool releaseAnswer);
   // Read and verify share every step but what is done with each byte.
   link::Result TransferDisplayed(const protocol::TransferPlan& plan, Compare compare);
   // The blank-check record over `run`: success when acknowledged; a refusal or silence is shown.

@@ -28,8 +28,9 @@ inline constexpr std::array<const char*, 3> kLockRecords = {":020000030500F6", "
                                                             ":020000030502F4"};
 // The blank check always covers 0000-FFFF.
 inline constexpr const char* kBlankCheckRecord = ":050000040000FFFF01F8";
-// Sent alone after a display or blank-check record.
-inline constexpr const char* kGoOn = "U";
+// The autobaud character; sent alone after a display or blank-check record it also releases
+// that record's answer, which the boot loader holds until then.
+inline constexpr const char* kUCharacter = "U";
 
 inline constexpr int kBlockBytes = 16;
 

@@ -72,6 +72,7 @@ enum class Notice {
   LockNoReply,
   BlankTimeout,
   ProgramRefused,
+  DisplayRefused,  // a display record (read, verify) refused: the block's address, the answer
   GarbledData,
 };
 

@@ -514,7 +514,7 @@ TEST_F(SparseRefusals, WithoutAnEraseEachSkippedRunIsCheckedBlankFirst) {
   EXPECT_EQ(Last(), "编程操作失败!");
   EXPECT_TRUE(testing_support::TextsInOrder(
       Lines(),
-      {"[Corvane仿真编程器KRT520] 跳过的空白区 128-2047 非空，未编程 请先擦除芯片并查空。"}))
+      {"[Corvane仿真编程器KRT520] 跳过的空白区 0x0080-0x07FF 非空，未编程 请先擦除芯片并查空。"}))
       << Describe();
   EXPECT_EQ(CountOf(protocol::kProgramBlockCommand), 0);
 
@@ -560,7 +560,7 @@ TEST(SparseBootLoaderRefusal, ANonBlankSkippedRunStopsTheProgramBeforeAnyDataRec
             kBatchFailed);
   EXPECT_TRUE(testing_support::TextsInOrder(
       SplitLines(out.str()),
-      {"[Corvane仿真编程器KRT520] 跳过的空白区 16-65535 非空，未编程 请先擦除芯片并查空。",
+      {"[Corvane仿真编程器KRT520] 跳过的空白区 0x0010-0xFFFF 非空，未编程 请先擦除芯片并查空。",
        "编程操作失败!"}))
       << out.str();
   EXPECT_EQ(chip.flash()[0], 0xFF) << "nothing was programmed";

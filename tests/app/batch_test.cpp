@@ -6,12 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <sys/stat.h>
+#include <csignal>
+#include <regex>
 
 #include "../data/small_filesystem.h"
 #include "../data/temp_dir.h"
+#include "../platform/english_translator.h"
 #include "data/hex_file.h"
 #include "emulator/emulated_port.h"
 #include "emulator/krt520_emulator.h"
@@ -404,6 +408,41 @@ TEST(CommandLine, EveryOptionsHelpStartsInTheColumn) {
       EXPECT_EQ(*line, head) << "its help goes on the next line";
     } else {
       EXPECT_EQ(line->find_first_not_of(' ', head.size()), kColumn) << *line;
+    }
+  }
+}
+
+// --help in either language names every option the parser takes and every status the programs
+// end with (the station's fault, 3, was missing); in English no line is left in Chinese (the
+// results store's options were) and none runs past the column's width.
+TEST(CommandLine, HelpNamesEveryOptionAndExitStatusInEitherLanguage) {
+  const int statuses[] = {kBatchSucceeded, kBatchFailed,  kBatchUsageError, kBatchStationFailed,
+                          128 + SIGHUP,    kBatchStopped, 128 + SIGTERM};
+  ASSERT_EQ(kBatchStopped, 128 + SIGINT);
+  const std::regex han("[\xE3-\xE9]");  // the UTF-8 lead bytes of U+3000 to U+9FFF
+  for (const bool english : {false, true}) {
+    std::optional<translations::EnglishForThisTest> translated;
+    if (english) translated.emplace();
+    for (const Edition* edition : {&ProgrammerEdition(), &At29c256Edition(), &P89c61x2Edition()}) {
+      const std::string help = CommandLineHelp(*edition);
+      SCOPED_TRACE(edition->programName + (english ? " in English" : " in Chinese"));
+      const std::string statusPart = help.substr(help.rfind("\n\n") + 2);
+      for (const int status : statuses) {
+        EXPECT_TRUE(
+            std::regex_search(statusPart, std::regex("\\b" + std::to_string(status) + "\\b")))
+            << status << " in\n"
+            << statusPart;
+      }
+      for (const OptionRow& option : CommandLineOptions()) {
+        if (!Offered(option, *edition)) continue;
+        const std::string name = option.name == "-h" ? "--help, -h" : std::string(option.name);
+        EXPECT_NE(help.find("\n  " + name), std::string::npos) << name;
+      }
+      if (!english) continue;
+      for (const std::string& line : SplitLines(help)) {
+        EXPECT_FALSE(std::regex_search(line, han)) << line;
+        EXPECT_LE(line.size(), 94u) << line;
+      }
     }
   }
 }

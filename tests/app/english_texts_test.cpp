@@ -88,8 +88,8 @@ TEST_F(EnglishTexts, ALoadThatSkippedLinesCountsThemInEnglish) {
                 ":0400000001020304F2\r\nnote\r\nmore\r\n:00000001FF\r\n:0400040005060708DE\r\n"));
   EXPECT_EQ(box,
             "HEX file line 2 is not a record, skipped: note (2 lines are not records)\r\n"
-            "The end record on HEX file line 4 ended the load; 1 record(s) after it (from line 5) "
-            "were not loaded\r\nCheck the HEX file");
+            "The end record on HEX file line 4 ended the load; records after it, from line 5, not "
+            "loaded: 1\r\nCheck the HEX file");
   EXPECT_EQ(view().operationLines.back(),
             "Program data file opened, first 6 bytes of the buffer: 01 02 03 04 FF FF");
 }

@@ -67,7 +67,8 @@ TEST_F(SparseCommands, ARunThatIsNotBlankStopsTheProgramBeforeAnythingIsWritten)
   EXPECT_FALSE(ProgramCommand(session));
   EXPECT_EQ(protocol->calls, (Calls{"blank 0 256"}));
   ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0].text, "跳过的空白区 0-255 非空，未编程\r\n请先擦除芯片并查空。");
+  EXPECT_EQ(view.messages[0].text,
+            "跳过的空白区 0x0000-0x00FF 非空，未编程\r\n请先擦除芯片并查空。");
   EXPECT_EQ(view.messages[0].icon, platform::MessageIcon::Error);
   EXPECT_EQ(view.operationLines.back(), "编程操作失败!");
 }

@@ -385,18 +385,50 @@ TEST(ListPortsCommandLine, RefusesAnythingElse) {
   }
 }
 
-// The window takes its own options from the same table and refuses batch mode's before it opens.
+// The window takes its own options from the same table and refuses batch mode's before it opens,
+// pointing at --help in the run's language.
 TEST(WindowCommandLine, RefusesABatchOptionWithoutBatch) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_QPA_PLATFORM", "offscreen");
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.start(QString::fromStdString(BinaryPath("corvane_prog")), {"--load", "fw.hex"});
-  ASSERT_TRUE(process.waitForFinished(10000));
-  EXPECT_EQ(process.exitCode(), 2);
-  // Qt may say its own words about the environment first.
-  EXPECT_TRUE(process.readAllStandardError().toStdString().ends_with(
-      "corvane_prog: --load works only with --batch\n(corvane_prog --help lists the options)\n"));
+  for (const auto& [language, hint] :
+       {std::pair{"en", "(corvane_prog --help lists the options)\n"},
+        std::pair{"zh_CN", "(corvane_prog --help 列出全部选项)\n"}}) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(BinaryPath("corvane_prog")),
+                  {"--language", language, "--load", "fw.hex"});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 2);
+    // Qt may say its own words about the environment first.
+    const std::string said = process.readAllStandardError().toStdString();
+    EXPECT_TRUE(
+        said.ends_with(std::string("corvane_prog: --load works only with --batch\n") + hint))
+        << said;
+  }
+}
+
+// Without a display the window says why it cannot open, in the run's language.
+TEST(WindowCommandLine, SaysInItsLanguageThatThereIsNoDisplay) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    environment.remove(name);
+  }
+  for (const auto& [language, first] :
+       {std::pair{"en",
+                  "corvane_prog: no display to open the window on (DISPLAY and "
+                  "WAYLAND_DISPLAY are not set).\n"},
+        std::pair{"zh_CN",
+                  "corvane_prog：没有可打开窗口的显示（未设置 DISPLAY 和 WAYLAND_DISPLAY）。\n"}}) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromStdString(BinaryPath("corvane_prog")), {"--language", language});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const std::string said = process.readAllStandardError().toStdString();
+    EXPECT_TRUE(said.starts_with(first)) << said;
+    EXPECT_TRUE(said.ends_with("--batch 在控制台运行。\n") == (std::string(language) == "zh_CN"))
+        << said;
+  }
 }
 
 }  // namespace

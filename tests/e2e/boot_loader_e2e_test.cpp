@@ -101,5 +101,19 @@ TEST_F(BootLoaderOverPty, ARefusedLockIsReported) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{failure_words::kLockRefusedText});
 }
 
+// A display record refused over the real serial path: the refusal's own words at once, and the
+// next record answered (the refusal's characters were all taken).
+TEST_F(BootLoaderOverPty, ARefusedDisplayRecordIsReportedAsARefusal) {
+  ASSERT_TRUE(Start({"--refuse-display"}));
+  ASSERT_TRUE(protocol->OnLineTest());
+  view.messages.clear();
+  const link::Result read = protocol->ReadProgramCode(2048);
+  EXPECT_EQ(read.failure().notice, link::Notice::DisplayRefused);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"引导程序拒绝读出地址 0x0000 起的数据（应答 R）"});
+  std::string signature;
+  EXPECT_TRUE(protocol->ReadDeviceSignature(signature));
+  EXPECT_EQ(signature, "15 C2 F0");
+}
+
 }  // namespace
 }  // namespace corvane::e2e

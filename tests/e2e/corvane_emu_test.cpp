@@ -62,6 +62,7 @@ TEST(CorvaneEmu, HelpDocumentsEveryOption) {
                            "--wrong-baud",
                            "--short-reply",
                            "--refusal",
+                           "--refuse-display",
                            "--silent-after",
                            "--erase-ms"}) {
     EXPECT_NE(run.out.find(std::string(flag) + " "), std::string::npos) << flag;

@@ -92,7 +92,8 @@ TEST_F(SparseOverPty, ACellDisturbedInTheGapFailsTheVerifyAndTheRun) {
   ASSERT_TRUE(emulator.Start(kPacedQuickErase + QStringList{"--disturb-cell", "0x40000"}));
   const BurnResult run = Burn({"--sparse", "erase", "program", "verify"});
   EXPECT_EQ(run.exitCode, 1) << run.out;
-  EXPECT_NE(run.out.find("校验出错,空白区 896-523775 非空"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("校验出错,映像未写入的区域 0x0380-0x7FDFF 非空"), std::string::npos)
+      << run.out;
   EXPECT_TRUE(run.out.ends_with("校验失败!\n")) << run.out;
 }
 

@@ -107,7 +107,7 @@ TEST(BootLoaderBoard, WithoutModemLinesItListensFromTheStartAndIgnoresResets) {
 struct ReplyCase {
   const char* name;
   std::string record;
-  bool goOn;  // followed by the separate "U"
+  bool releaseAnswer;  // followed by the separate "U"
   std::size_t length;
   std::string ending;  // what follows the echo
 };
@@ -117,7 +117,7 @@ class RecordReplies : public SyncedChip, public testing::WithParamInterface<Repl
 TEST_P(RecordReplies, EchoTheRecordThenTheAnswerInTheCountTheProgramAwaits) {
   const ReplyCase& c = GetParam();
   Send(chip, c.record, 1'000'000);
-  if (c.goOn) {
+  if (c.releaseAnswer) {
     EXPECT_EQ(Take(chip), "");  // held until the "U"
     Send(chip, "U", 1'001'000);
   }

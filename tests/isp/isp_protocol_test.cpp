@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../failure_words.h"
+#include "../platform/english_translator.h"
 #include "app/failure/failure_report.h"
 #include "emulator/boot_loader_emulator.h"
 #include "emulator/emulated_port.h"
@@ -171,6 +172,45 @@ TEST_F(IspProtocolTest, GarbledDisplayDataIsNotStored) {
   EXPECT_FALSE(protocol.ReadProgramCode(kChip));
   EXPECT_EQ(view.CallsStartingWith("box"), (std::vector<std::string>{ErrorBox(kGarbledDataText)}));
   for (std::int32_t i = 0; i < 16; ++i) EXPECT_EQ(buffer[i], 0x55);
+}
+
+// A display record answered "R" is the boot loader's refusal, told as one and at once: not a
+// reply that never came, nor garbled characters; the buffer keeps what it held and the next
+// record is answered as ever.
+TEST_F(IspProtocolTest, ARefusedDisplayRecordIsARefusal) {
+  for (const bool verify : {false, true}) {
+    SCOPED_TRACE(verify ? "verify" : "read");
+    view.Clear();
+    FillFlash(1);
+    FillBuffer(0x55);
+    chip.faults.refuseDisplay = true;
+    const std::size_t recordsBefore = chip.records().size();
+    const std::int64_t start = Now();
+    const link::Result result =
+        verify ? protocol.VerifyProgramCode(kChip) : protocol.ReadProgramCode(kChip);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.kind(), link::FailureKind::DeviceError);
+    EXPECT_EQ(result.failure().notice, link::Notice::DisplayRefused);
+    EXPECT_EQ(result.failure().address, 0u);
+    EXPECT_EQ(result.failure().found, static_cast<std::uint32_t>('R'));
+    EXPECT_EQ(
+        view.CallsStartingWith("box"),
+        (std::vector<std::string>{ErrorBox("引导程序拒绝读出地址 0x0000 起的数据（应答 R）")}));
+    EXPECT_EQ(chip.records().size(), recordsBefore + 1);
+    EXPECT_LT(Now() - start, 1000) << "a refusal is not waited out";
+    for (std::int32_t i = 0; i < 16; ++i) EXPECT_EQ(buffer[i], 0x55);
+    chip.faults.refuseDisplay = false;
+    EXPECT_TRUE(protocol.CheckBlank(0, kChip - 1).kind() == link::FailureKind::NotBlank);
+  }
+}
+
+TEST_F(IspProtocolTest, ARefusedDisplayRecordInEnglish) {
+  const translations::EnglishForThisTest english;
+  chip.faults.refuseDisplay = true;
+  EXPECT_FALSE(protocol.ReadProgramCode(kChip));
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_EQ(view.messages[0].text,
+            "The boot loader refused to show the bytes from 0x0000 (it answered R)");
 }
 
 TEST_F(IspProtocolTest, ProgramRefusedAtABlockStillWritesTheStatusByte) {

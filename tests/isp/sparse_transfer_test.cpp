@@ -168,7 +168,8 @@ TEST(SparseRecordsOfAWholeChip, ADisturbedCellInAGapFailsTheVerifyNamingTheRange
   EXPECT_EQ(bench.TakeRecords(),
             (std::vector<std::string>{"show 0000", "show 8000", "blank 0010-7FFF"}));
   ASSERT_EQ(bench.view.messages.size(), 1u);
-  EXPECT_EQ(bench.view.messages[0].text, "校验出错,空白区 16-32767 非空\r\n请检查器件是否已加密。");
+  EXPECT_EQ(bench.view.messages[0].text,
+            "校验出错,映像未写入的区域 0x0010-0x7FFF 非空\r\n请先擦除芯片并查空，再编程。");
   EXPECT_EQ(bench.view.messages[0].title, kTitle);
   EXPECT_EQ(bench.view.CallsStartingWith("progress.finish"),
             (std::vector<std::string>{"progress.finish silent"}))

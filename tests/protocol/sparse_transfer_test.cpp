@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../failure_words.h"
+#include "../platform/english_translator.h"
 #include "app/failure/failure_report.h"
 #include "devices/catalogue.h"
 #include "emulator/emulated_port.h"
@@ -184,9 +185,27 @@ TEST(SparseFrames, ADisturbedCellInAGapFailsTheVerifyNamingTheRun) {
                                                           "read 1408", "blank 128+1280"}))
       << "the verify stops at the first run that is not blank";
   ASSERT_EQ(bench.view.messages.size(), 1u);
-  EXPECT_EQ(bench.view.messages[0].text, "校验出错,空白区 128-1407 非空\r\n请检查器件是否已加密。");
+  EXPECT_EQ(bench.view.messages[0].text,
+            "校验出错,映像未写入的区域 0x0080-0x057F 非空\r\n请先擦除芯片并查空，再编程。");
   EXPECT_EQ(bench.view.messages[0].title, kTitle);
   EXPECT_FALSE(bench.view.progressVisible);
+}
+
+// In English too the gap is named in hexadecimal and the user is sent to erase, not told the chip
+// may be locked: a locked chip fails on the image's own blocks, read before the gaps.
+TEST(SparseFrames, ADisturbedCellInAGapSendsTheUserToEraseInEnglish) {
+  const translations::EnglishForThisTest english;
+  Bench bench;
+  bench.buffer[10] = 0x00;
+  bench.buffer[1500] = 0x00;
+  bench.chip.knobs.disturbedCell = 700;
+  const TransferPlan plan = bench.Sparse();
+  ASSERT_TRUE(bench.protocol->WriteProgramCode(plan));
+  EXPECT_FALSE(bench.protocol->VerifyProgramCode(plan));
+  ASSERT_EQ(bench.view.messages.size(), 1u);
+  EXPECT_EQ(bench.view.messages[0].text,
+            "Verify error: 0x0080-0x057F, which the image leaves out, is not blank\r\n"
+            "Erase and blank-check the chip before programming it.");
 }
 
 TEST(SparseFrames, AMismatchInASentBlockKeepsItsOwnMessageAndChecksNoRun) {

@@ -21,11 +21,15 @@ std::string Decimal(const std::optional<std::uint32_t>& value) {
 }
 
 // An address in a failure text, in the notation the language's texts use.
-std::string Address(const std::optional<std::uint32_t>& value) {
-  if (text::Tr(kAddressNotationText) != "0x") return Decimal(value);
+std::string HexAddress(const std::optional<std::uint32_t>& value) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(value.value_or(0)));
   return hex;
+}
+
+std::string Address(const std::optional<std::uint32_t>& value) {
+  if (text::Tr(kAddressNotationText) != "0x") return Decimal(value);
+  return HexAddress(value);
 }
 
 FailureTelling Line(std::string text) {
@@ -157,13 +161,13 @@ FailureTelling TellFailure(const link::Failure& failure, const std::string& prog
     case Notice::VerifyMismatch:
       return Box(text::Format(kVerifyMismatchText, {Address(failure.address)}), programTitle);
     case Notice::SkippedRunNotBlank:
-      return Box(
-          text::Format(kSkippedRunNotBlankText, {Address(failure.address), Address(failure.last)}),
-          programTitle);
+      return Box(text::Format(kSkippedRunNotBlankText,
+                              {HexAddress(failure.address), HexAddress(failure.last)}),
+                 programTitle);
     case Notice::SkippedRunNotErased:
-      return Box(
-          text::Format(kSkippedRunNotErasedText, {Address(failure.address), Address(failure.last)}),
-          programTitle, MessageIcon::Error);
+      return Box(text::Format(kSkippedRunNotErasedText,
+                              {HexAddress(failure.address), HexAddress(failure.last)}),
+                 programTitle, MessageIcon::Error);
     case Notice::NoReply:
       return Box(text::Tr(kNoReplyText), programTitle);
     case Notice::WrongBaud:
@@ -188,6 +192,10 @@ FailureTelling TellFailure(const link::Failure& failure, const std::string& prog
       return Box(text::Tr(kBlankTimeoutText), programTitle);
     case Notice::ProgramRefused:
       return CheckBox(text::Tr(kProgramRefusedText));
+    case Notice::DisplayRefused:
+      return CheckBox(text::Format(
+          kDisplayRefusedText, {HexAddress(failure.address),
+                                std::string(1, static_cast<char>(failure.found.value_or('?')))}));
     case Notice::GarbledData:
       return CheckBox(text::Tr(kGarbledDataText));
   }

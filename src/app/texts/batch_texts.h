@@ -136,6 +136,8 @@ inline constexpr text::Text kExitStatusText = CORVANE_TEXT(
     "app",
     "exit status: 0 every step did what it said and the chip holds what was asked,\n"
     "  1 a step failed (the later ones do not run), 2 usage error (nothing was sent),\n"
+    "  3 the station failed, not the chip: the port, the programmer's replies or the\n"
+    "  results store,\n"
     "  129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM\n",
     "help_exit_status");
 

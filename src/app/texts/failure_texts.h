@@ -72,14 +72,17 @@ inline constexpr text::Text kNotBlankText = CORVANE_TEXT("app", "器件非空", 
 // %1 the address of the first byte that differs, in decimal; a locked chip reads back other bytes.
 inline constexpr text::Text kVerifyMismatchText =
     CORVANE_TEXT("app", "校验出错,Addr is %1\r\n请检查器件是否已加密。", "failure_verify_mismatch");
-// A run the verify skipped that does not read blank: its first and last address in decimal.
 // How the failure texts write an address: the Chinese ones in decimal, as they always have; a
 // translation whose entry reads "0x" has them in hexadecimal with 0x before them. Never shown.
 inline constexpr text::Text kAddressNotationText =
     CORVANE_TEXT("app", "十进制", "failure_address_notation");
-inline constexpr text::Text kSkippedRunNotBlankText = CORVANE_TEXT(
-    "app", "校验出错,空白区 %1-%2 非空\r\n请检查器件是否已加密。", "failure_skipped_run_not_blank");
-// A run a sparse program would skip that is not blank: nobody erased the chip first.
+// A run a sparse verify skipped that does not read blank: most likely the chip was not erased
+// (a locked chip fails on the image's own blocks first). Its first and last address, in hex.
+inline constexpr text::Text kSkippedRunNotBlankText =
+    CORVANE_TEXT("app", "校验出错,映像未写入的区域 %1-%2 非空\r\n请先擦除芯片并查空，再编程。",
+                 "failure_skipped_run_not_blank");
+// A run a sparse program would skip that is not blank: nobody erased the chip first. Its first and
+// last address, in hex.
 inline constexpr text::Text kSkippedRunNotErasedText =
     CORVANE_TEXT("app", "跳过的空白区 %1-%2 非空，未编程\r\n请先擦除芯片并查空。",
                  "failure_skipped_run_not_erased");
@@ -109,6 +112,10 @@ inline constexpr text::Text kBlankTimeoutText =
     CORVANE_TEXT("app", "读超时！", "failure_blank_timeout");
 inline constexpr text::Text kProgramRefusedText =
     CORVANE_TEXT("app", "写编程数据操作发生错误", "failure_program_refused");
+// A display record (read, verify) the boot loader refused: %1 the block's address in hex, %2 the
+// character it answered.
+inline constexpr text::Text kDisplayRefusedText =
+    CORVANE_TEXT("app", "引导程序拒绝读出地址 %1 起的数据（应答 %2）", "failure_display_refused");
 // A display reply whose data characters are not all hexadecimal digits.
 inline constexpr text::Text kGarbledDataText =
     CORVANE_TEXT("app", "读出的数据中含有非十六进制字符", "failure_garbled_data");

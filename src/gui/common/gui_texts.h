@@ -204,4 +204,15 @@ inline constexpr text::Text kSaveRangeBad =
     CORVANE_TEXT("gui", "地址范围无效：%1（应为 起始地址:长度）", "save_range_bad");
 inline constexpr text::Text kOperatorCaption = CORVANE_TEXT("gui", "操作员", "production_operator");
 
+// The command line's words on stderr; %1 the program's name.
+inline constexpr text::Text kHelpListsOptionsText =
+    CORVANE_TEXT("gui", "(%1 --help 列出全部选项)", "help_lists_options");
+inline constexpr text::Text kNoDisplayText =
+    CORVANE_TEXT("gui",
+                 "%1：没有可打开窗口的显示（未设置 DISPLAY 和 WAYLAND_DISPLAY）。\n"
+                 "请在桌面上运行，或在 xvfb-run 下运行，或用 --batch 在控制台运行。",
+                 "no_display");
+inline constexpr text::Text kGangCannotRestartText =
+    CORVANE_TEXT("gui", "%1：--gang：找不到本程序，无法为各工位再次启动它", "gang_cannot_restart");
+
 }  // namespace corvane::gui

@@ -20,10 +20,12 @@
 
 #include "app/batch/gang.h"
 #include "app/batch/json_events.h"
+#include "gui/common/gui_texts.h"
 #include "platform/port_map.h"
 #include "platform/qt/qt_settings_store.h"
 #include "production/results_store.h"
 #include "supervisor/station_supervisor.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -180,7 +182,7 @@ int RunGang(const std::vector<std::string>& args, const app::BatchOptions& optio
   const auto started = std::chrono::steady_clock::now();
   const std::string program = supervisor::ThisProgram();
   if (program.empty()) {
-    std::cerr << edition.programName << ": --gang: cannot find this program to start it again\n";
+    std::cerr << text::Format(kGangCannotRestartText, {edition.programName}) << '\n';
     return app::kBatchFailed;
   }
   if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return app::kBatchFailed;

@@ -10,8 +10,9 @@
 
 #include "app/batch/batch.h"
 #include "app/batch/json_events.h"
-#include "gui/launch/batch_main.h"
+#include "gui/common/gui_texts.h"
 #include "gui/common/language.h"
+#include "gui/launch/batch_main.h"
 #include "gui/launch/list_ports_main.h"
 #include "gui/launch/program_window.h"
 #include "gui/launch/simulation.h"
@@ -22,6 +23,7 @@
 #include "platform/qt/qt_stop_signals.h"
 #include "platform/qt/qt_timing.h"
 #include "platform/stream_logger.h"
+#include "text/text.h"
 
 namespace corvane::gui {
 
@@ -57,8 +59,8 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
   const app::BatchParse parse =
       app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), edition);
   if (!parse.options) {
-    std::cerr << edition.programName << ": " << parse.error << "\n(" << edition.programName
-              << " --help lists the options)\n";
+    std::cerr << edition.programName << ": " << parse.error << '\n'
+              << text::Format(kHelpListsOptionsText, {edition.programName}) << '\n';
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (app::AsksForJson(args))
       app::JsonEvents::UsageError(std::cout, edition.programName, parse.error);
@@ -104,23 +106,23 @@ int RunWindow(int argc, char** argv, const app::Edition& edition) {
 int RunProgram(int argc, char** argv, const app::Edition& edition) {
   if (HasOption(argc, argv, {kListPortsOption})) return RunListPorts(argc, argv, edition);
   if (HasOption(argc, argv, {kBatchOption})) return RunBatchProgram(argc, argv, edition);
-  // Asked before the display is: a help or version request needs no window.
-  if (HasOption(argc, argv, {"--help", "-h"})) {
+  // Asked before the display is: a help or version request, or the want of a display, needs no
+  // window.
+  const bool help = HasOption(argc, argv, {"--help", "-h"});
+  if (!help && HasOption(argc, argv, {"--version"})) {
+    std::cout << app::VersionText(edition);
+    return 0;
+  }
+  if (help || !HasDisplay()) {
     QCoreApplication application(argc, argv);  // the settings and the translations need it
     const platform::qt::QtSettingsStore settings;
     StartLanguage(LanguageOption(std::vector<std::string>(argv + 1, argv + argc)), settings,
                   edition.settingsApplication);
-    std::cout << app::CommandLineHelp(edition);
-    return 0;
-  }
-  if (HasOption(argc, argv, {"--version"})) {
-    std::cout << app::VersionText(edition);
-    return 0;
-  }
-  if (!HasDisplay()) {
-    std::cerr << edition.programName
-              << ": no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-              << "Run it on a desktop, under xvfb-run, or use --batch for a console run.\n";
+    if (help) {
+      std::cout << app::CommandLineHelp(edition);
+      return 0;
+    }
+    std::cerr << text::Format(kNoDisplayText, {edition.programName}) << '\n';
     return 1;
   }
   return RunWindow(argc, argv, edition);
