@@ -4,7 +4,9 @@
 Catalogue files are named *texts.h or *texts.cpp; everything else says its words through an entry
 of one of them, so that the words have one home and a translation. Two kinds of literal are
 caught: any holding a Chinese character, and English words written straight to a stream
-(`std::cerr << "..."`, `io.out << "..."`), which a Chinese user would read untranslated.
+(`std::cerr << "..."`, `io.out << "..."`), which a Chinese user would read untranslated. In the
+command line's and the job file's parsers English words returned or handed on as a refusal
+(`return "...";`, `Fail("...")`, `error = "..."`) are caught too: a usage error is a user text.
 """
 import pathlib
 import re
@@ -20,6 +22,17 @@ TOKENS = re.compile(
 WORDS = re.compile(r"[A-Za-z]{2,}[,:;.]? [a-z]{2,}")
 # A statement that writes to a stream a user reads.
 STREAM = re.compile(r"\b(?:std::cerr|std::cout|err|out|io\.err|io\.out)\s*<<")
+# The parsers whose refusals reach the user as a usage error, and the statements that say one: a
+# return, a call that refuses, an error assigned.
+PARSERS = {
+    "src/app/batch/batch_options.cpp",
+    "src/app/batch/batch.cpp",
+    "src/app/batch/gang.cpp",
+    "src/production/job.cpp",
+    "src/production/job_batch.cpp",
+}
+REFUSAL = re.compile(
+    r"^\s*return\b|\b(?:Fail|Refuse|RefuseUsage|UsageError|SayError)\s*\(|\b(?:error|reason)\s*\+?=[^=]")
 # English on a stream that is no user's text: (file, the literal's start) and why.
 NOT_USER_TEXT = {
     # Prometheus's exposition format: its HELP and TYPE lines are read by the scraper.
@@ -37,6 +50,13 @@ ENGLISH_FOR_NOW = {
     # corvane_line's console (its --language is the pages').
     "src/line/server/line_server.cpp",
 }
+# Prose in a parser's refusing statement that is no user's text: (file, the literal) and why.
+NOT_A_REFUSAL = {
+    # Station faults, not usage errors, said through SayError: their --json error_line would
+    # gain a text_id once they are entries, so they move with the failure texts, not here.
+    ("src/app/batch/batch.cpp", '": no such device"'): "a station fault's line",
+    ("src/app/batch/batch.cpp", '"cannot read "'): "a station fault's line",
+}
 
 
 def literals(source):
@@ -47,27 +67,28 @@ def literals(source):
         yield source.count("\n", 0, match.start()) + 1, token
 
 
-def stream_statements(source):
-    """Each statement that writes to a stream, as (its first line, its literals with lines)."""
+def stream_statements(source, says=STREAM):
+    """Each statement that `says` finds (by default: writes to a stream), as (its first line, its
+    literals with lines)."""
     statement, first = [], None
     at = 0
     for match in TOKENS.finditer(source):
         token = match.group(0)
-        yield from _ends(source[at:match.start()], source, at, statement)
+        yield from _ends(source[at:match.start()], source, at, statement, says)
         at = match.end()
         if token.startswith("//") or token.startswith("/*"):
             continue
         statement.append((source.count("\n", 0, match.start()) + 1, token, match.start()))
-    yield from _ends(source[at:], source, at, statement)
+    yield from _ends(source[at:], source, at, statement, says)
 
 
-def _ends(code, source, offset, statement):
+def _ends(code, source, offset, statement, says):
     # Code between literals: each ; { or } closes the statement collected so far.
     for index, char in enumerate(code):
         if char in ";{}":
             start = statement[0][2] if statement else offset + index
             whole = source[_statement_start(source, start):offset + index]
-            if statement and STREAM.search(_without_literals(whole)):
+            if statement and says.search(_without_literals(whole)):
                 yield [(line, token) for line, token, _ in statement]
             statement.clear()
 
@@ -104,7 +125,22 @@ def main():
                 print(f"{relative}:{line}: English written to a user outside the catalogue: "
                       f"{token}")
                 found += 1
+        if relative in PARSERS:
+            found += refusals(relative, source)
     return 1 if found else 0
+
+
+def refusals(relative, source):
+    found = 0
+    for statement in stream_statements(source, REFUSAL):
+        for line, token in statement:
+            if not token.startswith('"') or not WORDS.search(token):
+                continue
+            if (relative, token) in NOT_A_REFUSAL:
+                continue
+            print(f"{relative}:{line}: a refusal in English outside the catalogue: {token}")
+            found += 1
+    return found
 
 
 if __name__ == "__main__":

@@ -2971,6 +2971,206 @@ Run it on a desktop, under xvfb-run, or use --batch for a console run.</translat
         <comment>spool_flushed</comment>
         <translation>Outcomes sent to the results store %2: %1; the spool is empty</translation>
     </message>
+    <message>
+        <source>line %1: %2</source>
+        <comment>job_line</comment>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>unknown key &quot;%1&quot; (a job&apos;s keys are %2)</source>
+        <comment>job_unknown_key</comment>
+        <translation>unknown key &quot;%1&quot; (a job&apos;s keys are %2)</translation>
+    </message>
+    <message>
+        <source>unknown key &quot;%1&quot; (serial&apos;s keys are %2)</source>
+        <comment>serial_unknown_key</comment>
+        <translation>unknown key &quot;%1&quot; (serial&apos;s keys are %2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a number (e.g. 4096 or &quot;0x1000&quot;)</source>
+        <comment>job_not_a_number</comment>
+        <translation>%1 is not a number (e.g. 4096 or &quot;0x1000&quot;)</translation>
+    </message>
+    <message>
+        <source>%1 is not a non-empty text</source>
+        <comment>job_not_a_text</comment>
+        <translation>%1 is not a non-empty text</translation>
+    </message>
+    <message>
+        <source>the job needs %1</source>
+        <comment>job_needs_key</comment>
+        <translation>the job needs %1</translation>
+    </message>
+    <message>
+        <source>serial is not an object</source>
+        <comment>serial_not_object</comment>
+        <translation>serial is not an object</translation>
+    </message>
+    <message>
+        <source>serial needs an address</source>
+        <comment>serial_needs_address</comment>
+        <translation>serial needs an address</translation>
+    </message>
+    <message>
+        <source>serial address is too large</source>
+        <comment>serial_address</comment>
+        <translation>serial address is too large</translation>
+    </message>
+    <message>
+        <source>serial size is 1 to 8 bytes</source>
+        <comment>serial_size</comment>
+        <translation>serial size is 1 to 8 bytes</translation>
+    </message>
+    <message>
+        <source>serial format is binary-le, binary-be, bcd or ascii</source>
+        <comment>serial_format</comment>
+        <translation>serial format is binary-le, binary-be, bcd or ascii</translation>
+    </message>
+    <message>
+        <source>serial overwrite is true or false</source>
+        <comment>serial_overwrite</comment>
+        <translation>serial overwrite is true or false</translation>
+    </message>
+    <message>
+        <source>serial step is 0: every chip would get the same number</source>
+        <comment>serial_step</comment>
+        <translation>serial step is 0: every chip would get the same number</translation>
+    </message>
+    <message>
+        <source>serial numbers above %1 do not fit %2 bytes of %3</source>
+        <comment>serial_fit</comment>
+        <translation>serial numbers above %1 do not fit %2 bytes of %3</translation>
+    </message>
+    <message>
+        <source>serial numbers above %1 cannot be stored</source>
+        <comment>serial_storable</comment>
+        <translation>serial numbers above %1 cannot be stored</translation>
+    </message>
+    <message>
+        <source>serial last is below start</source>
+        <comment>serial_last</comment>
+        <translation>serial last is below start</translation>
+    </message>
+    <message>
+        <source>not JSON (line %1)</source>
+        <comment>not_json_line</comment>
+        <translation>not JSON (line %1)</translation>
+    </message>
+    <message>
+        <source>not JSON</source>
+        <comment>not_json</comment>
+        <translation>not JSON</translation>
+    </message>
+    <message>
+        <source>not a JSON object</source>
+        <comment>not_json_object</comment>
+        <translation>not a JSON object</translation>
+    </message>
+    <message>
+        <source>line %1: &quot;%2&quot; is given twice (first on line %3)</source>
+        <comment>job_key_twice</comment>
+        <translation>line %1: &quot;%2&quot; is given twice (first on line %3)</translation>
+    </message>
+    <message>
+        <source>language is &quot;zh_CN&quot; or &quot;en&quot;</source>
+        <comment>job_language</comment>
+        <translation>language is &quot;zh_CN&quot; or &quot;en&quot;</translation>
+    </message>
+    <message>
+        <source>imageCrc32 is not eight hex digits</source>
+        <comment>job_crc</comment>
+        <translation>imageCrc32 is not eight hex digits</translation>
+    </message>
+    <message>
+        <source>the job needs steps, a list of command words</source>
+        <comment>job_steps</comment>
+        <translation>the job needs steps, a list of command words</translation>
+    </message>
+    <message>
+        <source>steps holds something that is not a command word</source>
+        <comment>job_step_not_word</comment>
+        <translation>steps holds something that is not a command word</translation>
+    </message>
+    <message>
+        <source>lockLevel is 0 to 3</source>
+        <comment>job_lock_level</comment>
+        <translation>lockLevel is 0 to 3</translation>
+    </message>
+    <message>
+        <source>sparse is true or false</source>
+        <comment>job_sparse</comment>
+        <translation>sparse is true or false</translation>
+    </message>
+    <message>
+        <source>lease is 1 to %1 numbers</source>
+        <comment>job_lease</comment>
+        <translation>lease is 1 to %1 numbers</translation>
+    </message>
+    <message>
+        <source>cannot read it</source>
+        <comment>job_unreadable</comment>
+        <translation>cannot read it</translation>
+    </message>
+    <message>
+        <source>--job %1: %2</source>
+        <comment>job_file_refused</comment>
+        <translation>--job %1: %2</translation>
+    </message>
+    <message>
+        <source>--device %1 contradicts the job&apos;s device %2</source>
+        <comment>job_device_contradicted</comment>
+        <translation>--device %1 contradicts the job&apos;s device %2</translation>
+    </message>
+    <message>
+        <source>--lock-level contradicts the job&apos;s lockLevel</source>
+        <comment>job_lock_level_contradicted</comment>
+        <translation>--lock-level contradicts the job&apos;s lockLevel</translation>
+    </message>
+    <message>
+        <source>--sparse contradicts the job (sparse is false)</source>
+        <comment>job_sparse_contradicted</comment>
+        <translation>--sparse contradicts the job (sparse is false)</translation>
+    </message>
+    <message>
+        <source>--load: the job names its image</source>
+        <comment>job_names_image</comment>
+        <translation>--load: the job names its image</translation>
+    </message>
+    <message>
+        <source>--fill: the job&apos;s image is what the chips get</source>
+        <comment>job_image_is_fill</comment>
+        <translation>--fill: the job&apos;s image is what the chips get</translation>
+    </message>
+    <message>
+        <source>--save: a job&apos;s buffer holds no chip&apos;s number to save</source>
+        <comment>job_saves_nothing</comment>
+        <translation>--save: a job&apos;s buffer holds no chip&apos;s number to save</translation>
+    </message>
+    <message>
+        <source>command words: the job&apos;s steps are the commands</source>
+        <comment>job_steps_are_commands</comment>
+        <translation>command words: the job&apos;s steps are the commands</translation>
+    </message>
+    <message>
+        <source>--no-...: the job&apos;s steps say what runs</source>
+        <comment>job_steps_say</comment>
+        <translation>--no-...: the job&apos;s steps say what runs</translation>
+    </message>
+    <message>
+        <source>--chips and --results go with --job or --export-results</source>
+        <comment>chips_results_need_job</comment>
+        <translation>--chips and --results go with --job or --export-results</translation>
+    </message>
+    <message>
+        <source>without --job, --export-results only exports</source>
+        <comment>export_only</comment>
+        <translation>without --job, --export-results only exports</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <comment>job_unwritable</comment>
+        <translation>cannot write %1</translation>
+    </message>
 </context>
 <context>
     <name>protocol</name>
@@ -2978,6 +3178,289 @@ Run it on a desktop, under xvfb-run, or use --batch for a console run.</translat
         <source>开始进行联机操作，请稍候......</source>
         <comment>online_start</comment>
         <translation>Connecting, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>usage</name>
+    <message>
+        <source>%1 needs a file</source>
+        <comment>needs_file</comment>
+        <translation>%1 needs a file</translation>
+    </message>
+    <message>
+        <source>%1 needs a device name</source>
+        <comment>needs_device_name</comment>
+        <translation>%1 needs a device name</translation>
+    </message>
+    <message>
+        <source>%1 needs a job file</source>
+        <comment>needs_job_file</comment>
+        <translation>%1 needs a job file</translation>
+    </message>
+    <message>
+        <source>%1 needs a name</source>
+        <comment>needs_name</comment>
+        <translation>%1 needs a name</translation>
+    </message>
+    <message>
+        <source>%1 needs a store</source>
+        <comment>needs_store</comment>
+        <translation>%1 needs a store</translation>
+    </message>
+    <message>
+        <source>--port needs a port number or a device path</source>
+        <comment>port_needed</comment>
+        <translation>--port needs a port number or a device path</translation>
+    </message>
+    <message>
+        <source>--fill needs a value</source>
+        <comment>fill_needed</comment>
+        <translation>--fill needs a value</translation>
+    </message>
+    <message>
+        <source>--lock-level needs a level</source>
+        <comment>lock_level_needed</comment>
+        <translation>--lock-level needs a level</translation>
+    </message>
+    <message>
+        <source>%1 needs a count</source>
+        <comment>count_needed</comment>
+        <translation>%1 needs a count</translation>
+    </message>
+    <message>
+        <source>--port %1: a port number is 1 to 255</source>
+        <comment>port_range</comment>
+        <translation>--port %1: a port number is 1 to 255</translation>
+    </message>
+    <message>
+        <source>--fill %1: not a value from 0 to 255</source>
+        <comment>fill_range</comment>
+        <translation>--fill %1: not a value from 0 to 255</translation>
+    </message>
+    <message>
+        <source>--lock-level %1: the level is %2 to 3</source>
+        <comment>lock_level_range</comment>
+        <translation>--lock-level %1: the level is %2 to 3</translation>
+    </message>
+    <message>
+        <source>--load %1: the address is decimal, or hexadecimal after 0x or &amp;H</source>
+        <comment>load_address</comment>
+        <translation>--load %1: the address is decimal, or hexadecimal after 0x or &amp;H</translation>
+    </message>
+    <message>
+        <source>--save %1: give @START:LENGTH, each decimal, or hexadecimal after 0x or &amp;H</source>
+        <comment>save_range</comment>
+        <translation>--save %1: give @START:LENGTH, each decimal, or hexadecimal after 0x or &amp;H</translation>
+    </message>
+    <message>
+        <source>--language %1: the language is zh_CN or en</source>
+        <comment>language_named</comment>
+        <translation>--language %1: the language is zh_CN or en</translation>
+    </message>
+    <message>
+        <source>--chips %1: a number of chips from 1</source>
+        <comment>chips_range</comment>
+        <translation>--chips %1: a number of chips from 1</translation>
+    </message>
+    <message>
+        <source>--insert %1: enter, stdin, detect or none</source>
+        <comment>insert_mode</comment>
+        <translation>--insert %1: enter, stdin, detect or none</translation>
+    </message>
+    <message>
+        <source>%1 %2: the count is a whole number from 0 to 255</source>
+        <comment>count_range</comment>
+        <translation>%1 %2: the count is a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <comment>unknown_option</comment>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>unknown command %1</source>
+        <comment>unknown_command</comment>
+        <translation>unknown command %1</translation>
+    </message>
+    <message>
+        <source>commands are for --batch: %1</source>
+        <comment>commands_need_batch</comment>
+        <translation>commands are for --batch: %1</translation>
+    </message>
+    <message>
+        <source>%1 works only with --batch</source>
+        <comment>option_needs_batch</comment>
+        <translation>%1 works only with --batch</translation>
+    </message>
+    <message>
+        <source>%1 is given twice; it takes one value</source>
+        <comment>given_twice</comment>
+        <translation>%1 is given twice; it takes one value</translation>
+    </message>
+    <message>
+        <source>--insert given twice</source>
+        <comment>insert_twice</comment>
+        <translation>--insert given twice</translation>
+    </message>
+    <message>
+        <source>%1 is not an option of %2 (%3)</source>
+        <comment>not_an_option_of</comment>
+        <translation>%1 is not an option of %2 (%3)</translation>
+    </message>
+    <message>
+        <source>the automatic sequence of corvane_prog_at29c256 is fixed</source>
+        <comment>fixed_sequence</comment>
+        <translation>the automatic sequence of corvane_prog_at29c256 is fixed</translation>
+    </message>
+    <message>
+        <source>--list-ports takes no other option or command</source>
+        <comment>list_ports_alone</comment>
+        <translation>--list-ports takes no other option or command</translation>
+    </message>
+    <message>
+        <source>--port and --simulate exclude each other</source>
+        <comment>port_or_simulate</comment>
+        <translation>--port and --simulate exclude each other</translation>
+    </message>
+    <message>
+        <source>--gang names the ports: leave --port out</source>
+        <comment>gang_names_ports</comment>
+        <translation>--gang names the ports: leave --port out</translation>
+    </message>
+    <message>
+        <source>%1 does not go with --gang: each port would write it</source>
+        <comment>not_with_gang</comment>
+        <translation>%1 does not go with --gang: each port would write it</translation>
+    </message>
+    <message>
+        <source>--lock-level is the level of auto; lock writes all three levels</source>
+        <comment>lock_level_or_lock</comment>
+        <translation>--lock-level is the level of auto; lock writes all three levels</translation>
+    </message>
+    <message>
+        <source>--json does not go with --export-results alone: an export has no events</source>
+        <comment>json_export</comment>
+        <translation>--json does not go with --export-results alone: an export has no events</translation>
+    </message>
+    <message>
+        <source>%1 goes with --job</source>
+        <comment>goes_with_job</comment>
+        <translation>%1 goes with --job</translation>
+    </message>
+    <message>
+        <source>--insert none needs --chips: back to back would never end</source>
+        <comment>insert_none</comment>
+        <translation>--insert none needs --chips: back to back would never end</translation>
+    </message>
+    <message>
+        <source>--diff does not go with --job: each chip would write it</source>
+        <comment>diff_with_job</comment>
+        <translation>--diff does not go with --job: each chip would write it</translation>
+    </message>
+    <message>
+        <source>--diff writes what compare finds: add compare</source>
+        <comment>diff_needs_compare</comment>
+        <translation>--diff writes what compare finds: add compare</translation>
+    </message>
+    <message>
+        <source>unknown device %1 (names are exact, e.g. %2)</source>
+        <comment>unknown_device_example</comment>
+        <translation>unknown device %1 (names are exact, e.g. %2)</translation>
+    </message>
+    <message>
+        <source>unknown device %1</source>
+        <comment>unknown_device</comment>
+        <translation>unknown device %1</translation>
+    </message>
+    <message>
+        <source>the saved device (%1) is not one of this program&apos;s; give --device NAME</source>
+        <comment>saved_device</comment>
+        <translation>the saved device (%1) is not one of this program&apos;s; give --device NAME</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <comment>saved_device_none</comment>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>no port saved yet; give --port N or --port PATH</source>
+        <comment>no_saved_port</comment>
+        <translation>no port saved yet; give --port N or --port PATH</translation>
+    </message>
+    <message>
+        <source>--save %1: the name must end in one of %2</source>
+        <comment>save_extension</comment>
+        <translation>--save %1: the name must end in one of %2</translation>
+    </message>
+    <message>
+        <source>--save %1: the name before the extension is empty</source>
+        <comment>save_empty_name</comment>
+        <translation>--save %1: the name before the extension is empty</translation>
+    </message>
+    <message>
+        <source>--save %1: no such folder</source>
+        <comment>save_no_folder</comment>
+        <translation>--save %1: no such folder</translation>
+    </message>
+    <message>
+        <source>--save %1: not a file</source>
+        <comment>save_not_a_file</comment>
+        <translation>--save %1: not a file</translation>
+    </message>
+    <message>
+        <source>--save %1: the file is read-only</source>
+        <comment>save_read_only</comment>
+        <translation>--save %1: the file is read-only</translation>
+    </message>
+    <message>
+        <source>%1 %2: not a regular file</source>
+        <comment>not_a_regular_file</comment>
+        <translation>%1 %2: not a regular file</translation>
+    </message>
+    <message>
+        <source>%1 %2: cannot create a file in %3 (%4)</source>
+        <comment>cannot_create_in</comment>
+        <translation>%1 %2: cannot create a file in %3 (%4)</translation>
+    </message>
+    <message>
+        <source>--gang needs a list of ports, e.g. 5-8 or 5,6,/dev/ttyACM0</source>
+        <comment>gang_needs_list</comment>
+        <translation>--gang needs a list of ports, e.g. 5-8 or 5,6,/dev/ttyACM0</translation>
+    </message>
+    <message>
+        <source>--gang %1: an empty item between commas</source>
+        <comment>gang_empty_item</comment>
+        <translation>--gang %1: an empty item between commas</translation>
+    </message>
+    <message>
+        <source>--gang %1: a port number is 1 to %2</source>
+        <comment>gang_port_range</comment>
+        <translation>--gang %1: a port number is 1 to %2</translation>
+    </message>
+    <message>
+        <source>--gang %1: a range runs from the lower number up</source>
+        <comment>gang_range_order</comment>
+        <translation>--gang %1: a range runs from the lower number up</translation>
+    </message>
+    <message>
+        <source>--gang %1: not a port number, a range such as 5-8, or a device path</source>
+        <comment>gang_item</comment>
+        <translation>--gang %1: not a port number, a range such as 5-8, or a device path</translation>
+    </message>
+    <message>
+        <source>--gang %1: %2 is listed twice</source>
+        <comment>gang_listed_twice</comment>
+        <translation>--gang %1: %2 is listed twice</translation>
+    </message>
+    <message>
+        <source>--gang: %1 and %2 are one device, %3</source>
+        <comment>gang_same_device</comment>
+        <translation>--gang: %1 and %2 are one device, %3</translation>
+    </message>
+    <message>
+        <source>no station %1 (a station&apos;s name, or all)</source>
+        <comment>no_station</comment>
+        <translation>no station %1 (a station&apos;s name, or all)</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@
 
 #include "data/checksum.h"
 #include "data/program_file.h"
+#include "production/production_texts.h"
 
 namespace corvane::production {
 
@@ -174,17 +175,17 @@ class JobReader {
   JobRead Fail(const std::string& path, const std::string& error) const {
     const auto line = keys_.lines.find(path);
     if (line == keys_.lines.end()) return Refuse(error);
-    return JobRead{std::nullopt, "line " + std::to_string(line->second) + ": " + error, error};
+    return JobRead{std::nullopt, text::Format(kJobLineText, {std::to_string(line->second), error}),
+                   error};
   }
 
   // The first key of `object` that is not one of `known`, as a refusal; none when all are.
   std::optional<JobRead> Unknown(const json& object, const std::string& prefix,
                                  std::span<const std::string_view> known,
-                                 const std::string& whose) const {
+                                 const text::Text& refusal) const {
     for (const auto& [key, value] : object.items()) {
       if (std::find(known.begin(), known.end(), key) != known.end()) continue;
-      return Fail(prefix + key, "unknown key \"" + prefix + key + "\" (" + whose + " keys are " +
-                                    KeyList(known) + ")");
+      return Fail(prefix + key, text::Format(refusal, {prefix + key, KeyList(known)}));
     }
     return std::nullopt;
   }
@@ -195,19 +196,20 @@ class JobReader {
     if (!object.contains(key)) return std::nullopt;
     const auto number = NumberOf(object.at(key));
     if (!number) {
-      return Fail(prefix + key, std::string(key) + " is not a number (e.g. 4096 or \"0x1000\")");
+      return Fail(prefix + key, text::Format(kJobNotANumberText, {key}));
     }
     into = *number;
     return std::nullopt;
   }
 
   std::optional<JobRead> Serial(const json& object, SerialSettings& serial) const {
-    if (!object.is_object()) return Fail("serial", "serial is not an object");
-    if (auto unknown = Unknown(object, "serial.", kSerialKeys, "serial's")) return unknown;
+    if (!object.is_object()) return Fail("serial", text::Tr(kSerialNotObjectText));
+    if (auto unknown = Unknown(object, "serial.", kSerialKeys, kSerialUnknownKeyText))
+      return unknown;
     std::uint64_t address = 0;
     std::uint64_t size = static_cast<std::uint64_t>(serial.size);
     std::uint64_t last = 0;
-    if (!object.contains("address")) return Fail("serial", "serial needs an address");
+    if (!object.contains("address")) return Fail("serial", text::Tr(kSerialNeedsAddressText));
     for (const auto& [key, into] : {std::pair<const char*, std::uint64_t*>{"address", &address},
                                     {"size", &size},
                                     {"start", &serial.start},
@@ -215,10 +217,10 @@ class JobReader {
                                     {"last", &last}}) {
       if (auto refused = Number(object, "serial.", key, *into)) return refused;
     }
-    if (address > 0xFFFFFFFFu) return Fail("serial.address", "serial address is too large");
+    if (address > 0xFFFFFFFFu) return Fail("serial.address", text::Tr(kSerialAddressText));
     serial.address = static_cast<std::uint32_t>(address);
     if (size < kSmallestSerialSize || size > kLargestSerialSize) {
-      return Fail("serial.size", "serial size is 1 to 8 bytes");
+      return Fail("serial.size", text::Tr(kSerialSizeText));
     }
     serial.size = static_cast<int>(size);
     if (object.contains("format")) {
@@ -226,36 +228,35 @@ class JobReader {
       const auto format =
           name.is_string() ? SerialFormatNamed(name.get<std::string>()) : std::nullopt;
       if (!format) {
-        return Fail("serial.format", "serial format is binary-le, binary-be, bcd or ascii");
+        return Fail("serial.format", text::Tr(kSerialFormatText));
       }
       serial.format = *format;
     }
     if (object.contains("overwrite")) {
       if (!object.at("overwrite").is_boolean()) {
-        return Fail("serial.overwrite", "serial overwrite is true or false");
+        return Fail("serial.overwrite", text::Tr(kSerialOverwriteText));
       }
       serial.overwrite = object.at("overwrite").get<bool>();
     }
     if (serial.step == 0) {
-      return Fail("serial.step", "serial step is 0: every chip would get the same number");
+      return Fail("serial.step", text::Tr(kSerialStepText));
     }
     const std::uint64_t largest = LargestSerial(serial.format, serial.size);
     if (object.contains("last")) serial.last = last;
     const std::string beyond =
         serial.last && *serial.last > largest ? "serial.last" : "serial.start";
     if (serial.start > largest || (serial.last && *serial.last > largest)) {
-      return Fail(beyond, "serial numbers above " + std::to_string(largest) + " do not fit " +
-                              std::to_string(serial.size) + " bytes of " +
-                              std::string(NameOf(serial.format)));
+      return Fail(beyond, text::Format(kSerialFitText,
+                                       {std::to_string(largest), std::to_string(serial.size),
+                                        NameOf(serial.format)}));
     }
     // The stores keep numbers in signed 64-bit columns.
     constexpr std::uint64_t kStorable = std::numeric_limits<std::int64_t>::max() - 1;
     if (serial.start > kStorable || (serial.last && *serial.last > kStorable)) {
-      return Fail(beyond,
-                  "serial numbers above " + std::to_string(kStorable) + " cannot be stored");
+      return Fail(beyond, text::Format(kSerialStorableText, {std::to_string(kStorable)}));
     }
     if (serial.last && *serial.last < serial.start) {
-      return Fail("serial.last", "serial last is below start");
+      return Fail("serial.last", text::Tr(kSerialLastText));
     }
     return std::nullopt;
   }
@@ -294,28 +295,27 @@ JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
   json::sax_parse(LineCountingIterator(text.data(), &lineFeeds),
                   LineCountingIterator(text.data() + text.size(), &lineFeeds), &keys);
   if (!keys.syntaxError.empty()) {
-    return Refuse("not JSON (line " + std::to_string(lineFeeds + 1) + ")");
+    return Refuse(text::Format(kNotJsonLineText, {std::to_string(lineFeeds + 1)}));
   }
   if (!keys.repeated.empty()) {
-    return Refuse("line " + std::to_string(keys.repeatedLine) + ": \"" + keys.repeated +
-                  "\" is given twice (first on line " +
-                  std::to_string(keys.lines.at(keys.repeated)) + ")");
+    return Refuse(text::Format(kJobKeyTwiceText, {std::to_string(keys.repeatedLine), keys.repeated,
+                                                  std::to_string(keys.lines.at(keys.repeated))}));
   }
   const json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) return Refuse("not JSON");
-  if (!root.is_object()) return Refuse("not a JSON object");
+  if (root.is_discarded()) return Refuse(text::Tr(kNotJsonText));
+  if (!root.is_object()) return Refuse(text::Tr(kNotJsonObjectText));
   const JobReader reader(keys);
-  if (auto unknown = reader.Unknown(root, "", kJobKeys, "a job's")) return *unknown;
+  if (auto unknown = reader.Unknown(root, "", kJobKeys, kJobUnknownKeyText)) return *unknown;
   Job job;
   job.folder = folder;
   std::optional<JobRead> refused;
   const auto textOf = [&](const char* key, std::string& into, bool required) {
     if (!root.contains(key)) {
-      if (required) refused = Refuse(std::string("the job needs ") + key);
+      if (required) refused = Refuse(text::Format(kJobNeedsKeyText, {key}));
       return !required;
     }
     if (!root.at(key).is_string() || root.at(key).get<std::string>().empty()) {
-      refused = reader.Fail(key, std::string(key) + " is not a non-empty text");
+      refused = reader.Fail(key, text::Format(kJobNotATextText, {key}));
       return false;
     }
     into = root.at(key).get<std::string>();
@@ -329,36 +329,35 @@ JobRead ParseJob(const std::string& text, const std::filesystem::path& folder) {
       !textOf("results", job.results, false) || !textOf("language", job.language, false)) {
     return *refused;
   }
-  if (!app::LanguageNamed(job.language))
-    return reader.Fail("language", "language is \"zh_CN\" or \"en\"");
+  if (!app::LanguageNamed(job.language)) return reader.Fail("language", text::Tr(kJobLanguageText));
   std::uint32_t crcValue = 0;
   const auto [end, parseError] = std::from_chars(crc.data(), crc.data() + crc.size(), crcValue, 16);
   if (crc.size() != 8 || parseError != std::errc() || end != crc.data() + crc.size()) {
-    return reader.Fail("imageCrc32", "imageCrc32 is not eight hex digits");
+    return reader.Fail("imageCrc32", text::Tr(kJobCrcText));
   }
   job.imageCrc32 = crcValue;
   if (!root.contains("steps") || !root.at("steps").is_array() || root.at("steps").empty()) {
-    return reader.Fail("steps", "the job needs steps, a list of command words");
+    return reader.Fail("steps", text::Tr(kJobStepsText));
   }
   for (const json& step : root.at("steps")) {
     if (!step.is_string()) {
-      return reader.Fail("steps", "steps holds something that is not a command word");
+      return reader.Fail("steps", text::Tr(kJobStepNotWordText));
     }
     job.steps.push_back(step.get<std::string>());
   }
   if (root.contains("lockLevel")) {
     const auto level = NumberOf(root.at("lockLevel"));
-    if (!level || *level > 3) return reader.Fail("lockLevel", "lockLevel is 0 to 3");
+    if (!level || *level > 3) return reader.Fail("lockLevel", text::Tr(kJobLockLevelText));
     job.lockLevel = static_cast<int>(*level);
   }
   if (root.contains("sparse")) {
-    if (!root.at("sparse").is_boolean()) return reader.Fail("sparse", "sparse is true or false");
+    if (!root.at("sparse").is_boolean()) return reader.Fail("sparse", text::Tr(kJobSparseText));
     job.sparse = root.at("sparse").get<bool>();
   }
   if (root.contains("lease")) {
     const auto lease = NumberOf(root.at("lease"));
     if (!lease || *lease < 1 || *lease > kLargestLease) {
-      return reader.Fail("lease", "lease is 1 to " + std::to_string(kLargestLease) + " numbers");
+      return reader.Fail("lease", text::Format(kJobLeaseText, {std::to_string(kLargestLease)}));
     }
     job.lease = static_cast<int>(*lease);
   }
@@ -376,7 +375,7 @@ app::Language RecordLanguageOf(const Job& job) {
 
 JobRead ReadJob(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Refuse("cannot read it");
+  if (!in) return Refuse(text::Tr(kJobUnreadableText));
   std::ostringstream text;
   text << in.rdbuf();
   return ParseJob(text.str(), path.parent_path());
@@ -419,14 +418,14 @@ std::string WriteJob(const Job& job, const std::filesystem::path& path) {
     if (!out) {
       std::error_code ignored;
       std::filesystem::remove(partial, ignored);
-      return "cannot write " + path.string();
+      return text::Format(kJobUnwritableText, {path.string()});
     }
   }
   std::error_code error;
   std::filesystem::rename(partial, path, error);
   if (error) {
     std::filesystem::remove(partial, error);
-    return "cannot write " + path.string();
+    return text::Format(kJobUnwritableText, {path.string()});
   }
   return {};
 }

@@ -30,19 +30,19 @@ namespace {
 // What an option given beside --job would change of the job; empty when nothing does.
 std::string Contradiction(const app::BatchOptions& options, const Job& job) {
   if (options.device && *options.device != job.device) {
-    return "--device " + *options.device + " contradicts the job's device " + job.device;
+    return text::Format(kJobDeviceContradictedText, {*options.device, job.device});
   }
   if (options.lockLevel && options.lockLevel != job.lockLevel) {
-    return "--lock-level contradicts the job's lockLevel";
+    return text::Tr(kJobLockLevelContradictedText);
   }
-  if (options.sparse && !job.sparse) return "--sparse contradicts the job (sparse is false)";
-  if (options.load) return "--load: the job names its image";
-  if (options.fill) return "--fill: the job's image is what the chips get";
-  if (options.save) return "--save: a job's buffer holds no chip's number to save";
-  if (!options.commands.empty()) return "command words: the job's steps are the commands";
+  if (options.sparse && !job.sparse) return text::Tr(kJobSparseContradictedText);
+  if (options.load) return text::Tr(kJobNamesImageText);
+  if (options.fill) return text::Tr(kJobImageIsFillText);
+  if (options.save) return text::Tr(kJobSavesNothingText);
+  if (!options.commands.empty()) return text::Tr(kJobStepsAreCommandsText);
   if (options.noSignature || options.noErase || options.noBlank || options.noProgram ||
       options.noVerify || options.noLock) {
-    return "--no-...: the job's steps say what runs";
+    return text::Tr(kJobStepsSayText);
   }
   return {};
 }
@@ -162,11 +162,10 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
   if (IsStoreStep(options)) return RunStoreStep(options, edition, io, storeOptions);
   if (!options.job) {
     if (!options.exportResults) {
-      return app::RefuseUsage(options, io, program,
-                              "--chips and --results go with --job or --export-results");
+      return app::RefuseUsage(options, io, program, text::Tr(kChipsResultsNeedJobText));
     }
     if (options.chips || !options.commands.empty() || options.load || options.device) {
-      return app::RefuseUsage(options, io, program, "without --job, --export-results only exports");
+      return app::RefuseUsage(options, io, program, text::Tr(kExportOnlyText));
     }
     // A target that cannot be written is a usage error, as with a job, told before the store
     // is opened.
@@ -186,7 +185,8 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
 
   const JobRead read = ReadJob(*options.job);
   if (!read.job) {
-    return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + read.error);
+    return app::RefuseUsage(options, io, program,
+                            text::Format(kJobFileRefusedText, {*options.job, read.error}));
   }
   const Job& job = *read.job;
   if (std::string error = Contradiction(options, job); !error.empty()) {
@@ -194,7 +194,8 @@ int RunJobBatch(const app::BatchOptions& options, const app::Edition& edition,
   }
   // What the job itself gets wrong is a usage error, found before the port is opened.
   if (std::string error = CheckJob(job, edition); !error.empty()) {
-    return app::RefuseUsage(options, io, program, "--job " + *options.job + ": " + error);
+    return app::RefuseUsage(options, io, program,
+                            text::Format(kJobFileRefusedText, {*options.job, error}));
   }
   if (std::string error = CheckImage(job); !error.empty()) {
     io.err << program << ": " << error << '\n';

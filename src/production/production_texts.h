@@ -94,4 +94,97 @@ inline constexpr text::Text kLinkLostText =
     CORVANE_TEXT("production", "与编程器的连接中断（%1，%2）", "link_lost");
 inline constexpr text::Text kStoppedStepText = CORVANE_TEXT("production", "已停止", "stopped");
 
+// Why a job file or a job's command line is refused: English words, translated like every other
+// text (the keys and option names in them are the file's and the command line's own).
+// A refusal and the line of the file it is on. %1 the line, %2 the refusal.
+inline constexpr text::Text kJobLineText = CORVANE_TEXT("production", "line %1: %2", "job_line");
+// %1 the key as written, %2 the keys there are.
+inline constexpr text::Text kJobUnknownKeyText =
+    CORVANE_TEXT("production", "unknown key \"%1\" (a job's keys are %2)", "job_unknown_key");
+inline constexpr text::Text kSerialUnknownKeyText =
+    CORVANE_TEXT("production", "unknown key \"%1\" (serial's keys are %2)", "serial_unknown_key");
+// %1: the key.
+inline constexpr text::Text kJobNotANumberText =
+    CORVANE_TEXT("production", "%1 is not a number (e.g. 4096 or \"0x1000\")", "job_not_a_number");
+inline constexpr text::Text kJobNotATextText =
+    CORVANE_TEXT("production", "%1 is not a non-empty text", "job_not_a_text");
+inline constexpr text::Text kJobNeedsKeyText =
+    CORVANE_TEXT("production", "the job needs %1", "job_needs_key");
+inline constexpr text::Text kSerialNotObjectText =
+    CORVANE_TEXT("production", "serial is not an object", "serial_not_object");
+inline constexpr text::Text kSerialNeedsAddressText =
+    CORVANE_TEXT("production", "serial needs an address", "serial_needs_address");
+inline constexpr text::Text kSerialAddressText =
+    CORVANE_TEXT("production", "serial address is too large", "serial_address");
+inline constexpr text::Text kSerialSizeText =
+    CORVANE_TEXT("production", "serial size is 1 to 8 bytes", "serial_size");
+inline constexpr text::Text kSerialFormatText = CORVANE_TEXT(
+    "production", "serial format is binary-le, binary-be, bcd or ascii", "serial_format");
+inline constexpr text::Text kSerialOverwriteText =
+    CORVANE_TEXT("production", "serial overwrite is true or false", "serial_overwrite");
+inline constexpr text::Text kSerialStepText = CORVANE_TEXT(
+    "production", "serial step is 0: every chip would get the same number", "serial_step");
+// %1 the largest number, %2 the serial's size in bytes, %3 its format.
+inline constexpr text::Text kSerialFitText =
+    CORVANE_TEXT("production", "serial numbers above %1 do not fit %2 bytes of %3", "serial_fit");
+// %1: the largest number a store keeps.
+inline constexpr text::Text kSerialStorableText =
+    CORVANE_TEXT("production", "serial numbers above %1 cannot be stored", "serial_storable");
+inline constexpr text::Text kSerialLastText =
+    CORVANE_TEXT("production", "serial last is below start", "serial_last");
+// %1: the line the syntax breaks on.
+inline constexpr text::Text kNotJsonLineText =
+    CORVANE_TEXT("production", "not JSON (line %1)", "not_json_line");
+inline constexpr text::Text kNotJsonText = CORVANE_TEXT("production", "not JSON", "not_json");
+inline constexpr text::Text kNotJsonObjectText =
+    CORVANE_TEXT("production", "not a JSON object", "not_json_object");
+// %1 the line, %2 the key, %3 its first line.
+inline constexpr text::Text kJobKeyTwiceText = CORVANE_TEXT(
+    "production", "line %1: \"%2\" is given twice (first on line %3)", "job_key_twice");
+inline constexpr text::Text kJobLanguageText =
+    CORVANE_TEXT("production", "language is \"zh_CN\" or \"en\"", "job_language");
+inline constexpr text::Text kJobCrcText =
+    CORVANE_TEXT("production", "imageCrc32 is not eight hex digits", "job_crc");
+inline constexpr text::Text kJobStepsText =
+    CORVANE_TEXT("production", "the job needs steps, a list of command words", "job_steps");
+inline constexpr text::Text kJobStepNotWordText = CORVANE_TEXT(
+    "production", "steps holds something that is not a command word", "job_step_not_word");
+inline constexpr text::Text kJobLockLevelText =
+    CORVANE_TEXT("production", "lockLevel is 0 to 3", "job_lock_level");
+inline constexpr text::Text kJobSparseText =
+    CORVANE_TEXT("production", "sparse is true or false", "job_sparse");
+// %1: the largest lease.
+inline constexpr text::Text kJobLeaseText =
+    CORVANE_TEXT("production", "lease is 1 to %1 numbers", "job_lease");
+inline constexpr text::Text kJobUnreadableText =
+    CORVANE_TEXT("production", "cannot read it", "job_unreadable");
+// A job file that could not be written whole. %1: the file.
+inline constexpr text::Text kJobUnwritableText =
+    CORVANE_TEXT("production", "cannot write %1", "job_unwritable");
+// The job file refused. %1 the file, %2 why.
+inline constexpr text::Text kJobFileRefusedText =
+    CORVANE_TEXT("production", "--job %1: %2", "job_file_refused");
+// An option that contradicts the job. %1 the device given, %2 the job's.
+inline constexpr text::Text kJobDeviceContradictedText = CORVANE_TEXT(
+    "production", "--device %1 contradicts the job's device %2", "job_device_contradicted");
+inline constexpr text::Text kJobLockLevelContradictedText = CORVANE_TEXT(
+    "production", "--lock-level contradicts the job's lockLevel", "job_lock_level_contradicted");
+inline constexpr text::Text kJobSparseContradictedText = CORVANE_TEXT(
+    "production", "--sparse contradicts the job (sparse is false)", "job_sparse_contradicted");
+inline constexpr text::Text kJobNamesImageText =
+    CORVANE_TEXT("production", "--load: the job names its image", "job_names_image");
+inline constexpr text::Text kJobImageIsFillText = CORVANE_TEXT(
+    "production", "--fill: the job's image is what the chips get", "job_image_is_fill");
+inline constexpr text::Text kJobSavesNothingText = CORVANE_TEXT(
+    "production", "--save: a job's buffer holds no chip's number to save", "job_saves_nothing");
+inline constexpr text::Text kJobStepsAreCommandsText = CORVANE_TEXT(
+    "production", "command words: the job's steps are the commands", "job_steps_are_commands");
+inline constexpr text::Text kJobStepsSayText =
+    CORVANE_TEXT("production", "--no-...: the job's steps say what runs", "job_steps_say");
+inline constexpr text::Text kChipsResultsNeedJobText =
+    CORVANE_TEXT("production", "--chips and --results go with --job or --export-results",
+                 "chips_results_need_job");
+inline constexpr text::Text kExportOnlyText =
+    CORVANE_TEXT("production", "without --job, --export-results only exports", "export_only");
+
 }  // namespace corvane::production

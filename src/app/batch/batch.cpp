@@ -20,6 +20,7 @@
 #include "app/session/setting_number.h"
 #include "app/session/startup.h"
 #include "app/texts/file_texts.h"
+#include "app/texts/usage_texts.h"
 #include "data/checksum.h"
 #include "data/file_formats.h"
 #include "data/fill_value.h"
@@ -168,7 +169,7 @@ int SelectDevice(Session& session, const BatchOptions& options,
     const devices::DeviceRecord* device =
         devices::FindDeviceByName(session.deviceTable, *options.device);
     if (device == nullptr) {
-      return UsageError(session, options, io, "unknown device " + *options.device);
+      return UsageError(session, options, io, text::Format(kUnknownDeviceText, {*options.device}));
     }
     session.device.SelectedDeviceIndex = static_cast<std::int16_t>(device->DeviceIndex);
   } else if (session.deviceTable.size() == 1) {
@@ -184,9 +185,9 @@ int SelectDevice(Session& session, const BatchOptions& options,
     if (!inRange ||
         !devices::FindDeviceByIndex(session.deviceTable, static_cast<std::int32_t>(index))) {
       // As stored: the number read from it may have been cut to fit.
-      return UsageError(session, options, io,
-                        "the saved device (" + text.value_or("none") +
-                            ") is not one of this program's; give --device NAME");
+      return UsageError(
+          session, options, io,
+          text::Format(kSavedDeviceText, {text.value_or(text::Tr(kSavedDeviceNone))}));
     }
     session.device.SelectedDeviceIndex = static_cast<std::int16_t>(index);
   }
@@ -218,7 +219,7 @@ int ChoosePort(Session& session, const BatchOptions& options,
       settings.Get(session.edition.settingsApplication, kSettingsSection, kComPortKey);
   const long savedPort = text ? ParseSettingNumber(*text) : 0;
   if (savedPort < 1 || savedPort > 255) {
-    UsageError(session, options, io, "no port saved yet; give --port N or --port PATH");
+    UsageError(session, options, io, text::Tr(kNoSavedPortText));
     return 0;
   }
   return static_cast<int>(savedPort);
@@ -415,19 +416,19 @@ int BatchStatusOf(const link::Failure& failure) {
 }
 
 std::string OutputTargetProblem(std::string_view option, const std::string& path) {
-  const std::string given = std::string(option) + ' ' + path;
   std::error_code ignored;
   const std::filesystem::file_status status =
       std::filesystem::status(data::SaveDestinationOf(path), ignored);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    return given + ": not a regular file";
+    return text::Format(kNotARegularFileText, {option, path});
   }
   const std::error_code error = data::ProbeSaveTarget(path);
   if (!error) return {};
   const std::filesystem::path target = data::SaveDestinationOf(path);
-  return given + ": cannot create a file in " +
-         (target.has_parent_path() ? target.parent_path().string() : std::string(".")) + " (" +
-         error.message() + ")";
+  return text::Format(
+      kCannotCreateInText,
+      {option, path, target.has_parent_path() ? target.parent_path().string() : std::string("."),
+       error.message()});
 }
 
 int RefuseUsage(const BatchOptions& options, BatchIo io, std::string_view program,

@@ -102,7 +102,7 @@ struct OptionRow {
   // The edition's field that offers the option; every edition when null.
   bool Edition::*offeredBy = nullptr;
   OptionUse use = OptionUse::Batch;
-  std::string_view refusal;  // why the editions without it refuse it
+  const text::Text* refusal;  // why the editions without it refuse it
   // Stores the option into `options`; a usage error's text, empty when the argument is fine.
   std::string (*apply)(BatchOptions& options, const std::string& argument,
                        const Edition& edition) = nullptr;

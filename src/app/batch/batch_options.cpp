@@ -16,6 +16,7 @@
 #include "app/commands/device_commands.h"
 #include "app/session/language.h"
 #include "app/texts/batch_texts.h"
+#include "app/texts/usage_texts.h"
 #include "data/file_formats.h"
 #include "data/fill_value.h"
 #include "data/save_file.h"
@@ -26,8 +27,7 @@ namespace {
 
 constexpr bool Edition::*kEvery = nullptr;
 constexpr bool Edition::*kAutoStepOptions = &Edition::autoStepOptions;
-constexpr std::string_view kFixedSequence =
-    "the automatic sequence of corvane_prog_at29c256 is fixed";
+constexpr const text::Text* kFixedSequence = &kFixedSequenceText;
 
 std::optional<int> WholeNumber(const std::string& text) {
   int value = 0;
@@ -38,8 +38,8 @@ std::optional<int> WholeNumber(const std::string& text) {
 
 // Stores a non-empty argument: an empty file name or device would only fail later, less clearly.
 std::string Text(std::optional<std::string>& into, const std::string& option,
-                 const std::string& argument, const char* what) {
-  if (argument.empty()) return option + " needs " + what;
+                 const std::string& argument, const text::Text& missing) {
+  if (argument.empty()) return text::Format(missing, {option});
   into = argument;
   return {};
 }
@@ -53,12 +53,12 @@ std::string Flag(BatchOptions& options, const std::string&, const Edition&) {
 // A port by number: digits only, 1 to 255. A word that reads as a number in any other way (a
 // sign, 0, 256) is refused rather than taken for a device path of that name.
 std::string Port(BatchOptions& options, const std::string& text, const Edition&) {
-  if (text.empty()) return "--port needs a port number or a device path";
+  if (text.empty()) return text::Tr(kPortNeededText);
   const bool numeric = text.find_first_not_of("+-0123456789") == std::string::npos;
   if (numeric) {
     const auto number = WholeNumber(text);
     if (!number || text.front() == '+' || *number < 1 || *number > 255) {
-      return "--port " + text + ": a port number is 1 to 255";
+      return text::Format(kPortRangeText, {text});
     }
   }
   options.port = text;
@@ -67,22 +67,22 @@ std::string Port(BatchOptions& options, const std::string& text, const Edition&)
 
 // The value as the fill box takes it; 0x55, the form most users type, is read as &H55.
 std::string Fill(BatchOptions& options, const std::string& text, const Edition&) {
-  if (text.empty()) return "--fill needs a value";
+  if (text.empty()) return text::Tr(kFillNeededText);
   std::string value = text;
   if (value.starts_with("0x") || value.starts_with("0X")) value = "&H" + value.substr(2);
   if (value == "&H" || !data::ParseByteValue(value)) {
-    return "--fill " + text + ": not a value from 0 to 255";
+    return text::Format(kFillRangeText, {text});
   }
   options.fill = value;
   return {};
 }
 
 std::string LockLevel(BatchOptions& options, const std::string& text, const Edition& edition) {
-  if (text.empty()) return "--lock-level needs a level";
+  if (text.empty()) return text::Tr(kLockLevelNeededText);
   const int lowest = edition.lowestLockLevel;
   const auto level = WholeNumber(text);
   if (!level || *level < lowest || *level > 3) {
-    return "--lock-level " + text + ": the level is " + std::to_string(lowest) + " to 3";
+    return text::Format(kLockLevelRangeText, {text, std::to_string(lowest)});
   }
   options.lockLevel = level;
   return {};
@@ -98,23 +98,21 @@ std::pair<std::string, std::optional<std::string>> SplitAt(const std::string& ar
   return {argument.substr(0, at), argument.substr(at + 1)};
 }
 
-constexpr std::string_view kAddressForms = "decimal, or hexadecimal after 0x or &H";
-
 std::string LoadFile(BatchOptions& options, const std::string& argument, const Edition&) {
   auto [file, address] = SplitAt(argument);
-  if (std::string error = Text(options.load, "--load", file, "a file"); !error.empty()) {
+  if (std::string error = Text(options.load, "--load", file, kNeedsFileText); !error.empty()) {
     return error;
   }
   if (!address) return {};
   const auto offset = data::ParseAddress(*address);
-  if (!offset) return "--load " + argument + ": the address is " + std::string(kAddressForms);
+  if (!offset) return text::Format(kLoadAddressText, {argument});
   options.loadOffset = *offset;
   return {};
 }
 
 std::string SaveFile(BatchOptions& options, const std::string& argument, const Edition&) {
   auto [file, range] = SplitAt(argument);
-  if (std::string error = Text(options.save, "--save", file, "a file"); !error.empty()) {
+  if (std::string error = Text(options.save, "--save", file, kNeedsFileText); !error.empty()) {
     return error;
   }
   if (!range) return {};
@@ -123,7 +121,7 @@ std::string SaveFile(BatchOptions& options, const std::string& argument, const E
   const auto length =
       colon == std::string::npos ? std::nullopt : data::ParseAddress(range->substr(colon + 1));
   if (!start || !length || *length == 0) {
-    return "--save " + argument + ": give @START:LENGTH, each " + std::string(kAddressForms);
+    return text::Format(kSaveRangeText, {argument});
   }
   options.saveStart = *start;
   options.saveLength = length;
@@ -131,35 +129,36 @@ std::string SaveFile(BatchOptions& options, const std::string& argument, const E
 }
 
 const OptionRow kOptions[] = {
-    {"--simulate", "", &kOptionSimulateHelp, kEvery, OptionUse::Both, "",
+    {"--simulate", "", &kOptionSimulateHelp, kEvery, OptionUse::Both, nullptr,
      &Flag<&BatchOptions::simulate>},
-    {"--help", "", &kOptionHelpHelp, kEvery, OptionUse::Both, "", &Flag<&BatchOptions::help>},
-    {"-h", "", nullptr, kEvery, OptionUse::Both, "", &Flag<&BatchOptions::help>},
-    {"--version", "", &kOptionVersionHelp, kEvery, OptionUse::Both, "",
+    {"--help", "", &kOptionHelpHelp, kEvery, OptionUse::Both, nullptr, &Flag<&BatchOptions::help>},
+    {"-h", "", nullptr, kEvery, OptionUse::Both, nullptr, &Flag<&BatchOptions::help>},
+    {"--version", "", &kOptionVersionHelp, kEvery, OptionUse::Both, nullptr,
      &Flag<&BatchOptions::version>},
-    {"--list-ports", "", &kOptionListPortsHelp, kEvery, OptionUse::Window, "",
+    {"--list-ports", "", &kOptionListPortsHelp, kEvery, OptionUse::Window, nullptr,
      &Flag<&BatchOptions::listPorts>},
-    {"--language", "zh_CN|en", &kOptionLanguageHelp, kEvery, OptionUse::Both, "",
+    {"--language", "zh_CN|en", &kOptionLanguageHelp, kEvery, OptionUse::Both, nullptr,
      [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
-       if (!LanguageNamed(a)) return "--language " + a + ": the language is zh_CN or en";
+       if (!LanguageNamed(a)) return text::Format(kLanguageNamedText, {a});
        o.language = a;
        return {};
      }},
-    {"--batch", "", &kOptionBatchHelp, kEvery, OptionUse::Both, "", &Flag<&BatchOptions::batch>},
-    {"--gang", "LIST", &kOptionGangHelp, kEvery, OptionUse::Batch, "",
+    {"--batch", "", &kOptionBatchHelp, kEvery, OptionUse::Both, nullptr,
+     &Flag<&BatchOptions::batch>},
+    {"--gang", "LIST", &kOptionGangHelp, kEvery, OptionUse::Batch, nullptr,
      [](BatchOptions& o, const std::string& a, const Edition&) {
        GangListParse parse = ParseGangList(a);
        o.gang = std::move(parse.stations);
        return parse.error;
      }},
-    {"--port", "N|PATH", &kOptionPortHelp, kEvery, OptionUse::Batch, "", &Port},
-    {"--device", "NAME", &kOptionDeviceHelp, kEvery, OptionUse::Batch, "",
+    {"--port", "N|PATH", &kOptionPortHelp, kEvery, OptionUse::Batch, nullptr, &Port},
+    {"--device", "NAME", &kOptionDeviceHelp, kEvery, OptionUse::Batch, nullptr,
      [](BatchOptions& o, const std::string& a, const Edition&) {
-       return Text(o.device, "--device", a, "a device name");
+       return Text(o.device, "--device", a, kNeedsDeviceNameText);
      }},
-    {"--load", "FILE[@ADDR]", &kOptionLoadHelp, kEvery, OptionUse::Batch, "", &LoadFile},
-    {"--fill", "VALUE", &kOptionFillHelp, kEvery, OptionUse::Batch, "", &Fill},
-    {"--continue", "", &kOptionContinueHelp, kEvery, OptionUse::Batch, "",
+    {"--load", "FILE[@ADDR]", &kOptionLoadHelp, kEvery, OptionUse::Batch, nullptr, &LoadFile},
+    {"--fill", "VALUE", &kOptionFillHelp, kEvery, OptionUse::Batch, nullptr, &Fill},
+    {"--continue", "", &kOptionContinueHelp, kEvery, OptionUse::Batch, nullptr,
      &Flag<&BatchOptions::continueAfterMismatch>},
     {"--lock-level", "N", &kOptionLockLevelHelp, kAutoStepOptions, OptionUse::Batch, kFixedSequence,
      &LockLevel},
@@ -175,30 +174,30 @@ const OptionRow kOptions[] = {
      &Flag<&BatchOptions::noVerify>},
     {"--no-lock", "", &kOptionNoLockHelp, kAutoStepOptions, OptionUse::Batch, kFixedSequence,
      &Flag<&BatchOptions::noLock>},
-    {"--save", "FILE[@START:LEN]", &kOptionSaveHelp, kEvery, OptionUse::Batch, "", &SaveFile},
-    {"--diff", "FILE", &kOptionDiffHelp, kEvery, OptionUse::Batch, "",
+    {"--save", "FILE[@START:LEN]", &kOptionSaveHelp, kEvery, OptionUse::Batch, nullptr, &SaveFile},
+    {"--diff", "FILE", &kOptionDiffHelp, kEvery, OptionUse::Batch, nullptr,
      [](BatchOptions& o, const std::string& a, const Edition&) {
-       return Text(o.diff, "--diff", a, "a file");
+       return Text(o.diff, "--diff", a, kNeedsFileText);
      }},
-    {"--sparse", "", &kOptionSparseHelp, kEvery, OptionUse::Batch, "",
+    {"--sparse", "", &kOptionSparseHelp, kEvery, OptionUse::Batch, nullptr,
      &Flag<&BatchOptions::sparse>},
-    {"--verbose", "", &kOptionVerboseHelp, kEvery, OptionUse::Batch, "",
+    {"--verbose", "", &kOptionVerboseHelp, kEvery, OptionUse::Batch, nullptr,
      &Flag<&BatchOptions::verbose>},
-    {"--json", "", &kOptionJsonHelp, kEvery, OptionUse::Batch, "", &Flag<&BatchOptions::json>},
-    {"--job", "FILE", &kOptionJobHelp, kEvery, OptionUse::Batch, "",
+    {"--json", "", &kOptionJsonHelp, kEvery, OptionUse::Batch, nullptr, &Flag<&BatchOptions::json>},
+    {"--job", "FILE", &kOptionJobHelp, kEvery, OptionUse::Batch, nullptr,
      [](BatchOptions& o, const std::string& a, const Edition&) {
-       return Text(o.job, "--job", a, "a job file");
+       return Text(o.job, "--job", a, kNeedsJobFileText);
      }},
-    {"--chips", "N", &kOptionChipsHelp, kEvery, OptionUse::Batch, "",
+    {"--chips", "N", &kOptionChipsHelp, kEvery, OptionUse::Batch, nullptr,
      [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
        const auto count = WholeNumber(a);
-       if (!count || *count < 1) return "--chips " + a + ": a number of chips from 1";
+       if (!count || *count < 1) return text::Format(kChipsRangeText, {a});
        o.chips = count;
        return {};
      }},
-    {"--insert", "MODE", &kOptionInsertHelp, kEvery, OptionUse::Batch, "",
+    {"--insert", "MODE", &kOptionInsertHelp, kEvery, OptionUse::Batch, nullptr,
      [](BatchOptions& o, const std::string& a, const Edition&) -> std::string {
-       if (o.insert) return "--insert given twice";
+       if (o.insert) return text::Tr(kInsertTwiceText);
        for (const auto& [name, mode] :
             {std::pair{"enter", InsertMode::Enter}, std::pair{"stdin", InsertMode::Stdin},
              std::pair{"detect", InsertMode::Detect}, std::pair{"none", InsertMode::None}}) {
@@ -207,25 +206,25 @@ const OptionRow kOptions[] = {
            return {};
          }
        }
-       return "--insert " + a + ": enter, stdin, detect or none";
+       return text::Format(kInsertModeText, {a});
      }},
-    {"--operator", "NAME", &kOptionOperatorHelp, kEvery, OptionUse::Batch, "",
+    {"--operator", "NAME", &kOptionOperatorHelp, kEvery, OptionUse::Batch, nullptr,
      [](BatchOptions& o, const std::string& a, const Edition&) {
-       return Text(o.operatorName, "--operator", a, "a name");
+       return Text(o.operatorName, "--operator", a, kNeedsNameText);
      }},
-    {"--results", "URI", &kOptionResultsHelp, kEvery, OptionUse::Batch, "",
+    {"--results", "URI", &kOptionResultsHelp, kEvery, OptionUse::Batch, nullptr,
      [](BatchOptions& o, const std::string& a, const Edition&) {
-       return Text(o.results, "--results", a, "a store");
+       return Text(o.results, "--results", a, kNeedsStoreText);
      }},
-    {"--export-results", "FILE.csv", &kOptionExportResultsHelp, kEvery, OptionUse::Batch, "",
+    {"--export-results", "FILE.csv", &kOptionExportResultsHelp, kEvery, OptionUse::Batch, nullptr,
      [](BatchOptions& o, const std::string& a, const Edition&) {
-       return Text(o.exportResults, "--export-results", a, "a file");
+       return Text(o.exportResults, "--export-results", a, kNeedsFileText);
      }},
-    {"--init-results", "", &kOptionInitResultsHelp, kEvery, OptionUse::Batch, "",
+    {"--init-results", "", &kOptionInitResultsHelp, kEvery, OptionUse::Batch, nullptr,
      &Flag<&BatchOptions::initResults>},
-    {"--verify-results", "", &kOptionVerifyResultsHelp, kEvery, OptionUse::Batch, "",
+    {"--verify-results", "", &kOptionVerifyResultsHelp, kEvery, OptionUse::Batch, nullptr,
      &Flag<&BatchOptions::verifyResults>},
-    {"--flush-results", "", &kOptionFlushResultsHelp, kEvery, OptionUse::Batch, "",
+    {"--flush-results", "", &kOptionFlushResultsHelp, kEvery, OptionUse::Batch, nullptr,
      &Flag<&BatchOptions::flushResults>},
 };
 
@@ -243,27 +242,26 @@ BatchParse Fail(std::string reason) {
 // What only the whole line tells: options that exclude each other, a device or a save target
 // that cannot be, before anything is sent.
 std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
-  if (options.port && options.simulate) return "--port and --simulate exclude each other";
+  if (options.port && options.simulate) return text::Tr(kPortOrSimulateText);
   if (!options.gang.empty()) {
-    if (options.port) return "--gang names the ports: leave --port out";
+    if (options.port) return text::Tr(kGangNamesPortsText);
     // Every station would write the one file.
     for (const auto& [given, name] :
          {std::pair{options.save.has_value(), "--save"},
           std::pair{options.diff.has_value(), "--diff"},
           std::pair{options.exportResults.has_value(), "--export-results"}}) {
-      if (given) return std::string(name) + " does not go with --gang: each port would write it";
+      if (given) return text::Format(kNotWithGangText, {name});
     }
   }
   const bool lockCommand = std::any_of(options.commands.begin(), options.commands.end(),
                                        [](const BatchCommand& c) { return c.name == "lock"; });
   if (options.lockLevel && lockCommand) {
-    return "--lock-level is the level of auto; lock writes all three levels";
+    return text::Tr(kLockLevelOrLockText);
   }
   if (options.device) {
     const devices::DeviceTable table = edition.buildDeviceTable();
     if (!devices::FindDeviceByName(table, *options.device)) {
-      return "unknown device " + *options.device + " (names are exact, e.g. " +
-             table.front().DeviceName + ")";
+      return text::Format(kUnknownDeviceExampleText, {*options.device, table.front().DeviceName});
     }
   }
   const bool compareCommand =
@@ -271,31 +269,31 @@ std::string CheckTogether(const BatchOptions& options, const Edition& edition) {
                   [](const BatchCommand& c) { return c.name == "compare"; });
   // An export alone runs nothing to tell of; a job's chips have events of their own.
   if (options.json && options.exportResults && !options.job) {
-    return "--json does not go with --export-results alone: an export has no events";
+    return text::Tr(kJsonExportText);
   }
   if ((options.insert || options.operatorName) && !options.job) {
-    return std::string(options.insert ? "--insert" : "--operator") + " goes with --job";
+    return text::Format(kGoesWithJobText, {options.insert ? "--insert" : "--operator"});
   }
   if (options.insert == InsertMode::None && !options.chips) {
-    return "--insert none needs --chips: back to back would never end";
+    return text::Tr(kInsertNoneText);
   }
   // A job's chips each run their own compare: one file could hold only the last chip's list.
-  if (options.diff && options.job) return "--diff does not go with --job: each chip would write it";
-  if (options.diff && !compareCommand) return "--diff writes what compare finds: add compare";
+  if (options.diff && options.job) return text::Tr(kDiffWithJobText);
+  if (options.diff && !compareCommand) return text::Tr(kDiffNeedsCompareText);
   if (options.save) {
     switch (data::SaveTargetProblemOf(*options.save)) {
       case data::SaveTargetProblem::None:
         break;
       case data::SaveTargetProblem::BadExtension:
-        return "--save " + *options.save + ": the name must end in one of " + data::ExtensionList();
+        return text::Format(kSaveExtensionText, {*options.save, data::ExtensionList()});
       case data::SaveTargetProblem::EmptyName:
-        return "--save " + *options.save + ": the name before the extension is empty";
+        return text::Format(kSaveEmptyNameText, {*options.save});
       case data::SaveTargetProblem::NoFolder:
-        return "--save " + *options.save + ": no such folder";
+        return text::Format(kSaveNoFolderText, {*options.save});
       case data::SaveTargetProblem::NotAFile:
-        return "--save " + *options.save + ": not a file";
+        return text::Format(kSaveNotAFileText, {*options.save});
       case data::SaveTargetProblem::ReadOnly:
-        return "--save " + *options.save + ": the file is read-only";
+        return text::Format(kSaveReadOnlyText, {*options.save});
     }
   }
   return {};
@@ -318,7 +316,7 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
         ++others;
       }
     }
-    if (others > 0) return Fail("--list-ports takes no other option or command");
+    if (others > 0) return Fail(text::Tr(kListPortsAloneText));
   }
   // An option that takes a value, given twice, says two things: which one was meant is a guess.
   std::set<std::string_view> valuesGiven;
@@ -326,14 +324,14 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
     const std::string& word = args[i];
     if (const OptionRow* option = FindOption(word)) {
       if (!Offered(*option, edition)) {
-        return Fail(word + " is not an option of " + edition.programName + " (" +
-                    std::string(option->refusal) + ")");
+        return Fail(text::Format(kNotAnOptionOfText,
+                                 {word, edition.programName, text::Tr(*option->refusal)}));
       }
       if (option->use == OptionUse::Batch && !options.batch) {
-        return Fail(word + " works only with --batch");
+        return Fail(text::Format(kOptionNeedsBatchText, {word}));
       }
       if (!option->argument.empty() && !valuesGiven.insert(option->name).second) {
-        return Fail(word + " is given twice; it takes one value");
+        return Fail(text::Format(kGivenTwiceText, {word}));
       }
       // A missing argument reads as an empty one, which every option refuses in its words; so
       // does another option in its place (--port --simulate), never taken for a name.
@@ -350,21 +348,21 @@ BatchParse Parse(const std::vector<std::string>& args, const Edition& edition, b
     if (command != nullptr && options.batch) {
       BatchCommand entry{word, 0};
       if (!command->batchArgument.empty()) {
-        if (i + 1 >= args.size()) return Fail(word + " needs a count");
+        if (i + 1 >= args.size()) return Fail(text::Format(kCountNeededText, {word}));
         const std::string& text = args[++i];
         const auto count = WholeNumber(text);
         if (!count || *count < 0 || *count > 255) {
-          return Fail(word + " " + text + ": the count is a whole number from 0 to 255");
+          return Fail(text::Format(kCountRangeText, {word, text}));
         }
         entry.count = *count;
       }
       options.commands.push_back(entry);
     } else if (word.rfind('-', 0) == 0) {
-      return Fail("unknown option " + word);
+      return Fail(text::Format(kUnknownOptionText, {word}));
     } else if (!options.batch) {
-      return Fail("commands are for --batch: " + word);
+      return Fail(text::Format(kCommandsNeedBatchText, {word}));
     } else {
-      return Fail("unknown command " + word);
+      return Fail(text::Format(kUnknownCommandText, {word}));
     }
   }
   if (options.help || options.version) return {options, {}};

@@ -12,6 +12,7 @@
 
 #include "app/batch/batch.h"
 #include "app/session/session.h"
+#include "app/texts/usage_texts.h"
 
 namespace corvane::app {
 
@@ -34,7 +35,7 @@ bool InRange(int number) {
 }
 
 GangListParse Refuse(std::string reason) {
-  return GangListParse{{}, "--gang " + std::move(reason)};
+  return GangListParse{{}, std::move(reason)};
 }
 
 GangStation NumberStation(int number) {
@@ -59,7 +60,7 @@ std::string StoppedText(int status) {
 }  // namespace
 
 GangListParse ParseGangList(std::string_view list) {
-  if (list.empty()) return Refuse("needs a list of ports, e.g. 5-8 or 5,6,/dev/ttyACM0");
+  if (list.empty()) return Refuse(text::Tr(kGangNeedsListText));
   GangListParse parse;
   std::set<std::string> seen;
   std::size_t begin = 0;
@@ -67,25 +68,25 @@ GangListParse ParseGangList(std::string_view list) {
     const std::size_t comma = std::min(list.find(',', begin), list.size());
     const std::string item(list.substr(begin, comma - begin));
     begin = comma + 1;
-    if (item.empty()) return Refuse(std::string(list) + ": an empty item between commas");
+    if (item.empty()) return Refuse(text::Format(kGangEmptyItemText, {list}));
     std::vector<GangStation> items;
     const std::size_t dash = item.find('-');
     const auto first = PortNumber(item.substr(0, dash));
     const auto last = dash == std::string::npos ? first : PortNumber(item.substr(dash + 1));
     if (first && last) {
       if (!InRange(*first) || !InRange(*last)) {
-        return Refuse(item + ": a port number is 1 to " + std::to_string(kHighestPort));
+        return Refuse(text::Format(kGangPortRangeText, {item, std::to_string(kHighestPort)}));
       }
-      if (*first > *last) return Refuse(item + ": a range runs from the lower number up");
+      if (*first > *last) return Refuse(text::Format(kGangRangeOrderText, {item}));
       for (int number = *first; number <= *last; ++number) items.push_back(NumberStation(number));
     } else if (item.front() == '/' || item.find('/') != std::string::npos) {
       items.push_back(GangStation{item, item});
     } else {
-      return Refuse(item + ": not a port number, a range such as 5-8, or a device path");
+      return Refuse(text::Format(kGangItemText, {item}));
     }
     for (GangStation& station : items) {
       if (!seen.insert(station.port).second) {
-        return Refuse(std::string(list) + ": " + station.label + " is listed twice");
+        return Refuse(text::Format(kGangListedTwiceText, {list, station.label}));
       }
       parse.stations.push_back(std::move(station));
     }
@@ -98,8 +99,8 @@ std::string SameDeviceTwice(const std::vector<GangStation>& stations,
   for (std::size_t i = 0; i < stations.size() && i < devices.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       if (devices[i] == devices[j]) {
-        return "--gang: " + stations[j].label + " and " + stations[i].label + " are one device, " +
-               devices[i];
+        return text::Format(kGangSameDeviceText,
+                            {stations[j].label, stations[i].label, devices[i]});
       }
     }
   }
@@ -153,7 +154,7 @@ std::optional<std::vector<std::size_t>> StationsOfLine(std::string_view line,
     }
   }
   if (chosen.empty()) {
-    error = "no station " + std::string(line) + " (a station's name, or all)";
+    error = text::Format(kNoStationText, {line});
     return std::nullopt;
   }
   return chosen;
