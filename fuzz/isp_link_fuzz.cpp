@@ -49,7 +49,7 @@ data::DataBuff& Buffer() {
 void CheckWrites(const std::vector<Bytes>& writes) {
   for (const Bytes& bytes : writes) {
     const std::string text(bytes.begin(), bytes.end());
-    if (text == isp::kGoOn) continue;
+    if (text == isp::kUCharacter) continue;
     data::HexRecord record;
     const HexRecordError error = data::ParseHexRecord(text, record);
     Require(error != HexRecordError::NotHexDigit && error != HexRecordError::TooShort &&
