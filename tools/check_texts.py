@@ -7,6 +7,8 @@ caught: any holding a Chinese character, and English words written straight to a
 (`std::cerr << "..."`, `io.out << "..."`), which a Chinese user would read untranslated. In the
 command line's and the job file's parsers English words returned or handed on as a refusal
 (`return "...";`, `Fail("...")`, `error = "..."`) are caught too: a usage error is a user text.
+Two entries of one name in one namespace are caught as well: each file compiles alone, and the
+program would silently say one of the two texts for both.
 """
 import pathlib
 import re
@@ -102,8 +104,28 @@ def _without_literals(code):
     return TOKENS.sub(lambda m: '""' if m.group(0).startswith(('"', "R")) else " ", code)
 
 
+ENTRY = re.compile(r"inline constexpr text::Text\s+(\w+)\s*=")
+NAMESPACE = re.compile(r"^namespace ([\w:]+) \{", re.M)
+
+
+def same_names(catalogues):
+    """Entries named alike in one namespace by two catalogue files."""
+    seen, found = {}, 0
+    for relative, source in catalogues:
+        space = NAMESPACE.search(source)
+        for name in ENTRY.findall(source):
+            key = (space.group(1) if space else "", name)
+            if key in seen and seen[key] != relative:
+                print(f"{relative}: {name} is also an entry of {seen[key]} in {key[0]}")
+                found += 1
+            seen.setdefault(key, relative)
+    return found
+
+
 def main():
     found = 0
+    found += same_names((path.relative_to(ROOT).as_posix(), path.read_text(encoding="utf-8"))
+                        for path in sorted((ROOT / "src").rglob("*texts.h")))
     for path in sorted((ROOT / "src").rglob("*")):
         if path.suffix not in (".h", ".cpp") or path.stem.endswith("texts"):
             continue

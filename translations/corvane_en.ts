@@ -3037,11 +3037,6 @@ Run it on a desktop, under xvfb-run, or use --batch for a console run.</translat
         <translation>serial step is 0: every chip would get the same number</translation>
     </message>
     <message>
-        <source>serial numbers above %1 do not fit %2 bytes of %3</source>
-        <comment>serial_fit</comment>
-        <translation>serial numbers above %1 do not fit %2 bytes of %3</translation>
-    </message>
-    <message>
         <source>serial numbers above %1 cannot be stored</source>
         <comment>serial_storable</comment>
         <translation>serial numbers above %1 cannot be stored</translation>
@@ -3170,6 +3165,11 @@ Run it on a desktop, under xvfb-run, or use --batch for a console run.</translat
         <source>cannot write %1</source>
         <comment>job_unwritable</comment>
         <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>serial numbers above %1 do not fit a %2-byte %3 serial</source>
+        <comment>serial_fit</comment>
+        <translation>serial numbers above %1 do not fit a %2-byte %3 serial</translation>
     </message>
 </context>
 <context>

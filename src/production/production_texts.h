@@ -125,8 +125,8 @@ inline constexpr text::Text kSerialOverwriteText =
 inline constexpr text::Text kSerialStepText = CORVANE_TEXT(
     "production", "serial step is 0: every chip would get the same number", "serial_step");
 // %1 the largest number, %2 the serial's size in bytes, %3 its format.
-inline constexpr text::Text kSerialFitText =
-    CORVANE_TEXT("production", "serial numbers above %1 do not fit %2 bytes of %3", "serial_fit");
+inline constexpr text::Text kSerialFitText = CORVANE_TEXT(
+    "production", "serial numbers above %1 do not fit a %2-byte %3 serial", "serial_fit");
 // %1: the largest number a store keeps.
 inline constexpr text::Text kSerialStorableText =
     CORVANE_TEXT("production", "serial numbers above %1 cannot be stored", "serial_storable");

@@ -243,7 +243,7 @@ TEST(ProductionView, TheJobFormFillsTheSerialSettingsAndRefusesWhatCannotBe) {
   EXPECT_EQ(job.serial->last, 9999u);
 
   field("TxtSerialLast")->setText("10000");
-  EXPECT_EQ(form.Fill(job), "序列号设置无效：serial numbers above 9999 do not fit 2 bytes of bcd");
+  EXPECT_EQ(form.Fill(job), "序列号设置无效：serial numbers above 9999 do not fit a 2-byte bcd serial");
   field("TxtSerialStart")->setText("abc");
   EXPECT_EQ(form.Fill(job), "序列号设置中有无效的数");
   form.findChild<QCheckBox*>("ChkSerial")->setChecked(false);

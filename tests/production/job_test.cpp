@@ -85,7 +85,10 @@ TEST(Job, RefusesWhatCannotBeRunWithAReason) {
       {"{" + base +
            R"("steps": ["program"], "serial": {"address": 0, "size": 2, "format": "bcd",
                "last": 10000}})",
-       "line 2: serial numbers above 9999 do not fit 2 bytes of bcd"},
+       "line 2: serial numbers above 9999 do not fit a 2-byte bcd serial"},
+      // One byte is "a 1-byte", never "1 bytes".
+      {"{" + base + R"("steps": ["program"], "serial": {"address": 0, "size": 1, "start": 300}})",
+       "line 1: serial numbers above 255 do not fit a 1-byte binary-le serial"},
   };
   for (const auto& c : cases) {
     const JobRead read = ParseJob(c.text, "/");

@@ -169,7 +169,8 @@ int SelectDevice(Session& session, const BatchOptions& options,
     const devices::DeviceRecord* device =
         devices::FindDeviceByName(session.deviceTable, *options.device);
     if (device == nullptr) {
-      return UsageError(session, options, io, text::Format(kUnknownDeviceText, {*options.device}));
+      return UsageError(session, options, io,
+                        text::Format(kUnknownDeviceNameText, {*options.device}));
     }
     session.device.SelectedDeviceIndex = static_cast<std::int16_t>(device->DeviceIndex);
   } else if (session.deviceTable.size() == 1) {

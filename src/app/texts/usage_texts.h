@@ -96,7 +96,7 @@ inline constexpr text::Text kDiffNeedsCompareText =
 // The device. %1: the name given; %2 the first device's name, as an example.
 inline constexpr text::Text kUnknownDeviceExampleText =
     CORVANE_TEXT("usage", "unknown device %1 (names are exact, e.g. %2)", "unknown_device_example");
-inline constexpr text::Text kUnknownDeviceText =
+inline constexpr text::Text kUnknownDeviceNameText =
     CORVANE_TEXT("usage", "unknown device %1", "unknown_device");
 // %1: the saved setting as stored, or none.
 inline constexpr text::Text kSavedDeviceText =
