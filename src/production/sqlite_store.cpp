@@ -125,7 +125,7 @@ class SqliteStore : public ResultsStore {
     if (!Exec("BEGIN IMMEDIATE")) return Failed(Reason());
     std::optional<std::uint64_t> stored;
     std::string error;
-    if (!StoredNextOf(range, stored, error)) return Failed(Abandon());
+    if (!StoredNextOf(range, stored, error)) return FailedAbandoning();
     const std::vector<std::uint64_t> serials = LeaseNumbers(range, FirstFree(range, stored), count);
     if (serials.empty()) {
       Exec("ROLLBACK");
@@ -135,16 +135,16 @@ class SqliteStore : public ResultsStore {
                      "INSERT INTO reservations (job, serial, station, device, image_crc32, "
                      "started, job_sha256, program, version, operator, simulated) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-    if (!insert.Ok()) return Failed(Abandon());
+    if (!insert.Ok()) return FailedAbandoning();
     for (const std::uint64_t serial : serials) {
       insert.Reset();
       insert.Bind(1, range.job).Bind(2, static_cast<std::int64_t>(serial)).Bind(3, chip.station);
       insert.Bind(4, chip.device).Bind(5, chip.imageCrc32).Bind(6, chip.started);
       insert.Bind(7, chip.jobSha256).Bind(8, chip.program).Bind(9, chip.version);
       insert.Bind(10, chip.operatorName).Bind(11, std::int64_t{chip.simulated ? 1 : 0});
-      if (insert.Step() != SQLITE_DONE) return Failed(Abandon());
+      if (insert.Step() != SQLITE_DONE) return FailedAbandoning();
     }
-    if (!Exec("COMMIT")) return Failed(Abandon());
+    if (!Exec("COMMIT")) return FailedAbandoning();
     return Reservation{serials.front(), serials, false, {}};
   }
 
@@ -232,10 +232,21 @@ class SqliteStore : public ResultsStore {
   }
   bool Stopped() const { return StopCheck{&stop_}(); }
   Reservation Failed(std::string error) const {
+    return FailedWith(std::move(error), sqlite3_errcode(db_));
+  }
+  // The failure inside the transaction, which is given up: its code is read before the rollback,
+  // which clears it (or, after a commit SQLite rolled back itself, sets another).
+  Reservation FailedAbandoning() {
+    std::string reason = Reason();
+    const int code = sqlite3_errcode(db_);
+    Exec("ROLLBACK");
+    return FailedWith(std::move(reason), code);
+  }
+  Reservation FailedWith(std::string error, int errorCode) const {
     if (Stopped()) return StoppedReservation();
     Reservation failed{std::nullopt, {}, false, std::move(error)};
     // Held by another, a full disk or a failing one pass; anything else is the file's own fault.
-    const int code = sqlite3_errcode(db_) & 0xFF;
+    const int code = errorCode & 0xFF;
     failed.unreachable = code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_FULL ||
                          code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_PROTOCOL;
     return failed;

@@ -358,7 +358,12 @@ void RideOutASqliteOutage(bool diskFull) {
     }
     Signal(stations, 2);
     signalled += 2;
-    EXPECT_TRUE(Spooled(uri, 2 * kStations, filled));
+    // A write that still fits the files (a WAL begun again after a checkpoint) may reach the
+    // store: every chip is kept, in one or the other, over several of the stations' retries.
+    EXPECT_TRUE(PassedOrSpooled(uri, signalled * kStations));
+    EXPECT_TRUE(WaitUntil([&] {
+      return std::chrono::steady_clock::now() - filled >= std::chrono::milliseconds(4 * kRetryMs);
+    }));
     for (std::size_t i = 0; i < stations.size(); ++i) {
       EXPECT_EQ(prlimit(stations[i].pid, RLIMIT_FSIZE, &kept[i], nullptr), 0);
     }
@@ -378,10 +383,9 @@ TEST(Outage, FourLeasingStationsRideOutASqliteFileLocked) {
   RideOutASqliteOutage(false);
 }
 
-// Not run by default: with eight copies side by side under the sanitizers, a station that met the
-// size limit ("disk I/O error") now and then ends with status 3 and its outcomes still in the
-// spool, and the spool's count during the limit falls short. Alone it passes. Run it with
-// --gtest_also_run_disabled_tests while that is looked into.
+// Not run by default: with eight copies side by side, now and then a chip signalled while the
+// size limit holds is neither in the store nor in the spool within half a minute. Alone it
+// passes. Run it with --gtest_also_run_disabled_tests while that is looked into.
 TEST(Outage, DISABLED_FourLeasingStationsRideOutASqliteFileLockedAndADiskFull) {
   RideOutASqliteOutage(true);
 }
